@@ -77,7 +77,7 @@ TEST(ToolRunner, BurstIsReadInFullBlocksWithinOnePoll)
 TEST(ToolRunner, OutputJustBeforeExitIsKept)
 {
     QTemporaryDir dir;
-    const QString tool = script(dir, "last", "#!/bin/sh\nprintf 'partial'\nsleep 0.25\nprintf ' and last'\n");
+    const QString tool = script(dir, "last", "#!/bin/sh\nprintf 'partial'\nsleep 0.5\nprintf ' and last'\n");
     ToolRun rec(tool);
     ASSERT_TRUE(rec.waitFinished());
     EXPECT_EQ(rec.output, "partial and last");
