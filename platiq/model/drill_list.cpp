@@ -51,15 +51,17 @@ bool HoleInside(const TObjekt& a, const TObjekt& b)
 // its own.
 void DropNestedHoles(std::vector<TObjekt*>& holes)
 {
+    std::vector<TRect> rects;
+    rects.reserve(holes.size());
+    for (const TObjekt* h : holes)
+        rects.push_back(HoleRect(*h));
     std::vector<char> dropped(holes.size(), 0);
     for (size_t i = 0; i < holes.size(); ++i) {
         for (size_t j = i + 1; j < holes.size() && !dropped[i]; ++j) {
-            if (dropped[j])
+            if (dropped[j] || !RectsIntersect(rects[i], rects[j]))
                 continue;
             const TObjekt& a = *holes[i];
             const TObjekt& b = *holes[j];
-            if (!RectsIntersect(HoleRect(a), HoleRect(b)))
-                continue;
             if (HoleInside(a, b)) {
                 dropped[i] = 1;
                 continue;

@@ -19,7 +19,7 @@ class QImage;
 namespace pf {
 class BinaryReader;
 class TAgg2D;
-class TIniFile;
+class IniFile;
 }  // namespace pf
 
 namespace plq {
@@ -70,7 +70,7 @@ struct TPlqState {
     int32_t MaskOffsetOther = 0;
     double PrintFactor = 0.1;
     uint8_t Modified = 0;
-    pf::TIniFile* SettingsIni = nullptr;
+    pf::IniFile* SettingsIni = nullptr;
     QString SettingsDir;
     pf::TAgg2D* Agg = nullptr;
 
