@@ -28,8 +28,9 @@ TPoint CamOrigin();
 void ShiftToCamOrigin();
 void ShiftFromCamOrigin();
 
-// Keeps the board shifted to the output origin for its lifetime. It undoes
-// exactly the move it made, on the list it moved, on every way out.
+// Keeps the board shifted to the output origin for its lifetime and undoes
+// exactly the move it made on every way out, exceptions included, even if the
+// zero point or its settings change meanwhile.
 class CamOriginShift {
 public:
     CamOriginShift();
