@@ -1,0 +1,47 @@
+#pragma once
+// The board's holes sorted into drill tools, and the origin of manufacturing
+// output.
+#include "platiq/model/objekt.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace plq {
+
+struct TDrillTool {
+    int32_t Diameter = 0;          // rounded, in units; 0 for the single tool
+    std::vector<TObjekt*> Pads;    // in drilling order; the board owns them
+};
+
+// Tools in ascending diameter.
+using TDrillList = std::vector<TDrillTool>;
+
+// Drilled through-hole pads of the current board. `rounding` 1 rounds the
+// diameters to 0.1 mm, 2 to 0.2 mm, anything else to one unit.
+TDrillList BuildDrillList(bool pads, bool vias, bool singleTool, bool onlySelected, int32_t rounding);
+
+// The zero point when output is relative to it, else the lower left corner.
+TPoint CamOrigin();
+
+// Move the board so that the zero point lies where output expects the origin,
+// and back. Prefer CamOriginShift, which cannot leave the board shifted.
+void ShiftToCamOrigin();
+void ShiftFromCamOrigin();
+
+// Keeps the board shifted to the output origin for its lifetime and undoes
+// exactly the move it made on every way out, exceptions included, even if the
+// zero point or its settings change meanwhile.
+class CamOriginShift {
+public:
+    CamOriginShift();
+    ~CamOriginShift();
+    CamOriginShift(const CamOriginShift&) = delete;
+    CamOriginShift& operator=(const CamOriginShift&) = delete;
+
+private:
+    TObjektList* list_ = nullptr;
+    double dx_ = 0;
+    double dy_ = 0;
+};
+
+}  // namespace plq

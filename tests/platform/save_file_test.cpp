@@ -1,0 +1,48 @@
+#include "platform/save_file.h"
+
+#include "platform/errors.h"
+#include "support/test_support.h"
+#include "platform/file_size_limit.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(SaveFile, WritesTheWholeFile)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("a.plq6"));
+    bt_test::writeAll(p, "old");
+    const QByteArray data(300000, 'x');
+    pf::saveFileAtomically(p, data);
+    EXPECT_EQ(bt_test::readAll(p), data);
+}
+
+TEST(SaveFile, AWriteCutShortLeavesTheOldFile)
+{
+    // Qt's QSaveFile alone renames the cut-off temporary file over the old one
+    // in both cases: a short write of a large block, and a failing flush of
+    // the buffered small one.
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("a.plq6"));
+    bt_test::writeAll(p, "old content");
+    for (const qsizetype size : {qsizetype(5000), qsizetype(300000)}) {
+        {
+            bt_test::FileSizeLimit limit(100);
+            EXPECT_THROW(pf::saveFileAtomically(p, QByteArray(size, 'x')), pf::IoError) << size;
+        }
+        EXPECT_EQ(bt_test::readAll(p), QByteArray("old content")) << size;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.plq6"}) << size;
+    }
+}
+
+TEST(SaveFile, ReportsAMissingFolder)
+{
+    QTemporaryDir dir;
+    try {
+        pf::saveFileAtomically(dir.filePath(QStringLiteral("no/such.plq6")), "x");
+        ADD_FAILURE() << "no error";
+    } catch (const pf::IoError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("such.plq6")));
+    }
+}
