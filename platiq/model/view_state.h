@@ -123,8 +123,14 @@ struct TPlqState {
     QWidget* ViewAreaPanel = nullptr;
 
     // Editing core.
-    TObjektList Objekte;  // the current board's elements, in drawing order
+    TObjektList Objekte;           // the current board's elements, in drawing order
+    TObjektList MakroObjekte;      // the elements shown in the macro preview
+    TObjektList ClipboardObjekte;  // the internal clipboard
+    int32_t TrackWidth = 0;        // width of new tracks
+    int32_t DefaultClearance = 4000;
     uint8_t SelectedOnly = 0;
+    uint8_t NoUndo = 0;
+    uint8_t Busy = 0;  // loading, switching boards or closing: nothing paints
 };
 
 extern TPlqState G;
