@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -11,29 +12,31 @@ namespace pf {
 
 namespace {
 
-// A decimal value 0.d1d2d3... x 10^exp; `digits` has no trailing zeros and
-// is empty for zero.
+// A decimal value 0.d1d2d3... x 10^exp with at most 18 digits, no trailing
+// zeros; no digits for zero.
 struct Decimal {
     bool negative = false;
-    std::string digits;
+    char digits[20] = {};
+    int count = 0;
     int exp = 0;
+    char at(int i) const { return i >= 0 && i < count ? digits[i] : '0'; }
 };
 
-// Significant digits and decimal exponent of |v| (v finite, non-zero),
-// `count` digits correctly rounded (to_chars is exact at any precision).
-void scientificDigits(double v, int count, std::string& digits, int& exp10)
+// The significant digits of |v| (finite, non-zero) correctly rounded to
+// `count` digits (to_chars is exact at any precision) into `out`, which must
+// hold count + 8 characters; returns the decimal exponent of the first digit.
+int scientificDigits(double v, int count, char* out, int outSize)
 {
-    char buf[800];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, count - 1);
-    const char* e = std::find(buf, r.ptr, 'e');
-    digits.clear();
-    for (const char* p = buf; p < e; ++p)
-        if (*p != '.')
-            digits += *p;
-    exp10 = std::atoi(e + 1);
+    const auto r = std::to_chars(out, out + outSize, std::fabs(v), std::chars_format::scientific, count - 1);
+    const char* e = std::find(out, r.ptr, 'e');
+    int exp10 = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp10);
+    if (count > 1)
+        std::memmove(out + 1, out + 2, count - 1);  // drop the point
+    return exp10;
 }
 
-// |v| rounded to at most `precision` significant digits and at most
+// |v| rounded to at most `precision` (<= 18) significant digits and at most
 // `decimals` digits after the point, halves away from zero on the exact value.
 Decimal toDecimal(double v, int precision, int decimals)
 {
@@ -45,22 +48,19 @@ Decimal toDecimal(double v, int precision, int decimals)
     // rounded "4999...", so only then the exact expansion (at most 767
     // significant digits for a double) is needed.
     constexpr int kFirstTry = 41;
-    std::string all;
-    int e10 = 0;
-    scientificDigits(v, kFirstTry, all, e10);
-    const int pointPos = e10 + 1;
+    char all[kFirstTry + 16];
+    const int pointPos = scientificDigits(v, kFirstTry, all, sizeof all) + 1;
     const int keep = std::min(precision, pointPos + decimals);
     if (keep < 0)
         return d;
-    auto roundsUp = [&](const std::string& s) { return s[keep] >= '5'; };
-    bool up = roundsUp(all);
-    if (all[keep] == '5' && all.find_first_not_of('0', keep + 1) == std::string::npos) {
-        std::string exact;
-        int e = 0;
-        scientificDigits(v, 768, exact, e);
-        up = roundsUp(exact);
+    bool up = all[keep] >= '5';
+    if (all[keep] == '5' && std::all_of(all + keep + 1, all + kFirstTry, [](char c) { return c == '0'; })) {
+        char exact[800];
+        scientificDigits(v, 768, exact, sizeof exact);
+        up = exact[keep] >= '5';
     }
-    d.digits = all.substr(0, keep);
+    std::copy(all, all + keep, d.digits);
+    d.count = keep;
     d.exp = pointPos;
     if (up) {
         int i = keep - 1;
@@ -69,96 +69,116 @@ Decimal toDecimal(double v, int precision, int decimals)
         if (i >= 0) {
             ++d.digits[i];
         } else {
-            d.digits.insert(d.digits.begin(), '1');
+            // All nines (or nothing kept): the value becomes 10^exp.
+            d.digits[0] = '1';
+            d.count = 1;
             ++d.exp;
         }
     }
-    const auto last = d.digits.find_last_not_of('0');
-    d.digits.resize(last == std::string::npos ? 0 : last + 1);
-    if (d.digits.empty())
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
+    if (d.count == 0)
         d.exp = 0;
     return d;
 }
 
-struct Symbols {
-    QString point = QStringLiteral(".");
-    QString group = QStringLiteral(",");
-};
+// Texts are built in ASCII with '.' and ',' standing for the decimal and
+// group separators, which become the locale's on conversion.
+using Ascii = std::string;
 
-Symbols symbolsOf(const QLocale* locale)
+void appendDigits(Ascii& s, const Decimal& d, int from, int to)
 {
-    Symbols s;
-    if (locale) {
-        s.point = locale->decimalPoint();
-        s.group = locale->groupSeparator();
-    }
-    return s;
-}
-
-QString exponentText(int e, int minDigits, bool plusSign)
-{
-    QString s = e < 0 ? QStringLiteral("-") : (plusSign ? QStringLiteral("+") : QString());
-    return QStringLiteral("E") + s + QString::number(std::abs(e)).rightJustified(minDigits, u'0');
-}
-
-QString digitsAt(const std::string& digits, int from, int to)
-{
-    QString s;
     for (int i = from; i < to; ++i)
-        s += (i >= 0 && i < int(digits.size())) ? QChar(digits[i]) : QChar(u'0');
-    return s;
+        s += d.at(i);
 }
 
-QString generalText(const Decimal& d, int precision, int expDigits, const Symbols& sym)
+void appendExponent(Ascii& s, int e, int minDigits, bool plusSign)
 {
-    if (d.digits.empty())
-        return QStringLiteral("0");
-    QString s = d.negative ? QStringLiteral("-") : QString();
-    const int n = int(d.digits.size());
+    s += 'E';
+    if (e < 0)
+        s += '-';
+    else if (plusSign)
+        s += '+';
+    char buf[8];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::abs(e));
+    for (int n = int(r.ptr - buf); n < minDigits; ++n)
+        s += '0';
+    s.append(buf, r.ptr);
+}
+
+Ascii generalText(const Decimal& d, int precision, int expDigits)
+{
+    if (d.count == 0)
+        return "0";
+    Ascii s = d.negative ? "-" : "";
     if (d.exp > precision || d.exp < -3) {
-        s += QChar(d.digits[0]);
-        if (n > 1)
-            s += sym.point + digitsAt(d.digits, 1, n);
-        return s + exponentText(d.exp - 1, expDigits, false);
+        s += d.digits[0];
+        if (d.count > 1) {
+            s += '.';
+            appendDigits(s, d, 1, d.count);
+        }
+        appendExponent(s, d.exp - 1, expDigits, false);
+    } else if (d.exp <= 0) {
+        s += "0.";
+        appendDigits(s, d, d.exp, d.count);
+    } else {
+        appendDigits(s, d, 0, d.exp);
+        if (d.count > d.exp) {
+            s += '.';
+            appendDigits(s, d, d.exp, d.count);
+        }
     }
-    if (d.exp <= 0)
-        return s + QStringLiteral("0") + sym.point + digitsAt(d.digits, d.exp, n);
-    s += digitsAt(d.digits, 0, d.exp);
-    if (n > d.exp)
-        s += sym.point + digitsAt(d.digits, d.exp, n);
     return s;
 }
 
-QString exponentFormText(const Decimal& d, int precision, int expDigits, const Symbols& sym)
+Ascii exponentFormText(const Decimal& d, int precision, int expDigits)
 {
-    QString s = d.negative && !d.digits.empty() ? QStringLiteral("-") : QString();
-    s += d.digits.empty() ? QStringLiteral("0") : QString(QChar(d.digits[0]));
-    if (precision > 1)
-        s += sym.point + digitsAt(d.digits, 1, precision);
-    return s + exponentText(d.digits.empty() ? 0 : d.exp - 1, expDigits, true);
+    Ascii s = d.negative && d.count > 0 ? "-" : "";
+    s += d.at(0);
+    if (precision > 1) {
+        s += '.';
+        appendDigits(s, d, 1, precision);
+    }
+    appendExponent(s, d.count == 0 ? 0 : d.exp - 1, expDigits, true);
+    return s;
 }
 
-QString groupThousands(const QString& intPart, const QString& sep)
+Ascii fixedText(const Decimal& d, int decimals, bool grouped)
 {
+    Ascii s = d.negative && d.count > 0 ? "-" : "";
+    if (d.exp <= 0) {
+        s += '0';
+    } else {
+        for (int i = 0; i < d.exp; ++i) {
+            if (grouped && i > 0 && (d.exp - i) % 3 == 0)
+                s += ',';
+            s += d.at(i);
+        }
+    }
+    if (decimals > 0) {
+        s += '.';
+        appendDigits(s, d, d.exp, d.exp + decimals);
+    }
+    return s;
+}
+
+QString toQString(const Ascii& s, const QLocale* locale)
+{
+    if (!locale)
+        return QString::fromLatin1(s.data(), qsizetype(s.size()));
+    const QString point = locale->decimalPoint();
+    const QString group = locale->groupSeparator();
     QString out;
-    const int n = int(intPart.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += sep;
-        out += intPart[i];
+    out.reserve(qsizetype(s.size()) + 4);
+    for (char c : s) {
+        if (c == '.')
+            out += point;
+        else if (c == ',')
+            out += group;
+        else
+            out += QLatin1Char(c);
     }
     return out;
-}
-
-QString fixedText(const Decimal& d, int decimals, bool grouped, const Symbols& sym)
-{
-    QString intPart = d.exp > 0 ? digitsAt(d.digits, 0, d.exp) : QStringLiteral("0");
-    if (grouped)
-        intPart = groupThousands(intPart, sym.group);
-    QString s = (d.negative && !d.digits.empty() ? QStringLiteral("-") : QString()) + intPart;
-    if (decimals > 0)
-        s += sym.point + digitsAt(d.digits, d.exp, d.exp + decimals);
-    return s;
 }
 
 }  // namespace
@@ -170,22 +190,23 @@ QString FloatToStrF(double value, FloatFormat format, int precision, int digits,
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     precision = std::clamp(precision, 1, 18);
-    const Symbols sym = symbolsOf(locale);
+    Ascii s;
     switch (format) {
     case FloatFormat::General:
-        return generalText(toDecimal(value, precision, 9999), precision, std::clamp(digits, 0, 4), sym);
+        s = generalText(toDecimal(value, precision, 9999), precision, std::clamp(digits, 0, 4));
+        break;
     case FloatFormat::Exponent:
-        return exponentFormText(toDecimal(value, precision, 9999), precision, std::clamp(digits, 0, 4), sym);
+        s = exponentFormText(toDecimal(value, precision, 9999), precision, std::clamp(digits, 0, 4));
+        break;
     case FloatFormat::Fixed:
     case FloatFormat::Number: {
         digits = std::clamp(digits, 0, 18);
         const Decimal d = toDecimal(value, precision, digits);
-        if (d.exp > precision)
-            return generalText(d, precision, 0, sym);
-        return fixedText(d, digits, format == FloatFormat::Number, sym);
+        s = d.exp > precision ? generalText(d, precision, 0) : fixedText(d, digits, format == FloatFormat::Number);
+        break;
     }
     }
-    return {};
+    return toQString(s, locale);
 }
 
 QString FloatToStr(double value, const QLocale* locale)

@@ -232,3 +232,18 @@ TEST_F(IniFileTest, AnotherIniReaderAgrees)
     EXPECT_EQ(get("Ordner", "Layout"), QStringLiteral("/home/anna/Größe"));
     EXPECT_EQ(get("Optionen", "Zoom"), QStringLiteral("2.5"));
 }
+
+TEST_F(IniFileTest, FloatsAlwaysUseThePoint)
+{
+    // Whatever the user's locale, the settings file must read the same.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    IniFile ini;
+    ini.WriteFloat(QStringLiteral("Optionen"), QStringLiteral("Zoom"), 2.54);
+    ini.WriteFloat(QStringLiteral("Optionen"), QStringLiteral("Tiny"), 1.5e-7);
+    ini.WriteString(QStringLiteral("Optionen"), QStringLiteral("Comma"), QStringLiteral("1,5"));
+    QLocale::setDefault(saved);
+    EXPECT_EQ(ini.toData(), QByteArray("[Optionen]\nZoom=2.54\nTiny=1.5E-7\nComma=1,5\n"));
+    EXPECT_EQ(ini.ReadFloat(QStringLiteral("Optionen"), QStringLiteral("Tiny"), 0), 1.5e-7);
+    EXPECT_EQ(ini.ReadFloat(QStringLiteral("Optionen"), QStringLiteral("Comma"), -1), -1);
+}
