@@ -32,6 +32,8 @@ void clampToGrid(int& x1, int& y1, int& x2, int& y2)
 
 CellScreen::CellScreen(const CellFont& font) : font_(font)
 {
+    for (int r = 0; r < Rows; ++r)
+        rowIndex_[size_t(r)] = r;
     setFont(font);
 }
 
@@ -46,42 +48,13 @@ void CellScreen::setFont(const CellFont& font)
     moveCursor(1, 1);
 }
 
-void CellScreen::currentColours(uint8_t& fg, uint8_t& bg) const
-{
-    int fgOffset = 8;
-    int bgOffset = 0;
-    if (dimOption == 0)
-        fgOffset = dimAttr ? 0 : 8;
-    else if (dimOption == 2)
-        bgOffset = bgIndex != 0 ? 8 : 0;
-    fg = uint8_t((fgOffset + fgIndex) & 15);
-    bg = uint8_t((bgOffset + bgIndex) & 15);
-    if (reverseAttr)
-        std::swap(fg, bg);
-}
-
-void CellScreen::drawCell(int col, int row, uint8_t ch)
-{
-    if (col < 1 || col > Cols || row < 1 || row > Rows)
-        return;  // outside the grid nothing is visible or stored
-    Cell c;
-    c.ch = ch;
-    currentColours(c.fg, c.bg);
-    c.style = textStyle & (StyleBold | StyleUnderline);
-    Cell& dst = cells_[size_t((row - 1) * Cols + (col - 1))];
-    if (dst == c)
-        return;
-    dst = c;
-    markRows(row, row);
-}
-
 void CellScreen::eraseCells(int x1, int y1, int x2, int y2)
 {
     clampToGrid(x1, y1, x2, y2);
     // Erasing paints the plain background colour: no brightness, no reverse.
     const Cell blank{' ', 0, uint8_t(bgIndex & 7), 0};
     for (int r = y1; r <= y2; ++r)
-        std::fill_n(cells_.begin() + (r - 1) * Cols + (x1 - 1), x2 - x1 + 1, blank);
+        std::fill_n(rowCells(r) + (x1 - 1), x2 - x1 + 1, blank);
     markRows(y1, y2);
 }
 
@@ -91,8 +64,14 @@ bool CellScreen::scrollCells(int x1, int y1, int x2, int y2, int direction)
         return false;
     clampToGrid(x1, y1, x2, y2);
     const int n = x2 - x1 + 1;
-    auto rowAt = [&](int r) { return cells_.data() + (r - 1) * Cols + (x1 - 1); };
-    if (direction == 1) {
+    auto rowAt = [&](int r) { return rowCells(r) + (x1 - 1); };
+    if (n == Cols) {
+        auto first = rowIndex_.begin() + (y1 - 1), last = rowIndex_.begin() + y2;
+        if (direction == 1)
+            std::rotate(first, first + 1, last);
+        else
+            std::rotate(first, last - 1, last);
+    } else if (direction == 1) {
         for (int r = y1; r < y2; ++r)
             std::memmove(rowAt(r), rowAt(r + 1), size_t(n) * sizeof(Cell));
     } else {
@@ -117,8 +96,9 @@ void CellScreen::moveCursor(int col, int row)
 QByteArray CellScreen::shadowText() const
 {
     QByteArray text(Cols * Rows, ' ');
-    for (int i = 0; i < Cols * Rows; ++i)
-        text[i] = char(cells_[size_t(i)].ch);
+    for (int r = 1; r <= Rows; ++r)
+        for (int c = 1; c <= Cols; ++c)
+            text[(r - 1) * Cols + c - 1] = char(cell(c, r).ch);
     return text;
 }
 
@@ -135,6 +115,7 @@ void CellScreen::renderRow(int row)
 {
     const int w = cellWidth(), h = cellHeight();
     const int underline = font_.underlineRow();
+    const bool binary = font_.fromRasterFiles();
     const int stride = int(image_.bytesPerLine() / 4);
     QRgb* top = reinterpret_cast<QRgb*>(image_.scanLine((row - 1) * h));
     for (int col = 1; col <= Cols; ++col) {
@@ -147,15 +128,15 @@ void CellScreen::renderRow(int row)
                 std::fill_n(px, w, fg);
                 continue;
             }
+            if (binary) {
+                for (int x = 0; x < w; ++x)
+                    px[x] = mask[x] ? fg : bg;
+                continue;
+            }
             for (int x = 0; x < w; ++x) {
                 const int a = mask[x];
-                if (a == 0)
-                    px[x] = bg;
-                else if (a == 255)
-                    px[x] = fg;
-                else
-                    px[x] = qRgb((qRed(fg) * a + qRed(bg) * (255 - a)) / 255, (qGreen(fg) * a + qGreen(bg) * (255 - a)) / 255,
-                                 (qBlue(fg) * a + qBlue(bg) * (255 - a)) / 255);
+                px[x] = qRgb((qRed(fg) * a + qRed(bg) * (255 - a)) / 255, (qGreen(fg) * a + qGreen(bg) * (255 - a)) / 255,
+                             (qBlue(fg) * a + qBlue(bg) * (255 - a)) / 255);
             }
         }
     }

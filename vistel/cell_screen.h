@@ -52,7 +52,22 @@ public:
     int scrollTop = 1;
     int scrollBottom = Rows;
 
-    void drawCell(int col, int row, uint8_t ch);
+    void drawCell(int col, int row, uint8_t ch)
+    {
+        if (col < 1 || col > Cols || row < 1 || row > Rows)
+            return;  // outside the grid nothing is visible or stored
+        Cell c;
+        c.ch = ch;
+        currentColours(c.fg, c.bg);
+        c.style = textStyle & (StyleBold | StyleUnderline);
+        Cell& dst = rowCells(row)[col - 1];
+        if (dst == c)
+            return;
+        dst = c;
+        const uint64_t bit = 1ull << (row - 1);
+        changed_ |= bit;
+        stale_ |= bit;
+    }
     // Corners in any order; clamped to the grid.
     void eraseCells(int x1, int y1, int x2, int y2);
     // Direction +1 scrolls up, -1 down; returns false (and changes nothing)
@@ -64,9 +79,24 @@ public:
     void clearText() { eraseCells(1, 1, Cols, Rows); }
 
     // Text colour and background (palette indexes) that drawCell uses now.
-    void currentColours(uint8_t& fg, uint8_t& bg) const;
+    void currentColours(uint8_t& fg, uint8_t& bg) const
+    {
+        int fgOffset = 8;
+        int bgOffset = 0;
+        if (dimOption == 0)
+            fgOffset = dimAttr ? 0 : 8;
+        else if (dimOption == 2)
+            bgOffset = bgIndex != 0 ? 8 : 0;
+        fg = uint8_t((fgOffset + fgIndex) & 15);
+        bg = uint8_t((bgOffset + bgIndex) & 15);
+        if (reverseAttr) {
+            const uint8_t t = fg;
+            fg = bg;
+            bg = t;
+        }
+    }
 
-    const Cell& cell(int col, int row) const { return cells_[size_t((row - 1) * Cols + (col - 1))]; }
+    const Cell& cell(int col, int row) const { return rowCells(row)[col - 1]; }
     // The character of each cell, row by row (80 x 36 bytes).
     QByteArray shadowText() const;
 
@@ -99,9 +129,14 @@ private:
         stale_ |= bits;
     }
     void renderRow(int row);
+    // Rows are stored through an index, so that scrolling whole rows only
+    // turns the index.
+    Cell* rowCells(int row) { return cells_.data() + rowIndex_[size_t(row - 1)] * Cols; }
+    const Cell* rowCells(int row) const { return cells_.data() + rowIndex_[size_t(row - 1)] * Cols; }
 
     CellFont font_;
     std::array<Cell, size_t(Cols * Rows)> cells_{};
+    std::array<int, Rows> rowIndex_{};
     uint64_t changed_ = 0;
     uint64_t stale_ = 0;
     QImage image_;

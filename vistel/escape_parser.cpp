@@ -284,7 +284,6 @@ void EscapeParser::pass()
     len_ = 0;
     inEsc_ = false;
     term_.port().lastCmdTime = term_.clock().now();
-    term_.commandDone();
 }
 
 void EscapeParser::fail(ByteRun& out)
@@ -294,7 +293,6 @@ void EscapeParser::fail(ByteRun& out)
         out.push(buf_[i]);
     len_ = 0;
     inEsc_ = false;
-    term_.commandDone();
 }
 
 }  // namespace vistel

@@ -1,7 +1,9 @@
 #pragma once
 // The 64 KiB receive ring between the serial driver and the parsers. It
 // holds at most 65535 bytes; a full ring drops the newest bytes.
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 
 namespace vistel {
@@ -20,11 +22,11 @@ public:
     // Stores as many bytes as fit; returns how many were stored.
     int push(const char* data, int size)
     {
-        int n = 0;
-        while (n < size && !full()) {
-            buf_[head_++] = uint8_t(data[n]);
-            ++n;
-        }
+        const int n = std::min(size, Size - 1 - used());
+        const int first = std::min(n, Size - head_);
+        std::memcpy(buf_.data() + head_, data, size_t(first));
+        std::memcpy(buf_.data(), data + first, size_t(n - first));
+        head_ = uint16_t(head_ + n);
         return n;
     }
     uint8_t pop() { return buf_[tail_++]; }

@@ -22,8 +22,8 @@ int Terminal::drain(int budgetMs)
     budget.start();
     int taken = 0;
     // The clock is read before a byte whenever the previous byte finished a
-    // sequence or command (which may draw a lot) and every 64 plain bytes,
-    // which cost next to nothing.
+    // graphics command (which may draw a lot) and every 64 other bytes, which
+    // cost next to nothing.
     while (!ring_.empty()) {
         if ((heavy_ || (taken & 63) == 0) && budget.elapsed() >= budgetMs)
             break;
@@ -42,7 +42,7 @@ void Terminal::feed(const QByteArray& bytes)
     textLog_.flush();
 }
 
-void Terminal::feedByte(uint8_t ch)
+void Terminal::feedSlow(uint8_t ch)
 {
     if (!esc_.active() && ch != 27) {
         dleStage(ch);
@@ -108,15 +108,9 @@ void Terminal::putChar(uint8_t ch)
         s.cursorCol = 1;
         break;
     default:
-        if (ch < 32)
-            return;
-        if (s.cursorCol > CellScreen::Cols) {
-            s.cursorCol = 1;
-            lineFeed();
-        }
-        s.drawCell(s.cursorCol, s.cursorRow, ch);
-        ++s.cursorCol;
-        break;
+        if (ch >= 32)
+            putPrintable(ch);
+        return;
     }
     s.cursorMoved = true;
     textLog_.put(ch);

@@ -53,7 +53,14 @@ public:
     int drain(int budgetMs = 30);
     // Runs bytes through the parsers directly (offline echo, tests).
     void feed(const QByteArray& bytes);
-    void feedByte(uint8_t ch);
+    void feedByte(uint8_t ch)
+    {
+        // Printable bytes outside any sequence or command go straight to the screen.
+        if (ch >= 32 && !esc_.active() && !dle_.active() && !dle_.swallowLf())
+            putPrintable(ch);
+        else
+            feedSlow(ch);
+    }
 
     // The character stage.
     void putChar(uint8_t ch);
@@ -72,6 +79,20 @@ public:
     void scrollRegion(int direction) { screen_.scrollCells(1, screen_.scrollTop, CellScreen::Cols, screen_.scrollBottom, direction); }
 
 private:
+    void feedSlow(uint8_t ch);
+    void putPrintable(uint8_t ch)
+    {
+        lastChar = ch;
+        CellScreen& s = screen_;
+        if (s.cursorCol > CellScreen::Cols) {
+            s.cursorCol = 1;
+            lineFeed();
+        }
+        s.drawCell(s.cursorCol, s.cursorRow, ch);
+        ++s.cursorCol;
+        s.cursorMoved = true;
+        textLog_.put(ch);
+    }
     void dleStage(uint8_t ch);
     void charStage(uint8_t ch)
     {

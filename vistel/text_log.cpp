@@ -10,15 +10,17 @@ bool TextLog::start(const QString& path)
         file_.close();
         return false;
     }
+    open_ = true;
     return true;
 }
 
 void TextLog::stop()
 {
-    if (file_.isOpen()) {
+    if (open_) {
         flush();
         file_.close();
     }
+    open_ = false;
     pending_.clear();
 }
 
@@ -28,8 +30,10 @@ void TextLog::flush()
         return;
     const bool ok = file_.write(pending_) == pending_.size() && file_.flush();
     pending_.clear();
-    if (!ok)
+    if (!ok) {
         file_.close();
+        open_ = false;
+    }
 }
 
 }  // namespace vistel

@@ -10,14 +10,14 @@ namespace vistel {
 class TextLog {
 public:
     ~TextLog() { stop(); }
-    bool logging() const { return file_.isOpen(); }
+    bool logging() const { return open_; }
     // Creates the file anew; false (and not logging) on any error.
     bool start(const QString& path);
     // Flushes what is pending and closes the file; errors are ignored.
     void stop();
     void put(uint8_t byte)
     {
-        if (file_.isOpen())
+        if (open_)
             pending_.append(char(byte));
     }
     // Writes the pending bytes through to the file. A failing write closes
@@ -26,6 +26,7 @@ public:
 
 private:
     QFile file_;
+    bool open_ = false;  // file_.isOpen(), kept at hand for the per-byte path
     QByteArray pending_;
 };
 
