@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vistel;
@@ -168,6 +169,21 @@ TEST(CellFont, SystemFontWidestPrintable)
     EXPECT_GT(widest, f.advance('i'));
     EXPECT_GE(widest, f.advance('W'));
     EXPECT_GE(widest, f.advance('m'));
+}
+
+TEST(PcfFont, ReadsAHandMadeFont)
+{
+    // Two glyphs of 4 x 2 pixels: A = 1111/1001, B = 0110/1111.
+    QFile f(QStringLiteral(BT_SOURCE_DIR "/fuzz/corpus/vistel_pcf/two_glyphs.pcf.gz"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const PcfFont font = parsePcf(gunzip(f.readAll()));
+    EXPECT_EQ(font.fontAscent, 2);
+    ASSERT_TRUE(font.hasGlyph('A'));
+    ASSERT_TRUE(font.hasGlyph('B'));
+    EXPECT_FALSE(font.hasGlyph('C'));
+    EXPECT_EQ(font.glyphs['A'].pixels, (std::vector<uint8_t>{1, 1, 1, 1, 1, 0, 0, 1}));
+    EXPECT_EQ(font.glyphs['B'].pixels, (std::vector<uint8_t>{0, 1, 1, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(font.glyphs['B'].advance, 4);
 }
 
 TEST(PcfFont, RejectsDamagedData)
