@@ -16,6 +16,7 @@
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
 #include <agg_rounded_rect.h>
+#include <agg_scanline_p.h>
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
 #include <agg_span_gradient.h>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -34,12 +36,23 @@ namespace pf {
 
 namespace {
 
-// Subtracts the source (premultiplied by alpha and coverage) per channel,
-// stopping at 0; alpha grows as in source-over, so opaque stays opaque.
-struct MinusBlender {
+// Saturating per-channel add and subtract of the source, premultiplied by
+// its alpha and the coverage (libagg's plus operator, and the minus one it
+// leaves out, in integers). Alpha grows as in source-over, so an opaque
+// image stays opaque.
+template <bool Add>
+struct SaturatingBlender {
     using color_type = agg::rgba8;
     using order_type = agg::order_bgra;
     using value_type = color_type::value_type;
+
+    static AGG_INLINE value_type apply(value_type d, value_type s)
+    {
+        if constexpr (Add)
+            return value_type(std::min(255, d + s));
+        else
+            return d > s ? value_type(d - s) : value_type(0);
+    }
 
     static AGG_INLINE void blend_pix(value_type* p, value_type r, value_type g, value_type b, value_type a,
                                      agg::cover_type cover)
@@ -52,17 +65,16 @@ struct MinusBlender {
         }
         if (a == 0 && r == 0 && g == 0 && b == 0)
             return;
-        p[order_type::R] = p[order_type::R] > r ? value_type(p[order_type::R] - r) : 0;
-        p[order_type::G] = p[order_type::G] > g ? value_type(p[order_type::G] - g) : 0;
-        p[order_type::B] = p[order_type::B] > b ? value_type(p[order_type::B] - b) : 0;
+        p[order_type::R] = apply(p[order_type::R], r);
+        p[order_type::G] = apply(p[order_type::G], g);
+        p[order_type::B] = apply(p[order_type::B], b);
         p[order_type::A] = value_type(p[order_type::A] + a - color_type::multiply(a, p[order_type::A]));
     }
 };
 
 using PixCopy = agg::pixfmt_bgra32;
-using PixPlus = agg::pixfmt_custom_blend_rgba<agg::comp_adaptor_rgba<agg::comp_op_rgba_plus<agg::rgba8, agg::order_bgra>>,
-                                              agg::rendering_buffer>;
-using PixMinus = agg::pixfmt_custom_blend_rgba<agg::comp_adaptor_rgba<MinusBlender>, agg::rendering_buffer>;
+using PixPlus = agg::pixfmt_custom_blend_rgba<agg::comp_adaptor_rgba<SaturatingBlender<true>>, agg::rendering_buffer>;
+using PixMinus = agg::pixfmt_custom_blend_rgba<agg::comp_adaptor_rgba<SaturatingBlender<false>>, agg::rendering_buffer>;
 using GradientLut = agg::pod_auto_array<agg::rgba8, 256>;
 
 agg::rgba8 toAgg(AggColor c) { return agg::rgba8(c.r, c.g, c.b, c.a); }
@@ -84,6 +96,12 @@ AggColor AggColor::fromTColor(TColor c, int alpha)
 {
     const TColor v = colorToRgb(c);
     return AggColor(redOf(v), greenOf(v), blueOf(v), alpha);
+}
+
+AggColor AggColor::gradient(const AggColor& to, double k) const
+{
+    const agg::rgba8 c = toAgg(*this).gradient(toAgg(to), k);
+    return AggColor(c.r, c.g, c.b, c.a);
 }
 
 // ---------------------------------------------------------------- AggPath
@@ -142,7 +160,8 @@ struct Agg2D::Impl {
     PixPlus pfPlus{rbuf};
     PixMinus pfMinus{rbuf};
     agg::rasterizer_scanline_aa<> ras;
-    agg::scanline_u8 sl;
+    agg::scanline_p8 slSolid;  // packed: solid runs fill fast
+    agg::scanline_u8 sl;        // per-pixel covers: gradients, collecting
     agg::span_allocator<agg::rgba8> spans;
 
     bool attached = false;
@@ -162,11 +181,19 @@ struct Agg2D::Impl {
     std::vector<std::uint8_t> coverage;  // collected shapes, one byte a pixel
     QRect coverageBox;
 
-    QFont font{QStringLiteral("Tahoma")};
+    // Made on first use, so that drawing without text needs no font engine.
+    std::optional<QFont> font;
     TextAlignH alignH = TextAlignH::Left;
     TextAlignV alignV = TextAlignV::Baseline;
 
-    Impl() { font.setPixelSize(12); }
+    const QFont& currentFont()
+    {
+        if (!font) {
+            font.emplace(QStringLiteral("Tahoma"));
+            font->setPixelSize(12);
+        }
+        return *font;
+    }
 
     void setRasterClip()
     {
@@ -180,7 +207,7 @@ struct Agg2D::Impl {
         agg::renderer_base<PixFmt> rb(pf);
         rb.clip_box(clip.left(), clip.top(), clip.right(), clip.bottom());
         if (p.kind == PaintSource::Kind::Solid) {
-            agg::render_scanlines_aa_solid(ras, sl, rb, p.color);
+            agg::render_scanlines_aa_solid(ras, slSolid, rb, p.color);
             return;
         }
         GradientLut lut;
@@ -655,7 +682,7 @@ void Agg2D::font(const QString& family, double height, bool bold, bool italic)
     d_->font = f;
 }
 
-double Agg2D::fontHeight() const { return d_->font.pixelSize(); }
+double Agg2D::fontHeight() const { return d_->currentFont().pixelSize(); }
 
 void Agg2D::textAlignment(TextAlignH h, TextAlignV v)
 {
@@ -663,13 +690,14 @@ void Agg2D::textAlignment(TextAlignH h, TextAlignV v)
     d_->alignV = v;
 }
 
-double Agg2D::textWidth(const QString& text) const { return QFontMetricsF(d_->font).horizontalAdvance(text); }
+double Agg2D::textWidth(const QString& text) const { return QFontMetricsF(d_->currentFont()).horizontalAdvance(text); }
 
 void Agg2D::text(double x, double y, const QString& text)
 {
     if (text.isEmpty() || d_->fill.kind == PaintSource::Kind::None)
         return;
-    const QFontMetricsF fm(d_->font);
+    const QFont& font = d_->currentFont();
+    const QFontMetricsF fm(font);
     double dx = 0, dy = 0;
     if (d_->alignH == TextAlignH::Right)
         dx = -fm.horizontalAdvance(text);
@@ -682,7 +710,7 @@ void Agg2D::text(double x, double y, const QString& text)
     case TextAlignV::Baseline: break;
     }
     QPainterPath glyphs;
-    glyphs.addText(0, 0, d_->font, text);
+    glyphs.addText(0, 0, font, text);
     agg::path_storage ps;
     for (int i = 0; i < glyphs.elementCount(); ++i) {
         const QPainterPath::Element e = glyphs.elementAt(i);

@@ -4,7 +4,8 @@
 // board view needs:
 //  - Copy: ordinary source-over alpha blending (opaque colours replace);
 //  - Plus: the colour, weighted by alpha and coverage, is added per channel
-//    with saturation at 255 (libagg's plus compositing operator);
+//    with saturation at 255 (libagg's plus compositing operator, done in
+//    integers);
 //  - Minus: likewise subtracted with saturation at 0.
 //
 // Coordinates are floats in pixels, y downwards, pixel (x, y) covering
@@ -45,6 +46,10 @@ struct AggColor {
     }
     // TColor 0x00BBGGRR: r = low byte, g = middle byte, b = high byte.
     static AggColor fromTColor(TColor c, int alpha = 255);
+    // libagg's 8-bit colour gradient: the way from this colour to `to` by the
+    // fraction k (0..1), all four channels.
+    AggColor gradient(const AggColor& to, double k) const;
+    TColor toTColor() const { return rgbColor(r, g, b); }
     bool operator==(const AggColor&) const = default;
 };
 

@@ -77,8 +77,8 @@ bool isLight(const QImage& img, int x, int y)
 
 }  // namespace
 
-// What one drawing call paints, in pixel-index coordinates (integers name
-// pixels; fills treat them as pixel corners, strokes as pixel centres).
+// What one drawing call paints, in device pixels (integers are pixel
+// centres): the area to fill and the paths to stroke.
 struct Canvas::Figure {
     std::vector<Contour> fill;
     std::optional<Region> fillRegion;  // exact fill for the raster (ellipses)
@@ -348,6 +348,15 @@ void Canvas::markDirty(const QRect& r)
 
 // ---------------------------------------------------------------- painting
 
+std::vector<Contour> Canvas::wideOutline(const std::vector<raster::StrokePath>& paths) const
+{
+    const double w = devicePenWidth();
+    const std::vector<double> dashes = geometricDashes(w);
+    if (dashes.empty())
+        return raster::strokeOutline(paths, w, toCap(pen_.cap), toJoin(pen_.join));
+    return raster::strokeOutline(raster::dashPaths(paths, dashes), w, toCap(pen_.cap), toJoin(pen_.join));
+}
+
 void Canvas::strokeRegions(const std::vector<raster::StrokePath>& paths, Region& on, Region& gaps, const QRect& limit)
 {
     if (pen_.style == PenStyle::Clear)
@@ -387,16 +396,7 @@ void Canvas::strokeRegions(const std::vector<raster::StrokePath>& paths, Region&
             gaps = gapB.build().subtracted(on);
         return;
     }
-    const double w = devicePenWidth();
-    std::vector<raster::StrokePath> centred;
-    centred.reserve(paths.size());
-    for (const raster::StrokePath& sp : paths)
-        centred.push_back({shifted(sp.points, 0.5), sp.closed});
-    const std::vector<double> dashes = geometricDashes(w);
-    if (!dashes.empty())
-        centred = raster::dashPaths(centred, dashes);
-    const auto outline = raster::strokeOutline(centred, w, toCap(pen_.cap), toJoin(pen_.join));
-    on = Region::fromContours(outline, FillMode::Winding, limit);
+    on = Region::fromContours(wideOutline(paths), FillMode::Winding, limit);
 }
 
 void Canvas::paint(const Figure& f)
@@ -443,7 +443,8 @@ void Canvas::paintVector(const Figure& f)
     if (f.hasFill && brush_.style != BrushStyle::Clear) {
         QPainterPath path;
         for (const Contour& c : f.fill) {
-            path.addPolygon(QPolygonF(QList<QPointF>(c.begin(), c.end())));
+            const Contour e = shifted(c, 0.5);
+            path.addPolygon(QPolygonF(QList<QPointF>(e.begin(), e.end())));
             path.closeSubpath();
         }
         path.setFillRule(f.fillMode == FillMode::Alternate ? Qt::OddEvenFill : Qt::WindingFill);
@@ -478,16 +479,10 @@ void Canvas::paintVector(const Figure& f)
                     p.drawPolyline(poly);
             }
         } else {
-            std::vector<raster::StrokePath> centred;
-            for (const raster::StrokePath& sp : f.stroke)
-                centred.push_back({shifted(sp.points, 0.5), sp.closed});
-            const double w = devicePenWidth();
-            const std::vector<double> dashes = geometricDashes(w);
-            if (!dashes.empty())
-                centred = raster::dashPaths(centred, dashes);
             QPainterPath path;
-            for (const Contour& c : raster::strokeOutline(centred, w, toCap(pen_.cap), toJoin(pen_.join))) {
-                path.addPolygon(QPolygonF(QList<QPointF>(c.begin(), c.end())));
+            for (const Contour& c : wideOutline(f.stroke)) {
+                const Contour e = shifted(c, 0.5);
+                path.addPolygon(QPolygonF(QList<QPointF>(e.begin(), e.end())));
                 path.closeSubpath();
             }
             path.setFillRule(Qt::WindingFill);
@@ -688,8 +683,8 @@ void Canvas::fillRegion(const Region& r)
     f.fillMode = FillMode::Winding;
     const QRegion q = r.toQRegion();
     for (const QRect& rc : q)
-        f.fill.push_back({QPointF(rc.left(), rc.top()), QPointF(rc.right() + 1, rc.top()),
-                          QPointF(rc.right() + 1, rc.bottom() + 1), QPointF(rc.left(), rc.bottom() + 1)});
+        f.fill.push_back({QPointF(rc.left() - 0.5, rc.top() - 0.5), QPointF(rc.right() + 0.5, rc.top() - 0.5),
+                          QPointF(rc.right() + 0.5, rc.bottom() + 0.5), QPointF(rc.left() - 0.5, rc.bottom() + 0.5)});
     const Pen saved = pen_;
     pen_.mode = PenMode::Copy;
     paintVector(f);
@@ -908,8 +903,9 @@ void Canvas::textOut(int x, int y, const QString& text)
         const QRect limit = clipLimit();
         auto polys = [&](const QPainterPath& path) {
             std::vector<Contour> cs;
+            // QPainter geometry has pixel centres at +0.5.
             for (const QPolygonF& poly : tr.map(path).toSubpathPolygons())
-                cs.emplace_back(poly.begin(), poly.end());
+                cs.push_back(shifted(Contour(poly.begin(), poly.end()), -0.5));
             return cs;
         };
         QRect touched;
@@ -1220,12 +1216,11 @@ void Canvas::strokeAndFillPath()
 void Canvas::widenPath()
 {
     endPath();
-    std::vector<raster::StrokePath> centred;
+    std::vector<raster::StrokePath> paths;
     for (const PathFigure& pf : path_)
-        centred.push_back({shifted(pf.points, 0.5), pf.closed});
+        paths.push_back({pf.points, pf.closed});
     path_.clear();
-    // The outline is kept in pixel-corner coordinates, the form fills use.
-    for (Contour& c : raster::strokeOutline(centred, devicePenWidth(), toCap(pen_.cap), toJoin(pen_.join)))
+    for (Contour& c : raster::strokeOutline(paths, devicePenWidth(), toCap(pen_.cap), toJoin(pen_.join)))
         path_.push_back({std::move(c), true});
 }
 

@@ -4,12 +4,14 @@
 //
 // Coordinates passed in are logical units of the current mapping (see
 // canvas_mapping.h); every point is converted to whole device pixels first,
-// and the pixel rules are GDI's:
-//  - lines go through pixel centres; MoveTo/LineTo and Polyline leave out
-//    the last pixel, so joined lines hit every vertex once;
-//  - filled interiors take the pixels whose centres lie inside the outline
-//    (vertices count as pixel corners), so a figure drawn without a pen is one
-//    pixel smaller at the right and bottom than with a one-pixel pen;
+// and the pixel rules are GDI's. Integer device coordinates name pixel
+// centres, and every figure is a path through them:
+//  - lines and outlines are drawn along the path; MoveTo/LineTo and Polyline
+//    leave out the last pixel, so joined lines hit every vertex once;
+//  - filled interiors take the pixels whose centres lie inside the path,
+//    those on its left and top edges included, those on its right and bottom
+//    edges left out, so a figure drawn without a pen is one pixel smaller at
+//    the right and bottom than with a one-pixel pen;
 //  - Rectangle, Ellipse, RoundRect, Arc, Chord and Pie take a bounding box
 //    whose right and bottom edges are exclusive;
 //  - arcs run counter-clockwise as seen on the device (the default arc
@@ -268,7 +270,7 @@ public:
 private:
     struct Figure;
     struct PathFigure {
-        Contour points;  // pixel-index coordinates
+        Contour points;  // device pixels
         bool closed = false;
     };
     class VectorTarget;
@@ -289,6 +291,7 @@ private:
     void paint(const Figure& f);
     void paintRaster(const Figure& f);
     void paintVector(const Figure& f);
+    std::vector<Contour> wideOutline(const std::vector<raster::StrokePath>& paths) const;
     void strokeRegions(const std::vector<raster::StrokePath>& paths, Region& on, Region& gaps, const QRect& limit);
     raster::Paint brushPaint() const;
     QFont qfont() const;

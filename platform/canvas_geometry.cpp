@@ -11,8 +11,6 @@ namespace {
 constexpr double kTolerance = 0.125;  // pixels a flattened curve may stray
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-// Clamped so that far-away outlines cannot overflow an int.
-inline int firstPixel(double a) { return int(std::clamp(std::ceil(a - 0.5), -1e9, 1e9)); }
 
 }  // namespace
 
@@ -103,7 +101,7 @@ Region roundRectRegion(double left, double top, double right, double bottom, dou
     const int yFirst = std::max(firstPixel(top), limit.top());
     const int yEnd = std::min(firstPixel(bottom), limit.bottom() + 1);
     for (int y = yFirst; y < yEnd; ++y) {
-        const double yc = y + 0.5;
+        const double yc = y;
         double dy = 0;
         if (yc < top + b)
             dy = top + b - yc;

@@ -6,7 +6,14 @@
 
 #include <QPointF>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pf::geom {
+
+// Integer points name pixel centres: the first pixel at or after a, clamped
+// so that far-away outlines cannot overflow an int.
+inline int firstPixel(double a) { return int(std::clamp(std::ceil(a), -1e9, 1e9)); }
 
 // Number of segments that keep a circle of radius r within 1/8 pixel.
 int segmentsFor(double radius, double sweep);
@@ -29,9 +36,10 @@ void appendCubic(Contour& out, QPointF p1, QPointF p2, QPointF p3);
 // width and height (clamped to the box).
 Contour roundRect(double left, double top, double right, double bottom, double cornerW, double cornerH);
 
-// Filled ellipse by the pixel-centre rule (analytic, no flattening).
+// Filled ellipse: the pixels whose centres lie inside (analytic, no
+// flattening), left and top edges included.
 Region ellipseRegion(double cx, double cy, double rx, double ry, const QRect& limit);
-// Filled rectangle with elliptic corners by the pixel-centre rule.
+// Filled rectangle with elliptic corners, by the same rule.
 Region roundRectRegion(double left, double top, double right, double bottom, double cornerW, double cornerH,
                        const QRect& limit);
 

@@ -21,8 +21,7 @@ const QRect& universe()
 }
 
 // Pixels whose centres lie in [a, b).
-// Clamped so that far-away outlines cannot overflow an int.
-inline int firstPixel(double a) { return int(std::clamp(std::ceil(a - 0.5), -1e9, 1e9)); }
+using geom::firstPixel;
 
 struct Edge {
     double x0, y0, y1, dxdy;
@@ -126,8 +125,9 @@ Region Region::ellipse(int left, int top, int right, int bottom)
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    return geom::ellipseRegion((double(left) + right) / 2, (double(top) + bottom) / 2, (double(right) - left) / 2,
-                               (double(bottom) - top) / 2, universe());
+    // The box's pixels left..right-1 reach from left - 0.5 to right - 0.5.
+    return geom::roundRectRegion(left - 0.5, top - 0.5, right - 0.5, bottom - 0.5, double(right) - left,
+                                 double(bottom) - top, universe());
 }
 
 Region Region::roundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
@@ -136,7 +136,8 @@ Region Region::roundRect(int left, int top, int right, int bottom, int cornerWid
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    return geom::roundRectRegion(left, top, right, bottom, std::abs(cornerWidth), std::abs(cornerHeight), universe());
+    return geom::roundRectRegion(left - 0.5, top - 0.5, right - 0.5, bottom - 0.5, std::abs(cornerWidth),
+                                 std::abs(cornerHeight), universe());
 }
 
 Region Region::fromContours(const std::vector<Contour>& contours, FillMode mode, const QRect& limit)
@@ -168,7 +169,7 @@ Region Region::fromContours(const std::vector<Contour>& contours, FillMode mode,
     Region::Builder out;
     if (edges.empty() || limit.isEmpty())
         return Region();
-    // Rows whose centre y + 0.5 lies in [minY, maxY).
+    // Rows y in [minY, maxY).
     const double lo = std::max(minY, double(limit.top()));
     const double hi = std::min(maxY, double(limit.bottom()) + 1.0);
     if (!(lo < hi))
@@ -187,7 +188,7 @@ Region Region::fromContours(const std::vector<Contour>& contours, FillMode mode,
     std::vector<Cross> xs;
     size_t next = 0;
     for (int y = yFirst; y < yEnd; ++y) {
-        const double yc = y + 0.5;
+        const double yc = y;
         while (next < edges.size() && edges[next].y0 <= yc)
             active.push_back(&edges[next++]);
         active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->y1 <= yc; }),

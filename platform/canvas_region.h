@@ -3,11 +3,11 @@
 // pixel sets the canvas paints. A region is a set of pixels stored row by
 // row as sorted, disjoint half-open intervals [x0, x1).
 //
-// Shapes follow GDI's region rules: a pixel belongs to a shape when its
-// centre (x + 0.5, y + 0.5) lies inside the outline, so a rectangle region
-// (l, t, r, b) holds the pixels l..r-1 and t..b-1 and a polygon region leaves
-// out the pixels on its right and bottom edges. Points on the outline count
-// as inside on the left and top, outside on the right and bottom.
+// Shapes follow GDI's region rules. Integer coordinates name pixel centres;
+// a pixel belongs to a shape when its centre lies inside the outline, centres
+// on a left or top edge included, on a right or bottom edge left out. So a
+// rectangle region (l, t, r, b) holds the pixels l..r-1 and t..b-1, and an
+// elliptic one the ellipse inscribed in those pixels.
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -42,7 +42,7 @@ public:
     static Region polyPolygon(const std::vector<std::vector<QPoint>>& polygons, FillMode mode);
     static Region ellipse(int left, int top, int right, int bottom);
     static Region roundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
-    // Scan conversion of outlines given in pixel-edge coordinates, limited to
+    // Scan conversion of outlines (pixel-centre coordinates), limited to
     // `limit` (pixels outside it are dropped).
     static Region fromContours(const std::vector<Contour>& contours, FillMode mode, const QRect& limit);
     static Region fromQRegion(const QRegion& r);

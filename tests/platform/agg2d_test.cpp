@@ -305,6 +305,18 @@ TEST(Agg2D, SurfaceRecordsWhatChanged)
     EXPECT_EQ(s.takeDirty(), QRect(0, 0, 100, 100));
 }
 
+TEST(Agg2D, ColourConversionAndGradient)
+{
+    const AggColor c = AggColor::fromTColor(0x336699);
+    EXPECT_EQ(c, AggColor(0x99, 0x66, 0x33, 255));
+    EXPECT_EQ(c.toTColor(), 0x336699);
+    // Darkening by 40 %: each channel moves 102/255 of the way to black.
+    EXPECT_EQ(AggColor(200, 100, 50).gradient(AggColor(0, 0, 0), 0.4), AggColor(120, 60, 30, 255));
+    EXPECT_EQ(AggColor(10, 20, 30).gradient(AggColor(250, 250, 250), 0), AggColor(10, 20, 30));
+    EXPECT_EQ(AggColor(10, 20, 30).gradient(AggColor(250, 250, 250), 1), AggColor(250, 250, 250));
+    EXPECT_EQ(AggColor::fromTColor(pf::clBtnFace), AggColor(240, 240, 240));
+}
+
 TEST(Agg2D, RefusesOtherImageFormats)
 {
     QImage img(10, 10, QImage::Format_RGB888);

@@ -31,9 +31,9 @@ TEST(CanvasRegion, PolygonHitTests)
         bool in;
     };
     const Case cases[] = {
-        {{9, 9}, true}, {{9, 1}, true}, {{5, 5}, true}, {{10, 5}, false}, {{5, 10}, false},
-        {{2, 2}, false}, {{4, 4}, false}, {{-1, 9}, false}, {{8, 0}, false},
-        {{4, 5}, true}, {{9, 0}, true},  // centres on the sloping left edge are inside
+        {{9, 9}, true}, {{5, 5}, true}, {{10, 5}, false}, {{5, 10}, false}, {{2, 2}, false},
+        {{-1, 9}, false}, {{4, 5}, false}, {{9, 0}, false},
+        {{4, 6}, true}, {{9, 1}, true},  // centres on the sloping left edge are inside
     };
     for (const Case& c : cases)
         EXPECT_EQ(r.contains(c.p), c.in) << c.p.x() << "," << c.p.y();

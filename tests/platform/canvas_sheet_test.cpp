@@ -1,13 +1,19 @@
 // Renders one sheet with every canvas and anti-aliased operation into
 // <build>/test-output/canvas_sheet.png, for a person to look at after a
-// change to the drawing code. The checks here only guard against an empty or
-// broken sheet; the pixel rules are tested in canvas_test and agg2d_test.
+// change to the drawing code. The same sheet without text (fonts differ
+// between machines) is compared with tests/fixtures/canvas/figures.png, a
+// picture that was checked by eye. After an intended change to the drawing,
+// look at test-output/canvas_figures.png and, when it is right, copy it over
+// the fixture (or run the test with BT_UPDATE_GOLDEN=1).
 #include "platform/agg2d.h"
 #include "platform/canvas.h"
 #include "platform/surface.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include "support/test_support.h"
 
 #include <cmath>
 #include <numbers>
@@ -17,6 +23,7 @@ using namespace pf;
 namespace {
 
 constexpr int kCell = 160;
+bool gText = true;  // captions and text cells
 
 // Cell (col, row): origin, a caption, and the canvas reset to defaults.
 QPoint cell(Canvas& cv, int col, int row, const QString& caption)
@@ -36,7 +43,8 @@ QPoint cell(Canvas& cv, int col, int row, const QString& caption)
     cv.font().name = "DejaVu Sans";
     cv.font().height = -11;
     cv.setTextAlign(TextAlign::Left | TextAlign::Top);
-    cv.textOut(o.x() + 4, o.y() + 2, caption);
+    if (gText)
+        cv.textOut(o.x() + 4, o.y() + 2, caption);
     cv.brush() = Brush{};
     cv.setBrushOrg(0, 0);
     cv.setPolyFillMode(FillMode::Alternate);
@@ -174,18 +182,29 @@ void canvasSheet(Surface& s)
     cv.lineTo(o.x() + 140, o.y());
 
     o = cell(cv, 4, 1, "text, rotated");
-    cv.font().height = -16;
-    cv.font().color = clNavy;
-    cv.brush().style = BrushStyle::Clear;
-    cv.textOut(o.x(), o.y(), "Platiq Top");
-    cv.setTextAlign(TextAlign::Center | TextAlign::Baseline);
-    cv.font().escapement = 900;
-    cv.textOut(o.x() + 130, o.y() + 70, "up 90");
-    cv.font().escapement = 300;
-    cv.font().weight = 700;
-    cv.brush().style = BrushStyle::Solid;
-    cv.brush().color = clYellow;
-    cv.textOut(o.x() + 55, o.y() + 100, "bold 30");
+    if (!gText) {
+        // Without fonts: a region filled through a pattern brush instead.
+        QImage pat(4, 4, QImage::Format_RGB32);
+        pat.fill(0xFFFFFFFF);
+        pat.setPixel(1, 1, 0xFF0000FF);
+        pat.setPixel(2, 3, 0xFFFF0000);
+        cv.brush().style = BrushStyle::Pattern;
+        cv.brush().pattern = pat;
+        cv.fillRegion(Region::roundRect(o.x(), o.y(), o.x() + 140, o.y() + 120, 40, 30));
+    } else {
+        cv.font().height = -16;
+        cv.font().color = clNavy;
+        cv.brush().style = BrushStyle::Clear;
+        cv.textOut(o.x(), o.y(), "Platiq Top");
+        cv.setTextAlign(TextAlign::Center | TextAlign::Baseline);
+        cv.font().escapement = 900;
+        cv.textOut(o.x() + 130, o.y() + 70, "up 90");
+        cv.font().escapement = 300;
+        cv.font().weight = 700;
+        cv.brush().style = BrushStyle::Solid;
+        cv.brush().color = clYellow;
+        cv.textOut(o.x() + 55, o.y() + 100, "bold 30");
+    }
 
     o = cell(cv, 0, 2, "board mapping");
     cv.setMapMode(MapMode::Isotropic);
@@ -312,13 +331,15 @@ void aggSheet(Surface& s, int row)
     }
 
     o = caption(4, "agg: text, gradient");
-    agg.font("DejaVu Sans", 14);
-    agg.fillColor(AggColor(0, 0, 0));
-    agg.textAlignment(Agg2D::TextAlignH::Left, Agg2D::TextAlignV::Top);
-    agg.text(o.x(), o.y(), "X: 12.345 mm");
-    agg.fillColor(AggColor(0, 0, 255));
-    agg.textAlignment(Agg2D::TextAlignH::Right, Agg2D::TextAlignV::Top);
-    agg.text(o.x() + 140, o.y() + 18, "Dist: 999,999 mm");
+    if (gText) {
+        agg.font("DejaVu Sans", 14);
+        agg.fillColor(AggColor(0, 0, 0));
+        agg.textAlignment(Agg2D::TextAlignH::Left, Agg2D::TextAlignV::Top);
+        agg.text(o.x(), o.y(), "X: 12.345 mm");
+        agg.fillColor(AggColor(0, 0, 255));
+        agg.textAlignment(Agg2D::TextAlignH::Right, Agg2D::TextAlignV::Top);
+        agg.text(o.x() + 140, o.y() + 18, "Dist: 999,999 mm");
+    }
     agg.lineRadialGradient(o.x(), o.y() + 120, 140, AggColor(200, 0, 0), AggColor(200, 0, 0, 0));
     agg.lineWidth(3);
     agg.line(o.x(), o.y() + 120, o.x() + 140, o.y() + 50);
@@ -327,12 +348,27 @@ void aggSheet(Surface& s, int row)
     agg.rotate(-0.5);
     agg.translate(o.x() + 70, o.y() + 80);
     agg.fillColor(AggColor(120, 0, 160));
-    agg.textAlignment(Agg2D::TextAlignH::Center, Agg2D::TextAlignV::Center);
-    agg.text(0, 0, "rotated");
+    if (gText) {
+        agg.textAlignment(Agg2D::TextAlignH::Center, Agg2D::TextAlignV::Center);
+        agg.text(0, 0, "rotated");
+    } else {
+        agg.noLine();
+        agg.triangle(-30, 10, 30, 10, 0, -25);
+    }
     agg.resetTransformations();
 }
 
 }  // namespace
+
+QImage renderSheet(bool withText)
+{
+    gText = withText;
+    Surface s(QSize(5 * kCell, 4 * kCell), clWhite);
+    canvasSheet(s);
+    aggSheet(s, 3);
+    gText = true;
+    return s.image();
+}
 
 TEST(CanvasSheet, RendersEveryOperation)
 {
@@ -351,4 +387,19 @@ TEST(CanvasSheet, RendersEveryOperation)
                     ink += (s.image().pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
             EXPECT_GT(ink, 200) << "cell " << col << "," << row;
         }
+}
+
+TEST(CanvasSheet, FiguresMatchTheCheckedPicture)
+{
+    const QImage sheet = renderSheet(false);
+    const QString dir = QStringLiteral(BT_BIN_DIR "/../test-output");
+    QDir().mkpath(dir);
+    sheet.save(dir + "/canvas_figures.png");
+    const QString golden = bt_test::fixture("canvas/figures.png");
+    if (qEnvironmentVariableIsSet("BT_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(sheet.save(golden));
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing " << golden.toStdString();
+    EXPECT_EQ(bt_test::differingPixels(sheet, expected, 0), 0);
 }
