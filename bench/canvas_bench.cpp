@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,6 +117,43 @@ void BM_AggWideLines(benchmark::State& state)
     count(state);
 }
 BENCHMARK(BM_AggWideLines)->Arg(0)->Arg(1)->Arg(2)->ArgName("blend")->Unit(benchmark::kMillisecond);
+
+// The same lines drawn by several threads, each into its own horizontal band
+// of the image (its own Agg2D with a clip box; every thread walks all the
+// elements in order, so the blending order per pixel stays the same).
+void BM_AggWideLinesBanded(benchmark::State& state)
+{
+    pf::Surface s(QSize(kWidth, kHeight), pf::clBlack);
+    QImage& img = s.image();
+    const int bands = int(state.range(0));
+    std::vector<Agg2D> aggs(static_cast<size_t>(bands));
+    for (int b = 0; b < bands; ++b) {
+        aggs[size_t(b)].attach(img.bits(), kWidth, kHeight, int(img.bytesPerLine()));
+        aggs[size_t(b)].clipBox(0, kHeight * b / bands, kWidth, kHeight * (b + 1) / bands);
+        aggs[size_t(b)].lineColor(AggColor(40, 200, 40));
+    }
+    for (auto _ : state) {
+        std::vector<std::thread> threads;
+        for (int b = 0; b < bands; ++b)
+            threads.emplace_back([&agg = aggs[size_t(b)]] {
+                agg.clearClipBox(AggColor(0, 0, 0));
+                for (const Line& l : lines()) {
+                    // Elements wholly outside the band are skipped by their bounds.
+                    const QRect clip = agg.clipBox();
+                    const double h = l.width;
+                    if (std::max(l.a.y(), l.b.y()) + h < clip.top() || std::min(l.a.y(), l.b.y()) - h > clip.bottom())
+                        continue;
+                    agg.lineWidth(l.width);
+                    agg.line(l.a.x(), l.a.y(), l.b.x(), l.b.y());
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    count(state);
+}
+BENCHMARK(BM_AggWideLinesBanded)->Arg(1)->Arg(4)->Arg(8)->ArgName("bands")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The path-object route of the board layer: paths built per element and
 // stroked at once.

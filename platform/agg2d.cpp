@@ -166,6 +166,7 @@ struct Agg2D::Impl {
 
     bool attached = false;
     Surface* surface = nullptr;
+    QImage* image = nullptr;  // attached image (a surface's), followed when it changes
     QRect clip;
 
     BlendMode blend = BlendMode::Copy;
@@ -195,8 +196,30 @@ struct Agg2D::Impl {
         return *font;
     }
 
+    void attachBuffer(std::uint8_t* bits, int width, int height, int stride)
+    {
+        rbuf.attach(bits, unsigned(std::max(width, 0)), unsigned(std::max(height, 0)), stride);
+        attached = bits && width > 0 && height > 0;
+        clip = QRect(0, 0, std::max(width, 0), std::max(height, 0));
+        coverage.clear();
+        coverageBox = QRect();
+    }
+
+    // An attached image that was resized, or shared by a copy since, gets its
+    // own pixels again (bits() detaches) and drawing follows them.
+    bool ready()
+    {
+        if (image) {
+            std::uint8_t* bits = image->bits();
+            if (bits != rbuf.buf() || int(rbuf.width()) != image->width() || int(rbuf.height()) != image->height())
+                attachBuffer(bits, image->width(), image->height(), int(image->bytesPerLine()));
+        }
+        return attached;
+    }
+
     void setRasterClip()
     {
+        ready();
         ras.reset();
         ras.clip_box(clip.left(), clip.top(), clip.right() + 1.0, clip.bottom() + 1.0);
     }
@@ -238,7 +261,7 @@ struct Agg2D::Impl {
     // Renders what the rasterizer holds.
     void render(const PaintSource& p)
     {
-        if (!attached || p.kind == PaintSource::Kind::None)
+        if (!ready() || p.kind == PaintSource::Kind::None)
             return;
         markDirty();
         switch (blend) {
@@ -294,7 +317,7 @@ struct Agg2D::Impl {
     // Unites what the rasterizer holds into the coverage buffer.
     void collect()
     {
-        if (!attached)
+        if (!ready())
             return;
         const int w = int(rbuf.width());
         const size_t need = size_t(w) * rbuf.height();
@@ -359,7 +382,9 @@ void Agg2D::attach(QImage& image)
     const QImage::Format f = image.format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
         throw std::invalid_argument("Agg2D needs a 32-bit image");
-    attach(image.bits(), image.width(), image.height(), int(image.bytesPerLine()));
+    d_->surface = nullptr;
+    d_->image = &image;
+    d_->attachBuffer(image.bits(), image.width(), image.height(), int(image.bytesPerLine()));
 }
 
 void Agg2D::attach(Surface& surface)
@@ -370,21 +395,16 @@ void Agg2D::attach(Surface& surface)
 
 void Agg2D::attach(std::uint8_t* bits, int width, int height, int stride)
 {
-    d_->rbuf.attach(bits, unsigned(std::max(width, 0)), unsigned(std::max(height, 0)), stride);
-    d_->attached = bits && width > 0 && height > 0;
     d_->surface = nullptr;
-    d_->clip = QRect(0, 0, std::max(width, 0), std::max(height, 0));
-    d_->coverage.clear();
-    d_->coverageBox = QRect();
+    d_->image = nullptr;
+    d_->attachBuffer(bits, width, height, stride);
 }
 
 void Agg2D::detach()
 {
-    d_->rbuf.attach(nullptr, 0, 0, 0);
-    d_->attached = false;
     d_->surface = nullptr;
-    d_->coverage.clear();
-    d_->coverageBox = QRect();
+    d_->image = nullptr;
+    d_->attachBuffer(nullptr, 0, 0, 0);
 }
 
 bool Agg2D::attached() const { return d_->attached; }
@@ -405,7 +425,7 @@ QRect Agg2D::clipBox() const { return d_->clip; }
 
 void Agg2D::clearAll(AggColor c)
 {
-    if (!d_->attached)
+    if (!d_->ready())
         return;
     agg::renderer_base<PixCopy> rb(d_->pfCopy);
     rb.clear(toAgg(c));
@@ -415,7 +435,7 @@ void Agg2D::clearAll(AggColor c)
 
 void Agg2D::clearClipBox(AggColor c)
 {
-    if (!d_->attached || d_->clip.isEmpty())
+    if (!d_->ready() || d_->clip.isEmpty())
         return;
     agg::renderer_base<PixCopy> rb(d_->pfCopy);
     rb.copy_bar(d_->clip.left(), d_->clip.top(), d_->clip.right(), d_->clip.bottom(), toAgg(c));
@@ -644,7 +664,7 @@ void Agg2D::collectStroke(const AggPath& path, double width, LineCap cap, LineJo
 
 void Agg2D::renderCollected(AggColor c)
 {
-    if (!d_->attached || d_->coverageBox.isEmpty()) {
+    if (!d_->ready() || d_->coverageBox.isEmpty()) {
         d_->coverageBox = QRect();
         return;
     }

@@ -21,6 +21,11 @@
 //    so that overlapping parts of one shape blend only once.
 // Text uses the outlines of the system's font engine (through Qt), rendered
 // by libagg like every other shape, so blend modes and transforms apply.
+//
+// Threads: an Agg2D belongs to one thread. Several instances may draw into
+// one image at once when they are attached to its raw memory with clip boxes
+// that do not overlap (bands of the view, each walking all elements in the
+// same order); text and Surface change records are for the owning thread.
 #include "platform/color.h"
 
 #include <QImage>
@@ -99,9 +104,12 @@ public:
     Agg2D(const Agg2D&) = delete;
     Agg2D& operator=(const Agg2D&) = delete;
 
-    // ---- target. The image must be 32 bits a pixel (RGB32 or ARGB32) and
-    // must not be reallocated while attached. Throws std::invalid_argument
-    // for other formats. Attaching resets the clip box to the whole image.
+    // ---- target. The image must be 32 bits a pixel (RGB32 or ARGB32);
+    // other formats throw std::invalid_argument. The QImage object must
+    // outlive the attachment; when it is resized, replaced or shared by a
+    // copy, drawing follows its new pixels (with the clip box reset and
+    // collected shapes dropped). Attaching resets the clip box to the whole
+    // image. Raw memory must stay valid while attached.
     void attach(QImage& image);
     void attach(Surface& surface);  // also records what it changes
     void attach(std::uint8_t* bits, int width, int height, int stride);

@@ -317,6 +317,23 @@ TEST(Agg2D, ColourConversionAndGradient)
     EXPECT_EQ(AggColor::fromTColor(pf::clBtnFace), AggColor(240, 240, 240));
 }
 
+TEST(Agg2D, FollowsAResizedOrCopiedSurface)
+{
+    pf::Surface s(QSize(50, 50), pf::clWhite);
+    Agg2D agg;
+    agg.attach(s);
+    const QImage before = s.image();  // a copy shares the pixels
+    agg.noLine();
+    agg.fillColor(AggColor(0, 0, 0));
+    agg.rectangle(10, 10, 20, 20);
+    EXPECT_EQ(before.pixel(15, 15), 0xFFFFFFFFu);  // the copy is left alone
+    EXPECT_EQ(s.image().pixel(15, 15), 0xFF000000u);
+    s.resize(QSize(200, 120), pf::clWhite);
+    agg.rectangle(150, 100, 160, 110);
+    EXPECT_EQ(agg.width(), 200);
+    EXPECT_EQ(s.image().pixel(155, 105), 0xFF000000u);
+}
+
 TEST(Agg2D, RefusesOtherImageFormats)
 {
     QImage img(10, 10, QImage::Format_RGB888);

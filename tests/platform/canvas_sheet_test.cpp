@@ -401,5 +401,7 @@ TEST(CanvasSheet, FiguresMatchTheCheckedPicture)
     }
     const QImage expected(golden);
     ASSERT_FALSE(expected.isNull()) << "missing " << golden.toStdString();
-    EXPECT_EQ(bt_test::differingPixels(sheet, expected, 0), 0);
+    // A few pixels of slack for another processor's last-bit differences in
+    // sin and cos; the pixel rules themselves are tested exactly elsewhere.
+    EXPECT_LE(bt_test::differingPixels(sheet, expected, 0), 40);
 }
