@@ -23,9 +23,11 @@
 // mapping (x scale for widths, y scale for fonts); a width of 0, or one that
 // maps to at most one pixel, draws one-pixel lines.
 //
-// On images the canvas rasterises itself (aliased, exact); on other paint
-// devices (QPrinter, QPdfWriter) it draws the same geometry through QPainter,
-// where pen modes other than copy draw as copy and pixel access does nothing.
+// On images the canvas rasterises figures itself (aliased, exact) and draws
+// text and pictures through QPainter (anti-aliased text on 32-bit images,
+// aliased glyph outlines on two-colour ones). On other paint devices
+// (QPrinter, QPdfWriter) it draws the same geometry through QPainter, where
+// pen modes other than copy draw as copy and pixel access does nothing.
 #include "platform/canvas_mapping.h"
 #include "platform/canvas_raster.h"
 #include "platform/canvas_region.h"
