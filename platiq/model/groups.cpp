@@ -1,5 +1,6 @@
 #include "platiq/model/groups.h"
 
+#include "platform/canvas_mapping.h"
 #include "platform/errors.h"
 #include "platform/language.h"
 #include "platform/numeric.h"
@@ -331,13 +332,24 @@ TRect PickPlaceMarkerRect(int32_t id)
 
 TPoint LogicalToDevice(const TViewMapping& m, TPoint p)
 {
-    auto axis = [](int32_t v, int32_t wOrg, int32_t wExt, int32_t vExt, int32_t vOrg) {
-        if (wExt == 0)
-            return vOrg;
-        return num::rndClamp((double(v) - wOrg) * vExt / wExt + vOrg);
-    };
-    return {axis(p.x, m.WindowOrg.x, m.WindowExt.x, m.ViewportExt.x, m.ViewportOrg.x),
-            axis(p.y, m.WindowOrg.y, m.WindowExt.y, m.ViewportExt.y, m.ViewportOrg.y)};
+    pf::Mapping canvas;
+    switch (m.Mode) {
+    case MappingMode::Text:
+        canvas.setMode(pf::MapMode::Text);
+        break;
+    case MappingMode::Isotropic:
+        canvas.setMode(pf::MapMode::Isotropic);
+        break;
+    case MappingMode::Anisotropic:
+        canvas.setMode(pf::MapMode::Anisotropic);
+        break;
+    }
+    canvas.setWindowExt(m.WindowExt.x, m.WindowExt.y);
+    canvas.setViewportExt(m.ViewportExt.x, m.ViewportExt.y);
+    canvas.setWindowOrg(m.WindowOrg.x, m.WindowOrg.y);
+    canvas.setViewportOrg(m.ViewportOrg.x, m.ViewportOrg.y);
+    const QPoint d = canvas.toDevice(QPoint(p.x, p.y));
+    return {d.x(), d.y()};
 }
 
 bool PickPlaceMarkerArea(int32_t id, QRect& area)

@@ -74,7 +74,7 @@ bool ComponentIsSMD(const TObjektList& members);
 
 // The square of +-10000 units around the component centre.
 TRect PickPlaceMarkerRect(int32_t id);
-// Board units to device pixels as a canvas with this mapping converts them.
+// Board units to device pixels as a canvas set to this mapping converts them.
 TPoint LogicalToDevice(const TViewMapping& m, TPoint p);
 // The screen area of the marker (board view, or macro preview for id 0),
 // normalised and 2 pixels larger; false when the component does not use

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <optional>
 
@@ -182,6 +183,21 @@ TRect ObjektOutlineBounds(const TObjekt& obj)
         return {};
     const pf::TFixedRect b = poly.BoundsFixed();
     return {pf::FixedToUnits(b.Left), pf::FixedToUnits(b.Top), pf::FixedToUnits(b.Right), pf::FixedToUnits(b.Bottom)};
+}
+
+const pf::TPolygon32& CachedObjektOutline(TObjekt& obj)
+{
+    if (!obj.OutlineCache)
+        obj.OutlineCache = std::make_unique<pf::TPolygon32>(ObjektOutline(obj, 1));
+    return *obj.OutlineCache;
+}
+
+void FreeOutlineCaches(const TObjektList& list)
+{
+    for (TObjekt* o : list) {
+        o->OutlineCache.reset();
+        o->GrownOutlineCache.reset();
+    }
 }
 
 bool HitTestObjekt(TObjekt& obj, TPoint p, bool onScreen)

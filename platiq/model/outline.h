@@ -29,6 +29,13 @@ pf::TPolygon32 ObjektOutline(const TObjekt& obj, double scale);
 // Tight bounds of the outline in board units; (0,0,0,0) for an empty outline.
 TRect ObjektOutlineBounds(const TObjekt& obj);
 
+// The outline at scale 1, built on first use and kept in `OutlineCache` for
+// operations that compare the same element many times.
+const pf::TPolygon32& CachedObjektOutline(TObjekt& obj);
+// Drops both kept outlines of every element of the list (after changes, or
+// when an operation that kept them ends).
+void FreeOutlineCaches(const TObjektList& list);
+
 // Whether the board point lies on the element. On screen (with the board
 // view's canvas) the test runs at the view's scale with a margin of 3 pixels.
 // The element is grown for the test and is exactly as before afterwards.

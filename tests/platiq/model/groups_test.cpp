@@ -162,6 +162,8 @@ TEST_F(ModelTest, ComponentMembersLabelsAndSelection)
     Add(mt::Pad(0, 0, 1000, 100), 6, {}, true);
     Add(mt::Pad(0, 0, 1000, 100), 0, {}, true);
     label->PlaceSet = 1;
+    label2->Form = 2;  // a hidden value label is a member all the same
+    label2->Fill = 0;
     EXPECT_EQ(ComponentMembers(5), (std::vector<TObjekt*>{pad, label, label2}));
     EXPECT_EQ(FindComponentIdText(5), label) << "the first label";
     EXPECT_EQ(FindComponentIdText(6), nullptr);

@@ -672,3 +672,17 @@ TEST_F(ModelTest, QueriesLeaveEveryKindAsItWas)
     EXPECT_EQ(G.RotationAngle, angle);
     EXPECT_EQ(G.NoThermalOutline, noSpokes);
 }
+
+TEST_F(ModelTest, OutlineCacheIsBuiltOnceAndFreed)
+{
+    TObjektList list;
+    TObjekt* pad = list.Add(mt::Pad(0, 0, 5000, 1000));
+    TObjekt* track = list.Add(mt::Track({P(0, 0), P(1000, 0)}, 500));
+    const pf::TPolygon32& first = CachedObjektOutline(*pad);
+    EXPECT_EQ(&CachedObjektOutline(*pad), &first) << "kept, not rebuilt";
+    EXPECT_EQ(first.Points(), ObjektOutline(*pad, 1).Points());
+    track->GrownOutlineCache = std::make_unique<pf::TPolygon32>();
+    FreeOutlineCaches(list);
+    EXPECT_EQ(pad->OutlineCache, nullptr);
+    EXPECT_EQ(track->GrownOutlineCache, nullptr);
+}
