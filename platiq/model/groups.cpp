@@ -112,6 +112,30 @@ TViewMapping& LastMakroMapping()
     return mapping;
 }
 
+TRepaintArea& RepaintHandler()
+{
+    static TRepaintArea handler;
+    return handler;
+}
+
+void Repaint(TViewArea view, const QRect& area)
+{
+    if (RepaintHandler())
+        RepaintHandler()(view, area);
+}
+
+// The board rectangle in device pixels, normalised and `margin` pixels larger.
+QRect DeviceArea(const TViewMapping& m, const TRect& r, int margin)
+{
+    const TPoint a = LogicalToDevice(m, {r.Left, r.Top});
+    const TPoint b = LogicalToDevice(m, {r.Right, r.Bottom});
+    QRect area(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x), std::max(a.y, b.y)));
+    return area.adjusted(-margin, -margin, margin, margin);
+}
+
+// The element's area with its clearance, 5 pixels larger, on the board view.
+void InvalidateElement(const TObjekt& o) { Repaint(TViewArea::Board, DeviceArea(SetBoardViewMapping(), ObjektRect(o), 5)); }
+
 }  // namespace
 
 // --- Ids and groups ---
@@ -163,8 +187,10 @@ void GroupSelection()
 void UngroupSelection()
 {
     for (TObjekt* o : G.Objekte)
-        if (o->Selected && !o->Groups.empty())
+        if (o->Selected && !o->Groups.empty()) {
             o->Groups.pop_back();
+            InvalidateElement(*o);
+        }
 }
 
 void MakeComponentFromSelection()
@@ -180,6 +206,7 @@ void MakeComponentFromSelection()
     for (TObjekt* o : G.Objekte)
         if (o->Selected)
             o->ComponentId = static_cast<int16_t>(id);
+    InvalidatePickPlaceMarker(id);
 }
 
 int CompactComponentIds(TObjektList& list)
@@ -357,12 +384,25 @@ bool PickPlaceMarkerArea(int32_t id, QRect& area)
     if (!ComponentUsesPickPlace(id))
         return false;
     const TViewMapping m = id != 0 ? SetBoardViewMapping() : MakroPreviewMapping();
-    const TRect r = PickPlaceMarkerRect(id);
-    const TPoint a = LogicalToDevice(m, {r.Left, r.Top});
-    const TPoint b = LogicalToDevice(m, {r.Right, r.Bottom});
-    area = QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x), std::max(a.y, b.y)));
-    area.adjust(-2, -2, 2, 2);
+    area = DeviceArea(m, PickPlaceMarkerRect(id), 2);
     return true;
+}
+
+// --- Repainting ---
+
+void SetRepaintArea(TRepaintArea repaint) { RepaintHandler() = std::move(repaint); }
+
+void InvalidatePickPlaceMarker(int32_t id)
+{
+    QRect area;
+    if (PickPlaceMarkerArea(id, area))
+        Repaint(id != 0 ? TViewArea::Board : TViewArea::MakroPreview, area);
+}
+
+void InvalidateSelectedComponentMarkers()
+{
+    for (int16_t id : SelectedComponentIds())
+        InvalidatePickPlaceMarker(id);
 }
 
 // --- Macro preview ---

@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace plq {
@@ -27,9 +28,10 @@ int32_t NextFreeId(bool components);
 // Puts the selection into a new group, unless it is a single unit already (one
 // group, one component or one loose element).
 void GroupSelection();
-// Takes every selected element out of its outermost group.
+// Takes every selected element out of its outermost group and repaints it.
 void UngroupSelection();
-// Makes the selected elements one new component, out of their groups.
+// Makes the selected elements one new component, out of their groups, and
+// repaints its marker.
 void MakeComponentFromSelection();
 
 // Renumbers the components of the list 1 to n in the order of their first
@@ -80,6 +82,18 @@ TPoint LogicalToDevice(const TViewMapping& m, TPoint p);
 // normalised and 2 pixels larger; false when the component does not use
 // pick-and-place and has no marker.
 bool PickPlaceMarkerArea(int32_t id, QRect& area);
+
+// --- Repainting ---
+
+enum class TViewArea { Board, MakroPreview };
+// How the main window repaints part of a view without erasing it: the area in
+// device pixels of the paint box's parent window. Nothing is repainted until
+// it is set.
+using TRepaintArea = std::function<void(TViewArea, const QRect&)>;
+void SetRepaintArea(TRepaintArea repaint);
+// Repaints the component's pick-and-place marker when it has one.
+void InvalidatePickPlaceMarker(int32_t id);
+void InvalidateSelectedComponentMarkers();
 
 // --- Macro preview ---
 

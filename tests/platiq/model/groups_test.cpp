@@ -423,3 +423,47 @@ TEST_F(ModelTest, TooManyComponentsIsAnError)
     clip.Delete(1);
     EXPECT_EQ(ComponentIdOffsetFor(clip), MaxComponentId - 1);
 }
+
+TEST_F(ModelTest, RepaintsOfUngroupingAndMarkers)
+{
+    std::vector<std::pair<TViewArea, QRect>> repaints;
+    SetRepaintArea([&](TViewArea v, const QRect& r) { repaints.emplace_back(v, r); });
+    struct Unset {
+        ~Unset() { SetRepaintArea(nullptr); }
+    } unset;
+    G.Zoom = 0.001;
+
+    TObjekt* grouped = Add(mt::Pad(10000, -20000, 1000, 100), 0, {4}, true);
+    Add(mt::Pad(0, 0, 1000, 100), 0, {}, true);
+    Add(mt::Pad(0, 0, 1000, 100), 0, {4}, false);
+    grouped->Clearance = 4000;
+    UngroupSelection();
+    ASSERT_EQ(repaints.size(), 1u) << "only the element that changed";
+    // (5000, -25000)..(15000, -15000) is pixels (5, 15)..(15, 25), 5 more around.
+    EXPECT_EQ(repaints[0], std::make_pair(TViewArea::Board, QRect(QPoint(0, 10), QPoint(20, 30))));
+
+    repaints.clear();
+    MakeComponentFromSelection();
+    EXPECT_TRUE(repaints.empty()) << "a new component has no pick-and-place marker yet";
+    TObjekt* label = Add(IdLabel(0, 0), 2, {}, true);
+    label->PlaceSet = 1;
+    MakeComponentFromSelection();
+    ASSERT_EQ(repaints.size(), 1u);
+    EXPECT_EQ(repaints[0].first, TViewArea::Board);
+    QRect area;
+    ASSERT_TRUE(PickPlaceMarkerArea(label->ComponentId, area));
+    EXPECT_EQ(repaints[0].second, area);
+
+    repaints.clear();
+    Add(mt::Pad(0, 0, 1000, 100), 9, {}, true);  // a component without marker
+    InvalidateSelectedComponentMarkers();
+    EXPECT_EQ(repaints.size(), 1u);
+
+    repaints.clear();
+    G.MakroObjekte.Add(mt::Pad(0, 0, 1000, 100));
+    G.MakroObjekte.Add(IdLabel(0, 0))->PlaceSet = 1;
+    ZoomMakroPreview(QRect(0, 0, 200, 200));
+    InvalidatePickPlaceMarker(0);
+    ASSERT_EQ(repaints.size(), 1u);
+    EXPECT_EQ(repaints[0].first, TViewArea::MakroPreview);
+}
