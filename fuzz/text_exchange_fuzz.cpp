@@ -1,5 +1,8 @@
 // The text exchange reader must take any bytes; what it writes from the
-// elements it read must read back without complaint and give as many elements.
+// elements it read must read back without complaint and give as many elements,
+// as long as their texts survive the 8-bit encoding (a character the file
+// cannot hold becomes "?", which may draw wider and no longer fit).
+#include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platiq/model/text_exchange.h"
 #include "platiq/model/view_state.h"
@@ -16,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const pf::FormatError&) {
         return 0;
     }
+    for (const plq::TObjekt* o : list)
+        if (pf::fromCp1252(pf::toCp1252(o->Text)) != o->Text)
+            return 0;
     const QByteArray written = plq::TextRecordsData(list);
     plq::TObjektList again;
     try {

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QHash>
 
+#include <memory>
+#include <vector>
+
 namespace plq {
 
 namespace {
@@ -575,13 +578,13 @@ std::unique_ptr<TObjekt> ParseTextRecord(const QString& record)
 int ReadTextRecords(QByteArrayView data, TObjektList& into, const QString& fileName)
 {
     const QString text = DecodeFile(data);
-    TObjektList read;
+    std::vector<std::unique_ptr<TObjekt>> read;
     QString record;
     int line = 0, recordLine = 1;
     auto parse = [&] {
         try {
             if (auto o = ParseTextRecord(record))
-                read.Add(std::move(o));
+                read.push_back(std::move(o));
         } catch (const pf::FormatError& e) {
             throw pf::FormatError(e.detail(), -1, fileName, recordLine);
         }
@@ -604,10 +607,9 @@ int ReadTextRecords(QByteArrayView data, TObjektList& into, const QString& fileN
     if (!record.isEmpty())
         parse();
 
-    const int count = read.Count();
-    while (!read.Empty())
-        into.Add(read.Extract(0));
-    return count;
+    for (auto& o : read)
+        into.Add(std::move(o));
+    return static_cast<int>(read.size());
 }
 
 int ImportTextIOFile(const QString& path, TObjektList& into)
@@ -623,6 +625,12 @@ int ImportTextIOFile(const QString& path, TObjektList& into)
                                   "Cannot read the file %1: %2", "Impossible de lire le fichier %1 : %2")
                               .arg(path, file.errorString()));
     return ReadTextRecords(data, into, path);
+}
+
+int ImportTextIOIntoClipboard(const QString& path)
+{
+    G.ClipboardObjekte.Clear();
+    return ImportTextIOFile(path, G.ClipboardObjekte);
 }
 
 QByteArray TextRecordsData(const TObjektList& list)

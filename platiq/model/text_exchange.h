@@ -35,6 +35,9 @@ int ReadTextRecords(QByteArrayView data, TObjektList& into, const QString& fileN
 
 // The same from a file; pf::IoError when it cannot be read.
 int ImportTextIOFile(const QString& path, TObjektList& into);
+// The import command's reading: the internal clipboard is emptied and gets
+// the file's elements, all or none, ready to be placed like a paste.
+int ImportTextIOIntoClipboard(const QString& path);
 
 // One record per line for every exchanged element of the list.
 QByteArray TextRecordsData(const TObjektList& list);

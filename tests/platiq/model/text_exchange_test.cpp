@@ -419,6 +419,22 @@ TEST_F(TextExchangeTest, HandWrittenFile)
     EXPECT_EQ(Records(list), expected);
 }
 
+TEST_F(TextExchangeTest, ImportFillsTheClipboardAllOrNothing)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.txt"), bad = dir.filePath("bad.txt"), empty = dir.filePath("empty.txt");
+    bt_test::writeAll(good, "TRACK,P0=0/0;\nPAD,SIZE=1000,DRILL=500;\n");
+    bt_test::writeAll(bad, "TRACK,P0=0/0;\nPAD,SIZE=1000;\n");
+    bt_test::writeAll(empty, "nothing here\n");
+    G.ClipboardObjekte.Add(mt::Pad(0, 0, 1, 1));
+    EXPECT_EQ(ImportTextIOIntoClipboard(good), 2);
+    EXPECT_EQ(G.ClipboardObjekte.Count(), 2);
+    EXPECT_THROW(ImportTextIOIntoClipboard(bad), pf::FormatError);
+    EXPECT_TRUE(G.ClipboardObjekte.Empty());
+    EXPECT_EQ(ImportTextIOIntoClipboard(empty), 0);
+    EXPECT_TRUE(G.ClipboardObjekte.Empty());
+}
+
 TEST_F(TextExchangeTest, FilesThatCannotBeReadOrWritten)
 {
     TObjektList list;
