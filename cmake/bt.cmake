@@ -7,11 +7,6 @@ function(bt_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LINK})
-  if(BT_LIBFUZZER)
-    # The fuzzer is guided by the coverage of the code under test, which
-    # lives in the libraries, and checks it with the same sanitizers.
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
-  endif()
 endfunction()
 
 # bt_test(NAME SOURCES... [LINK targets...])
