@@ -182,39 +182,28 @@ std::vector<TObjekt*> GroupCompanions(const TObjekt* obj)
 
 namespace {
 
-TInvalidateHook& InvalidateHook()
+TRepaintArea& RepaintHandler()
 {
-    static TInvalidateHook hook;
-    return hook;
+    static TRepaintArea handler;
+    return handler;
 }
 
 }  // namespace
 
-void SetInvalidateHook(TInvalidateHook hook) { InvalidateHook() = std::move(hook); }
+void SetRepaintArea(TRepaintArea repaint) { RepaintHandler() = std::move(repaint); }
 
-TRect ObjektDeviceRect(const TObjekt& obj)
+void RepaintArea(TViewArea view, const QRect& area)
 {
-    const TViewMapping m = SetBoardViewMapping();
-    auto toDevice = [&m](double v, int32_t windowOrg, int32_t windowExt, int32_t viewportExt, int32_t viewportOrg) {
-        return num::rndClamp((v - windowOrg) * viewportExt / windowExt + viewportOrg);
-    };
-    const TRect r = ObjektRect(obj);
-    TRect d{toDevice(r.Left, m.WindowOrg.x, m.WindowExt.x, m.ViewportExt.x, m.ViewportOrg.x),
-            toDevice(r.Top, m.WindowOrg.y, m.WindowExt.y, m.ViewportExt.y, m.ViewportOrg.y),
-            toDevice(r.Right, m.WindowOrg.x, m.WindowExt.x, m.ViewportExt.x, m.ViewportOrg.x),
-            toDevice(r.Bottom, m.WindowOrg.y, m.WindowExt.y, m.ViewportExt.y, m.ViewportOrg.y)};
-    NormalizeRect(d);
-    d.Left = num::rndClamp(double(d.Left) - 5);
-    d.Top = num::rndClamp(double(d.Top) - 5);
-    d.Right = num::rndClamp(double(d.Right) + 5);
-    d.Bottom = num::rndClamp(double(d.Bottom) + 5);
-    return d;
+    if (RepaintHandler())
+        RepaintHandler()(view, area);
 }
+
+QRect ObjektDeviceRect(const TObjekt& obj) { return DeviceArea(SetBoardViewMapping(), ObjektRect(obj), 5); }
 
 void InvalidateObjekt(const TObjekt& obj)
 {
-    if (InvalidateHook())
-        InvalidateHook()(ObjektDeviceRect(obj));
+    if (RepaintHandler())
+        RepaintHandler()(TViewArea::Board, ObjektDeviceRect(obj));
 }
 
 void InvalidateObjektAt(int index, const TObjektList& list) { InvalidateObjekt(*list[index]); }

@@ -8,6 +8,8 @@
 // EndPad refer to elements of the same list: deleting an element through the
 // list clears every such reference to it.
 #include <cstdint>
+#include <QRect>
+
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -105,12 +107,15 @@ std::vector<TObjekt*> GroupCompanions(const TObjekt* obj);
 
 // --- Repainting ---
 
-// Receives the rectangle of the board view's scroll box (device pixels) that
-// must be repainted; the window sets it.
-using TInvalidateHook = std::function<void(const TRect& pixels)>;
-void SetInvalidateHook(TInvalidateHook hook);
+enum class TViewArea { Board, MakroPreview };
+// How the main window repaints part of a view without erasing it: the area in
+// device pixels of the paint box's parent window. Nothing is repainted until
+// it is set.
+using TRepaintArea = std::function<void(TViewArea, const QRect&)>;
+void SetRepaintArea(TRepaintArea repaint);
+void RepaintArea(TViewArea view, const QRect& area);
 // ObjektRect in board-view pixels, normalised and grown by 5 pixels.
-TRect ObjektDeviceRect(const TObjekt& obj);
+QRect ObjektDeviceRect(const TObjekt& obj);
 void InvalidateObjekt(const TObjekt& obj);
 void InvalidateObjektAt(int index, const TObjektList& list);
 

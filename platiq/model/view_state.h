@@ -7,6 +7,7 @@
 // project is saved.
 #include "platiq/model/objekt.h"
 
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -154,6 +155,11 @@ struct TViewMapping {
 };
 
 TViewMapping SetBoardViewMapping();
+// A board point in device pixels under the mapping, with the canvas's integer
+// rounding.
+TPoint LogicalToDevice(const TViewMapping& m, TPoint p);
+// The rectangle in device pixels, normalised and `margin` pixels larger.
+QRect DeviceArea(const TViewMapping& m, const TRect& r, int margin);
 // Pixel relative to the board paint box -> board point.
 TFPoint ScreenToWorld(TPoint pixel);
 // Board point -> view pixel (not rounded).

@@ -130,14 +130,17 @@ TEST_F(ObjektListTest, InvalidationGoesThroughTheHook)
     TObjekt* pad = G.Objekte.Add(mt::Pad(10000, -20000, 5000, 2000));
     pad->Clearance = 0;
     SetObjektSelected(0, 1, false);  // no hook: nothing happens
-    std::vector<TRect> rects;
-    SetInvalidateHook([&](const TRect& r) { rects.push_back(r); });
+    std::vector<QRect> rects;
+    SetRepaintArea([&](TViewArea v, const QRect& r) {
+        EXPECT_EQ(v, TViewArea::Board);
+        rects.push_back(r);
+    });
     G.Zoom = 0.01;
     G.BoardScrollPos = {30, 40};
     InvalidateObjekt(*pad);
     ASSERT_EQ(rects.size(), 1u);
     // ObjektRect (5000..15000, -25000..-15000) at 0.01 px/unit, scrolled, grown by 5.
-    EXPECT_EQ(rects[0], (TRect{50 - 30 - 5, 150 - 40 - 5, 150 - 30 + 5, 250 - 40 + 5}));
+    EXPECT_EQ(rects[0], QRect(QPoint(50 - 30 - 5, 150 - 40 - 5), QPoint(150 - 30 + 5, 250 - 40 + 5)));
 }
 
 TEST_F(ObjektListTest, LayerVisibilityFollowsTheCurrentBoard)

@@ -16,14 +16,14 @@ protected:
         plq::ResetProject();
         plq::SetBoardWindow(nullptr);
         plq::SetPanelServices({});
-        plq::SetInvalidateHook({});
+        plq::SetRepaintArea({});
     }
     void TearDown() override
     {
         plq::ResetProject();
         plq::SetBoardWindow(nullptr);
         plq::SetPanelServices({});
-        plq::SetInvalidateHook({});
+        plq::SetRepaintArea({});
         ModelTest::TearDown();
     }
 };
