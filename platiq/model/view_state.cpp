@@ -4,6 +4,7 @@
 #include "platform/format.h"
 #include "platform/numeric.h"
 
+#include <QImage>
 #include <QLocale>
 
 #include <cmath>
@@ -58,6 +59,27 @@ TViewMapping SetBoardViewMapping()
     m.ViewportExt = {ext, ext};
     m.ViewportOrg = {-G.BoardScrollPos.x, -G.BoardScrollPos.y};
     return m;
+}
+
+namespace {
+// The one snapshot; G.ViewSnapshot points at it while it exists.
+QImage& SnapshotStore()
+{
+    static QImage image;
+    return image;
+}
+}  // namespace
+
+void SnapshotBoardView(const QImage& viewPixels)
+{
+    SnapshotStore() = viewPixels.convertToFormat(QImage::Format_RGB32);
+    G.ViewSnapshot = &SnapshotStore();
+}
+
+void FreeViewSnapshot()
+{
+    G.ViewSnapshot = nullptr;
+    SnapshotStore() = QImage();
 }
 
 TFPoint ScreenToWorld(TPoint pixel)

@@ -2,6 +2,8 @@
 // Shared set-up of the board editor tests.
 #include "platiq/model/view_state.h"
 
+#include <QDir>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -33,4 +35,12 @@ inline ::testing::AssertionResult ShowActive(QWidget& w)
     if (!QTest::qWaitForWindowActive(&w))
         return ::testing::AssertionFailure() << "the window did not become active";
     return ::testing::AssertionSuccess();
+}
+
+// Where pictures rendered for looking at go: build-check/screenshots/.
+inline QString ShotPath(const QString& name)
+{
+    const QString dir = QStringLiteral(BT_BIN_DIR "/../screenshots");
+    QDir().mkpath(dir);
+    return dir + "/" + name;
 }

@@ -19,12 +19,6 @@ using namespace plq;
 
 namespace {
 
-QString ShotPath(const QString& name)
-{
-    const QString dir = QStringLiteral(BT_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 QImage Shot(QWidget& w, const QString& name)
 {
