@@ -22,7 +22,9 @@ QSize ClientSize(const QWidget* w)
     return w->size();
 }
 
-QSize FrameSize()
+}  // namespace
+
+QSize AggFrameSize()
 {
     switch (G.ViewMode) {
     case 0: {
@@ -44,8 +46,6 @@ QSize FrameSize()
     }
 }
 
-}  // namespace
-
 pf::Agg2D& AggEngine()
 {
     static std::unique_ptr<pf::Agg2D> own;
@@ -59,7 +59,7 @@ pf::Agg2D& AggEngine()
 
 void AggBeginFrame()
 {
-    const QSize size = FrameSize().expandedTo(QSize(1, 1));
+    const QSize size = AggFrameSize().expandedTo(QSize(1, 1));
     if (AggBitmap.size() != size || AggBitmap.format() != QImage::Format_RGB32)
         AggBitmap = QImage(size, QImage::Format_RGB32);
     AggBitmap.fill(pf::toQRgb(static_cast<pf::TColor>(G.Colors[0])));

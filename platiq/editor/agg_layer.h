@@ -22,6 +22,8 @@ extern QSize AggExportSize;    // the export bitmap's size (view mode 2)
 // not set one.
 pf::Agg2D& AggEngine();
 
+// The size AggBeginFrame gives AggBitmap.
+QSize AggFrameSize();
 // Sizes AggBitmap for the view mode (0: the visible part of the board view,
 // 1: the macro preview, 2: the export bitmap, 3: the dialog preview), fills
 // it with the background colour and attaches the engine to it.

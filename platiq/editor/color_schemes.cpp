@@ -19,10 +19,14 @@ bool ReadUserColorFile(const QString& fileName, TColorTable& table)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray data = f.read(ColorFileSize);
+    return ColorTableFromData(f.read(ColorFileSize), table);
+}
+
+bool ColorTableFromData(QByteArrayView data, TColorTable& table)
+{
     if (data.size() < ColorFileSize)
         return false;
-    pf::BinaryReader r(data, fileName);
+    pf::BinaryReader r(data);
     for (TColor& c : table) {
         const int32_t v = r.i32();
         // System-colour codes cannot be shown here; any entry, not only the

@@ -6,6 +6,7 @@
 // (G.MarkColor, G.SelectionColor) are recomputed.
 #include "platiq/model/view_state.h"
 
+#include <QByteArrayView>
 #include <QColor>
 #include <QString>
 
@@ -31,6 +32,8 @@ QString UserColorFileName(const QString& settingsDir, int n);
 // Entries that read as negative 32-bit numbers are system-colour codes of old
 // installations and become black.
 bool ReadUserColorFile(const QString& fileName, TColorTable& table);
+// The same for the file's bytes.
+bool ColorTableFromData(QByteArrayView data, TColorTable& table);
 // Writes the 48 bytes atomically; throws pf::IoError.
 void WriteUserColorFile(const QString& fileName, const TColorTable& table);
 

@@ -61,6 +61,17 @@ void HighlightLines(pf::Canvas& c, int x, int y, int w, int h)
     }
 }
 
+// A whole-picture copy to the view's top left corner; a plain row copy, as
+// it runs on every mouse move.
+void CopyToView(pf::Surface& view, const QImage& picture)
+{
+    QPainter p(&view.image());
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, picture);
+    p.end();
+    view.markDirty(picture.rect());
+}
+
 QString Degrees(double v, pf::FloatFormat format, int precision, int digits)
 {
     const QLocale locale;
@@ -94,10 +105,8 @@ void TFadenkreuz::EnsureViewSnapshot(const pf::Surface& view)
 
 void TFadenkreuz::RestoreView(pf::Surface& view)
 {
-    if (G.ViewSnapshot) {
-        pf::Canvas c(view);
-        c.bitBlt(0, 0, G.ViewSnapshot->width(), G.ViewSnapshot->height(), *G.ViewSnapshot, 0, 0);
-    }
+    if (G.ViewSnapshot)
+        CopyToView(view, *G.ViewSnapshot);
     Shown = 0;
 }
 
@@ -119,8 +128,18 @@ void TFadenkreuz::Draw(pf::Surface& view, TFPoint p)
 
 void TFadenkreuz::MoveTo(pf::Surface& view, TFPoint p)
 {
-    if (Shown)
-        Draw(view, LastPoint);
+    if (Shown) {
+        // An anti-aliased crosshair of its own frame is drawn over a copy of
+        // the snapshot that covers all of it: putting the snapshot back
+        // first would only be overwritten.
+        const bool overwritten = G.Antialias && !AggFrameActive && G.ViewSnapshot &&
+                                 AggFrameSize().width() >= G.ViewSnapshot->width() &&
+                                 AggFrameSize().height() >= G.ViewSnapshot->height();
+        if (overwritten)
+            Shown = 0;
+        else
+            Draw(view, LastPoint);
+    }
     Draw(view, p);
 }
 
@@ -276,8 +295,7 @@ void TFadenkreuz::DrawAntialiased(pf::Surface& view, TFPoint p)
         ShowExtraCoordinates(p);
 
     if (ownFrame) {
-        pf::Canvas target(view);
-        target.bitBlt(0, 0, w, h, AggBitmap, 0, 0);
+        CopyToView(view, AggBitmap);
         AggEndFrame();
     }
 }
