@@ -5,6 +5,7 @@
 #include "platform/format.h"
 #include "platform/numeric.h"
 
+#include <QImage>
 #include <QLocale>
 
 #include <algorithm>
@@ -90,6 +91,27 @@ QRect DeviceArea(const TViewMapping& m, const TRect& r, int margin)
     const TPoint b = LogicalToDevice(m, {r.Right, r.Bottom});
     QRect area(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x), std::max(a.y, b.y)));
     return area.adjusted(-margin, -margin, margin, margin);
+}
+
+namespace {
+// The one snapshot; G.ViewSnapshot points at it while it exists.
+QImage& SnapshotStore()
+{
+    static QImage image;
+    return image;
+}
+}  // namespace
+
+void SnapshotBoardView(const QImage& viewPixels)
+{
+    SnapshotStore() = viewPixels.convertToFormat(QImage::Format_RGB32);
+    G.ViewSnapshot = &SnapshotStore();
+}
+
+void FreeViewSnapshot()
+{
+    G.ViewSnapshot = nullptr;
+    SnapshotStore() = QImage();
 }
 
 TFPoint ScreenToWorld(TPoint pixel)
