@@ -1,0 +1,198 @@
+// Cells, colours, the rendered text layer and the cell font.
+#include "vistel/cell_screen.h"
+#include "vistel/pcf_font.h"
+#include "platform/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vistel;
+
+namespace {
+
+QRgb px(CellScreen& s, int x, int y)
+{
+    return s.image().pixel(x, y) & 0xffffffu;
+}
+
+TEST(CellScreen, ColoursByDimOption)
+{
+    struct Case {
+        int dimOption;
+        bool dim, reverse;
+        int fg, bg;
+        int expectFg, expectBg;
+    } cases[] = {
+        {0, false, false, 7, 0, 15, 0}, {0, true, false, 7, 0, 7, 0},   {1, true, false, 2, 4, 10, 4},
+        {2, false, false, 2, 4, 10, 12}, {2, false, false, 2, 0, 10, 0}, {0, false, true, 3, 1, 1, 11},
+        {2, true, true, 1, 6, 14, 9},
+    };
+    for (const Case& c : cases) {
+        CellScreen s;
+        s.dimOption = c.dimOption;
+        s.dimAttr = c.dim;
+        s.reverseAttr = c.reverse;
+        s.fgIndex = c.fg;
+        s.bgIndex = c.bg;
+        s.drawCell(3, 2, 'A');
+        EXPECT_EQ(s.cell(3, 2).fg, c.expectFg) << c.dimOption << c.dim << c.reverse;
+        EXPECT_EQ(s.cell(3, 2).bg, c.expectBg) << c.dimOption << c.dim << c.reverse;
+    }
+}
+
+TEST(CellScreen, EraseUsesNormalBackgroundButTextUsesBright)
+{
+    CellScreen s;
+    s.dimOption = 2;
+    s.bgIndex = 4;
+    s.eraseCells(1, 1, 2, 1);
+    s.drawCell(2, 1, ' ');
+    EXPECT_EQ(px(s, 0, 0), 0x000080u);
+    EXPECT_EQ(px(s, 8, 0), 0x0000ffu);
+}
+
+TEST(CellScreen, CornersAreClampedToTheGrid)
+{
+    CellScreen s;
+    for (int r = 1; r <= 36; ++r)
+        for (int c = 1; c <= 80; ++c)
+            s.drawCell(c, r, 'x');
+    s.eraseCells(81, 3, 200, -5);
+    EXPECT_EQ(s.cell(80, 1).ch, ' ');
+    EXPECT_EQ(s.cell(80, 3).ch, ' ');
+    EXPECT_EQ(s.cell(80, 4).ch, 'x');
+    EXPECT_EQ(s.cell(79, 1).ch, 'x');
+    EXPECT_TRUE(s.scrollCells(0, 0, 1000, 1000, 1));
+    EXPECT_EQ(s.cell(80, 36).ch, ' ');
+    EXPECT_EQ(s.cell(80, 1).ch, ' ') << "row 2 moved up";
+    EXPECT_FALSE(s.scrollCells(1, 1, 80, 36, 2));
+    s.drawCell(81, 1, 'y');
+    s.drawCell(0, 0, 'y');
+    EXPECT_EQ(s.shadowText().count('y'), 0);
+    s.moveCursor(0, 0);
+    EXPECT_EQ(s.cursorCol, 1);
+    EXPECT_EQ(s.cursorRow, 1);
+    s.moveCursor(100, 50);
+    EXPECT_EQ(s.cursorCol, 80);
+    EXPECT_EQ(s.cursorRow, 36);
+    s.moveCursor(-1, 3);
+    EXPECT_EQ(s.cursorCol, 80);
+}
+
+TEST(CellScreen, ScrollRegionDownKeepsOtherRows)
+{
+    CellScreen s;
+    for (int r = 1; r <= 36; ++r)
+        s.drawCell(1, r, uint8_t('A' + r % 26));
+    s.bgIndex = 2;
+    s.takeChangedRows();
+    s.scrollCells(1, 5, 80, 20, -1);
+    EXPECT_EQ(s.cell(1, 5).ch, ' ');
+    EXPECT_EQ(s.cell(1, 5).bg, 2);
+    EXPECT_EQ(s.cell(1, 6).ch, 'A' + 5);
+    EXPECT_EQ(s.cell(1, 20).ch, 'A' + 19);
+    EXPECT_EQ(s.cell(1, 21).ch, 'A' + 21);
+    EXPECT_EQ(s.cell(1, 4).ch, 'A' + 4);
+    EXPECT_EQ(s.takeChangedRows(), ((1ull << 16) - 1) << 4);
+    // Only the columns of the box move.
+    s.drawCell(10, 10, 'Q');
+    s.drawCell(30, 10, 'R');
+    s.scrollCells(5, 8, 20, 12, 1);
+    EXPECT_EQ(s.cell(10, 9).ch, 'Q');
+    EXPECT_EQ(s.cell(30, 10).ch, 'R');
+}
+
+TEST(CellScreen, RendersTheRasterFontWithUnderline)
+{
+    CellScreen s;
+    ASSERT_EQ(s.cellWidth(), 8);
+    ASSERT_EQ(s.cellHeight(), 12);
+    s.drawCell(1, 1, 0xDB);  // full block
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(px(s, x, y), 0xffffffu) << x << "," << y;
+    s.drawCell(2, 1, 0xC4);  // horizontal line, unbroken across the cell
+    int lineRow = -1;
+    for (int y = 0; y < 12; ++y)
+        if (px(s, 8, y) == 0xffffffu && px(s, 15, y) == 0xffffffu)
+            lineRow = y;
+    EXPECT_GE(lineRow, 0);
+    s.textStyle = StyleUnderline;
+    s.drawCell(3, 1, ' ');
+    const int u = s.font().underlineRow();
+    EXPECT_EQ(px(s, 16, u), 0xffffffu);
+    EXPECT_EQ(px(s, 16, 0), 0u);
+}
+
+TEST(CellFont, BuiltInSizesAndManualWidth)
+{
+    struct Case {
+        int points;
+        int width, height;
+    } cases[] = {{9, 8, 12}, {12, 12, 16}, {14, 10, 18}, {10, 8, 12}};
+    for (const Case& c : cases) {
+        const CellFont f = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, c.points, true, 8});
+        EXPECT_EQ(f.width(), c.width) << c.points;
+        EXPECT_EQ(f.height(), c.height) << c.points;
+        EXPECT_TRUE(f.fromRasterFiles());
+    }
+    // A manual width of 12 centres the 8 pixel glyph: 2 pixels from the left edge.
+    const CellFont wide = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, 9, false, 12});
+    EXPECT_EQ(wide.width(), 12);
+    const uint8_t* block = wide.mask(0xDB, false);
+    EXPECT_EQ(block[1], 0);
+    EXPECT_EQ(block[2], 255);
+    EXPECT_EQ(block[9], 255);
+    EXPECT_EQ(block[10], 0);
+}
+
+TEST(CellFont, StandsInWithoutTheRasterFiles)
+{
+    setRasterFontFolder(QDir::tempPath() + "/no-such-font-folder");
+    const CellFont f = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, 9, true, 8});
+    setRasterFontFolder(QStringLiteral("/usr/share/fonts/X11/misc"));
+    EXPECT_FALSE(f.fromRasterFiles());
+    EXPECT_EQ(f.width(), 8);
+    EXPECT_EQ(f.height(), 12);
+    int inked = 0;
+    for (int i = 0; i < 96; ++i)
+        inked += f.mask('A', false)[i] > 128;
+    EXPECT_GT(inked, 5);
+}
+
+TEST(CellFont, SystemFontWidestPrintable)
+{
+    CellFontSpec spec{QStringLiteral("DejaVu Sans"), 0, 12, false, 8};
+    const int widest = CellFont::widestPrintable(spec);
+    const CellFont f = CellFont::create(CellFontSpec{spec.name, 0, 12, true, 8});
+    EXPECT_GT(widest, f.advance('i'));
+    EXPECT_GE(widest, f.advance('W'));
+    EXPECT_GE(widest, f.advance('m'));
+}
+
+TEST(PcfFont, ReadsAHandMadeFont)
+{
+    // Two glyphs of 4 x 2 pixels: A = 1111/1001, B = 0110/1111.
+    QFile f(QStringLiteral(BT_SOURCE_DIR "/fuzz/corpus/vistel_pcf/two_glyphs.pcf.gz"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const PcfFont font = parsePcf(gunzip(f.readAll()));
+    EXPECT_EQ(font.fontAscent, 2);
+    ASSERT_TRUE(font.hasGlyph('A'));
+    ASSERT_TRUE(font.hasGlyph('B'));
+    EXPECT_FALSE(font.hasGlyph('C'));
+    EXPECT_EQ(font.glyphs['A'].pixels, (std::vector<uint8_t>{1, 1, 1, 1, 1, 0, 0, 1}));
+    EXPECT_EQ(font.glyphs['B'].pixels, (std::vector<uint8_t>{0, 1, 1, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(font.glyphs['B'].advance, 4);
+}
+
+TEST(PcfFont, RejectsDamagedData)
+{
+    EXPECT_THROW(parsePcf(QByteArray("nope")), pf::FormatError);
+    EXPECT_THROW(parsePcf(QByteArray("\1fcp\xff\xff\xff\xff", 8)), pf::FormatError);
+    QByteArray tables("\1fcp\1\0\0\0\4\0\0\0\0\0\0\0\x40\0\0\0\x20\0\0\0", 24);
+    EXPECT_THROW(parsePcf(tables), pf::FormatError);
+    EXPECT_THROW(gunzip(QByteArray("\x1f\x8b\x08\x00garbage", 11)), pf::FormatError);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "vistel/command_log_window.h"
+
+#include "vistel/command_log.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace vistel {
+
+CommandLogWindow::CommandLogWindow(CommandLog& log, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), log_(log)
+{
+    setWindowTitle(QStringLiteral("VT and GFX  Commands"));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::Monospace);
+    courier.setPointSize(8);
+    status_ = new QLabel(this);
+    status_->setFont(courier);
+    status_->setFixedWidth(241);
+    lines_ = new QPlainTextEdit(this);
+    lines_->setReadOnly(true);
+    lines_->setFixedSize(241, 137);
+    lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lines_->setFont(courier);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    layout->addWidget(status_);
+    layout->addWidget(lines_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CommandLogWindow::refresh()
+{
+    if (shown_ == log_.generation())
+        return;
+    shown_ = log_.generation();
+    lines_->setPlainText(log_.text());
+    lines_->verticalScrollBar()->setValue(lines_->verticalScrollBar()->maximum());
+}
+
+void CommandLogWindow::showEvent(QShowEvent* e)
+{
+    log_.visible = true;
+    refresh();
+    QWidget::showEvent(e);
+}
+
+void CommandLogWindow::hideEvent(QHideEvent* e)
+{
+    log_.visible = false;
+    QWidget::hideEvent(e);
+}
+
+}  // namespace vistel
