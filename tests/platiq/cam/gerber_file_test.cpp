@@ -1,5 +1,6 @@
 #include "platiq/cam/gerber_file.h"
 
+#include "gerber_check.h"
 #include "platform/errors.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/view_state.h"
@@ -317,4 +318,59 @@ TEST_F(GerberFileTest, SaveFileFailureNamesTheFileAndLeavesNoFile)
     }
     EXPECT_FALSE(QFile::exists(g.OutputPath));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Everything the writer can produce by itself, read back by gerbv and by our
+// own reader: no warnings, every region closed.
+TEST_F(GerberFileTest, WriterOutputReadsCleanlyInGerbv)
+{
+    QTemporaryDir dir;
+    g.OutputPath = dir.filePath("all.gbr");
+    g.OffsetY = 200000;
+    g.BeginLayer("COPPER_TOP");
+    g.SetPenwidth(20);
+    g.MoveTo(0, 0);
+    g.LineTo(300000, 0);
+    for (uint8_t shape = PadRound; shape <= PadRectY; ++shape) {
+        auto pad = mt::Pad(20000 + shape * 30000, -30000, 8000, 4000, shape);
+        RotatePointList(pad->Points, pad->Pos, -20);
+        g.WritePad(*pad, shape % 2 ? 0 : 2000);
+    }
+    for (const double turn : {0.0, 45.0, 89.95, 90.0, 180.0, 30.0}) {
+        auto smd = mt::Smd(20000 + turn * 1500, -80000, 15000, 8000);
+        RotatePointList(smd->Points, P(20000 + turn * 1500, -80000), -turn);
+        g.WriteSmdPad(*smd);
+    }
+    g.SetPenwidth(3000);
+    g.WriteArc({50000, 70000}, {60000, 70000}, {60000, 70000}, false);
+    g.WriteArc({100000, 70000}, {110000, 70000}, {90000, 70000}, true);
+    g.WriteArc({150000, 70000}, {140000, 70000}, {160000, 70000}, true);
+    g.WriteArc({200000, 70000}, {210000, 70000}, {210000, 70000}, true);
+    g.ClearPolarity();
+    g.WriteRegion(*mt::Zone({P(230000, -130000), P(280000, -130000), P(280000, -170000), P(230000, -130000)}));
+    g.DarkPolarity();
+    g.BeginPunchLayer();
+    g.MoveTo(30000, 170000);
+    g.SetPenwidth(8000);
+    g.Flash();
+    g.SaveFile();
+    const QByteArray content = bt_test::readAll(g.OutputPath);
+    EXPECT_EQ(gc::CheckGerber(content), QStringList());
+    const gc::Rendering r = gc::RenderWithGerbv(g.OutputPath, 300, 0, 0, 30, 20);
+    ASSERT_TRUE(r.ran) << r.messages.toStdString();
+    EXPECT_EQ(r.messages, "");
+    EXPECT_GT(gc::CountLit(r.image), 1000);
+}
+
+TEST_F(GerberFileTest, OurReaderFindsOpenRegionsAndUndefinedApertures)
+{
+    const QByteArray header = "%FSLAX34Y34*%\r\n%MOMM*%\r\n%LNX*%\r\nG71*\r\nG01*\r\n";
+    EXPECT_EQ(gc::CheckGerber(header + "%ADD10C, 0.100*%\r\n%LPD*%\r\nG54D10*\r\nM02*\r\n"), QStringList());
+    EXPECT_EQ(gc::CheckGerber(header + "G54D11*\r\nM02*\r\n").size(), 1);
+    EXPECT_EQ(gc::CheckGerber(header + "G36*\r\nX0Y0D02*\r\nX5Y0D01*\r\nX5Y5D01*\r\nG37*\r\nM02*\r\n").size(), 1);
+    EXPECT_EQ(gc::CheckGerber(header + "G36*\r\nG75*\r\nG01X5Y0D02*\r\nG03X-5Y0I-5J0D01*\r\nG01*\r\nG37*\r\nM02*\r\n")
+                  .size(),
+              1);
+    EXPECT_EQ(gc::CheckGerber(header + "X0Y0D02*\nM02*\r\n").size(), 1);
+    EXPECT_EQ(gc::CheckGerber(header + "G36*\r\nX0Y0D03*\r\nG37*\r\nM02*").size(), 3);  // flash in a region, no CR LF, no end
 }
