@@ -2,11 +2,15 @@
 
 #include "platform/numeric.h"
 #include "platform/save_file.h"
+#include "platform/scoped_value.h"
 #include "platiq/model/geometry.h"
+#include "platiq/model/outline.h"
+#include "platiq/model/thermal.h"
 #include "platiq/model/view_state.h"
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace plq {
 
@@ -266,6 +270,8 @@ void TGerberFile::WritePad(const TObjekt& pad, int32_t offset)
         if (n < e + 2)
             return;
         const double alpha = VectorAngle(pad.Points[e], pad.Points[e + 1]) * DegPerRad;
+        // Computing shape points records their extra program-wide.
+        const pf::ScopedRestore<int32_t> extra(G.PadShapeExtra);
         std::vector<TFPoint> grown = PadShapePoints(pad.Pos, offset, pad.Size1, pad.Form);
         for (TFPoint& p : grown)
             p = RotateFPoint(p, pad.Pos, -alpha);
@@ -302,6 +308,145 @@ void TGerberFile::WriteSmdPad(const TObjekt& pad)
     }
     const std::array<TFPoint, 4> corners = RotatedRectCorners(pad.Points, d01, d12);
     Polygon(corners.data(), corners.size(), false);
+}
+
+void TGerberFile::WriteObjekt(TObjekt& obj, int32_t offset, bool clearancePass)
+{
+    switch (obj.Kind) {
+    case KindPad:
+        // A hole without copper only makes a gap in a ground plane.
+        if (clearancePass || !IsBareHole(obj))
+            WritePad(obj, offset);
+        break;
+    case KindText:
+        if (IsHiddenComponentText(obj))
+            break;
+        for (TObjekt* stroke : obj.Strokes)
+            WriteObjekt(*stroke, offset, clearancePass);
+        break;
+    case KindZone:
+    case KindRing:
+    case KindTrack:
+    case KindSmdPad: {
+        // Grown in place for the moment and restored exactly, however this ends.
+        std::optional<ScopedGrowth> grown;
+        if (offset != 0)
+            grown.emplace(obj, num::rnd(2.0 * offset));
+        switch (obj.Kind) {
+        case KindZone:
+            WriteZone(obj, clearancePass);
+            break;
+        case KindRing:
+            WriteRing(obj);
+            break;
+        case KindTrack:
+            WriteTrack(obj);
+            break;
+        default:
+            WriteSmdPad(obj);
+            break;
+        }
+        break;
+    }
+    default:
+        // Old lines and TrueType texts are converted on loading.
+        break;
+    }
+}
+
+void TGerberFile::WriteZone(const TObjekt& zone, bool clearancePass)
+{
+    const std::vector<TFPoint>& pts = zone.Points;
+    if (!zone.Thermal || zone.KeepOut || clearancePass) {
+        Polygon(pts.data(), pts.size(), true);
+    } else {
+        int32_t pitch = zone.AutoHatch ? num::rnd(2.0 * zone.Width) : zone.Param;
+        // Finer hatching would only fill the zone with a mess of thin lines.
+        if (pitch < 5000)
+            pitch = 5000;
+        SetPenwidth(pitch / 2);
+        const std::vector<TPoint> hatch = ZoneHatchLines(zone, pitch);
+        for (size_t k = 0; k + 1 < hatch.size(); k += 2) {
+            MoveTo(hatch[k].x, num::rnd(double(hatch[k].y) + OffsetY));
+            LineTo(hatch[k + 1].x, num::rnd(double(hatch[k + 1].y) + OffsetY));
+        }
+    }
+    if (zone.Width > 0 && !pts.empty()) {
+        SetPenwidth(zone.Width);
+        Polyline(pts);
+        const TPoint first = ElementPoint(pts.front());
+        if (!(ElementPoint(pts.back()) == first))
+            LineTo(first.x, first.y);
+    }
+}
+
+void TGerberFile::WriteRing(const TObjekt& ring)
+{
+    const int32_t w = num::rnd(double(ring.Size1) - ring.Size2);
+    const int32_t half = num::rnd(w / 2.0);
+    const double r = double(ring.Size1) - half;
+    const int64_t span = std::abs(int64_t(ring.Spokes) - ring.Width);
+    const bool full = span < 100 || span > 359900;
+    const TPoint start = ElementPoint(PointOnCircle(ring, r, full ? 0.0 : ring.Spokes / 1000.0));
+    const TPoint end = full ? start : ElementPoint(PointOnCircle(ring, r, ring.Width / 1000.0));
+    SetPenwidth(w);
+    if (!full && start == end) {
+        // An arc too short to have two distinct ends: as an arc it would be
+        // read as a full circle.
+        MoveTo(start.x, start.y);
+        LineTo(end.x, end.y);
+        return;
+    }
+    WriteArc(CentrePoint(ring.Pos), start, end, ring.Fill != 0);
+}
+
+void TGerberFile::WriteTrack(const TObjekt& track)
+{
+    const std::vector<TFPoint>& pts = track.Points;
+    if (pts.empty())
+        return;
+    SetPenwidth(track.Width);
+    Polyline(pts);
+    if (pts.size() < 2)
+        return;
+    // The round pen gives round ends; a flat end is squared off by a cap
+    // reaching half the width beyond the end point.
+    if (TrackEndIsFlat(track, true)) {
+        const auto cap = TrackEndCapCorners(track, pts[0], penwidth_, VectorAngle(pts[1], pts[0]));
+        Polygon(cap.data(), cap.size(), false);
+    }
+    if (TrackEndIsFlat(track, false)) {
+        const size_t n = pts.size();
+        const auto cap = TrackEndCapCorners(track, pts[n - 1], penwidth_, VectorAngle(pts[n - 2], pts[n - 1]));
+        Polygon(cap.data(), cap.size(), false);
+    }
+}
+
+void TGerberFile::WritePadThermals(const TObjekt& pad, int layer)
+{
+    // The pen is not used by the spokes, but its aperture is defined all the same.
+    SetPenwidth(num::rnd(pad.Size1 / 1.5 / 100 * pad.Param));
+    const double rotation = PadRotation(pad);
+    for (int k = 1; k <= 8; ++k) {
+        if (!HasThermalSpoke(pad, k, layer))
+            continue;
+        const auto corners = PadThermalSpokeCorners(pad, k, rotation);
+        Polygon(corners.data(), corners.size(), false);
+    }
+}
+
+void TGerberFile::WriteSmdThermals(const TObjekt& pad)
+{
+    SetPenwidth(num::rnd(std::min(pad.Size1, pad.Size2) / 3.0 / 100 * pad.Param));
+    const double rotation = SmdRotation(pad);
+    // SMD pads keep their spokes in the byte of layer 1, whatever their layer.
+    const int bits = pad.Spokes & 0xFF;
+    for (int k = 1; k <= 8; ++k) {
+        if (!(bits & (1 << (k - 1))))
+            continue;
+        const auto corners = SmdThermalSpokeCorners(pad, k, rotation);
+        Polygon(corners.data(), corners.size(), false);
+    }
 }
 
 void TGerberFile::WriteRegion(const TObjekt& zone) { Polygon(zone.Points.data(), zone.Points.size(), true); }

@@ -2,7 +2,10 @@
 
 #include "gerber_check.h"
 #include "platform/errors.h"
+#include "platform/numeric.h"
+#include "platiq/fixture_board.h"
 #include "platiq/model/geometry.h"
+#include "platiq/model/thermal.h"
 #include "platiq/model/view_state.h"
 #include "platiq/model/model_test_support.h"
 #include "support/test_support.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -373,4 +377,159 @@ TEST_F(GerberFileTest, OurReaderFindsOpenRegionsAndUndefinedApertures)
               1);
     EXPECT_EQ(gc::CheckGerber(header + "X0Y0D02*\nM02*\r\n").size(), 1);
     EXPECT_EQ(gc::CheckGerber(header + "G36*\r\nX0Y0D03*\r\nG37*\r\nM02*").size(), 3);  // flash in a region, no CR LF, no end
+}
+
+// --- Whole elements ---
+
+TEST_F(GerberFileTest, ZonesSolidHatchedAndKeepOut)
+{
+    // Solid, first point repeated at the end: neither the region nor the
+    // outline is closed a second time.
+    auto solid = mt::Zone({P(0, 0), P(10000, 0), P(10000, 10000), P(0, 0)}, 500);
+    g.WriteObjekt(*solid, 0, false);
+    EXPECT_EQ(g.BodyLines(), (Lines{"G36*", "X0Y0D02*", "X10000Y0D01*", "X10000Y10000D01*", "X0Y0D01*", "G37*",
+                                    "G54D10*", "X0Y0D02*", "X10000Y0D01*", "X10000Y10000D01*", "X0Y0D01*"}));
+
+    // No outline stroke for width 0.
+    TGerberFile bare;
+    auto thin = mt::Zone({P(0, 0), P(10000, 0), P(10000, 10000)}, 0);
+    bare.WriteObjekt(*thin, 0, false);
+    EXPECT_EQ(bare.BodyLines().back(), "G37*");
+    EXPECT_TRUE(bare.Apertures().empty());
+
+    // Hatched with the automatic pitch of twice a 1000 outline: raised to
+    // 5000, pen 2500; then the outline with its own pen.
+    TGerberFile hatched;
+    auto h = mt::Zone({P(0, 0), P(20000, 0), P(20000, 20000), P(0, 20000)}, 1000);
+    h->Thermal = 1;
+    hatched.WriteObjekt(*h, 0, false);
+    ASSERT_EQ(hatched.Apertures().size(), 2u);
+    EXPECT_EQ(hatched.Apertures()[0].Size, 2500);
+    EXPECT_EQ(hatched.Apertures()[1].Size, 1000);
+    const Lines hl = hatched.BodyLines();
+    EXPECT_EQ(std::count(hl.begin(), hl.end(), "G36*"), 0);
+    EXPECT_EQ(hl.size(), 1 + ZoneHatchLines(*h, 5000).size() + 1 + 5);
+
+    // A hatched keep-out area and any zone in the clearance pass are solid.
+    for (const bool keepOut : {true, false}) {
+        TGerberFile k;
+        h->KeepOut = keepOut;
+        k.WriteObjekt(*h, 0, !keepOut);
+        EXPECT_EQ(k.BodyLines().front(), "G36*");
+        EXPECT_EQ(k.Apertures().size(), 1u) << "only the outline pen";
+    }
+}
+
+TEST_F(GerberFileTest, RingsFullPartialAndAlmostFull)
+{
+    // 0.05 degrees apart, or 359.95: a full circle from angle 0.
+    for (const auto& [start, stop] : {std::pair{10000, 10050}, std::pair{0, 359950}, std::pair{0, 0}}) {
+        TGerberFile f;
+        f.OffsetY = 1000;
+        f.WriteObjekt(*mt::Ring(5000, -1000, 2000, 1000, start, stop), 0, false);
+        EXPECT_EQ(f.BodyLines(), (Lines{"G54D10*", "G75*", "G01X6500Y0D02*", "G03X6500Y0I-1500J0D01*", "G01*"}))
+            << start << " " << stop;
+        EXPECT_EQ(f.Apertures()[0].Size, 1000);
+    }
+    // A quarter arc from 0 to 90 degrees on the mid radius, grown by 500 on
+    // each side: pen 2000, radius still 1500.
+    TGerberFile q;
+    auto ring = mt::Ring(0, 0, 2000, 1000, 0, 90000);
+    q.WriteObjekt(*ring, 500, true);
+    EXPECT_EQ(q.BodyLines(), (Lines{"G54D10*", "G75*", "G01X1500Y0D02*", "G03X0Y1500I-1500J0D01*", "G01*"}));
+    EXPECT_EQ(q.Apertures()[0].Size, 2000);
+    EXPECT_EQ(ring->Size1, 2000);
+    EXPECT_EQ(ring->Size2, 1000);
+}
+
+TEST_F(GerberFileTest, TracksWithRoundAndFlatEnds)
+{
+    auto round = mt::Track({P(0, 0), P(10000, 0), P(10000, 5000)}, 2000);
+    g.WriteObjekt(*round, 0, false);
+    EXPECT_EQ(g.BodyLines(), (Lines{"G54D10*", "X0Y0D02*", "X10000Y0D01*", "X10000Y5000D01*"}));
+
+    // Flat start and end: square caps reaching half the width beyond each end
+    // (corner 0 lies to the right of the direction towards the end).
+    TGerberFile f;
+    round->Form = 3;
+    f.WriteObjekt(*round, 0, false);
+    EXPECT_EQ(f.BodyLines(),
+              (Lines{"G54D10*", "X0Y0D02*", "X10000Y0D01*", "X10000Y5000D01*",
+                     "G36*", "X0Y1000D02*", "X0Y-1000D01*", "X-1000Y-1000D01*", "X-1000Y1000D01*", "X0Y1000D01*", "G37*",
+                     "G36*", "X11000Y5000D02*", "X9000Y5000D01*", "X9000Y6000D01*", "X11000Y6000D01*",
+                     "X11000Y5000D01*", "G37*"}));
+    // Grown for a clearance, the caps grow with the pen.
+    TGerberFile c;
+    c.WriteObjekt(*round, 1000, true);
+    EXPECT_EQ(c.Apertures()[0].Size, 4000);
+    EXPECT_EQ(c.BodyLines().at(5), "X0Y2000D02*");
+    EXPECT_EQ(round->Width, 2000);
+}
+
+TEST_F(GerberFileTest, BareHolesAndHiddenLabels)
+{
+    auto hole = mt::Pad(0, 0, 3000, 3000);
+    ASSERT_TRUE(IsBareHole(*hole));
+    g.WriteObjekt(*hole, 0, false);
+    EXPECT_TRUE(g.BodyLines().empty());
+    g.WriteObjekt(*hole, 2000, true);
+    EXPECT_EQ(g.BodyLines(), (Lines{"X0Y0D02*", "G54D10*", "D03*"}));
+    EXPECT_EQ(g.Apertures()[0].Size, 5000);
+
+    TGerberFile t;
+    auto label = mt::Text(0, 0, {{P(0, 0), P(1000, 0)}}, 0, 1);
+    label->Form = 2;  // value label
+    label->Fill = 0;
+    t.WriteObjekt(*label, 0, false);
+    EXPECT_TRUE(t.BodyLines().empty());
+    label->Fill = 1;
+    t.WriteObjekt(*label, 0, false);
+    EXPECT_EQ(t.BodyLines(), (Lines{"G54D10*", "X0Y0D02*", "X1000Y0D01*"}));
+}
+
+TEST_F(GerberFileTest, ThermalSpokesAsRegions)
+{
+    auto pad = mt::Pad(0, 0, 8000, 4000);
+    pad->Clearance = 4000;
+    SetThermalSpokes(*pad, 0x01, 1);  // one spoke, upwards
+    SetThermalSpokes(*pad, 0x03, 3);
+    g.WritePadThermals(*pad, 1);
+    // Spoke width 8000 / 1.5; 8000 + 4000 + 500 long.
+    EXPECT_EQ(g.BodyLines(), (Lines{"G54D10*", "G36*", "X-2667Y0D02*", "X-2667Y12500D01*", "X2667Y12500D01*",
+                                    "X2667Y0D01*", "X-2667Y0D01*", "G37*"}));
+    EXPECT_EQ(g.Apertures()[0].Size, 5333);
+    TGerberFile b;
+    b.WritePadThermals(*pad, 3);
+    const Lines bl = b.BodyLines();
+    EXPECT_EQ(std::count(bl.begin(), bl.end(), "G36*"), 2);
+
+    // SMD pads use the bits of layer 1 wherever they are.
+    TGerberFile s;
+    auto smd = mt::Smd(0, 0, 3000, 6000, 3);
+    smd->Clearance = 1000;
+    smd->Spokes = 0x0101;
+    s.WriteSmdThermals(*smd);
+    EXPECT_EQ(s.Apertures()[0].Size, 1000);
+    EXPECT_EQ(s.BodyLines(), (Lines{"G54D10*", "G36*", "X-500Y0D02*", "X-500Y4500D01*", "X500Y4500D01*",
+                                    "X500Y0D01*", "X-500Y0D01*", "G37*"}));
+}
+
+// Growing for output changes elements only while they are written, and not
+// by a single bit afterwards, also when writing fails halfway.
+TEST_F(GerberFileTest, WrittenElementsAreExactlyAsBefore)
+{
+    TObjektList list;
+    fixture::AddEveryKind(list);
+    const QString before = fixture::DumpElements(list);
+    G.PadShapeExtra = 33;
+    for (TObjekt* o : list)
+        for (const int32_t offset : {0, 1234, 3001, -700})
+            for (const bool clearance : {false, true})
+                g.WriteObjekt(*o, offset, clearance);
+    EXPECT_EQ(fixture::DumpElements(list), before);
+    EXPECT_EQ(G.PadShapeExtra, 33);
+
+    auto far = mt::Track({P(0, 0), P(2.5e9f, 0)}, 1000);
+    EXPECT_THROW(g.WriteObjekt(*far, 500, true), num::RangeError);
+    EXPECT_EQ(far->Width, 1000);
 }
