@@ -1,5 +1,7 @@
 #include "platiq/model/stroke_font.h"
 
+#include "platiq/model/objekt_list.h"
+
 #include "platform/cp1252.h"
 #include "platform/scoped_value.h"
 #include "platiq/model/view_state.h"
@@ -366,14 +368,6 @@ TFPoint GlyphPoint(QChar ch, int i)
 
 int32_t GlyphWidth(QChar ch) { return Font().widths[static_cast<size_t>(DrawnCode(ch))]; }
 
-TObjekt* AddStrokeTrack(TObjektList& list)
-{
-    auto track = NewObjekt();
-    InitTrack(*track, G.TrackWidth, G.ActiveLayer);
-    track->Clearance = G.DefaultClearance;
-    return list.Add(std::move(track));
-}
-
 void AddGlyphStrokes(TFPoint origin, QChar ch, TObjektList& strokes, double styleFactor, double scale)
 {
     const pf::ScopedValue noUndo(G.NoUndo, 1);
@@ -382,7 +376,7 @@ void AddGlyphStrokes(TFPoint origin, QChar ch, TObjektList& strokes, double styl
         if (p.x == GlyphEnd)
             break;
         if (p.x == GlyphPenUp)
-            stroke = AddStrokeTrack(strokes);
+            stroke = StartNewTrack(strokes);
         else if (stroke)
             AddObjektPoint(*stroke, MakeFPoint(origin.x + p.x * scale * styleFactor, origin.y - p.y * scale));
     }

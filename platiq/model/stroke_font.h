@@ -37,8 +37,4 @@ int32_t GlyphWidth(QChar ch);
 // glyph x is stretched by styleFactor and both axes scaled by scale.
 void AddGlyphStrokes(TFPoint origin, QChar ch, TObjektList& strokes, double styleFactor, double scale);
 
-// A new empty track with the current track width on the active layer and the
-// default clearance, appended to `list` without an undo snapshot.
-TObjekt* AddStrokeTrack(TObjektList& list);
-
 }  // namespace plq

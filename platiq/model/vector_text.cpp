@@ -1,5 +1,7 @@
 #include "platiq/model/vector_text.h"
 
+#include "platiq/model/platine.h"
+
 #include "platform/format.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
@@ -239,6 +241,18 @@ void ConvertTextsInList(TObjektList& list, TTextProps& dialog, double pixelsPerI
 {
     ConvertTrueTypeTexts(list, dialog, pixelsPerInch);
     ReleaseOrphanLabels(list);
+}
+
+void ConvertTextsAllBoards(TTextProps& dialog, double pixelsPerInch)
+{
+    const int current = Project.CurrentPlatine;
+    if (current < 0)
+        return;
+    for (int i = 0; i < static_cast<int>(Project.Platinen.size()); ++i) {
+        SwitchPlatine(i);
+        ConvertTextsInList(G.Objekte, dialog, pixelsPerInch);
+    }
+    SwitchPlatine(current);
 }
 
 }  // namespace plq

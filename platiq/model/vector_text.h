@@ -57,4 +57,9 @@ int ReleaseOrphanLabels(TObjektList& list);
 // The post-load step for one board's elements: both of the above.
 void ConvertTextsInList(TObjektList& list, TTextProps& dialog, double pixelsPerInch);
 
+// The post-load step for every board of the project: each board is made
+// current in turn, so its own layer settings apply; the board that was
+// current is current again afterwards.
+void ConvertTextsAllBoards(TTextProps& dialog, double pixelsPerInch);
+
 }  // namespace plq

@@ -2,6 +2,7 @@
 
 #include "model_test_support.h"
 #include "platiq/model/objekt_outline.h"
+#include "platiq/model/platine.h"
 #include "platiq/model/stroke_font.h"
 
 #include <cmath>
@@ -352,4 +353,26 @@ TEST_F(VectorTextTest, PostLoadStepConvertsAndReleases)
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list[0]->Kind, KindText);
     EXPECT_EQ(list[0]->Text, "X");
+}
+
+TEST_F(VectorTextTest, PostLoadStepVisitsEveryBoardAndKeepsTheCurrentOne)
+{
+    struct Cleanup { ~Cleanup() { ResetProject(); } } cleanup;
+    NewProject();
+    AddPlatine("Zwei", 500000, 400000);
+    AddPlatine("Drei", 500000, 400000);
+    SwitchPlatine(1);
+    for (int i = 0; i < 3; ++i)
+        BoardObjekte(i).Add(TrueTypeText(1000.0 * i, 0, QString("T%1").arg(i), -29630, 0));
+
+    TTextProps dialog;
+    ConvertTextsAllBoards(dialog, 96);
+
+    EXPECT_EQ(Project.CurrentPlatine, 1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(BoardObjekte(i).Count(), 1) << i;
+        EXPECT_EQ(BoardObjekte(i)[0]->Kind, KindText) << i;
+        EXPECT_EQ(BoardObjekte(i)[0]->Text, QString("T%1").arg(i));
+        EXPECT_FALSE(BoardObjekte(i)[0]->Strokes.Count() == 0) << i;
+    }
 }
