@@ -1,11 +1,11 @@
 #include "fixture_board.h"
 
 #include "platiq/model/geometry.h"
+#include "platiq/model/objekt_dump.h"
+#include "platiq/model/platine.h"
+#include "platiq/model/vector_text.h"
 #include "platiq/model/view_state.h"
 
-#include <QStringList>
-
-#include <cstdio>
 #include <vector>
 
 using namespace plq;
@@ -76,23 +76,13 @@ TObjekt* Track(TObjektList& list, const char* name, std::vector<TFPoint> points,
     return Add(list, std::move(o), name);
 }
 
-std::unique_ptr<TObjekt> Stroke(std::vector<TFPoint> points, int32_t width, uint8_t layer)
-{
-    auto s = NewObjekt();
-    InitTrack(*s, width, layer);
-    s->Points = std::move(points);
-    return s;
-}
-
-// A vector text of two letters drawn as strokes ("L" and "T" shapes), 3 mm high.
-TObjekt* Text(TObjektList& list, const char* name, double x, double y, uint8_t layer, const QString& text)
+// A vector text in the built-in stroke font, 3 mm high.
+TObjekt* Text(TObjektList& list, const char* name, double x, double y, uint8_t layer, const QString& text,
+              int32_t rotation = 0, bool mirrored = false)
 {
     auto o = NewObjekt();
-    InitText(*o, P(x, y), text, 0, 30000, 1, 1, layer, false, false);
-    const int32_t w = 2500;
-    o->Strokes.Add(Stroke({P(x, y + 30000), P(x, y), P(x + 15000, y)}, w, layer));
-    o->Strokes.Add(Stroke({P(x + 22000, y + 30000), P(x + 40000, y + 30000)}, w, layer));
-    o->Strokes.Add(Stroke({P(x + 31000, y + 30000), P(x + 31000, y)}, w, layer));
+    InitText(*o, P(x, y), text, rotation, 30000, 1, 1, layer, mirrored, false);
+    BuildTextStrokes(*o, false);
     return Add(list, std::move(o), name);
 }
 
@@ -188,15 +178,15 @@ void AddEveryKind(TObjektList& list)
     value->ComponentId = 1;
     value->Fill = 0;
     Text(list, "text-copper", 150000, -390000, 1, "CU");
-    Text(list, "text-silk-bottom", 220000, -390000, 4, "BT");
+    Text(list, "text-silk-bottom", 280000, -390000, 4, "BT", 0, true);
+    Text(list, "text-turned", 380000, -375000, 2, "Rx", 30);
 }
 
 void LoadEveryKindBoard()
 {
+    ResetProject();
     ResetState();
-    G.PlatineWidth = BoardWidth;
-    G.PlatineHeight = BoardHeight;
-    G.Nullpunkt = {0, -BoardHeight};
+    AddPlatine(QStringLiteral("Every kind"), BoardWidth, BoardHeight);
     G.InnerLayers = 1;
     AddEveryKind(G.Objekte);
 }
@@ -209,96 +199,11 @@ TObjekt* Find(const TObjektList& list, const QString& name)
     return nullptr;
 }
 
-namespace {
-
-QString Bits(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%a", v);
-    return QString::fromLatin1(buf);
-}
-
-QString Ref(const TObjektList& list, const TObjekt* o)
-{
-    return o ? QString::number(list.IndexOf(o)) : QStringLiteral("nil");
-}
-
-void Dump(QString& out, const TObjektList& list, const TObjekt& o, int depth)
-{
-    QStringList f;
-    auto n = [&f](const char* name, qint64 v) { f << QString::fromLatin1(name) + "=" + QString::number(v); };
-    auto d = [&f](const char* name, double v) { f << QString::fromLatin1(name) + "=" + Bits(v); };
-    auto s = [&f](const char* name, const QString& v) { f << QString::fromLatin1(name) + "=\"" + v + "\""; };
-    auto items = [&f](const char* name, const auto& container, auto text) {
-        QStringList l;
-        for (const auto& item : container)
-            l << text(item);
-        f << QString::fromLatin1(name) + "=[" + l.join(' ') + "]";
-    };
-    n("Kind", o.Kind);
-    d("Pos.x", o.Pos.x);
-    d("Pos.y", o.Pos.y);
-    d("Size1", o.Size1);
-    d("Size2", o.Size2);
-    n("Width", o.Width);
-    n("Selected", o.Selected);
-    n("Layer", o.Layer);
-    n("Form", o.Form);
-    items("Points", o.Points, [](const TFPoint& p) { return Bits(p.x) + "," + Bits(p.y); });
-    n("ComponentId", o.ComponentId);
-    n("Mark", o.Mark);
-    n("Spokes", o.Spokes);
-    items("Groups", o.Groups, [](int32_t g) { return QString::number(g); });
-    n("Reserved1", o.Reserved1);
-    n("Fill", o.Fill);
-    n("Clearance", o.Clearance);
-    items("Links", o.Links, [&list](const TObjekt* l) { return Ref(list, l); });
-    n("Autorouted", o.Autorouted);
-    n("Thermal", o.Thermal);
-    n("AutoHatch", o.AutoHatch);
-    n("KeepOut", o.KeepOut);
-    n("Param", o.Param);
-    n("Via", o.Via);
-    n("SolderMask", o.SolderMask);
-    items("Reserved2", o.Reserved2, [](uint8_t b) { return QString::number(b); });
-    n("ThermalMarker", o.ThermalMarker);
-    items("Reserved3", o.Reserved3, [](uint8_t b) { return QString::number(b); });
-    n("MaskOnly", o.MaskOnly);
-    items("Reserved4", o.Reserved4, [](uint8_t b) { return QString::number(b); });
-    n("Closed", o.Closed);
-    n("OldIndex", o.OldIndex);
-    n("Printing", o.Printing);
-    n("Copied", o.Copied);
-    f << "StartPad=" + Ref(list, o.StartPad) << "EndPad=" + Ref(list, o.EndPad);
-    s("Text", o.Text);
-    s("Name", o.Name);
-    d("PlaceOffset.x", o.PlaceOffset.x);
-    d("PlaceOffset.y", o.PlaceOffset.y);
-    n("PlaceCentre", o.PlaceCentre);
-    d("PlaceRotation", o.PlaceRotation);
-    s("Package", o.Package);
-    s("Comment", o.Comment);
-    n("PlaceSet", o.PlaceSet);
-    n("Connected", qint64(o.Connected.size()));
-    n("PaintTag", o.PaintTag);
-    n("PaintFlag", o.PaintFlag);
-    n("Drawn", o.Drawn);
-    n("DrcRect.Left", o.DrcRect.Left);
-    n("DrcRect.Top", o.DrcRect.Top);
-    n("DrcRect.Right", o.DrcRect.Right);
-    n("DrcRect.Bottom", o.DrcRect.Bottom);
-    out += QString(depth * 2, ' ') + f.join(' ') + "\n";
-    for (const TObjekt* stroke : o.Strokes)
-        Dump(out, o.Strokes, *stroke, depth + 1);
-}
-
-}  // namespace
-
 QString DumpElements(const TObjektList& list)
 {
     QString out;
     for (const TObjekt* o : list)
-        Dump(out, list, *o, 0);
+        out += QString::fromStdString(mt::DumpObjekt(*o)) + u'\n';
     return out;
 }
 

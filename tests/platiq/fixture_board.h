@@ -22,18 +22,16 @@ constexpr int32_t BoardHeight = 400000;
 // Appends the elements to `list`.
 void AddEveryKind(plq::TObjektList& list);
 
-// Makes the board the current one: a fresh program state with the board's
-// size, inner layers on, and its elements in `G.Objekte`. Ground planes stay
-// off; tests switch them on.
+// A fresh program state and a project whose only board, current, is this
+// one: its size, inner layers on, its elements in `G.Objekte`. Ground planes
+// stay off; tests switch them on.
 void LoadEveryKindBoard();
 
 // The element of that name (nullptr when there is none).
 plq::TObjekt* Find(const plq::TObjektList& list, const QString& name);
 
-// Every field of every element (strokes included) as text, floats with all
-// their bits, references as list positions; one line per element. Two dumps
-// are equal exactly when the lists hold the same data (the outline caches,
-// derived data, left aside).
+// Every field of every element (strokes included) as text, floats by their
+// bits; one line per element.
 QString DumpElements(const plq::TObjektList& list);
 
 }  // namespace fixture
