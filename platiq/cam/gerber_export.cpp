@@ -300,29 +300,6 @@ private:
     std::array<TPoint, 5> rect_;
 };
 
-// Puts every element of the list back into the shape it had at construction
-// when the scope ends: moving by a float offset and back is not exact in
-// single precision, and a project must not change by being exported.
-class ListShapeGuard {
-public:
-    explicit ListShapeGuard(const TObjektList& list)
-    {
-        saved_.reserve(size_t(list.Count()));
-        for (TObjekt* o : list)
-            saved_.emplace_back(o, SaveObjektShape(*o));
-    }
-    ~ListShapeGuard()
-    {
-        for (const auto& [obj, shape] : saved_)
-            RestoreObjektShape(*obj, shape);
-    }
-    ListShapeGuard(const ListShapeGuard&) = delete;
-    ListShapeGuard& operator=(const ListShapeGuard&) = delete;
-
-private:
-    std::vector<std::pair<TObjekt*, TObjektShape>> saved_;
-};
-
 }  // namespace
 
 void WriteGerberOutput(int index, const QString& path, const TGerberJob& job, TPoint origin)
@@ -362,10 +339,6 @@ void WriteGerberOutput(int index, const QString& path, const TGerberJob& job, TP
 
 int ExportGerber(const TGerberJob& job, const TGerberCallbacks& callbacks)
 {
-    // Declared before the shift, so that it runs after the shift back and
-    // puts back the exact coordinates that moving there and back in single
-    // precision can blur.
-    const ListShapeGuard exact(G.Objekte);
     const CamOriginShift shift;
     const TPoint origin = CamOrigin();
     int count = 0;

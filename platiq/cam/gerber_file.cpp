@@ -26,6 +26,18 @@ void AppendInt(std::string& s, int64_t v)
     s.append(buf, r.ptr);
 }
 
+// The format statement gives coordinates 3 integer and 4 decimal digits of
+// millimetres: one board unit each. A coordinate with more digits would be
+// read as a different position, so it is refused instead.
+constexpr int64_t MaxCoordinate = 9999999;
+
+void AppendCoord(std::string& s, int64_t v)
+{
+    if (v > MaxCoordinate || v < -MaxCoordinate)
+        throw num::RangeError("Gerber coordinate outside the 3.4 format");
+    AppendInt(s, v);
+}
+
 }  // namespace
 
 std::string GerberMillimetres(int64_t units)
@@ -63,9 +75,9 @@ void TGerberFile::Point(int32_t x, int32_t y, std::string_view op)
     if (Mirror)
         x = num::rnd(double(MirrorWidth) - x);
     body_ += 'X';
-    AppendInt(body_, x);
+    AppendCoord(body_, x);
     body_ += 'Y';
-    AppendInt(body_, y);
+    AppendCoord(body_, y);
     body_.append(op);
     body_.append("\r\n");
 }
@@ -162,9 +174,9 @@ void TGerberFile::WriteArc(TPoint centre, TPoint start, TPoint end, bool filled)
     const int64_t j = int64_t(centre.y) - start.y;
     auto xy = [this](TPoint p) {
         body_ += 'X';
-        AppendInt(body_, p.x);
+        AppendCoord(body_, p.x);
         body_ += 'Y';
-        AppendInt(body_, p.y);
+        AppendCoord(body_, p.y);
     };
     auto arc = [&]() {
         Line("G75*");
@@ -174,9 +186,9 @@ void TGerberFile::WriteArc(TPoint centre, TPoint start, TPoint end, bool filled)
         body_.append("G03");
         xy(end);
         body_ += 'I';
-        AppendInt(body_, i);
+        AppendCoord(body_, i);
         body_ += 'J';
-        AppendInt(body_, j);
+        AppendCoord(body_, j);
         body_.append("D01*\r\n");
         Line("G01*");
     };

@@ -520,7 +520,9 @@ TEST_F(GerberExportTest, AFailedWriteEndsTheRunAndLeavesTheBoardExactlyAsItWas)
 TEST_F(GerberExportTest, ElementOutsideTheCoordinateRangeIsReportedForItsFile)
 {
     G.CamNullpunkt = 0;
-    G.Objekte.Add(mt::Track({P(0, 0), P(3e9f, 0)}, 1000, 1));
+    // 1.2 m fits the board model but not the 3.4 coordinate format, where it
+    // would be read as another position.
+    G.Objekte.Add(mt::Track({P(0, 0), P(12000000, 0)}, 1000, 1));
     const QString before = fixture::DumpElements(G.Objekte);
     TGerberJob job = AllOutputs(dir.path());
     try {

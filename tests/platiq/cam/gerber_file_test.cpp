@@ -74,7 +74,7 @@ TEST_F(GerberFileTest, CoordinatesArePlainIntegersRoundedHalfToEven)
         {10, -1000000, 1000000, "X10Y0D02*"},
         // An element point is rounded before the shift: -0.5 -> 0, then + 999999.
         {0, -0.5f, 999999, "X0Y999999D02*"},
-        {-9999999, 9999999, 0, "X-9999999Y9999999D02*"},
+        {-9999999, 9999989, 0, "X-9999999Y9999989D02*"},  // the format's widest
     };
     for (const Case& c : cases) {
         TGerberFile f;
@@ -82,6 +82,10 @@ TEST_F(GerberFileTest, CoordinatesArePlainIntegersRoundedHalfToEven)
         f.WriteRegion(*mt::Zone({P(c.x, c.y), P(c.x + 10, c.y), P(c.x, c.y + 10)}));
         EXPECT_EQ(f.BodyLines().at(1), c.line) << c.x << "," << c.y;
     }
+    // One more digit would be read as another position.
+    TGerberFile f;
+    EXPECT_THROW(f.WriteRegion(*mt::Zone({P(0, 0), P(10000000, 0), P(0, 10)})), num::RangeError);
+    EXPECT_THROW(f.WriteRegion(*mt::Zone({P(0, 0), P(10, 0), P(0, -10000000)})), num::RangeError);
 }
 
 TEST_F(GerberFileTest, PadCentresRoundTheShiftedValue)
