@@ -4,15 +4,24 @@
 //   plq-harness roundtrip IN.plq6 OUT.plq6   read a project, write it back (version 6)
 //   plq-harness dump IN.plq6                 text listing of boards and elements
 //   plq-harness sample OUT.plq6 [N]          the generated test project, or one of N elements
+//   plq-harness gerber IN.plq6 OUTDIR [--board N]
+//                                            every Gerber output the board can give, with the
+//                                            default export settings (board N counts from 0;
+//                                            default: the current board)
 //
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
+#include "platform/errors.h"
+#include "platiq/cam/gerber_export.h"
 #include "platiq/model/objekt.h"
+#include "platiq/model/platine.h"
 #include "platiq/model/project_file.h"
 #include "platiq/model/view_state.h"
 #include "tools/plq_fixtures.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
@@ -233,6 +242,52 @@ int Sample(const QStringList& args)
     return ExitOk;
 }
 
+int GerberCommand(const QStringList& args)
+{
+    int board = -1;
+    if (args.size() == 4) {
+        bool number = false;
+        board = args[3].toInt(&number);
+        if (args[2] != QLatin1String("--board") || !number)
+            return ExitUsage;
+    } else if (args.size() != 2) {
+        return ExitUsage;
+    }
+    TLoadResult read = ReadProjectFile(args[0]);
+    if (!read.Ok) {
+        report(read);
+        return ExitBadInput;
+    }
+    InstallProject(std::move(read.Data), false);
+    if (board >= 0) {
+        if (board >= int(Project.Platinen.size())) {
+            err() << "plq-harness: the project has no board " << board << '\n';
+            err().flush();
+            return ExitBadInput;
+        }
+        SwitchPlatine(board);
+    }
+    if (!QDir().mkpath(args[1])) {
+        err() << "plq-harness: cannot create the folder " << args[1] << '\n';
+        err().flush();
+        return ExitWriteFailed;
+    }
+    TGerberJob job;
+    job.Folder = args[1];
+    job.Prefix = QFileInfo(args[0]).completeBaseName();
+    job.Options.Outputs = AvailableGerberOutputs();
+    QTextStream out(stdout);
+    try {
+        ExportGerber(job, {nullptr, [&out](const QString& path) { out << path << '\n'; }});
+    } catch (const pf::Error& e) {
+        out.flush();
+        err() << e.message() << '\n';
+        err().flush();
+        return ExitWriteFailed;
+    }
+    return ExitOk;
+}
+
 struct Command {
     const char* name;
     int minArguments;
@@ -247,6 +302,7 @@ const std::vector<Command>& Commands()
         {"roundtrip", 2, 2, "roundtrip IN.plq6 OUT.plq6", Roundtrip},
         {"dump", 1, 1, "dump IN.plq6", DumpCommand},
         {"sample", 1, 2, "sample OUT.plq6 [ELEMENTS]", Sample},
+        {"gerber", 2, 4, "gerber IN.plq6 OUTDIR [--board N]", GerberCommand},
     };
     return commands;
 }
