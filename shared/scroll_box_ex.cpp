@@ -177,7 +177,7 @@ bool TScrollBoxEx::WantsSpecialKey(int key)
 {
     bool wanted = false;
     if (OnWantSpecialKey)
-        OnWantSpecialKey(this, static_cast<uint16_t>(key), wanted);
+        OnWantSpecialKey(this, key, wanted);
     return wanted;
 }
 

@@ -46,7 +46,8 @@ public:
     int32_t ZoomPending = 0;
 
     std::function<void(TScrollBoxEx*, uint16_t code, bool horz)> OnScroll;
-    std::function<void(TScrollBoxEx*, uint16_t charCode, bool& wanted)> OnWantSpecialKey;
+    // The key is a Qt key code.
+    std::function<void(TScrollBoxEx*, int key, bool& wanted)> OnWantSpecialKey;
     std::function<void(TScrollBoxEx*)> OnZoomUp;
     std::function<void(TScrollBoxEx*)> OnZoomDown;
     // The client area changed size.

@@ -132,6 +132,8 @@ public:
     void MovePlatineCommand(TBoardMove move);
     void TB_UndoClick();
     void TB_RedoClick();
+    // Undo (or redo) one step with what follows it on the screen.
+    void UndoRedoStep(bool undo);
     void SelectAll();
     void ShowInnerLayerControls();
 
@@ -297,12 +299,12 @@ private:
     void RasterPopupPopup();
     // form1_files.cpp
     void ShowFileResult(const TFileResult& result);
-    bool SaveToFile(const QString& chosen, bool saveAs);
+    // By value: the caller may pass the project's own file name, which changes.
+    bool SaveToFile(QString chosen, bool saveAs);
     void SetLayoutLastDir(const QString& filePath);
     // form1_view.cpp
     void PaintBoardPart(pf::Canvas& canvas, QSize viewSize);
-    void PaintHRuler(pf::Surface& pixels);
-    void PaintVRuler(pf::Surface& pixels);
+    void PaintRuler(pf::Surface& pixels, bool horizontal);
     void ScrollBoxEx1Scroll(bool horz);
     void ScrollBoxEx1Resize();
     void SetPaintBoxBounds();

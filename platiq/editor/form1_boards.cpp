@@ -98,15 +98,18 @@ bool UndoAllowed()
 
 }  // namespace
 
-void TForm1::TB_UndoClick()
+void TForm1::UndoRedoStep(bool undo)
 {
     EraseOverlays();
     ClearHoverState();
-    if (UndoList().empty() || !UndoAllowed())
+    if ((undo ? UndoList() : RedoList()).empty() || !UndoAllowed())
         return;
     {
         TBusyGuard busy;
-        UndoStep();
+        if (undo)
+            UndoStep();
+        else
+            RedoStep();
         ResizeBoardView();
     }
     RepaintBoard();
@@ -117,24 +120,9 @@ void TForm1::TB_UndoClick()
     UpdateCommandStates();
 }
 
-void TForm1::TB_RedoClick()
-{
-    EraseOverlays();
-    ClearHoverState();
-    if (RedoList().empty() || !UndoAllowed())
-        return;
-    {
-        TBusyGuard busy;
-        RedoStep();
-        ResizeBoardView();
-    }
-    RepaintBoard();
-    RepaintRuler(true);
-    RepaintRuler(false);
-    Panels().ComponentList.RebuildList();
-    Panels().Selector.MarkOutdated();
-    UpdateCommandStates();
-}
+void TForm1::TB_UndoClick() { UndoRedoStep(true); }
+
+void TForm1::TB_RedoClick() { UndoRedoStep(false); }
 
 void TForm1::SelectAll()
 {

@@ -269,7 +269,7 @@ bool TForm1::SaveProject(const QString& path)
     return result.Ok;
 }
 
-bool TForm1::SaveToFile(const QString& chosen, bool saveAs)
+bool TForm1::SaveToFile(QString chosen, bool saveAs)
 {
     QString target;
     bool deleteOld = false;

@@ -79,7 +79,7 @@ void TForm1::BuildCentre()
     HScalePaintBox = new pf::ui::PaintBox(Panel4);
     HScalePaintBox->setObjectName(QStringLiteral("HScalePaintBox"));
     HScalePaintBox->setFixedHeight(20);
-    HScalePaintBox->onPaint = [this](pf::Surface& s) { PaintHRuler(s); };
+    HScalePaintBox->onPaint = [this](pf::Surface& s) { PaintRuler(s, true); };
     HScalePaintBox->canPaint = [] { return !G.Busy; };
     grid->addWidget(HScalePaintBox, 0, 0, 1, 2);
     SB_Einheit = new QToolButton(HScalePaintBox);
@@ -92,7 +92,7 @@ void TForm1::BuildCentre()
     VScalePaintbox = new pf::ui::PaintBox(Panel4);
     VScalePaintbox->setObjectName(QStringLiteral("VScalePaintbox"));
     VScalePaintbox->setFixedWidth(24);
-    VScalePaintbox->onPaint = [this](pf::Surface& s) { PaintVRuler(s); };
+    VScalePaintbox->onPaint = [this](pf::Surface& s) { PaintRuler(s, false); };
     VScalePaintbox->canPaint = [] { return !G.Busy; };
     grid->addWidget(VScalePaintbox, 1, 0);
 

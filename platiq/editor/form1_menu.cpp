@@ -386,6 +386,7 @@ void TForm1::RasterPopupPopup()
 void TForm1::RebuildRecentFilesMenu()
 {
     for (QAction* a : recentActions_) {
+        actions_.remove(a->objectName());
         Datei1->removeAction(a);
         a->deleteLater();
     }
@@ -399,9 +400,13 @@ void TForm1::RebuildRecentFilesMenu()
         connect(a, &QAction::triggered, this, [this, i] { MRUListClick(i); });
         Datei1->insertAction(beendenAction_, a);
         recentActions_.append(a);
+        actions_.insert(a->objectName(), a);
     }
-    if (!recentActions_.isEmpty())
-        recentActions_.append(Datei1->insertSeparator(beendenAction_));
+    if (!recentActions_.isEmpty()) {
+        QAction* separator = Datei1->insertSeparator(beendenAction_);
+        separator->setObjectName(QStringLiteral("N_MRU"));
+        recentActions_.append(separator);
+    }
 }
 
 void TForm1::LocalizeMainWindow()

@@ -145,28 +145,23 @@ void TForm1::EraseOverlays()
 
 void TForm1::RepaintRuler(bool horizontal) { (horizontal ? HScalePaintBox : VScalePaintbox)->repaintNow(); }
 
-void TForm1::PaintHRuler(pf::Surface& pixels)
+void TForm1::PaintRuler(pf::Surface& pixels, bool horizontal)
 {
     pixels.fill(pf::fromQRgb(palette().color(QPalette::Window).rgb()));
+    const QWidget* ruler = horizontal ? static_cast<QWidget*>(HScalePaintBox) : VScalePaintbox;
+    // Where the view's first pixel lies on the ruler, and the zero point in the view.
+    const QPoint offset = PaintBox1->mapTo(Panel4, QPoint(0, 0)) - ruler->mapTo(Panel4, QPoint(0, 0));
+    const TPoint zero = LogicalToDevice(SetBoardViewMapping(), G.Nullpunkt);
     TRulerPlace place;
-    place.Horizontal = true;
-    place.Length = pixels.width();
-    place.ViewOffset = PaintBox1->mapTo(Panel4, QPoint(0, 0)).x() - HScalePaintBox->mapTo(Panel4, QPoint(0, 0)).x();
-    place.ZeroPixel = LogicalToDevice(SetBoardViewMapping(), G.Nullpunkt).x;
+    place.Horizontal = horizontal;
+    place.Length = horizontal ? pixels.width() : pixels.height();
+    place.ViewOffset = horizontal ? offset.x() : offset.y();
+    place.ZeroPixel = horizontal ? zero.x : zero.y;
     pf::Canvas canvas(pixels);
-    PaintHorizontalRuler(canvas, pixels.size(), place);
-}
-
-void TForm1::PaintVRuler(pf::Surface& pixels)
-{
-    pixels.fill(pf::fromQRgb(palette().color(QPalette::Window).rgb()));
-    TRulerPlace place;
-    place.Horizontal = false;
-    place.Length = pixels.height();
-    place.ViewOffset = PaintBox1->mapTo(Panel4, QPoint(0, 0)).y() - VScalePaintbox->mapTo(Panel4, QPoint(0, 0)).y();
-    place.ZeroPixel = LogicalToDevice(SetBoardViewMapping(), G.Nullpunkt).y;
-    pf::Canvas canvas(pixels);
-    PaintVerticalRuler(canvas, pixels.size(), place);
+    if (horizontal)
+        PaintHorizontalRuler(canvas, pixels.size(), place);
+    else
+        PaintVerticalRuler(canvas, pixels.size(), place);
 }
 
 void TForm1::SB_EinheitClick()
