@@ -18,7 +18,7 @@ class QImage;
 
 namespace pf {
 class BinaryReader;
-class TAgg2D;
+class Agg2D;
 class IniFile;
 }  // namespace pf
 
@@ -72,7 +72,7 @@ struct TPlqState {
     uint8_t Modified = 0;
     pf::IniFile* SettingsIni = nullptr;
     QString SettingsDir;
-    pf::TAgg2D* Agg = nullptr;
+    pf::Agg2D* Agg = nullptr;  // the anti-aliased layer's painter while a frame is open
 
     // Settings and painter flags.
     uint8_t TransparentLayers = 0;

@@ -1,0 +1,197 @@
+#include "platiq/model/agg_layer.h"
+
+#include <algorithm>
+
+namespace plq {
+
+namespace {
+
+TAggLayer programLayer;
+thread_local TAggLayer* threadLayer = nullptr;
+
+pf::Agg2D::BlendMode modeOf(const TAggLayer& l, TAggBlender b)
+{
+    switch (b) {
+    case TAggBlender::Copy: return pf::Agg2D::BlendMode::Copy;
+    case TAggBlender::Normal: return l.NormalIsPlus ? pf::Agg2D::BlendMode::Plus : pf::Agg2D::BlendMode::Minus;
+    case TAggBlender::Minus: return pf::Agg2D::BlendMode::Minus;
+    case TAggBlender::Plus: return pf::Agg2D::BlendMode::Plus;
+    }
+    return pf::Agg2D::BlendMode::Copy;
+}
+
+pf::AggPath circlePath(double x, double y, double r)
+{
+    pf::AggPath p;
+    p.ellipse(x, y, r, r);
+    return p;
+}
+
+// Fills at once, together with whatever has been collected so far (the
+// rasterizer holds one area until it is rendered).
+void fillNow(const pf::AggPath& path, pf::AggColor c)
+{
+    pf::Agg2D& a = AggLayer().Painter;
+    if (a.hasCollected()) {
+        a.collectFill(path);
+        a.renderCollected(c);
+    } else {
+        a.fillPath(path, c);
+    }
+}
+
+}  // namespace
+
+TAggLayer& AggLayer() { return threadLayer ? *threadLayer : programLayer; }
+
+void SetThreadAggLayer(TAggLayer* layer) { threadLayer = layer; }
+
+void AggBeginFrame(QSize size)
+{
+    TAggLayer& l = AggLayer();
+    size = size.expandedTo(QSize(0, 0));
+    if (l.AggBitmap.size() != size || l.AggBitmap.format() != QImage::Format_RGB32)
+        l.AggBitmap = QImage(size, QImage::Format_RGB32);
+    if (!l.AggBitmap.isNull())
+        l.AggBitmap.fill(pf::toQRgb(static_cast<pf::TColor>(G.Colors[0] & 0xFFFFFF)));
+    l.Painter.attach(l.AggBitmap);
+    l.Painter.discardCollected();
+    l.NormalIsPlus = IsDarkBackground();
+    l.AggRenderEnabled = 1;
+    AggSelectBlender(TAggBlender::Copy);
+    l.AggFrameActive = 1;
+    G.Agg = &l.Painter;
+}
+
+void AggEndFrame()
+{
+    TAggLayer& l = AggLayer();
+    l.Painter.discardCollected();
+    l.Painter.detach();
+    l.AggFrameActive = 0;
+}
+
+void AggSelectBlender(TAggBlender blender)
+{
+    TAggLayer& l = AggLayer();
+    l.Blender = blender;
+    l.Painter.blendMode(modeOf(l, blender));
+    l.AggInvertColors = blender == TAggBlender::Normal && G.TransparentLayers && !IsDarkBackground();
+}
+
+pf::AggColor AggRgba(TColor colour, int alpha)
+{
+    return pf::AggColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF), alpha);
+}
+
+pf::AggColor AggColor(TColor colour, int alpha)
+{
+    if (G.PreviewPainting)
+        alpha = IsDarkBackground() ? 230 : 170;
+    if (AggLayer().AggInvertColors)
+        colour = InvertColor(colour);
+    return AggRgba(colour, alpha);
+}
+
+TColor AggDarken(TColor colour, double k)
+{
+    const pf::AggColor c = AggColor(colour, 255).gradient(pf::AggColor(0, 0, 0, 255), k);
+    return TColor(c.r) | TColor(c.g) << 8 | TColor(c.b) << 16;
+}
+
+TColor AggLayerColor(int layer)
+{
+    const TColor c = LayerColorOf(layer);
+    return G.AutoMasseDunkel ? AggDarken(c, 0.4) : c;
+}
+
+void AggStrokePath(const pf::AggPath& path, TColor colour, double width)
+{
+    TAggLayer& l = AggLayer();
+    // Hairlines stay visible at every zoom.
+    width = std::max(width, 1.0);
+    if (l.AggRenderEnabled) {
+        if (l.Painter.hasCollected()) {
+            l.Painter.collectStroke(path, width);
+            l.Painter.renderCollected(AggColor(colour, 255));
+        } else {
+            l.Painter.strokePath(path, AggColor(colour, 255), width);
+        }
+    } else {
+        l.Painter.collectStroke(path, width);
+    }
+}
+
+void AggFillPath(const pf::AggPath& path, TColor colour)
+{
+    TAggLayer& l = AggLayer();
+    if (l.AggRenderEnabled)
+        fillNow(path, AggColor(colour, 255));
+    else
+        l.Painter.collectFill(path);
+}
+
+void AggRenderFill(TColor colour) { AggLayer().Painter.renderCollected(AggColor(colour, 255)); }
+
+void AggDrawHandle(double x, double y, bool midpoint, bool highlight, double r)
+{
+    if (midpoint) {
+        AggStrokePath(circlePath(x, y, r), 0xFF0000, 1);
+        return;
+    }
+    if (highlight) {
+        AggStrokePath(circlePath(x, y, r), 0xFFFFFF, 2);
+        return;
+    }
+    // Drawn at once whatever AggRenderEnabled says; nothing collected survives.
+    pf::Agg2D& a = AggLayer().Painter;
+    a.discardCollected();
+    a.fillPath(circlePath(x, y, r), pf::AggColor(255, 255, 255, 255));
+    a.fillPath(circlePath(x, y, r >= 3 ? r - 1.5 : r - 1.4), pf::AggColor(0, 0, 255, 255));
+}
+
+void AggDrawDisc(TFPoint p, bool ring, TColor ringColour, TColor fillColour, double r)
+{
+    const double x = WorldToScreenX(p.x);
+    const double y = WorldToScreenY(p.y);
+    if (ring && r > 1) {
+        fillNow(circlePath(x, y, r), AggColor(ringColour, 255));
+        r = r > 3 ? r - 1.5 : r - 1;
+    }
+    if (r > 0.3)
+        fillNow(circlePath(x, y, r), AggColor(fillColour, 255));
+}
+
+void AggDrawViaHole(TFPoint p, TColor ringColour, TColor fillColour, TColor crossColour, double r)
+{
+    const double x = WorldToScreenX(p.x);
+    const double y = WorldToScreenY(p.y);
+    if (G.PreviewPainting)
+        AggStrokePath(circlePath(x, y, r), G.SelectionColor, 2);
+    else
+        AggDrawDisc(p, true, ringColour, fillColour, r);
+    const double h = r / 1.6 - 2;
+    const double w = h > 3 ? 2 : 1;
+    pf::AggPath a;
+    a.moveTo(x - h, y + h);
+    a.lineTo(x + h, y - h);
+    AggStrokePath(a, crossColour, w);
+    pf::AggPath b;
+    b.moveTo(x + h, y + h);
+    b.lineTo(x - h, y - h);
+    AggStrokePath(b, crossColour, w);
+}
+
+void AggDrawLine(TFPoint p1, TFPoint p2, TColor colour, bool board, double width)
+{
+    if (board) {
+        p1 = WorldToScreen(p1);
+        p2 = WorldToScreen(p2);
+    }
+    pf::AggPath path;
+    path.moveTo(p1.x, p1.y);
+    path.lineTo(p2.x, p2.y);
+    AggStrokePath(path, colour, width);
+}
+
+}  // namespace plq
