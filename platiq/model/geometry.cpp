@@ -1,7 +1,7 @@
 #include "platiq/model/geometry.h"
 
 #include "platform/numeric.h"
-#include "platiq/model/objekt_outline.h"
+#include "platiq/model/outline.h"
 #include "platiq/model/view_state.h"
 
 #include <algorithm>
@@ -693,7 +693,10 @@ TRect UnionRect(const TRect& a, const TRect& b)
     return r;
 }
 
-TRect ListBounds(const TObjektList& list)
+namespace {
+
+template <typename List>
+TRect BoundsOf(const List& list)
 {
     TRect r;
     for (const TObjekt* o : list)
@@ -701,6 +704,12 @@ TRect ListBounds(const TObjektList& list)
             r = UnionRect(r, ObjektOutlineBounds(*o));
     return r;
 }
+
+}  // namespace
+
+TRect ListBounds(const TObjektList& list) { return BoundsOf(list); }
+
+TRect ListBounds(const std::vector<TObjekt*>& list) { return BoundsOf(list); }
 
 TFPoint SnapToGrid(TFPoint p)
 {

@@ -67,6 +67,7 @@ TRect UnionRect(const TRect& a, const TRect& b);
 // Outline bounds of the list's elements, of the selected ones only while
 // `SelectedOnly` is set.
 TRect ListBounds(const TObjektList& list);
+TRect ListBounds(const std::vector<TObjekt*>& list);
 // The nearest grid point; the grid passes through the zero point.
 TFPoint SnapToGrid(TFPoint p);
 // The point that follows the cursor when the list is placed.

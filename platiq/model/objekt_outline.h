@@ -1,9 +1,4 @@
 #pragma once
-// Tight bounds of an element's copper outline.
-#include "platiq/model/objekt.h"
-
-namespace plq {
-
-TRect ObjektOutlineBounds(const TObjekt& obj);
-
-}  // namespace plq
+// Element outlines moved to outline.h; this name stays for code written
+// against it.
+#include "platiq/model/outline.h"

@@ -106,6 +106,7 @@ struct TPlqState {
     uint8_t MagneticSnapOn = 1;
     int32_t RubberBandLevel = 0;
     uint8_t MakroPadsAsVias = 0;
+    uint8_t CentreUsesPickPlace = 0;  // second result of ComponentCentre
     std::array<uint8_t, 15> ToolHotkeys = {'Z', 'L', 'P', 'S', 'R', 'Q', 'F', 'N', 'T', 'C', 'A', 'X', 'M', 'V', 'O'};
     std::array<int32_t, 9> GridHotkeys = {10002545, 10001275, 10006354, 10031753, 10158752,
                                           20793754, 23968753, 10001005, 10000105};

@@ -1,4 +1,5 @@
 #include "platiq/model/geometry.h"
+#include "platiq/model/outline.h"
 
 #include "model_test_support.h"
 
@@ -437,7 +438,12 @@ TEST_F(ModelTest, CentreAndSeedPoints)
     EXPECT_EQ(c, P(3, 4));
     auto zone = mt::Zone({P(0, 0), P(10000, 0), P(10000, 4000)}, 1000);
     ASSERT_TRUE(ObjektCentre(*zone, c));
-    EXPECT_EQ(c, P(5000, 2000));
+    const TRect b = ObjektOutlineBounds(*zone);
+    EXPECT_EQ(c, P(b.Left + (b.Right - b.Left) / 2.0, b.Bottom - (b.Bottom - b.Top) / 2.0));
+    // The border's round corners are flattened to a few points, so the outline
+    // reaches a little less than half the border width beyond the vertices.
+    EXPECT_NEAR(c.x, 5000, 25);
+    EXPECT_NEAR(c.y, 2000, 25);
     c = P(-7, -7);
     EXPECT_FALSE(ObjektCentre(*mt::Track({P(1, 1)}), c));
     EXPECT_EQ(c, P(-7, -7)) << "left alone for other kinds";

@@ -1,0 +1,47 @@
+#pragma once
+// Shapes derived from an element that the painters, the outlines and the
+// manufacturing output must agree on: thermal-relief spokes, zone hatches,
+// square track caps and points on a ring's circle.
+#include "platiq/model/objekt.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace plq {
+
+using TCorners = std::array<TFPoint, 4>;
+
+// The spoke byte of copper layer 1, 3, 5 or 6; 0 for any other layer.
+uint8_t GetThermalSpokes(const TObjekt& obj, int layer);
+// Other layers are ignored.
+void SetThermalSpokes(TObjekt& obj, uint8_t bits, int layer);
+// Spoke k (1..8) on that layer.
+bool HasThermalSpoke(const TObjekt& obj, int k, int layer);
+
+// Spoke k of a through-hole pad turned by the pad's rotation (degrees,
+// `PadRotation`), reaching 500 units (500 x `PrintFactor` while printing)
+// beyond the pad grown by its clearance.
+TCorners PadThermalSpokeCorners(const TObjekt& obj, int k, double rotation);
+// The same for a pad whose outer radius is taken as `radius` (pads grown by
+// the design-rule check).
+TCorners PadThermalSpokeCornersAt(const TObjekt& obj, double radius, int k, double rotation);
+// Spoke k of an SMD pad; rotation from `SmdRotation`.
+TCorners SmdThermalSpokeCorners(const TObjekt& obj, int k, double rotation);
+
+// Hatch segments of a zone as point pairs (start, end); empty for other kinds
+// and for a pitch below 1.
+std::vector<TPoint> ZoneHatchLines(const TObjekt& obj, int32_t pitch);
+// The diagonal hatch of a solder-mask-only zone, as point pairs.
+std::vector<TPoint> MaskZoneHatchLines(const TObjekt& obj, int32_t pitch);
+
+// Bit 0 of `Form` for the start, bit 1 for the end.
+bool TrackEndIsFlat(const TObjekt& obj, bool atStart);
+// The square cap of width w at end point p; a is the direction of the last
+// segment towards p (`VectorAngle`, radians).
+TCorners TrackEndCapCorners(const TObjekt& obj, TFPoint p, double w, double a);
+
+// `Pos` + radius x (cos angle, sin angle), angle in degrees counter-clockwise.
+TFPoint PointOnCircle(const TObjekt& obj, double radius, double angle);
+
+}  // namespace plq
