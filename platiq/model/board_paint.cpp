@@ -1,0 +1,743 @@
+#include "platiq/model/board_paint.h"
+
+#include "platform/numeric.h"
+#include "platform/scoped_value.h"
+#include "platiq/model/agg_layer.h"
+#include "platiq/model/geometry.h"
+#include "platiq/model/groups.h"
+#include "platiq/model/objekt_paint.h"
+#include "platiq/model/spoke_paint.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plq {
+
+TBoardPaintHooks BoardPaintHooks;
+
+namespace {
+
+constexpr TColor White = 0xFFFFFF;
+constexpr TColor Black = 0x000000;
+constexpr TColor Magenta = 0xFF00FF;
+
+int R(double v) { return num::rndClamp(v); }
+
+bool IsCopper(int layer) { return IsCopperLayer(layer); }
+
+// --- Visibility, as the editing core defines it ---
+
+bool ObjektOnVisibleLayer(const TObjekt& obj)
+{
+    if (LayerShown(obj.Layer))
+        return true;
+    return IsViaPad(obj) && (LayerShown(1) || LayerShown(3) || LayerShown(5) || LayerShown(6));
+}
+
+bool ObjektVisible(const TObjekt& obj)
+{
+    if (!ObjektOnVisibleLayer(obj))
+        return false;
+    if (obj.KeepOut)
+        return AutoMasseOn(obj.Layer) && obj.Layer == G.ActiveLayer;
+    return true;
+}
+
+bool ObjektShownOnLayer(const TObjekt& obj, int layer)
+{
+    if (obj.Layer == layer && LayerShown(layer))
+        return true;
+    return obj.Kind == KindPad && obj.Via && IsCopper(layer) && LayerShown(layer);
+}
+
+bool ObjektOnLayer(const TObjekt& obj, int layer)
+{
+    if (!IsViaPad(obj))
+        return obj.Layer == layer;
+    return layer == 1 || layer == 3 || (G.InnerLayers && (layer == 5 || layer == 6));
+}
+
+// --- One paint of a list ---
+
+class ListPaint {
+public:
+    ListPaint(pf::Canvas& canvas, TObjektList& list, const TRect& clip) : cv_(canvas), list_(list), clip_(clip)
+    {
+        ResetTags();
+    }
+    ~ListPaint() { ResetTags(); }
+
+    // The element's bounds meet the painted area (cached for the paint).
+    bool InClip(TObjekt& obj)
+    {
+        if (G.ViewMode == 1 || G.ViewMode == 2 || G.ViewMode == 3)
+            return true;
+        if (obj.PaintTag < 0) {
+            const TRect r = ObjektRect(obj);
+            obj.PaintTag = r.Left <= clip_.Right && r.Right >= clip_.Left && r.Top <= clip_.Bottom &&
+                           r.Bottom >= clip_.Top;
+        }
+        return obj.PaintTag == 1;
+    }
+
+    bool Meets(const TRect& r) const
+    {
+        return r.Left <= clip_.Right && r.Right >= clip_.Left && r.Top <= clip_.Bottom && r.Bottom >= clip_.Top;
+    }
+
+    template <class Pred>
+    void Each(Pred&& pred)
+    {
+        for (TObjekt* obj : list_)
+            if (pred(*obj) && InClip(*obj))
+                PaintObjekt(*obj, cv_);
+    }
+
+    void LayerPass(int layer)
+    {
+        if (G.ViewMode != 1 && !LayerShown(layer))
+            return;
+        Each([layer](const TObjekt& o) {
+            return o.Layer == layer && !o.Selected && !IsViaPad(o) && !IsMaskOnlyZone(o) &&
+                   !(G.MaskMode && HasMaskOpening(o));
+        });
+    }
+    void MaskOnlyZonePass()
+    {
+        Each([](const TObjekt& o) { return IsMaskOnlyZone(o) && ObjektVisible(o); });
+    }
+    void ViaPass()
+    {
+        Each([](const TObjekt& o) {
+            return IsViaPad(o) && ObjektVisible(o) && !o.Selected && !(G.MaskMode && HasMaskOpening(o));
+        });
+    }
+    void SelectedPass()
+    {
+        Each([](const TObjekt& o) { return bool(o.Selected); });
+    }
+    void MaskOpeningPass()
+    {
+        Each([](const TObjekt& o) { return (HasMaskOpening(o) || IsMaskOnlyZone(o)) && ObjektVisible(o); });
+    }
+
+    // Copper layers in paint order, vias and mask-only zones (the
+    // anti-aliased view paints the vias first), then the other layers.
+    void LayerPasses(bool viasFirst)
+    {
+        const auto order = LayerPaintOrder();
+        for (uint8_t l : order)
+            if (IsCopper(l))
+                LayerPass(l);
+        if (viasFirst)
+            ViaPass();
+        MaskOnlyZonePass();
+        if (!viasFirst)
+            ViaPass();
+        for (uint8_t l : order)
+            if (!IsCopper(l))
+                LayerPass(l);
+    }
+
+    // Clearances and thermal spokes of one layer's ground plane.
+    void GroundPlaneCutouts(int layer, bool photo)
+    {
+        const auto onLayer = [&](const TObjekt& o) {
+            return photo ? ObjektOnLayer(o, layer) : ObjektShownOnLayer(o, layer);
+        };
+        for (TObjekt* obj : list_)
+            if (onLayer(*obj) && !(G.Antialias && IsMaskOnlyZone(*obj)) && InClip(*obj))
+                PaintObjektClearance(*obj, cv_);
+        for (TObjekt* obj : list_) {
+            if (!obj->Thermal || !onLayer(*obj) || !InClip(*obj))
+                continue;
+            if (obj->Kind == KindPad)
+                PaintPadThermals(*obj, cv_, layer);
+            else if (obj->Kind == KindSmdPad)
+                PaintSmdThermals(*obj, cv_);
+        }
+    }
+
+    void DrillHoles();
+    void Handles();
+    void CentreMarks();
+
+    // Mask openings in the mask tool, drill holes, handles, centre marks.
+    void AfterSelection()
+    {
+        if (G.MaskMode)
+            MaskOpeningPass();
+        DrillHoles();
+        Handles();
+        if (G.ViewMode == 0)
+            CentreMarks();
+    }
+
+    pf::Canvas& cv_;
+    TObjektList& list_;
+    TRect clip_;
+
+private:
+    void ResetTags()
+    {
+        for (TObjekt* obj : list_)
+            obj->PaintTag = -1;
+    }
+};
+
+void ListPaint::DrillHoles()
+{
+    TColor brush = G.Colors[0];
+    if (G.DrillHoleColor == 1)
+        brush = White;
+    else if (G.DrillHoleColor == 2)
+        brush = Black;
+    const double z = G.Zoom;
+    const double px = 1 / z;
+    pf::Pen& pen = cv_.pen();
+    pen.width = 0;
+    pen.style = pf::PenStyle::Solid;
+    cv_.brush().color = pf::TColor(brush);
+    cv_.brush().style = pf::BrushStyle::Solid;
+    for (TObjekt* p : list_) {
+        TObjekt& o = *p;
+        if (o.Kind != KindPad || !o.Drawn || !(ObjektVisible(o) || G.ViewMode == 1) || !(o.Size2 > 0) ||
+            !InClip(o))
+            continue;
+        const bool bare = IsBareHole(o);
+        TColor penColour = brush;
+        if (bare)
+            penColour = G.MarkColor;
+        if (o.Selected)
+            penColour = G.SelectionColor;
+        const double r = o.Size2;
+        const double x = o.Pos.x, y = o.Pos.y;
+        if (G.Antialias) {
+            const double c = z * r;
+            if (G.RealAnsichtOn) {
+                AggDrawDisc(o.Pos, false, Black, Black, std::max(c, 0.5));
+            } else if (bare) {
+                const TColor cross = o.Selected ? G.SelectionColor : LayerColor(o.Layer);
+                AggDrawViaHole(o.Pos, penColour, brush, cross, c);
+            } else {
+                AggDrawDisc(o.Pos, false, brush, brush, std::min(c, o.Size1 * z - 1));
+            }
+        } else {
+            pen.color = pf::TColor(penColour);
+            cv_.ellipse(R(x - r + px), R(y + r - px), R(x + r - px), R(y - r + px));
+            if (bare && !G.RealAnsichtOn) {
+                pen.color = pf::TColor(o.Selected ? Magenta : LayerColor(o.Layer));
+                const double m = (r - px) / 1.6 - 2 * px;
+                cv_.moveTo(R(x - m), R(y + m));
+                cv_.lineTo(R(x + m), R(y - m));
+                cv_.moveTo(R(x + m - px), R(y + m));
+                cv_.lineTo(R(x - m - px), R(y - m));
+            }
+        }
+    }
+}
+
+void ListPaint::Handles()
+{
+    if (G.ToolMode == 11 || G.ViewMode == 1)
+        return;
+    int selected = 0;
+    for (const TObjekt* o : list_)
+        selected += o->Selected ? 1 : 0;
+    if (selected != 1)
+        return;
+    for (TObjekt* o : list_)
+        if (o->Selected && (o->Kind == KindZone || o->Kind == KindRing || o->Kind == KindTrack) &&
+            ObjektVisible(*o) && InClip(*o))
+            PaintObjektHandles(*o, cv_);
+}
+
+void ListPaint::CentreMarks()
+{
+    if (&list_ != &G.Objekte || G.RealAnsichtOn)
+        return;
+    // Only components whose identifier label asks for pick and place have a
+    // mark; finding them first spares measuring every component.
+    std::vector<int32_t> ids;
+    for (const TObjekt* o : list_)
+        if (IsComponentIdText(*o) && o->ComponentId > 0 && o->PlaceSet)
+            ids.push_back(o->ComponentId);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (int32_t id : ids) {
+        const TFPoint c = ComponentCentre(id);
+        if (!G.CentreUsesPickPlace)
+            continue;
+        const TPoint rc = FPointToPoint(c);
+        if (rc.x == 0 && rc.y == 0)
+            continue;
+        const TRect square{rc.x - 5000, rc.y - 5000, rc.x + 5000, rc.y + 5000};
+        if (Meets(square))
+            DrawCentreMark(cv_, c);
+    }
+}
+
+// The visible part of the view in board units.
+TRect ViewClip(QSize view)
+{
+    const TFPoint a = ScreenToWorld({G.BoardScrollPos.x, G.BoardScrollPos.y});
+    const TFPoint b = ScreenToWorld({G.BoardScrollPos.x + view.width(), G.BoardScrollPos.y + view.height()});
+    TRect r{R(std::floor(a.x)), R(std::floor(b.y)), R(std::ceil(b.x)), R(std::ceil(a.y))};
+    NormalizeRect(r);
+    return r;
+}
+
+TRect CanvasClip(const pf::Canvas& canvas)
+{
+    const QRect c = canvas.clipBox();
+    TRect r{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()};
+    NormalizeRect(r);
+    return r;
+}
+
+void ZeroPointMark(pf::Canvas& canvas)
+{
+    if (G.RealAnsichtOn)
+        return;
+    const TFPoint p = PointToFPoint(G.Nullpunkt);
+    if (G.Antialias) {
+        const TFPoint c = PixelCentre(WorldToScreen(p));
+        const auto cross = [&](double e, TColor colour, double width) {
+            AggDrawLine(MakeFPoint(c.x - e, c.y), MakeFPoint(c.x + e, c.y), colour, false, width);
+            AggDrawLine(MakeFPoint(c.x, c.y - e), MakeFPoint(c.x, c.y + e), colour, false, width);
+        };
+        cross(16, G.Colors[0], 3);
+        cross(15, G.MarkColor, 1);
+        pf::AggPath circle;
+        circle.ellipse(c.x, c.y, 2, 2);
+        AggStrokePath(circle, G.MarkColor, 3);
+        AggFillPath(circle, G.Colors[0]);
+        return;
+    }
+    const double z = G.Zoom;
+    const int e = R(15 / z);
+    const int px = R(1 / z);
+    const int x = G.Nullpunkt.x, y = G.Nullpunkt.y;
+    pf::Pen& pen = canvas.pen();
+    const pf::Pen saved = pen;
+    pen.style = pf::PenStyle::Solid;
+    pen.mode = pf::PenMode::Copy;
+    const auto cross = [&](TColor colour, int width) {
+        pen.color = pf::TColor(colour);
+        pen.width = width;
+        canvas.moveTo(x - e, y);
+        canvas.lineTo(x + e + px, y);
+        canvas.moveTo(x, y + e);
+        canvas.lineTo(x, y - e - px);
+    };
+    cross(G.Colors[0], R(3 / z));
+    cross(G.MarkColor, 0);
+    canvas.setPen(saved);
+}
+
+void SelectBlenderIfTransparent(bool& changed)
+{
+    changed = G.TransparentLayers && !G.RealAnsichtOn;
+    if (changed)
+        AggSelectBlender(TAggBlender::Normal);
+}
+
+// Photo view: the picture the anti-aliased path shows of one side.
+void PhotoPasses(ListPaint& lp, void (*groundPlane)(ListPaint&, int, bool))
+{
+    const bool top = PhotoView.TopViewed;
+    const int a = top ? 1 : 3, b = top ? 3 : 1, c = top ? 4 : 2, d = top ? 2 : 4;
+    groundPlane(lp, a, false);
+    lp.LayerPass(a);
+    if (PhotoView.XRay) {
+        AggSelectBlender(TAggBlender::Minus);
+        {
+            pf::ScopedValue<uint8_t> collect(AggLayer().AggRenderEnabled, 0);
+            lp.LayerPass(b);
+            lp.LayerPass(5);
+            lp.LayerPass(6);
+            if (PhotoView.WithSilk)
+                lp.LayerPass(c);
+        }
+        AggRenderFill(LayerColor(c));
+        AggSelectBlender(TAggBlender::Copy);
+    }
+    lp.ViaPass();
+    lp.Each([a](const TObjekt& o) { return (HasMaskOpening(o) || IsMaskOnlyZone(o)) && ObjektShownOnLayer(o, a); });
+    if (PhotoView.WithSilk)
+        lp.LayerPass(d);
+    lp.LayerPass(7);
+}
+
+void AggGroundPlaneStep(ListPaint& lp, int layer, bool merge)
+{
+    if (!AutoMasseOn(layer) || !LayerShown(layer))
+        return;
+    QImage& bm = AggLayer().AggBitmap;
+    QImage kept;
+    if (merge)
+        kept = bm.copy();
+    TColor colour = AggLayerColor(layer);
+    if (G.RealAnsichtOn) {
+        const int viewed = PhotoView.TopViewed ? 1 : 3;
+        colour = layer == viewed ? PhotoView.MaskColor : PhotoView.DarkColor;
+    }
+    G.LayerPaintColor = colour;
+    bm.fill(pf::toQRgb(pf::TColor(colour & 0xFFFFFF)));
+    if (G.ViewMode == 0 && layer == G.ActiveLayer && BoardPaintHooks.PaintTemplate)
+        BoardPaintHooks.PaintTemplate(lp.cv_);
+    lp.GroundPlaneCutouts(layer, G.RealAnsichtOn);
+    if (!merge)
+        return;
+    // The background colour is transparent: earlier planes show through.
+    const QRgb bg = pf::toQRgb(pf::TColor(G.Colors[0] & 0xFFFFFF)) | 0xFF000000u;
+    for (int y = 0; y < bm.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bm.scanLine(y));
+        const QRgb* under = reinterpret_cast<const QRgb*>(kept.constScanLine(y));
+        for (int x = 0; x < bm.width(); ++x)
+            if ((row[x] | 0xFF000000u) == bg)
+                row[x] = under[x];
+    }
+}
+
+void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize)
+{
+    AggBeginFrame(viewSize);
+    struct EndFrame {
+        ~EndFrame() { AggEndFrame(); }
+    } endFrame;
+    const bool photo = G.RealAnsichtOn;
+    const bool mirror = photo && G.RealAnsichtUnten;
+    if (mirror)
+        for (TObjekt* o : list)
+            MirrorForPhotoView(*o);
+    struct Unmirror {
+        TObjektList& l;
+        bool on;
+        ~Unmirror()
+        {
+            if (on)
+                for (TObjekt* o : l)
+                    MirrorForPhotoView(*o);
+        }
+    } unmirror{list, mirror};
+
+    // Drawing goes into the render bitmap; a canvas on it serves the grid,
+    // the template and the hooks.
+    pf::Canvas bmCanvas(AggLayer().AggBitmap);
+    ApplyBoardViewMapping(bmCanvas);
+    // The bitmap's origin is where WorldToScreen puts pixel (0, 0).
+    const TPoint origin = G.ViewMode == 0 ? G.BoardScrollPos : G.ViewMode == 2 ? TPoint{} : G.ViewOrigin;
+    bmCanvas.setViewportOrg(-origin.x, -origin.y);
+    bmCanvas.setPen(canvas.pen());
+    bmCanvas.setBrush(canvas.brush());
+    ListPaint lp(bmCanvas, list, G.ViewMode == 0 ? ViewClip(viewSize) : TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+
+    if (!photo && (G.ViewMode == 0 || G.ViewMode == 2)) {
+        const auto order = LayerPaintOrder();
+        if (G.AllGroundPlanes) {
+            bool merge = false;
+            for (int l = 1; l <= 7; ++l)
+                merge = merge || (AutoMasseOn(l) && LayerShown(l));
+            for (uint8_t l : order)
+                AggGroundPlaneStep(lp, l, merge);
+        } else {
+            AggGroundPlaneStep(lp, G.ActiveLayer, false);
+        }
+    }
+    if (G.ViewMode == 0 && !AutoMasseOn(G.ActiveLayer) && BoardPaintHooks.PaintTemplate)
+        BoardPaintHooks.PaintTemplate(bmCanvas);
+    if (!photo && BoardPaintHooks.DrawGrid)
+        BoardPaintHooks.DrawGrid(bmCanvas);
+
+    bool blended = false;
+    SelectBlenderIfTransparent(blended);
+    if (photo) {
+        PhotoPasses(lp, &AggGroundPlaneStep);
+    } else {
+        lp.LayerPasses(true);
+    }
+    if (blended)
+        AggSelectBlender(TAggBlender::Copy);
+
+    lp.SelectedPass();
+    if (!G.RenderingConnectivity) {
+        lp.AfterSelection();
+        DrawRatsNest(bmCanvas, list);
+        if (G.ViewMode == 0) {
+            if (BoardPaintHooks.DrawMillingPaths)
+                BoardPaintHooks.DrawMillingPaths(bmCanvas);
+            ZeroPointMark(bmCanvas);
+        }
+        if (!photo && BoardPaintHooks.DrawDrcMarkers)
+            BoardPaintHooks.DrawDrcMarkers();
+    }
+
+    const QImage& bm = AggLayer().AggBitmap;
+    canvas.bitBlt(0, 0, bm.width(), bm.height(), bm, 0, 0);
+}
+
+void PaintObjekteGdi(pf::Canvas& canvas, TObjektList& list)
+{
+    ListPaint lp(canvas, list, CanvasClip(canvas));
+    lp.LayerPasses(false);
+    lp.SelectedPass();
+    if (G.RenderingConnectivity)
+        return;
+    lp.AfterSelection();
+    ZeroPointMark(canvas);
+}
+
+void PhotoGroundPlaneGdi(ListPaint& lp)
+{
+    const int layer = PhotoView.TopViewed ? 1 : 3;
+    if (!AutoMasseOn(layer))
+        return;
+    const bool mirror = G.RealAnsichtUnten;
+    for (TObjekt* o : lp.list_)
+        if (mirror)
+            MirrorForPhotoView(*o);
+    lp.GroundPlaneCutouts(layer, true);
+    for (TObjekt* o : lp.list_)
+        if (mirror)
+            MirrorForPhotoView(*o);
+}
+
+}  // namespace
+
+// --- Public routines ---
+
+void ApplyBoardViewMapping(pf::Canvas& canvas)
+{
+    const TViewMapping m = SetBoardViewMapping();
+    canvas.setMapMode(pf::MapMode::Isotropic);
+    canvas.setWindowExt(m.WindowExt.x, m.WindowExt.y);
+    canvas.setViewportExt(m.ViewportExt.x, m.ViewportExt.y);
+    canvas.setWindowOrg(m.WindowOrg.x, m.WindowOrg.y);
+    canvas.setViewportOrg(m.ViewportOrg.x, m.ViewportOrg.y);
+}
+
+std::array<uint8_t, 7> LayerPaintOrder()
+{
+    switch (G.ActiveLayer) {
+    case 1:
+    case 2: return {5, 6, 3, 1, 4, 2, 7};
+    case 5: return {1, 3, 6, 5, 2, 4, 7};
+    case 6: return {1, 3, 5, 6, 2, 4, 7};
+    default: return {5, 6, 1, 3, 2, 4, 7};
+    }
+}
+
+uint8_t AutoMasseOn(int layer) { return layer >= 1 && layer <= 7 ? G.AutoMasse[size_t(layer - 1)] : 0; }
+
+bool LayerShown(int layer)
+{
+    if (layer == 0 || G.RealAnsichtOn)
+        return true;
+    return !BoardPaintHooks.LayerVisible || BoardPaintHooks.LayerVisible(layer);
+}
+
+void PaintBoardBackground(pf::Canvas& canvas, bool boardView)
+{
+    const int a = boardView ? R(2 / G.Zoom) : 1;
+    TColor colour = G.Colors[0];
+    if (G.RealAnsichtOn) {
+        const bool top = PhotoView.TopViewed;
+        colour = (top && AutoMasseOn(1)) || (!top && AutoMasseOn(3)) ? G.PhotoMaskColor : G.PhotoBoardColor;
+        G.LayerPaintColor = colour;
+    } else if (AutoMasseOn(G.ActiveLayer)) {
+        colour = G.RenderingConnectivity ? White : AggLayerColor(G.ActiveLayer);
+        G.LayerPaintColor = colour;
+    }
+    canvas.brush().color = pf::TColor(colour);
+    canvas.brush().style = pf::BrushStyle::Solid;
+    canvas.fillRect(0, 0, G.PlatineWidth + a, -G.PlatineHeight - a);
+}
+
+void PaintGroundPlane(pf::Canvas& canvas, TObjektList& list)
+{
+    ListPaint lp(canvas, list, CanvasClip(canvas));
+    if (G.RealAnsichtOn) {
+        PhotoGroundPlaneGdi(lp);
+        return;
+    }
+    if (AutoMasseOn(G.ActiveLayer))
+        lp.GroundPlaneCutouts(G.ActiveLayer, false);
+}
+
+void PaintPhotoView(pf::Canvas& canvas, TObjektList& list)
+{
+    pf::ScopedRestore<TColorTable> colours(G.Colors);
+    ListPaint lp(canvas, list, CanvasClip(canvas));
+    const bool top = PhotoView.TopViewed;
+    const int a = top ? 1 : 3, b = top ? 3 : 1, c = top ? 4 : 2, d = top ? 2 : 4;
+    const bool mirror = G.RealAnsichtUnten;
+    const auto setLayers = [](TColor colour) {
+        for (int l = 1; l <= 6; ++l)
+            G.Colors[size_t(l)] = colour;
+    };
+    const auto paint = [&](auto&& pred) {
+        for (TObjekt* o : list) {
+            if (!pred(*o) || !lp.InClip(*o))
+                continue;
+            if (mirror)
+                MirrorForPhotoView(*o);
+            PaintObjekt(*o, canvas);
+            if (mirror)
+                MirrorForPhotoView(*o);
+        }
+    };
+    setLayers(G.PhotoBoardShade);
+    canvas.pen().mode = pf::PenMode::Copy;
+    if (PhotoView.XRay)
+        paint([&](const TObjekt& o) {
+            return !o.KeepOut && (o.Layer == b || o.Layer == 5 || o.Layer == 6 || (PhotoView.WithSilk && o.Layer == c));
+        });
+    setLayers(G.PhotoMaskColor);
+    paint([&](const TObjekt& o) { return ObjektOnLayer(o, a) && !o.SolderMask && !o.KeepOut; });
+    setLayers(PhotoView.FinishColor);
+    paint([&](const TObjekt& o) { return ObjektOnLayer(o, a) && o.SolderMask && !o.KeepOut; });
+    if (PhotoView.WithSilk) {
+        G.Colors[2] = G.Colors[4] = G.PhotoSilkColor;
+        paint([&](const TObjekt& o) { return o.Layer == d; });
+    }
+    G.Colors[7] = Black;
+    paint([](const TObjekt& o) { return o.Layer == 7; });
+    pf::Pen& pen = canvas.pen();
+    pen.style = pf::PenStyle::Solid;
+    pen.width = 0;
+    pen.color = pf::clBlack;
+    canvas.brush().color = pf::clWhite;
+    canvas.brush().style = pf::BrushStyle::Solid;
+    for (TObjekt* o : list) {
+        if (o->Kind != KindPad || !IsCopper(o->Layer) || !lp.InClip(*o))
+            continue;
+        if (mirror)
+            MirrorForPhotoView(*o);
+        const double r = o->Size2;
+        canvas.ellipse(R(o->Pos.x - r), R(o->Pos.y + r), R(o->Pos.x + r), R(o->Pos.y - r));
+        if (mirror)
+            MirrorForPhotoView(*o);
+    }
+}
+
+void DrawRatsNest(pf::Canvas& canvas, const TObjektList& list)
+{
+    if (G.RealAnsichtOn)
+        return;
+    pf::Pen& pen = canvas.pen();
+    const pf::Pen saved = pen;
+    pen.style = pf::PenStyle::Solid;
+    pen.width = 0;
+    for (const TObjekt* o : list) {
+        if ((o->Kind != KindPad && o->Kind != KindSmdPad) || !o->Drawn || o->Links.empty())
+            continue;
+        TFPoint a;
+        if (!ObjektCentre(*o, a))
+            continue;
+        for (const TObjekt* l : o->Links) {
+            TFPoint b;
+            if (!l || !l->Drawn || !ObjektCentre(*l, b))
+                continue;
+            TColor colour = G.PreviewPainting ? G.SelectionColor : G.Colors[8];
+            if ((G.ToolMode == 9 || G.ToolMode == 11) && o->Selected && l->Selected)
+                colour = Magenta;
+            if (G.Antialias) {
+                AggDrawLine(a, b, colour, true, 1.5);
+            } else {
+                pen.color = pf::TColor(colour);
+                canvas.moveTo(R(a.x), R(a.y));
+                canvas.lineTo(R(b.x), R(b.y));
+            }
+        }
+    }
+    canvas.setPen(saved);
+}
+
+void DrawCentreMark(pf::Canvas& canvas, TFPoint p)
+{
+    if (G.Antialias) {
+        const TFPoint c = PixelCentre(WorldToScreen(p));
+        const double e = R(G.Zoom * 5000);
+        AggDrawLine(MakeFPoint(c.x - e, c.y), MakeFPoint(c.x + e, c.y), G.MarkColor, false, 1);
+        AggDrawLine(MakeFPoint(c.x, c.y - e), MakeFPoint(c.x, c.y + e), G.MarkColor, false, 1);
+        return;
+    }
+    pf::Pen& pen = canvas.pen();
+    const pf::Pen saved = pen;
+    pen.style = pf::PenStyle::Solid;
+    pen.width = 0;
+    pen.color = pf::TColor(G.MarkColor);
+    const int px = R(1 / G.Zoom);
+    const int x = R(p.x), y = R(p.y);
+    canvas.moveTo(x - 5000, y);
+    canvas.lineTo(x + 5000 + px, y);
+    canvas.moveTo(x, y - 5000);
+    canvas.lineTo(x, y + 5000 + px);
+    canvas.setPen(saved);
+}
+
+void MirrorForPhotoView(TObjekt& obj)
+{
+    if (G.Antialias)
+        MirrorObjektH(obj, MakeFPoint(G.PlatineWidth / 2.0, 0));
+    if (obj.Kind == KindRing)
+        std::swap(obj.Spokes, obj.Width);
+}
+
+void PaintObjekte(pf::Canvas& canvas, TObjektList& list, QSize viewSize)
+{
+    if (G.Antialias)
+        PaintObjekteAgg(canvas, list, viewSize);
+    else
+        PaintObjekteGdi(canvas, list);
+}
+
+void PaintBoard(pf::Canvas& canvas, QSize viewSize)
+{
+    ApplyBoardViewMapping(canvas);
+    if (G.RealAnsichtOn && G.Antialias) {
+        PaintObjekte(canvas, G.Objekte, viewSize);
+    } else if (G.RealAnsichtOn) {
+        G.PhotoBoardColor = PhotoView.BoardColor;
+        G.PhotoMaskColor = PhotoView.MaskColor;
+        G.PhotoSilkColor = PhotoView.SilkColor;
+        const TColor b = PhotoView.BoardColor;
+        const auto down = [](TColor c, int shift) { return TColor(std::max(0, int((c >> shift) & 0xFF) - 20)) << shift; };
+        G.PhotoBoardShade = down(b, 0) | down(b, 8) | down(b, 16);
+        PaintBoardBackground(canvas, true);
+        PaintGroundPlane(canvas, G.Objekte);
+        PaintPhotoView(canvas, G.Objekte);
+    } else if (!G.Antialias) {
+        PaintBoardBackground(canvas, true);
+        if (BoardPaintHooks.PaintTemplate)
+            BoardPaintHooks.PaintTemplate(canvas);
+        PaintGroundPlane(canvas, G.Objekte);
+        if (BoardPaintHooks.DrawGrid)
+            BoardPaintHooks.DrawGrid(canvas);
+        PaintObjekte(canvas, G.Objekte, viewSize);
+        DrawRatsNest(canvas, G.Objekte);
+        if (BoardPaintHooks.DrawMillingPaths)
+            BoardPaintHooks.DrawMillingPaths(canvas);
+    } else {
+        PaintObjekte(canvas, G.Objekte, viewSize);
+    }
+}
+
+QImage RenderBoardImage(double pixelsPerMm)
+{
+    pf::ScopedValue<double> zoom(G.Zoom, pixelsPerMm / 10000.0);
+    pf::ScopedValue<uint8_t> viewMode(G.ViewMode, 0);
+    pf::ScopedValue<TPoint> scroll(G.BoardScrollPos, TPoint{});
+    const int w = std::max(1, R(std::ceil(G.PlatineWidth * G.Zoom)));
+    const int h = std::max(1, R(std::ceil(G.PlatineHeight * G.Zoom)));
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(pf::toQRgb(pf::TColor(G.Colors[0] & 0xFFFFFF)));
+    pf::Canvas canvas(image);
+    PaintBoard(canvas, image.size());
+    return image;
+}
+
+}  // namespace plq
