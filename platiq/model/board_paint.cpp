@@ -475,8 +475,14 @@ void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize)
             BoardPaintHooks.DrawDrcMarkers();
     }
 
+    // Blits take logical coordinates: device pixels for the copy, then the
+    // board mapping again.
     const QImage& bm = AggLayer().AggBitmap;
+    canvas.setMapMode(pf::MapMode::Text);
+    canvas.setWindowOrg(0, 0);
+    canvas.setViewportOrg(0, 0);
     canvas.bitBlt(0, 0, bm.width(), bm.height(), bm, 0, 0);
+    ApplyBoardViewMapping(canvas);
 }
 
 void PaintObjekteGdi(pf::Canvas& canvas, TObjektList& list)
