@@ -46,12 +46,11 @@ TAggLayer& AggLayer() { return threadLayer ? *threadLayer : programLayer; }
 
 void SetThreadAggLayer(TAggLayer* layer) { threadLayer = layer; }
 
-void AggBeginFrame(QSize size)
+namespace {
+
+// Fills the render bitmap and opens the frame on it.
+void OpenFrame(TAggLayer& l)
 {
-    TAggLayer& l = AggLayer();
-    size = size.expandedTo(QSize(0, 0));
-    if (l.AggBitmap.size() != size || l.AggBitmap.format() != QImage::Format_RGB32)
-        l.AggBitmap = QImage(size, QImage::Format_RGB32);
     if (!l.AggBitmap.isNull())
         l.AggBitmap.fill(pf::toQRgb(static_cast<pf::TColor>(G.Colors[0] & 0xFFFFFF)));
     l.Painter.attach(l.AggBitmap);
@@ -63,12 +62,37 @@ void AggBeginFrame(QSize size)
     G.Agg = &l.Painter;
 }
 
+}  // namespace
+
+void AggBeginFrame(QSize size)
+{
+    TAggLayer& l = AggLayer();
+    size = size.expandedTo(QSize(0, 0));
+    if (l.AggBitmap.size() != size || l.AggBitmap.format() != QImage::Format_RGB32)
+        l.AggBitmap = QImage(size, QImage::Format_RGB32);
+    OpenFrame(l);
+}
+
+void AggBeginFrameOn(QImage& target)
+{
+    TAggLayer& l = AggLayer();
+    if (target.format() != QImage::Format_RGB32)
+        target = target.convertToFormat(QImage::Format_RGB32);
+    std::swap(l.AggBitmap, target);
+    l.Borrowed = &target;
+    OpenFrame(l);
+}
+
 void AggEndFrame()
 {
     TAggLayer& l = AggLayer();
     l.Painter.discardCollected();
     l.Painter.detach();
     l.AggFrameActive = 0;
+    if (l.Borrowed) {
+        std::swap(l.AggBitmap, *l.Borrowed);
+        l.Borrowed = nullptr;
+    }
 }
 
 void AggSelectBlender(TAggBlender blender)

@@ -42,6 +42,7 @@ struct TAggLayer {
     uint8_t AggRenderEnabled = 1;  // while off, shapes are only collected
     uint8_t AggInvertColors = 0;
     uint8_t AggFrameActive = 0;
+    QImage* Borrowed = nullptr;  // the target whose pixels the frame draws into
 };
 
 // The layer the calls below draw on: the program's own, or the one a thread
@@ -55,6 +56,9 @@ void SetThreadAggLayer(TAggLayer* layer);
 // bitmap), fills it with the background colour, chooses the normal blend
 // and opens the frame with the copy blender selected.
 void AggBeginFrame(QSize size);
+// The same with `target`'s own pixels as the render bitmap for the frame
+// (AggEndFrame hands them back, drawn), which spares copying the picture.
+void AggBeginFrameOn(QImage& target);
 void AggEndFrame();
 
 void AggSelectBlender(TAggBlender blender);

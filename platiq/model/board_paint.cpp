@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace plq {
 
@@ -59,26 +61,86 @@ bool ObjektOnLayer(const TObjekt& obj, int layer)
     return layer == 1 || layer == 3 || (G.InnerLayers && (layer == 5 || layer == 6));
 }
 
+// --- Rubber bands ---
+
+struct TRatsLine {
+    TFPoint A, B;
+    TColor Colour;
+};
+
+std::vector<TRatsLine> RatsNestLines(const TObjektList& list)
+{
+    std::vector<TRatsLine> lines;
+    if (G.RealAnsichtOn)
+        return lines;
+    for (const TObjekt* o : list) {
+        if ((o->Kind != KindPad && o->Kind != KindSmdPad) || !o->Drawn || o->Links.empty())
+            continue;
+        TFPoint a;
+        if (!ObjektCentre(*o, a))
+            continue;
+        for (const TObjekt* l : o->Links) {
+            TFPoint b;
+            if (!l || !l->Drawn || !ObjektCentre(*l, b))
+                continue;
+            TColor colour = G.PreviewPainting ? G.SelectionColor : G.Colors[8];
+            if ((G.ToolMode == 9 || G.ToolMode == 11) && o->Selected && l->Selected)
+                colour = Magenta;
+            lines.push_back({a, b, colour});
+        }
+    }
+    return lines;
+}
+
+void DrawRatsLine(pf::Canvas& canvas, const TRatsLine& l)
+{
+    if (G.Antialias) {
+        AggDrawLine(l.A, l.B, l.Colour, true, 1.5);
+        return;
+    }
+    pf::Pen& pen = canvas.pen();
+    const pf::Pen saved = pen;
+    pen.style = pf::PenStyle::Solid;
+    pen.width = 0;
+    pen.color = pf::TColor(l.Colour);
+    canvas.moveTo(R(l.A.x), R(l.A.y));
+    canvas.lineTo(R(l.B.x), R(l.B.y));
+    canvas.setPen(saved);
+}
+
 // --- One paint of a list ---
 
 class ListPaint {
 public:
     ListPaint(pf::Canvas& canvas, TObjektList& list, const TRect& clip) : cv_(canvas), list_(list), clip_(clip)
     {
-        ResetTags();
+        all_.reserve(size_t(list.Count()));
+        for (TObjekt* obj : list) {
+            obj->PaintTag = -1;
+            all_.push_back(obj);
+        }
     }
-    ~ListPaint() { ResetTags(); }
+    ~ListPaint()
+    {
+        for (TObjekt* obj : all_)
+            obj->PaintTag = -1;
+    }
 
     // The element's bounds meet the painted area (cached for the paint).
     bool InClip(TObjekt& obj)
     {
+        if (band_ || G.ViewMode == 1 || G.ViewMode == 2 || G.ViewMode == 3)
+            return true;
+        if (obj.PaintTag < 0)
+            obj.PaintTag = Meets(ObjektRect(obj));
+        return obj.PaintTag == 1;
+    }
+    // The same with the bounds at hand.
+    bool InClip(TObjekt& obj, const TRect& bounds)
+    {
         if (G.ViewMode == 1 || G.ViewMode == 2 || G.ViewMode == 3)
             return true;
-        if (obj.PaintTag < 0) {
-            const TRect r = ObjektRect(obj);
-            obj.PaintTag = r.Left <= clip_.Right && r.Right >= clip_.Left && r.Top <= clip_.Bottom &&
-                           r.Bottom >= clip_.Top;
-        }
+        obj.PaintTag = Meets(bounds);
         return obj.PaintTag == 1;
     }
 
@@ -87,10 +149,23 @@ public:
         return r.Left <= clip_.Right && r.Right >= clip_.Left && r.Top <= clip_.Bottom && r.Bottom >= clip_.Top;
     }
 
+    // Restricts the passes to a band of the picture: the elements that meet
+    // it (in list order) and its rows.
+    void SetBand(const std::vector<TObjekt*>* items, const TRect& clip, int top, int bottom)
+    {
+        band_ = items;
+        clip_ = clip;
+        bandTop_ = top;
+        bandBottom_ = bottom;
+    }
+    const std::vector<TObjekt*>& Items() const { return band_ ? *band_ : all_; }
+    int BandTop() const { return bandTop_; }
+    int BandBottom() const { return bandBottom_; }
+
     template <class Pred>
     void Each(Pred&& pred)
     {
-        for (TObjekt* obj : list_)
+        for (TObjekt* obj : Items())
             if (pred(*obj) && InClip(*obj))
                 PaintObjekt(*obj, cv_);
     }
@@ -147,10 +222,10 @@ public:
         const auto onLayer = [&](const TObjekt& o) {
             return photo ? ObjektOnLayer(o, layer) : ObjektShownOnLayer(o, layer);
         };
-        for (TObjekt* obj : list_)
+        for (TObjekt* obj : Items())
             if (onLayer(*obj) && !(G.Antialias && IsMaskOnlyZone(*obj)) && InClip(*obj))
                 PaintObjektClearance(*obj, cv_);
-        for (TObjekt* obj : list_) {
+        for (TObjekt* obj : Items()) {
             if (!obj->Thermal || !onLayer(*obj) || !InClip(*obj))
                 continue;
             if (obj->Kind == KindPad)
@@ -175,16 +250,22 @@ public:
             CentreMarks();
     }
 
+    // Rubber bands (of the whole list, worked out once), drawn where they
+    // meet the painted area.
+    void RatsNest();
+
     pf::Canvas& cv_;
     TObjektList& list_;
-    TRect clip_;
 
 private:
-    void ResetTags()
-    {
-        for (TObjekt* obj : list_)
-            obj->PaintTag = -1;
-    }
+    TRect clip_;
+    std::vector<TObjekt*> all_;
+    const std::vector<TObjekt*>* band_ = nullptr;
+    int bandTop_ = 0;
+    int bandBottom_ = 0;
+    int selectedCount_ = -1;
+    std::optional<std::vector<TFPoint>> marks_;
+    std::optional<std::vector<TRatsLine>> ratsNest_;
 };
 
 void ListPaint::DrillHoles()
@@ -201,7 +282,7 @@ void ListPaint::DrillHoles()
     pen.style = pf::PenStyle::Solid;
     cv_.brush().color = pf::TColor(brush);
     cv_.brush().style = pf::BrushStyle::Solid;
-    for (TObjekt* p : list_) {
+    for (TObjekt* p : Items()) {
         TObjekt& o = *p;
         if (o.Kind != KindPad || !o.Drawn || !(ObjektVisible(o) || G.ViewMode == 1) || !(o.Size2 > 0) ||
             !InClip(o))
@@ -243,12 +324,11 @@ void ListPaint::Handles()
 {
     if (G.ToolMode == 11 || G.ViewMode == 1)
         return;
-    int selected = 0;
-    for (const TObjekt* o : list_)
-        selected += o->Selected ? 1 : 0;
-    if (selected != 1)
+    if (selectedCount_ < 0)
+        selectedCount_ = int(std::count_if(all_.begin(), all_.end(), [](const TObjekt* o) { return o->Selected; }));
+    if (selectedCount_ != 1)
         return;
-    for (TObjekt* o : list_)
+    for (TObjekt* o : Items())
         if (o->Selected && (o->Kind == KindZone || o->Kind == KindRing || o->Kind == KindTrack) &&
             ObjektVisible(*o) && InClip(*o))
             PaintObjektHandles(*o, cv_);
@@ -258,33 +338,48 @@ void ListPaint::CentreMarks()
 {
     if (&list_ != &G.Objekte || G.RealAnsichtOn)
         return;
-    // Only components whose identifier label asks for pick and place have a
-    // mark; finding them first spares measuring every component.
-    std::vector<int32_t> ids;
-    for (const TObjekt* o : list_)
-        if (IsComponentIdText(*o) && o->ComponentId > 0 && o->PlaceSet)
-            ids.push_back(o->ComponentId);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (int32_t id : ids) {
-        const TFPoint c = ComponentCentre(id);
-        if (!G.CentreUsesPickPlace)
-            continue;
+    if (!marks_) {
+        // Only components whose identifier label asks for pick and place
+        // have a mark; finding them first spares measuring every component.
+        std::vector<int32_t> ids;
+        for (const TObjekt* o : all_)
+            if (IsComponentIdText(*o) && o->ComponentId > 0 && o->PlaceSet)
+                ids.push_back(o->ComponentId);
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        marks_.emplace();
+        for (int32_t id : ids) {
+            const TFPoint c = ComponentCentre(id);
+            const TPoint rc = FPointToPoint(c);
+            if (G.CentreUsesPickPlace && (rc.x != 0 || rc.y != 0))
+                marks_->push_back(c);
+        }
+    }
+    for (const TFPoint& c : *marks_) {
         const TPoint rc = FPointToPoint(c);
-        if (rc.x == 0 && rc.y == 0)
-            continue;
-        const TRect square{rc.x - 5000, rc.y - 5000, rc.x + 5000, rc.y + 5000};
-        if (Meets(square))
+        if (Meets(TRect{rc.x - 5000, rc.y - 5000, rc.x + 5000, rc.y + 5000}))
             DrawCentreMark(cv_, c);
     }
 }
 
-// The visible part of the view in board units.
+void ListPaint::RatsNest()
+{
+    if (!ratsNest_)
+        ratsNest_ = RatsNestLines(list_);
+    for (const TRatsLine& l : *ratsNest_) {
+        TRect r{R(std::floor(std::min(l.A.x, l.B.x))), R(std::floor(std::min(l.A.y, l.B.y))),
+                R(std::ceil(std::max(l.A.x, l.B.x))), R(std::ceil(std::max(l.A.y, l.B.y)))};
+        if (Meets(r))
+            DrawRatsLine(cv_, l);
+    }
+}
+
+// The visible part of the view in board units (the inverse of WorldToScreen).
 TRect ViewClip(QSize view)
 {
-    const TFPoint a = ScreenToWorld({G.BoardScrollPos.x, G.BoardScrollPos.y});
-    const TFPoint b = ScreenToWorld({G.BoardScrollPos.x + view.width(), G.BoardScrollPos.y + view.height()});
-    TRect r{R(std::floor(a.x)), R(std::floor(b.y)), R(std::ceil(b.x)), R(std::ceil(a.y))};
+    const double x0 = WorldToScreenX(0), y0 = WorldToScreenY(0);
+    TRect r{R(std::floor(-x0 / G.Zoom)), R(std::floor(-(view.height() - y0) / G.Zoom)),
+            R(std::ceil((view.width() - x0) / G.Zoom)), R(std::ceil(y0 / G.Zoom))};
     NormalizeRect(r);
     return r;
 }
@@ -337,13 +432,6 @@ void ZeroPointMark(pf::Canvas& canvas)
     canvas.setPen(saved);
 }
 
-void SelectBlenderIfTransparent(bool& changed)
-{
-    changed = G.TransparentLayers && !G.RealAnsichtOn;
-    if (changed)
-        AggSelectBlender(TAggBlender::Normal);
-}
-
 // Photo view: the picture the anti-aliased path shows of one side.
 void PhotoPasses(ListPaint& lp, void (*groundPlane)(ListPaint&, int, bool))
 {
@@ -371,21 +459,33 @@ void PhotoPasses(ListPaint& lp, void (*groundPlane)(ListPaint&, int, bool))
     lp.LayerPass(7);
 }
 
+void FillRows(QImage& bm, int top, int bottom, TColor colour)
+{
+    const QRgb c = pf::toQRgb(pf::TColor(colour & 0xFFFFFF));
+    for (int y = std::max(0, top); y < std::min(bm.height(), bottom); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bm.scanLine(y));
+        std::fill(row, row + bm.width(), c);
+    }
+}
+
+// One layer's ground plane over the rows of the current band: the plane's
+// colour with the layer's clearances cut out and its thermal spokes.
 void AggGroundPlaneStep(ListPaint& lp, int layer, bool merge)
 {
     if (!AutoMasseOn(layer) || !LayerShown(layer))
         return;
     QImage& bm = AggLayer().AggBitmap;
+    const int top = lp.BandTop(), bottom = std::min(lp.BandBottom(), bm.height());
     QImage kept;
     if (merge)
-        kept = bm.copy();
+        kept = bm.copy(0, top, bm.width(), bottom - top);
     TColor colour = AggLayerColor(layer);
     if (G.RealAnsichtOn) {
         const int viewed = PhotoView.TopViewed ? 1 : 3;
         colour = layer == viewed ? PhotoView.MaskColor : PhotoView.DarkColor;
     }
     G.LayerPaintColor = colour;
-    bm.fill(pf::toQRgb(pf::TColor(colour & 0xFFFFFF)));
+    FillRows(bm, top, bottom, colour);
     if (G.ViewMode == 0 && layer == G.ActiveLayer && BoardPaintHooks.PaintTemplate)
         BoardPaintHooks.PaintTemplate(lp.cv_);
     lp.GroundPlaneCutouts(layer, G.RealAnsichtOn);
@@ -393,23 +493,81 @@ void AggGroundPlaneStep(ListPaint& lp, int layer, bool merge)
         return;
     // The background colour is transparent: earlier planes show through.
     const QRgb bg = pf::toQRgb(pf::TColor(G.Colors[0] & 0xFFFFFF)) | 0xFF000000u;
-    for (int y = 0; y < bm.height(); ++y) {
+    for (int y = top; y < bottom; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(bm.scanLine(y));
-        const QRgb* under = reinterpret_cast<const QRgb*>(kept.constScanLine(y));
+        const QRgb* under = reinterpret_cast<const QRgb*>(kept.constScanLine(y - top));
         for (int x = 0; x < bm.width(); ++x)
             if ((row[x] | 0xFF000000u) == bg)
                 row[x] = under[x];
     }
 }
 
-void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize)
+// Everything the anti-aliased view shows, in its order, over one band.
+void PaintBand(ListPaint& lp)
 {
-    AggBeginFrame(viewSize);
+    const bool photo = G.RealAnsichtOn;
+    pf::Canvas& cv = lp.cv_;
+    if (!photo && (G.ViewMode == 0 || G.ViewMode == 2)) {
+        const auto order = LayerPaintOrder();
+        if (G.AllGroundPlanes) {
+            bool merge = false;
+            for (int l = 1; l <= 7; ++l)
+                merge = merge || (AutoMasseOn(l) && LayerShown(l));
+            for (uint8_t l : order)
+                AggGroundPlaneStep(lp, l, merge);
+        } else {
+            AggGroundPlaneStep(lp, G.ActiveLayer, false);
+        }
+    }
+    if (G.ViewMode == 0 && !AutoMasseOn(G.ActiveLayer) && BoardPaintHooks.PaintTemplate)
+        BoardPaintHooks.PaintTemplate(cv);
+    if (!photo && BoardPaintHooks.DrawGrid)
+        BoardPaintHooks.DrawGrid(cv);
+
+    const bool blended = G.TransparentLayers && !photo;
+    if (blended)
+        AggSelectBlender(TAggBlender::Normal);
+    if (photo)
+        PhotoPasses(lp, &AggGroundPlaneStep);
+    else
+        lp.LayerPasses(true);
+    if (blended)
+        AggSelectBlender(TAggBlender::Copy);
+
+    lp.SelectedPass();
+    if (G.RenderingConnectivity)
+        return;
+    lp.AfterSelection();
+    lp.RatsNest();
+    if (G.ViewMode == 0) {
+        if (BoardPaintHooks.DrawMillingPaths)
+            BoardPaintHooks.DrawMillingPaths(cv);
+        ZeroPointMark(cv);
+    }
+}
+
+// Rows of the render bitmap painted at a time: a band small enough to stay
+// in the processor's cache while every element that meets it is drawn, so
+// that the many small shapes of a board do not each fetch their pixels from
+// main memory. Every band runs all passes in order, so the picture is the
+// one a single pass over the whole bitmap makes.
+int BandRows(int width) { return std::max(16, (256 * 1024) / std::max(1, width * 4)); }
+
+// Pixels beyond an element's bounds that its painting may reach: handles of
+// at least 3 pixels, anti-aliased edges.
+constexpr double BandMargin = 5;
+
+void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize, QImage* target)
+{
+    const bool direct = target && target->size() == viewSize;
+    if (direct)
+        AggBeginFrameOn(*target);
+    else
+        AggBeginFrame(viewSize);
     struct EndFrame {
         ~EndFrame() { AggEndFrame(); }
     } endFrame;
-    const bool photo = G.RealAnsichtOn;
-    const bool mirror = photo && G.RealAnsichtUnten;
+    const bool mirror = G.RealAnsichtOn && G.RealAnsichtUnten;
     if (mirror)
         for (TObjekt* o : list)
             MirrorForPhotoView(*o);
@@ -426,62 +584,62 @@ void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize)
 
     // Drawing goes into the render bitmap; a canvas on it serves the grid,
     // the template and the hooks.
-    pf::Canvas bmCanvas(AggLayer().AggBitmap);
+    QImage& bm = AggLayer().AggBitmap;
+    pf::Canvas bmCanvas(bm);
     ApplyBoardViewMapping(bmCanvas);
     // The bitmap's origin is where WorldToScreen puts pixel (0, 0).
     const TPoint origin = G.ViewMode == 0 ? G.BoardScrollPos : G.ViewMode == 2 ? TPoint{} : G.ViewOrigin;
     bmCanvas.setViewportOrg(-origin.x, -origin.y);
     bmCanvas.setPen(canvas.pen());
     bmCanvas.setBrush(canvas.brush());
-    ListPaint lp(bmCanvas, list, G.ViewMode == 0 ? ViewClip(viewSize) : TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+    const TRect view = ViewClip(viewSize);
+    ListPaint lp(bmCanvas, list, G.ViewMode == 0 ? view : TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
 
-    if (!photo && (G.ViewMode == 0 || G.ViewMode == 2)) {
-        const auto order = LayerPaintOrder();
-        if (G.AllGroundPlanes) {
-            bool merge = false;
-            for (int l = 1; l <= 7; ++l)
-                merge = merge || (AutoMasseOn(l) && LayerShown(l));
-            for (uint8_t l : order)
-                AggGroundPlaneStep(lp, l, merge);
-        } else {
-            AggGroundPlaneStep(lp, G.ActiveLayer, false);
-        }
+    // Each element goes to the bands its bounds meet.
+    const int width = bm.width(), height = bm.height();
+    const int rows = BandRows(width);
+    const int bands = std::max(1, (height + rows - 1) / rows);
+    std::vector<std::vector<TObjekt*>> buckets(static_cast<size_t>(bands));
+    const double y0 = WorldToScreenY(0);
+    for (TObjekt* o : list) {
+        const TRect r = ObjektRect(*o);
+        if (!lp.InClip(*o, r))
+            continue;
+        const double top = WorldToScreenY(r.Bottom) - BandMargin;
+        const double bottom = WorldToScreenY(r.Top) + BandMargin;
+        if (bottom < 0 || top >= height)
+            continue;
+        const int b0 = std::clamp(int(std::floor(top / rows)), 0, bands - 1);
+        const int b1 = std::clamp(int(std::floor(bottom / rows)), 0, bands - 1);
+        for (int b = b0; b <= b1; ++b)
+            buckets[size_t(b)].push_back(o);
     }
-    if (G.ViewMode == 0 && !AutoMasseOn(G.ActiveLayer) && BoardPaintHooks.PaintTemplate)
-        BoardPaintHooks.PaintTemplate(bmCanvas);
-    if (!photo && BoardPaintHooks.DrawGrid)
-        BoardPaintHooks.DrawGrid(bmCanvas);
-
-    bool blended = false;
-    SelectBlenderIfTransparent(blended);
-    if (photo) {
-        PhotoPasses(lp, &AggGroundPlaneStep);
-    } else {
-        lp.LayerPasses(true);
+    pf::Agg2D& painter = AggLayer().Painter;
+    for (int b = 0; b < bands; ++b) {
+        const int top = b * rows, bottom = std::min(height, top + rows);
+        painter.clipBox(0, top, width, bottom);
+        bmCanvas.selectClipRegion(pf::Region::rect(0, top, width, bottom));
+        // The band in board units, a little larger for the lines that only
+        // graze it.
+        const double margin = BandMargin / G.Zoom;
+        const TRect clip{view.Left, R(std::floor(-(bottom - y0) / G.Zoom - margin)), view.Right,
+                         R(std::ceil(-(top - y0) / G.Zoom + margin))};
+        lp.SetBand(&buckets[size_t(b)], clip, top, bottom);
+        PaintBand(lp);
     }
-    if (blended)
-        AggSelectBlender(TAggBlender::Copy);
+    painter.clipBox(0, 0, width, height);
+    bmCanvas.selectClipRegion(std::nullopt);
+    if (!G.RealAnsichtOn && !G.RenderingConnectivity && BoardPaintHooks.DrawDrcMarkers)
+        BoardPaintHooks.DrawDrcMarkers();
 
-    lp.SelectedPass();
-    if (!G.RenderingConnectivity) {
-        lp.AfterSelection();
-        DrawRatsNest(bmCanvas, list);
-        if (G.ViewMode == 0) {
-            if (BoardPaintHooks.DrawMillingPaths)
-                BoardPaintHooks.DrawMillingPaths(bmCanvas);
-            ZeroPointMark(bmCanvas);
-        }
-        if (!photo && BoardPaintHooks.DrawDrcMarkers)
-            BoardPaintHooks.DrawDrcMarkers();
-    }
-
+    if (direct)
+        return;
     // Blits take logical coordinates: device pixels for the copy, then the
     // board mapping again.
-    const QImage& bm = AggLayer().AggBitmap;
     canvas.setMapMode(pf::MapMode::Text);
     canvas.setWindowOrg(0, 0);
     canvas.setViewportOrg(0, 0);
-    canvas.bitBlt(0, 0, bm.width(), bm.height(), bm, 0, 0);
+    canvas.bitBlt(0, 0, width, height, bm, 0, 0);
     ApplyBoardViewMapping(canvas);
 }
 
@@ -631,35 +789,8 @@ void PaintPhotoView(pf::Canvas& canvas, TObjektList& list)
 
 void DrawRatsNest(pf::Canvas& canvas, const TObjektList& list)
 {
-    if (G.RealAnsichtOn)
-        return;
-    pf::Pen& pen = canvas.pen();
-    const pf::Pen saved = pen;
-    pen.style = pf::PenStyle::Solid;
-    pen.width = 0;
-    for (const TObjekt* o : list) {
-        if ((o->Kind != KindPad && o->Kind != KindSmdPad) || !o->Drawn || o->Links.empty())
-            continue;
-        TFPoint a;
-        if (!ObjektCentre(*o, a))
-            continue;
-        for (const TObjekt* l : o->Links) {
-            TFPoint b;
-            if (!l || !l->Drawn || !ObjektCentre(*l, b))
-                continue;
-            TColor colour = G.PreviewPainting ? G.SelectionColor : G.Colors[8];
-            if ((G.ToolMode == 9 || G.ToolMode == 11) && o->Selected && l->Selected)
-                colour = Magenta;
-            if (G.Antialias) {
-                AggDrawLine(a, b, colour, true, 1.5);
-            } else {
-                pen.color = pf::TColor(colour);
-                canvas.moveTo(R(a.x), R(a.y));
-                canvas.lineTo(R(b.x), R(b.y));
-            }
-        }
-    }
-    canvas.setPen(saved);
+    for (const TRatsLine& l : RatsNestLines(list))
+        DrawRatsLine(canvas, l);
 }
 
 void DrawCentreMark(pf::Canvas& canvas, TFPoint p)
@@ -693,19 +824,19 @@ void MirrorForPhotoView(TObjekt& obj)
         std::swap(obj.Spokes, obj.Width);
 }
 
-void PaintObjekte(pf::Canvas& canvas, TObjektList& list, QSize viewSize)
+void PaintObjekte(pf::Canvas& canvas, TObjektList& list, QSize viewSize, QImage* target)
 {
     if (G.Antialias)
-        PaintObjekteAgg(canvas, list, viewSize);
+        PaintObjekteAgg(canvas, list, viewSize, target);
     else
         PaintObjekteGdi(canvas, list);
 }
 
-void PaintBoard(pf::Canvas& canvas, QSize viewSize)
+void PaintBoard(pf::Canvas& canvas, QSize viewSize, QImage* target)
 {
     ApplyBoardViewMapping(canvas);
     if (G.RealAnsichtOn && G.Antialias) {
-        PaintObjekte(canvas, G.Objekte, viewSize);
+        PaintObjekte(canvas, G.Objekte, viewSize, target);
     } else if (G.RealAnsichtOn) {
         G.PhotoBoardColor = PhotoView.BoardColor;
         G.PhotoMaskColor = PhotoView.MaskColor;
@@ -723,12 +854,12 @@ void PaintBoard(pf::Canvas& canvas, QSize viewSize)
         PaintGroundPlane(canvas, G.Objekte);
         if (BoardPaintHooks.DrawGrid)
             BoardPaintHooks.DrawGrid(canvas);
-        PaintObjekte(canvas, G.Objekte, viewSize);
+        PaintObjekte(canvas, G.Objekte, viewSize, target);
         DrawRatsNest(canvas, G.Objekte);
         if (BoardPaintHooks.DrawMillingPaths)
             BoardPaintHooks.DrawMillingPaths(canvas);
     } else {
-        PaintObjekte(canvas, G.Objekte, viewSize);
+        PaintObjekte(canvas, G.Objekte, viewSize, target);
     }
 }
 
@@ -742,7 +873,7 @@ QImage RenderBoardImage(double pixelsPerMm)
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(pf::toQRgb(pf::TColor(G.Colors[0] & 0xFFFFFF)));
     pf::Canvas canvas(image);
-    PaintBoard(canvas, image.size());
+    PaintBoard(canvas, image.size(), &image);
     return image;
 }
 

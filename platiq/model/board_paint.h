@@ -44,11 +44,14 @@ uint8_t AutoMasseOn(int layer);
 bool LayerShown(int layer);
 
 // The board view's picture: `viewSize` is the visible area in pixels (the
-// anti-aliased frame); the canvas is on the view's pixels.
-void PaintBoard(pf::Canvas& canvas, QSize viewSize);
+// anti-aliased frame); the canvas is on the view's pixels. When `target` is
+// the image under the canvas and of that size, the anti-aliased picture is
+// drawn straight into it.
+void PaintBoard(pf::Canvas& canvas, QSize viewSize, QImage* target = nullptr);
 // The elements of a list in layer order; with anti-aliasing the picture is
-// rendered in a frame of `viewSize` and copied to the canvas at (0, 0).
-void PaintObjekte(pf::Canvas& canvas, TObjektList& list, QSize viewSize);
+// rendered in a frame of `viewSize` and copied to the canvas at (0, 0) (or
+// drawn into `target`, as above).
+void PaintObjekte(pf::Canvas& canvas, TObjektList& list, QSize viewSize, QImage* target = nullptr);
 
 void PaintBoardBackground(pf::Canvas& canvas, bool boardView);
 void PaintGroundPlane(pf::Canvas& canvas, TObjektList& list);
