@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 namespace plq {
@@ -115,6 +116,38 @@ private:
     bool outer_;
 };
 
+// Painting leaves the elements as they are; flags are written only when they
+// change, so that the bands of one picture may be painted at the same time.
+template <class T>
+void SetIfDifferent(T& field, std::type_identity_t<T> value)
+{
+    if (field != value)
+        field = value;
+}
+
+// Sets a field for a scope, touching it only when the value differs.
+template <class T>
+class ScopedField {
+public:
+    ScopedField(T& field, T value) : field_(field), saved_(field), changed_(field != value)
+    {
+        if (changed_)
+            field_ = value;
+    }
+    ~ScopedField()
+    {
+        if (changed_)
+            field_ = saved_;
+    }
+    ScopedField(const ScopedField&) = delete;
+    ScopedField& operator=(const ScopedField&) = delete;
+
+private:
+    T& field_;
+    T saved_;
+    bool changed_;
+};
+
 bool IsKeepOutHidden(const TObjekt& obj) { return obj.KeepOut && !obj.Selected && !G.PreviewPainting; }
 
 void PaintNormal(TObjekt& obj, pf::Canvas& canvas, bool viaColourRule)
@@ -173,7 +206,7 @@ void PaintObjekt(TObjekt& obj, pf::Canvas& canvas)
         return;
     const pf::PenMode mode = canvas.pen().mode;
     SetObjektPen(obj, canvas);
-    obj.Printing = 0;
+    SetIfDifferent(obj.Printing, 0);
     PaintNormal(obj, canvas, true);
     canvas.pen().mode = mode;
 }
@@ -184,7 +217,7 @@ void PaintObjektInPenColour(TObjekt& obj, pf::Canvas& canvas)
         return;
     canvas.brush().color = canvas.pen().color;
     canvas.brush().style = pf::BrushStyle::Solid;
-    obj.Printing = 0;
+    SetIfDifferent(obj.Printing, 0);
     PaintNormal(obj, canvas, true);
 }
 
@@ -585,7 +618,11 @@ int32_t MaskHatchPitch() { return std::max(1000, R(10 / G.Zoom)); }
 
 }  // namespace
 
-void PaintZoneShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool clearanceMode, int32_t extra)
+namespace {
+
+// `keepOut` stands for the zone's flag: a hatched zone's clearance is painted
+// as a keep-out area's.
+void ZoneShape(const TObjekt& obj, pf::Canvas& canvas, TColor colour, bool clearanceMode, int32_t extra, bool keepOut)
 {
     TColor f = G.Colors[0];
     if (G.RealAnsichtOn && !G.Antialias)
@@ -609,7 +646,7 @@ void PaintZoneShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool cleara
     const bool maskOnly = IsMaskOnlyZone(obj);
     const bool hatched = obj.Thermal;
 
-    if (!obj.Closed || (obj.Selected && obj.KeepOut && !clearanceMode)) {
+    if (!obj.Closed || (obj.Selected && keepOut && !clearanceMode)) {
         if (aa) {
             // Nudged so that a zone of coincident points still makes a stroke.
             pf::AggPath nudged;
@@ -641,8 +678,8 @@ void PaintZoneShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool cleara
                 brush.style = G.PrintPainting ? pf::BrushStyle::Solid : pf::BrushStyle::Clear;
                 GdiPolygon(canvas, pts);
             } else {
-                brush.color = pf::TColor(hatched || obj.KeepOut ? f : colour);
-                brush.style = hatched && !obj.KeepOut ? pf::BrushStyle::Clear : pf::BrushStyle::Solid;
+                brush.color = pf::TColor(hatched || keepOut ? f : colour);
+                brush.style = hatched && !keepOut ? pf::BrushStyle::Clear : pf::BrushStyle::Solid;
                 canvas.setPolyFillMode(pf::FillMode::Alternate);
                 GdiPolygon(canvas, pts);
             }
@@ -656,16 +693,16 @@ void PaintZoneShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool cleara
                     hatch = colour;
                 StrokeSegments(MaskZoneHatchLines(obj, MaskHatchPitch()), hatch, 1);
                 AggStrokePath(outline, colour, 1.5);
-            } else if (hatched || obj.KeepOut) {
-                if (obj.KeepOut)
+            } else if (hatched || keepOut) {
+                if (keepOut)
                     AggFillPath(outline, f);
-                AggStrokePath(outline, obj.KeepOut ? f : colour, w * G.Zoom);
+                AggStrokePath(outline, keepOut ? f : colour, w * G.Zoom);
             } else {
                 AggStrokePath(outline, colour, w * G.Zoom);
                 AggFillPath(outline, colour);
             }
         }
-        if (hatched && !obj.KeepOut && !maskOnly && !clearanceMode && pen.mode != pf::PenMode::NotXor) {
+        if (hatched && !keepOut && !maskOnly && !clearanceMode && pen.mode != pf::PenMode::NotXor) {
             int32_t pitch = obj.AutoHatch ? 2 * pen.width : obj.Param;
             pitch = std::max(pitch, obj.Printing ? R(G.PrintFactor * 5000) : 5000);
             pen.style = pf::PenStyle::Solid;
@@ -680,6 +717,13 @@ void PaintZoneShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool cleara
     }
     brush.style = pf::BrushStyle::Solid;
     brush.color = pf::TColor(Black);
+}
+
+}  // namespace
+
+void PaintZoneShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool clearanceMode, int32_t extra)
+{
+    ZoneShape(obj, canvas, colour, clearanceMode, extra, obj.KeepOut);
 }
 
 void PaintZone(TObjekt& obj, pf::Canvas& canvas)
@@ -697,8 +741,7 @@ void PaintZoneClearance(TObjekt& obj, pf::Canvas& canvas)
     const int32_t extra = obj.KeepOut ? 0 : obj.Clearance;
     // A hatched zone cuts its whole area out of the ground plane.
     const bool asKeepOut = obj.Thermal && !IsMaskOnlyZone(obj);
-    pf::ScopedValue<uint8_t> keepOut(obj.KeepOut, asKeepOut ? uint8_t(1) : obj.KeepOut);
-    PaintZoneShape(obj, canvas, PenColour(canvas), true, extra);
+    ZoneShape(obj, canvas, PenColour(canvas), true, extra, obj.KeepOut || asKeepOut);
 }
 
 // --- Tracks ---
@@ -802,9 +845,9 @@ void PaintVectorText(TObjekt& obj, pf::Canvas& canvas)
     if (IsHiddenComponentText(obj) || IsKeepOutHidden(obj))
         return;
     for (TObjekt* stroke : obj.Strokes) {
-        stroke->KeepOut = obj.KeepOut;
-        stroke->Selected = obj.Selected;
-        pf::ScopedValue<uint8_t> printing(stroke->Printing, obj.Printing);
+        SetIfDifferent(stroke->KeepOut, obj.KeepOut);
+        SetIfDifferent(stroke->Selected, obj.Selected);
+        ScopedField<uint8_t> printing(stroke->Printing, obj.Printing);
         PaintTrack(*stroke, canvas);
     }
 }
@@ -814,8 +857,8 @@ void PaintVectorTextClearance(TObjekt& obj, pf::Canvas& canvas)
     if (IsHiddenComponentText(obj))
         return;
     for (TObjekt* stroke : obj.Strokes) {
-        stroke->Clearance = obj.KeepOut ? 0 : obj.Clearance;
-        pf::ScopedValue<uint8_t> printing(stroke->Printing, obj.Printing);
+        SetIfDifferent(stroke->Clearance, obj.KeepOut ? 0 : obj.Clearance);
+        ScopedField<uint8_t> printing(stroke->Printing, obj.Printing);
         PaintTrackClearance(*stroke, canvas);
     }
 }
