@@ -124,10 +124,12 @@ void PaintOnce(QImage& view)
 }
 
 // range(0): 0 no ground plane, 1 a ground plane on the active layer,
-// 2 ground planes on both outer layers; range(1): anti-aliased.
+// 2 ground planes on both outer layers; range(1): anti-aliased; range(2):
+// threads painting bands (1: one core).
 void BM_PaintBoard(benchmark::State& state)
 {
     static BoardState board;
+    BoardPaintThreads = int(state.range(2));
     G.AutoMasse = {};
     if (state.range(0) >= 1)
         G.AutoMasse[2] = 1;
@@ -143,14 +145,17 @@ void BM_PaintBoard(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * G.Objekte.Count());
 }
 BENCHMARK(BM_PaintBoard)
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
-    ->ArgNames({"planes", "aa"})
-    ->Unit(benchmark::kMillisecond);
+    ->ArgsProduct({{0, 1, 2}, {1}, {1, 4, 8}})
+    ->ArgsProduct({{0, 1}, {0}, {1}})
+    ->ArgNames({"planes", "aa", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Zoomed in four times on the middle: most elements lie outside the view.
 void BM_PaintBoardZoomedIn(benchmark::State& state)
 {
     static BoardState board;
+    BoardPaintThreads = 1;
     G.AutoMasse = {};
     G.Antialias = 1;
     G.Zoom = 0.00384;

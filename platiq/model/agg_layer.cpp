@@ -46,6 +46,12 @@ TAggLayer& AggLayer() { return threadLayer ? *threadLayer : programLayer; }
 
 void SetThreadAggLayer(TAggLayer* layer) { threadLayer = layer; }
 
+TColor& LayerPaintColour()
+{
+    TAggLayer& l = AggLayer();
+    return l.OwnGroundColour ? l.GroundColour : G.LayerPaintColor;
+}
+
 namespace {
 
 // Fills the render bitmap and opens the frame on it.

@@ -43,6 +43,10 @@ struct TAggLayer {
     uint8_t AggInvertColors = 0;
     uint8_t AggFrameActive = 0;
     QImage* Borrowed = nullptr;  // the target whose pixels the frame draws into
+    // A band painter of a picture painted on several threads keeps its own
+    // ground-plane colour, since the bands reach the planes at different times.
+    bool OwnGroundColour = false;
+    TColor GroundColour = 0;
 };
 
 // The layer the calls below draw on: the program's own, or the one a thread
@@ -50,6 +54,9 @@ struct TAggLayer {
 TAggLayer& AggLayer();
 // Makes `layer` current for the calling thread (nullptr: the program's own).
 void SetThreadAggLayer(TAggLayer* layer);
+// The colour of the ground plane being painted (`LayerPaintColor`, or the
+// calling band painter's own).
+TColor& LayerPaintColour();
 
 // Sizes the render bitmap (the caller picks the size the view mode asks
 // for: the visible part of the board view, a preview box, the export

@@ -12,12 +12,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace plq {
 
 TBoardPaintHooks BoardPaintHooks;
+int BoardPaintThreads = 0;
 
 namespace {
 
@@ -114,16 +119,34 @@ class ListPaint {
 public:
     ListPaint(pf::Canvas& canvas, TObjektList& list, const TRect& clip) : cv_(canvas), list_(list), clip_(clip)
     {
-        all_.reserve(size_t(list.Count()));
+        store_.reserve(size_t(list.Count()));
         for (TObjekt* obj : list) {
             obj->PaintTag = -1;
-            all_.push_back(obj);
+            store_.push_back(obj);
         }
+    }
+    // A band painter of a paint that `owner` prepared: the same elements and
+    // the same marks, on its own canvas; it leaves the elements' tags alone.
+    ListPaint(pf::Canvas& canvas, const ListPaint& owner)
+        : cv_(canvas), list_(owner.list_), clip_(owner.clip_), all_(&owner.store_), ownsTags_(false),
+          selectedCount_(owner.selectedCount_), marks_(owner.marks_), ratsNest_(owner.ratsNest_)
+    {
     }
     ~ListPaint()
     {
-        for (TObjekt* obj : all_)
-            obj->PaintTag = -1;
+        if (ownsTags_)
+            for (TObjekt* obj : store_)
+                obj->PaintTag = -1;
+    }
+    ListPaint(const ListPaint&) = delete;
+    ListPaint& operator=(const ListPaint&) = delete;
+
+    // Works out now what the passes would otherwise find on first use.
+    void Prepare()
+    {
+        SelectedCount();
+        Marks();
+        Lines();
     }
 
     // The element's bounds meet the painted area (cached for the paint).
@@ -158,7 +181,7 @@ public:
         bandTop_ = top;
         bandBottom_ = bottom;
     }
-    const std::vector<TObjekt*>& Items() const { return band_ ? *band_ : all_; }
+    const std::vector<TObjekt*>& Items() const { return band_ ? *band_ : *all_; }
     int BandTop() const { return bandTop_; }
     int BandBottom() const { return bandBottom_; }
 
@@ -258,8 +281,14 @@ public:
     TObjektList& list_;
 
 private:
+    int SelectedCount();
+    const std::vector<TFPoint>& Marks();
+    const std::vector<TRatsLine>& Lines();
+
     TRect clip_;
-    std::vector<TObjekt*> all_;
+    std::vector<TObjekt*> store_;
+    const std::vector<TObjekt*>* all_ = &store_;
+    bool ownsTags_ = true;
     const std::vector<TObjekt*>* band_ = nullptr;
     int bandTop_ = 0;
     int bandBottom_ = 0;
@@ -320,13 +349,47 @@ void ListPaint::DrillHoles()
     }
 }
 
+int ListPaint::SelectedCount()
+{
+    if (selectedCount_ < 0)
+        selectedCount_ = int(std::count_if(all_->begin(), all_->end(), [](const TObjekt* o) { return o->Selected; }));
+    return selectedCount_;
+}
+
+// Only components whose identifier label asks for pick and place have a
+// mark; finding them first spares measuring every component.
+const std::vector<TFPoint>& ListPaint::Marks()
+{
+    if (marks_)
+        return *marks_;
+    marks_.emplace();
+    if (&list_ != &G.Objekte || G.RealAnsichtOn)
+        return *marks_;
+    std::vector<int32_t> ids;
+    for (const TObjekt* o : *all_)
+        if (IsComponentIdText(*o) && o->ComponentId > 0 && o->PlaceSet)
+            ids.push_back(o->ComponentId);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (int32_t id : ids) {
+        const TFPoint c = ComponentCentre(id);
+        const TPoint rc = FPointToPoint(c);
+        if (G.CentreUsesPickPlace && (rc.x != 0 || rc.y != 0))
+            marks_->push_back(c);
+    }
+    return *marks_;
+}
+
+const std::vector<TRatsLine>& ListPaint::Lines()
+{
+    if (!ratsNest_)
+        ratsNest_ = RatsNestLines(list_);
+    return *ratsNest_;
+}
+
 void ListPaint::Handles()
 {
-    if (G.ToolMode == 11 || G.ViewMode == 1)
-        return;
-    if (selectedCount_ < 0)
-        selectedCount_ = int(std::count_if(all_.begin(), all_.end(), [](const TObjekt* o) { return o->Selected; }));
-    if (selectedCount_ != 1)
+    if (G.ToolMode == 11 || G.ViewMode == 1 || SelectedCount() != 1)
         return;
     for (TObjekt* o : Items())
         if (o->Selected && (o->Kind == KindZone || o->Kind == KindRing || o->Kind == KindTrack) &&
@@ -336,26 +399,7 @@ void ListPaint::Handles()
 
 void ListPaint::CentreMarks()
 {
-    if (&list_ != &G.Objekte || G.RealAnsichtOn)
-        return;
-    if (!marks_) {
-        // Only components whose identifier label asks for pick and place
-        // have a mark; finding them first spares measuring every component.
-        std::vector<int32_t> ids;
-        for (const TObjekt* o : all_)
-            if (IsComponentIdText(*o) && o->ComponentId > 0 && o->PlaceSet)
-                ids.push_back(o->ComponentId);
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        marks_.emplace();
-        for (int32_t id : ids) {
-            const TFPoint c = ComponentCentre(id);
-            const TPoint rc = FPointToPoint(c);
-            if (G.CentreUsesPickPlace && (rc.x != 0 || rc.y != 0))
-                marks_->push_back(c);
-        }
-    }
-    for (const TFPoint& c : *marks_) {
+    for (const TFPoint& c : Marks()) {
         const TPoint rc = FPointToPoint(c);
         if (Meets(TRect{rc.x - 5000, rc.y - 5000, rc.x + 5000, rc.y + 5000}))
             DrawCentreMark(cv_, c);
@@ -364,9 +408,7 @@ void ListPaint::CentreMarks()
 
 void ListPaint::RatsNest()
 {
-    if (!ratsNest_)
-        ratsNest_ = RatsNestLines(list_);
-    for (const TRatsLine& l : *ratsNest_) {
+    for (const TRatsLine& l : Lines()) {
         TRect r{R(std::floor(std::min(l.A.x, l.B.x))), R(std::floor(std::min(l.A.y, l.B.y))),
                 R(std::ceil(std::max(l.A.x, l.B.x))), R(std::ceil(std::max(l.A.y, l.B.y)))};
         if (Meets(r))
@@ -484,7 +526,7 @@ void AggGroundPlaneStep(ListPaint& lp, int layer, bool merge)
         const int viewed = PhotoView.TopViewed ? 1 : 3;
         colour = layer == viewed ? PhotoView.MaskColor : PhotoView.DarkColor;
     }
-    G.LayerPaintColor = colour;
+    LayerPaintColour() = colour;
     FillRows(bm, top, bottom, colour);
     if (G.ViewMode == 0 && layer == G.ActiveLayer && BoardPaintHooks.PaintTemplate)
         BoardPaintHooks.PaintTemplate(lp.cv_);
@@ -546,16 +588,55 @@ void PaintBand(ListPaint& lp)
     }
 }
 
-// Rows of the render bitmap painted at a time: a band small enough to stay
-// in the processor's cache while every element that meets it is drawn, so
-// that the many small shapes of a board do not each fetch their pixels from
-// main memory. Every band runs all passes in order, so the picture is the
-// one a single pass over the whole bitmap makes.
-int BandRows(int width) { return std::max(16, (256 * 1024) / std::max(1, width * 4)); }
-
 // Pixels beyond an element's bounds that its painting may reach: handles of
 // at least 3 pixels, anti-aliased edges.
 constexpr double BandMargin = 5;
+
+// How many threads paint a picture of `height` rows, and in how many bands.
+// Each band runs all passes in order over the elements that meet it, so the
+// picture is the one a single pass makes; an element that crosses bands is
+// drawn once per band, so bands are no smaller than needed.
+struct BandPlan {
+    int threads = 1;
+    int bands = 1;
+};
+
+BandPlan PlanBands(int height)
+{
+    int threads = BoardPaintThreads;
+    if (threads <= 0)
+        threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    threads = std::clamp(threads, 1, std::max(1, height / 64));
+    // A few bands per thread even out the work of crowded and empty rows.
+    return {threads, threads == 1 ? 1 : threads * 3};
+}
+
+// A thread's own painter on the render bitmap's pixels, clipped to the rows
+// of the band it paints.
+struct BandPainter {
+    TAggLayer layer;
+    std::unique_ptr<pf::Canvas> canvas;
+
+    BandPainter(QImage& bm, const TAggLayer& frame, const pf::Canvas& model)
+    {
+        // Shares the pixels without owning them.
+        layer.AggBitmap = QImage(bm.bits(), bm.width(), bm.height(), bm.bytesPerLine(), bm.format());
+        layer.Painter.attach(layer.AggBitmap);
+        layer.NormalIsPlus = frame.NormalIsPlus;
+        layer.AggFrameActive = 1;
+        layer.OwnGroundColour = true;
+        layer.GroundColour = G.LayerPaintColor;
+        canvas = std::make_unique<pf::Canvas>(layer.AggBitmap);
+        canvas->setMapMode(model.mapMode());
+        const pf::Mapping& m = model.mapping();
+        canvas->setWindowExt(m.windowExt().x(), m.windowExt().y());
+        canvas->setViewportExt(m.viewportExt().x(), m.viewportExt().y());
+        canvas->setWindowOrg(m.windowOrg().x(), m.windowOrg().y());
+        canvas->setViewportOrg(m.viewportOrg().x(), m.viewportOrg().y());
+        canvas->setPen(model.pen());
+        canvas->setBrush(model.brush());
+    }
+};
 
 void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize, QImage* target)
 {
@@ -597,7 +678,8 @@ void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize, QIma
 
     // Each element goes to the bands its bounds meet.
     const int width = bm.width(), height = bm.height();
-    const int rows = BandRows(width);
+    const BandPlan plan = PlanBands(height);
+    const int rows = std::max(1, (height + plan.bands - 1) / plan.bands);
     const int bands = std::max(1, (height + rows - 1) / rows);
     std::vector<std::vector<TObjekt*>> buckets(static_cast<size_t>(bands));
     const double y0 = WorldToScreenY(0);
@@ -614,18 +696,48 @@ void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize, QIma
         for (int b = b0; b <= b1; ++b)
             buckets[size_t(b)].push_back(o);
     }
-    pf::Agg2D& painter = AggLayer().Painter;
-    for (int b = 0; b < bands; ++b) {
+    const auto paintBand = [&](ListPaint& painter, pf::Canvas& cv, int b) {
         const int top = b * rows, bottom = std::min(height, top + rows);
-        painter.clipBox(0, top, width, bottom);
-        bmCanvas.selectClipRegion(pf::Region::rect(0, top, width, bottom));
+        AggLayer().Painter.clipBox(0, top, width, bottom);
+        cv.selectClipRegion(pf::Region::rect(0, top, width, bottom));
         // The band in board units, a little larger for the lines that only
         // graze it.
         const double margin = BandMargin / G.Zoom;
         const TRect clip{view.Left, R(std::floor(-(bottom - y0) / G.Zoom - margin)), view.Right,
                          R(std::ceil(-(top - y0) / G.Zoom + margin))};
-        lp.SetBand(&buckets[size_t(b)], clip, top, bottom);
-        PaintBand(lp);
+        painter.SetBand(&buckets[size_t(b)], clip, top, bottom);
+        PaintBand(painter);
+    };
+    pf::Agg2D& painter = AggLayer().Painter;
+    if (plan.threads == 1) {
+        for (int b = 0; b < bands; ++b)
+            paintBand(lp, bmCanvas, b);
+    } else {
+        lp.Prepare();
+        std::atomic<int> next{0};
+        TColor lastGround = G.LayerPaintColor;
+        std::mutex lastMutex;
+        const auto work = [&] {
+            BandPainter band(bm, AggLayer(), bmCanvas);
+            SetThreadAggLayer(&band.layer);
+            ListPaint own(*band.canvas, lp);
+            for (int b = next++; b < bands; b = next++) {
+                paintBand(own, *band.canvas, b);
+                if (b == bands - 1) {
+                    const std::lock_guard lock(lastMutex);
+                    lastGround = band.layer.GroundColour;
+                }
+            }
+            SetThreadAggLayer(nullptr);
+        };
+        std::vector<std::thread> helpers;
+        for (int t = 1; t < plan.threads; ++t)
+            helpers.emplace_back(work);
+        work();
+        for (std::thread& t : helpers)
+            t.join();
+        // As a single pass would leave it: the last plane painted.
+        G.LayerPaintColor = lastGround;
     }
     painter.clipBox(0, 0, width, height);
     bmCanvas.selectClipRegion(std::nullopt);

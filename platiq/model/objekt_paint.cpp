@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <type_traits>
 #include <vector>
@@ -240,7 +241,7 @@ void PaintObjektClearanceWide(TObjekt& obj, pf::Canvas& canvas)
 {
     if (!obj.Drawn)
         return;
-    TColor c = ClearanceColour(obj, G.LayerPaintColor);
+    TColor c = ClearanceColour(obj, LayerPaintColour());
     if (G.RenderingConnectivity)
         c = Black;
     ScopedGrowth grown(obj, 5000);
@@ -398,7 +399,13 @@ void PaintPadShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, TColor holeC
             } else if (obj.Points.size() >= need) {
                 const double a = octagon ? VectorAngle(obj.Points[1], obj.Points[2]) * RadToDeg
                                          : VectorAngle(obj.Points[0], obj.Points[1]) * RadToDeg;
-                pts = PadShapePoints(obj.Pos, extra, obj.Size1, obj.Form);
+                {
+                    // It records the extra in the program-wide state; bands
+                    // painted at the same time take turns.
+                    static std::mutex shapeMutex;
+                    const std::lock_guard lock(shapeMutex);
+                    pts = PadShapePoints(obj.Pos, extra, obj.Size1, obj.Form);
+                }
                 RotatePointList(pts, obj.Pos, -a);
             }
             if (pts.size() >= 2) {

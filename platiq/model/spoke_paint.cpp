@@ -16,7 +16,7 @@ namespace {
 
 TColor SpokeColour(const TObjekt& obj)
 {
-    TColor c = G.LayerPaintColor;
+    TColor c = LayerPaintColour();
     if (obj.Printing)
         c = G.PrintColor;
     if (G.PrintOneColor)
@@ -82,7 +82,7 @@ void PaintSmdThermals(TObjekt& obj, pf::Canvas& canvas)
     if (!obj.Drawn || !obj.Thermal)
         return;
     const double rotation = SmdRotation(obj);
-    const TColor colour = G.Antialias ? G.LayerPaintColor : SpokeColour(obj);
+    const TColor colour = G.Antialias ? LayerPaintColour() : SpokeColour(obj);
     PaintSpokes(canvas, GetThermalSpokes(obj, 1), colour,
                 [&](int k) { return SmdThermalSpokeCorners(obj, k, rotation); });
 }

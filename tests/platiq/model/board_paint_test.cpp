@@ -278,7 +278,29 @@ TEST_F(BoardPaintTest, ScrolledViewShowsTheSameBoard)
     QImage view(200, 150, QImage::Format_RGB32);
     pf::Canvas cv(view);
     PaintBoard(cv, view.size());
-    EXPECT_EQ(bt_test::differingPixels(view, whole.copy(230, 140, 200, 150), 0), 0);
+    EXPECT_EQ(bt_test::differingPixels(view, whole.copy(230, 140, 200, 150), 1), 0);
+}
+
+TEST_F(BoardPaintTest, BandsOnSeveralThreadsPaintTheSamePicture)
+{
+    fixture::LoadMixedBoard();
+    G.Antialias = 1;
+    G.AutoMasse = {1, 0, 1, 0, 0, 0, 0};  // two planes, merged
+    pf::ScopedValue<int> threads(BoardPaintThreads, 1);
+    const QImage single = RenderBoardImage(10);
+    for (int n : {2, 3, 5}) {
+        BoardPaintThreads = n;
+        const QImage banded = RenderBoardImage(10);
+        // Edges that cross a band's boundary are clipped there, which may
+        // round their coverage one step differently.
+        EXPECT_EQ(bt_test::differingPixels(banded, single, 1), 0) << n << " threads";
+    }
+    G.TransparentLayers = 1;
+    BoardPaintThreads = 1;
+    const QImage blended = RenderBoardImage(10);
+    BoardPaintThreads = 4;
+    EXPECT_EQ(bt_test::differingPixels(RenderBoardImage(10), blended, 1), 0) << "transparent layers";
+    EXPECT_EQ(G.LayerPaintColor, AggLayerColor(3)) << "the last plane painted, as one pass leaves it";
 }
 
 TEST_F(BoardPaintTest, XorOverlayOfTheMixedBoardDrawnTwiceLeavesThePictureAsItWas)
