@@ -34,8 +34,10 @@ private:
     static QString compose(const QString& what, qint64 offset, const QString& file, int line, int column)
     {
         QString s = file.isEmpty() ? what : file + ": " + what;
-        if (line > 0)
+        if (line > 0 && column > 0)
             s += QStringLiteral(" (line %1, column %2)").arg(line).arg(column);
+        else if (line > 0)
+            s += QStringLiteral(" (line %1)").arg(line);
         else if (offset >= 0)
             s += QStringLiteral(" (at byte %1)").arg(offset);
         return s;

@@ -8,18 +8,21 @@ namespace pf {
 template <typename T>
 class ScopedValue {
 public:
-    ScopedValue(T& ref, T value) : ref_(ref), saved_(std::move(ref))
-    {
-        ref_ = std::move(value);
-    }
-    ~ScopedValue() { ref_ = std::move(saved_); }
+    ScopedValue(T& target, T value) : target_(target), saved_(target) { target_ = std::move(value); }
+    ~ScopedValue() { target_ = std::move(saved_); }
     ScopedValue(const ScopedValue&) = delete;
     ScopedValue& operator=(const ScopedValue&) = delete;
 
+    const T& saved() const { return saved_; }
+
 private:
-    T& ref_;
+    T& target_;
     T saved_;
 };
+
+// The target's type rules: ScopedValue guard(G.NoUndo, 1) holds a uint8_t.
+template <typename T, typename U>
+ScopedValue(T&, U) -> ScopedValue<T>;
 
 // Saves the value now and restores it at the end of the scope; the scope may
 // change it freely in between.

@@ -5,6 +5,7 @@
 #include "platiq/model/agg_layer.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/groups.h"
+#include "platiq/model/objekt_list.h"
 #include "platiq/model/objekt_paint.h"
 #include "platiq/model/spoke_paint.h"
 
@@ -33,38 +34,6 @@ constexpr TColor Magenta = 0xFF00FF;
 int R(double v) { return num::rndClamp(v); }
 
 bool IsCopper(int layer) { return IsCopperLayer(layer); }
-
-// --- Visibility, as the editing core defines it ---
-
-bool ObjektOnVisibleLayer(const TObjekt& obj)
-{
-    if (LayerShown(obj.Layer))
-        return true;
-    return IsViaPad(obj) && (LayerShown(1) || LayerShown(3) || LayerShown(5) || LayerShown(6));
-}
-
-bool ObjektVisible(const TObjekt& obj)
-{
-    if (!ObjektOnVisibleLayer(obj))
-        return false;
-    if (obj.KeepOut)
-        return AutoMasseOn(obj.Layer) && obj.Layer == G.ActiveLayer;
-    return true;
-}
-
-bool ObjektShownOnLayer(const TObjekt& obj, int layer)
-{
-    if (obj.Layer == layer && LayerShown(layer))
-        return true;
-    return obj.Kind == KindPad && obj.Via && IsCopper(layer) && LayerShown(layer);
-}
-
-bool ObjektOnLayer(const TObjekt& obj, int layer)
-{
-    if (!IsViaPad(obj))
-        return obj.Layer == layer;
-    return layer == 1 || layer == 3 || (G.InnerLayers && (layer == 5 || layer == 6));
-}
 
 // --- Rubber bands ---
 
@@ -195,7 +164,7 @@ public:
 
     void LayerPass(int layer)
     {
-        if (G.ViewMode != 1 && !LayerShown(layer))
+        if (G.ViewMode != 1 && !LayerVisible(layer))
             return;
         Each([layer](const TObjekt& o) {
             return o.Layer == layer && !o.Selected && !IsViaPad(o) && !IsMaskOnlyZone(o) &&
@@ -514,7 +483,7 @@ void FillRows(QImage& bm, int top, int bottom, TColor colour)
 // colour with the layer's clearances cut out and its thermal spokes.
 void AggGroundPlaneStep(ListPaint& lp, int layer, bool merge)
 {
-    if (!AutoMasseOn(layer) || !LayerShown(layer))
+    if (!AutoMasseOn(layer) || !LayerVisible(layer))
         return;
     QImage& bm = AggLayer().AggBitmap;
     const int top = lp.BandTop(), bottom = std::min(lp.BandBottom(), bm.height());
@@ -554,7 +523,7 @@ void PaintBand(ListPaint& lp)
         if (G.AllGroundPlanes) {
             bool merge = false;
             for (int l = 1; l <= 7; ++l)
-                merge = merge || (AutoMasseOn(l) && LayerShown(l));
+                merge = merge || (AutoMasseOn(l) && LayerVisible(l));
             for (uint8_t l : order)
                 AggGroundPlaneStep(lp, l, merge);
         } else {
@@ -807,13 +776,6 @@ std::array<uint8_t, 7> LayerPaintOrder()
 }
 
 uint8_t AutoMasseOn(int layer) { return layer >= 1 && layer <= 7 ? G.AutoMasse[size_t(layer - 1)] : 0; }
-
-bool LayerShown(int layer)
-{
-    if (layer == 0 || G.RealAnsichtOn)
-        return true;
-    return !BoardPaintHooks.LayerVisible || BoardPaintHooks.LayerVisible(layer);
-}
 
 void PaintBoardBackground(pf::Canvas& canvas, bool boardView)
 {

@@ -23,8 +23,6 @@ namespace plq {
 
 // What the main window adds to a board paint; each may be left empty.
 struct TBoardPaintHooks {
-    // Visibility of layers 1..7 of the current board; empty: all visible.
-    std::function<bool(int layer)> LayerVisible;
     // Grid, template bitmap and milling paths, drawn on a canvas with the
     // board mapping; the DRC markers into the anti-aliased layer's bitmap.
     std::function<void(pf::Canvas&)> DrawGrid;
@@ -37,8 +35,8 @@ extern TBoardPaintHooks BoardPaintHooks;
 // Threads that paint an anti-aliased picture together, each a band of rows
 // (0: as many as the processor has, at most 8). The picture is the same but
 // for edges that cross a band boundary, whose coverage may round one step
-// differently. The hooks and the layer visibility are then called from all
-// the threads at once, each with its own canvas clipped to its band.
+// differently. The hooks are then called from all the threads at once, each
+// with its own canvas clipped to its band.
 extern int BoardPaintThreads;
 
 // Applies SetBoardViewMapping to a canvas.
@@ -48,7 +46,6 @@ void ApplyBoardViewMapping(pf::Canvas& canvas);
 std::array<uint8_t, 7> LayerPaintOrder();
 // The automatic ground plane of the layer is on.
 uint8_t AutoMasseOn(int layer);
-bool LayerShown(int layer);
 
 // The board view's picture: `viewSize` is the visible area in pixels (the
 // anti-aliased frame); the canvas is on the view's pixels. When `target` is

@@ -179,16 +179,19 @@ void ShiftFromCamOrigin()
 
 CamOriginShift::CamOriginShift()
 {
-    if (CamShift(dx_, dy_)) {
-        list_ = &G.Objekte;
-        ShiftBy(*list_, dx_, dy_);
-    }
+    double dx, dy;
+    if (!CamShift(dx, dy))
+        return;
+    saved_.reserve(size_t(G.Objekte.Count()));
+    for (TObjekt* o : G.Objekte)
+        saved_.emplace_back(o, SaveObjektShape(*o));
+    ShiftBy(G.Objekte, dx, dy);
 }
 
 CamOriginShift::~CamOriginShift()
 {
-    if (list_)
-        ShiftBy(*list_, -dx_, -dy_);
+    for (const auto& [obj, shape] : saved_)
+        RestoreObjektShape(*obj, shape);
 }
 
 }  // namespace plq

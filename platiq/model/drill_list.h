@@ -2,6 +2,7 @@
 // The board's holes sorted into drill tools, and the origin of manufacturing
 // output.
 #include "platiq/model/objekt.h"
+#include "platiq/model/outline.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,9 +29,11 @@ TPoint CamOrigin();
 void ShiftToCamOrigin();
 void ShiftFromCamOrigin();
 
-// Keeps the board shifted to the output origin for its lifetime and undoes
-// exactly the move it made on every way out, exceptions included, even if the
-// zero point or its settings change meanwhile.
+// Keeps the board shifted to the output origin for its lifetime and puts
+// every element back exactly as it was on every way out, exceptions included,
+// even if the zero point or its settings change meanwhile. (Moving by a float
+// offset and back is not exact in single precision, so the shapes are saved
+// rather than moved back.)
 class CamOriginShift {
 public:
     CamOriginShift();
@@ -39,9 +42,7 @@ public:
     CamOriginShift& operator=(const CamOriginShift&) = delete;
 
 private:
-    TObjektList* list_ = nullptr;
-    double dx_ = 0;
-    double dy_ = 0;
+    std::vector<std::pair<TObjekt*, TObjektShape>> saved_;
 };
 
 }  // namespace plq

@@ -718,8 +718,10 @@ TFPoint SnapToGrid(TFPoint p)
         return p;
     auto snap = [g](double v, double zero) {
         // Stored as a single on purpose: the grid offset is what the user sees.
-        const float offset = static_cast<float>(zero - g * num::Trunc(zero / g));
-        return offset + g * num::rnd((v - offset) / g);
+        // Whole numbers in double: a fine grid far from the zero point has
+        // more steps than an int32 holds.
+        const float offset = static_cast<float>(zero - g * num::truncf(zero / g));
+        return offset + g * num::rndf((v - offset) / g);
     };
     return MakeFPoint(snap(p.x, G.Nullpunkt.x), snap(p.y, G.Nullpunkt.y));
 }

@@ -1,11 +1,11 @@
 #include "platiq/model/groups.h"
 
-#include "platform/canvas_mapping.h"
 #include "platform/errors.h"
 #include "platform/language.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
 #include "platiq/model/geometry.h"
+#include "platiq/model/objekt_list.h"
 #include "platiq/model/outline.h"
 
 #include <algorithm>
@@ -112,29 +112,6 @@ TViewMapping& LastMakroMapping()
     return mapping;
 }
 
-TRepaintArea& RepaintHandler()
-{
-    static TRepaintArea handler;
-    return handler;
-}
-
-void Repaint(TViewArea view, const QRect& area)
-{
-    if (RepaintHandler())
-        RepaintHandler()(view, area);
-}
-
-// The board rectangle in device pixels, normalised and `margin` pixels larger.
-QRect DeviceArea(const TViewMapping& m, const TRect& r, int margin)
-{
-    const TPoint a = LogicalToDevice(m, {r.Left, r.Top});
-    const TPoint b = LogicalToDevice(m, {r.Right, r.Bottom});
-    QRect area(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x), std::max(a.y, b.y)));
-    return area.adjusted(-margin, -margin, margin, margin);
-}
-
-// The element's area with its clearance, 5 pixels larger, on the board view.
-void InvalidateElement(const TObjekt& o) { Repaint(TViewArea::Board, DeviceArea(SetBoardViewMapping(), ObjektRect(o), 5)); }
 
 }  // namespace
 
@@ -189,7 +166,7 @@ void UngroupSelection()
     for (TObjekt* o : G.Objekte)
         if (o->Selected && !o->Groups.empty()) {
             o->Groups.pop_back();
-            InvalidateElement(*o);
+            InvalidateObjekt(*o);
         }
 }
 
@@ -357,28 +334,6 @@ TRect PickPlaceMarkerRect(int32_t id)
     return r;
 }
 
-TPoint LogicalToDevice(const TViewMapping& m, TPoint p)
-{
-    pf::Mapping canvas;
-    switch (m.Mode) {
-    case MappingMode::Text:
-        canvas.setMode(pf::MapMode::Text);
-        break;
-    case MappingMode::Isotropic:
-        canvas.setMode(pf::MapMode::Isotropic);
-        break;
-    case MappingMode::Anisotropic:
-        canvas.setMode(pf::MapMode::Anisotropic);
-        break;
-    }
-    canvas.setWindowExt(m.WindowExt.x, m.WindowExt.y);
-    canvas.setViewportExt(m.ViewportExt.x, m.ViewportExt.y);
-    canvas.setWindowOrg(m.WindowOrg.x, m.WindowOrg.y);
-    canvas.setViewportOrg(m.ViewportOrg.x, m.ViewportOrg.y);
-    const QPoint d = canvas.toDevice(QPoint(p.x, p.y));
-    return {d.x(), d.y()};
-}
-
 bool PickPlaceMarkerArea(int32_t id, QRect& area)
 {
     if (!ComponentUsesPickPlace(id))
@@ -390,13 +345,11 @@ bool PickPlaceMarkerArea(int32_t id, QRect& area)
 
 // --- Repainting ---
 
-void SetRepaintArea(TRepaintArea repaint) { RepaintHandler() = std::move(repaint); }
-
 void InvalidatePickPlaceMarker(int32_t id)
 {
     QRect area;
     if (PickPlaceMarkerArea(id, area))
-        Repaint(id != 0 ? TViewArea::Board : TViewArea::MakroPreview, area);
+        RepaintArea(id != 0 ? TViewArea::Board : TViewArea::MakroPreview, area);
 }
 
 void InvalidateSelectedComponentMarkers()

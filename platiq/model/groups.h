@@ -77,7 +77,6 @@ bool ComponentIsSMD(const TObjektList& members);
 // The square of +-10000 units around the component centre.
 TRect PickPlaceMarkerRect(int32_t id);
 // Board units to device pixels as a canvas set to this mapping converts them.
-TPoint LogicalToDevice(const TViewMapping& m, TPoint p);
 // The screen area of the marker (board view, or macro preview for id 0),
 // normalised and 2 pixels larger; false when the component does not use
 // pick-and-place and has no marker.
@@ -85,12 +84,6 @@ bool PickPlaceMarkerArea(int32_t id, QRect& area);
 
 // --- Repainting ---
 
-enum class TViewArea { Board, MakroPreview };
-// How the main window repaints part of a view without erasing it: the area in
-// device pixels of the paint box's parent window. Nothing is repainted until
-// it is set.
-using TRepaintArea = std::function<void(TViewArea, const QRect&)>;
-void SetRepaintArea(TRepaintArea repaint);
 // Repaints the component's pick-and-place marker when it has one.
 void InvalidatePickPlaceMarker(int32_t id);
 void InvalidateSelectedComponentMarkers();

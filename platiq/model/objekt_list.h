@@ -1,7 +1,16 @@
 #pragma once
-// The owning list of board elements. Every element belongs to exactly one
-// list; the list frees its elements when they are deleted or the list is
-// cleared or destroyed.
+// The owning list of board elements, and the editing core's operations on the
+// current board's list: selection with group and component companions,
+// repaint requests, visibility, bounds, new tracks and vertex tidying.
+//
+// Every element belongs to exactly one list; the list frees its elements when
+// they are deleted or the list is cleared or destroyed. Links, StartPad and
+// EndPad refer to elements of the same list: deleting an element through the
+// list clears every such reference to it.
+#include <cstdint>
+#include <QRect>
+
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -9,6 +18,8 @@
 namespace plq {
 
 struct TObjekt;
+struct TFPoint;
+struct TRect;
 
 class TObjektList {
     using Store = std::vector<std::unique_ptr<TObjekt>>;
@@ -55,17 +66,81 @@ public:
     // Takes ownership and returns the element for further set-up.
     TObjekt* Add(std::unique_ptr<TObjekt> obj);
     void Insert(int index, std::unique_ptr<TObjekt> obj);
-    // Removes the element from the list and hands it to the caller.
+    // Removes the element from the list and hands it to the caller. Other
+    // elements keep their references to it: put it back into this list, or
+    // call DropReferencesTo before freeing it.
     std::unique_ptr<TObjekt> Extract(int index);
-    // Removes and frees the element.
+    // Removes and frees the element, clearing every reference to it.
     void Delete(int index);
+    // Deletes every element for which `doomed` holds, in one pass; returns
+    // how many went.
+    int DeleteIf(const std::function<bool(const TObjekt&)>& doomed);
+    // Moves every element of `other` to the end of this list, in order.
+    void AppendAll(TObjektList&& other);
     // Frees every element.
     void Clear();
     // -1 when the element is not in this list.
     int IndexOf(const TObjekt* obj) const;
+    // Removes `obj` from every element's Links (and scratch Connected list)
+    // and clears StartPad/EndPad that point at it.
+    void DropReferencesTo(const TObjekt* obj);
 
 private:
     Store items_;
 };
+
+// --- List ownership ---
+
+void ClearObjektList(TObjektList& list);
+void FreeObjektList(std::unique_ptr<TObjektList>& list);
+
+// --- Selection (on G.Objekte) ---
+
+// Sets the flag of element `index` and of its companions. A hidden component
+// label is never selected on its own; a visible label selects only itself;
+// with Alt held the element is selected alone. A vector text carries its
+// strokes along.
+void SetObjektSelected(int index, uint8_t value, bool altDown);
+// The element first, then in list order every other element of G.Objekte
+// with the same component, or the same outermost group (> 0).
+std::vector<TObjekt*> GroupCompanions(const TObjekt* obj);
+
+// --- Repainting ---
+
+enum class TViewArea { Board, MakroPreview };
+// How the main window repaints part of a view without erasing it: the area in
+// device pixels of the paint box's parent window. Nothing is repainted until
+// it is set.
+using TRepaintArea = std::function<void(TViewArea, const QRect&)>;
+void SetRepaintArea(TRepaintArea repaint);
+void RepaintArea(TViewArea view, const QRect& area);
+// ObjektRect in board-view pixels, normalised and grown by 5 pixels.
+QRect ObjektDeviceRect(const TObjekt& obj);
+void InvalidateObjekt(const TObjekt& obj);
+void InvalidateObjektAt(int index, const TObjektList& list);
+
+// --- Visibility (layers 1..7) ---
+
+bool LayerVisible(int layer);
+bool ObjektOnVisibleLayer(const TObjekt& obj);
+bool ObjektVisible(const TObjekt& obj);
+bool ObjektShownOnLayer(const TObjekt& obj, int layer);
+bool ObjektOnLayer(const TObjekt& obj, int layer);
+bool ShareCopperLayer(const TObjekt& a, const TObjekt& b);
+
+// --- Bounds of G.Objekte in board units ---
+
+TRect SelectionBounds();
+TRect AllObjektsBounds();
+TFPoint SelectionCentre();
+
+// --- Editing helpers ---
+
+// Takes an undo snapshot, then appends a new empty track of the program-wide
+// width on the active layer with the default clearance.
+TObjekt* StartNewTrack(TObjektList& list);
+// Removes near-duplicate vertices of a track or zone and, with the setting
+// on, vertices that lie straight between their neighbours.
+void OptimizeNodes(TObjekt& obj);
 
 }  // namespace plq

@@ -528,7 +528,11 @@ void PaintRingShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool marker
         // a negative sweep.
         const double sweep = (mirrored ? span : -span) / RadToDeg;
         pf::AggPath path;
-        path.arc(c.x, c.y, m * G.Zoom, m * G.Zoom, -s / RadToDeg, sweep);
+        // Opened at the start point: libagg's arc leaves out its first point
+        // when the sweep is a tiny fraction of a degree.
+        const double r = m * G.Zoom, a0 = -s / RadToDeg;
+        path.moveTo(c.x + r * std::cos(a0), c.y + r * std::sin(a0));
+        path.arc(c.x, c.y, r, r, a0, sweep);
         if (obj.Fill)
             path.close();
         AggStrokePath(path, colour, width * G.Zoom);

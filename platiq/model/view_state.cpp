@@ -1,11 +1,14 @@
 #include "platiq/model/view_state.h"
 
 #include "platform/binary_io.h"
+#include "platform/canvas_mapping.h"
 #include "platform/format.h"
 #include "platform/numeric.h"
 
+#include <QImage>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -58,6 +61,57 @@ TViewMapping SetBoardViewMapping()
     m.ViewportExt = {ext, ext};
     m.ViewportOrg = {-G.BoardScrollPos.x, -G.BoardScrollPos.y};
     return m;
+}
+
+TPoint LogicalToDevice(const TViewMapping& m, TPoint p)
+{
+    pf::Mapping canvas;
+    switch (m.Mode) {
+    case MappingMode::Text:
+        canvas.setMode(pf::MapMode::Text);
+        break;
+    case MappingMode::Isotropic:
+        canvas.setMode(pf::MapMode::Isotropic);
+        break;
+    case MappingMode::Anisotropic:
+        canvas.setMode(pf::MapMode::Anisotropic);
+        break;
+    }
+    canvas.setWindowExt(m.WindowExt.x, m.WindowExt.y);
+    canvas.setViewportExt(m.ViewportExt.x, m.ViewportExt.y);
+    canvas.setWindowOrg(m.WindowOrg.x, m.WindowOrg.y);
+    canvas.setViewportOrg(m.ViewportOrg.x, m.ViewportOrg.y);
+    const QPoint d = canvas.toDevice(QPoint(p.x, p.y));
+    return {d.x(), d.y()};
+}
+
+QRect DeviceArea(const TViewMapping& m, const TRect& r, int margin)
+{
+    const TPoint a = LogicalToDevice(m, {r.Left, r.Top});
+    const TPoint b = LogicalToDevice(m, {r.Right, r.Bottom});
+    QRect area(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x), std::max(a.y, b.y)));
+    return area.adjusted(-margin, -margin, margin, margin);
+}
+
+namespace {
+// The one snapshot; G.ViewSnapshot points at it while it exists.
+QImage& SnapshotStore()
+{
+    static QImage image;
+    return image;
+}
+}  // namespace
+
+void SnapshotBoardView(const QImage& viewPixels)
+{
+    SnapshotStore() = viewPixels.convertToFormat(QImage::Format_RGB32);
+    G.ViewSnapshot = &SnapshotStore();
+}
+
+void FreeViewSnapshot()
+{
+    G.ViewSnapshot = nullptr;
+    SnapshotStore() = QImage();
 }
 
 TFPoint ScreenToWorld(TPoint pixel)

@@ -7,6 +7,7 @@
 // project is saved.
 #include "platiq/model/objekt.h"
 
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -112,6 +113,7 @@ struct TPlqState {
                                           20793754, 23968753, 10001005, 10000105};
     uint8_t EscapeConsumed = 0;
     uint8_t Panning = 0;
+    uint8_t Drawing = 0;  // a multi-click or drag interaction is open in the board view
     uint8_t Dragging = 0;
     uint8_t ZeroPointMoving = 0;
     uint8_t NodeDrag = 0;
@@ -154,6 +156,15 @@ struct TViewMapping {
 };
 
 TViewMapping SetBoardViewMapping();
+// A board point in device pixels under the mapping, with the canvas's integer
+// rounding.
+TPoint LogicalToDevice(const TViewMapping& m, TPoint p);
+// The rectangle in device pixels, normalised and `margin` pixels larger.
+QRect DeviceArea(const TViewMapping& m, const TRect& r, int margin);
+// ViewSnapshot := a copy of the visible board view (the view's pixels, whose
+// top left corner is the scroll position); the snapshot lives until freed.
+void SnapshotBoardView(const QImage& viewPixels);
+void FreeViewSnapshot();
 // Pixel relative to the board paint box -> board point.
 TFPoint ScreenToWorld(TPoint pixel);
 // Board point -> view pixel (not rounded).

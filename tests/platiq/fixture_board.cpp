@@ -1,180 +1,210 @@
 #include "fixture_board.h"
 
 #include "platiq/model/geometry.h"
+#include "platiq/model/objekt_dump.h"
+#include "platiq/model/platine.h"
+#include "platiq/model/vector_text.h"
 #include "platiq/model/view_state.h"
 
-#include <initializer_list>
-#include <memory>
-#include <utility>
 #include <vector>
-
-namespace fixture {
 
 using namespace plq;
 
+namespace fixture {
+
 namespace {
 
-constexpr double Mm = 10000;
+TFPoint P(double x, double y) { return MakeFPoint(x, y); }
 
-TFPoint At(double xMm, double yMm) { return MakeFPoint(xMm * Mm, -yMm * Mm); }
-
-std::vector<TFPoint> Path(std::initializer_list<std::pair<double, double>> mm)
+TObjekt* Add(TObjektList& list, std::unique_ptr<TObjekt> o, const char* name)
 {
-    std::vector<TFPoint> v;
-    for (const auto& [x, y] : mm)
-        v.push_back(At(x, y));
-    return v;
-}
-
-TObjekt* Add(TObjektList& list, std::unique_ptr<TObjekt> o)
-{
+    o->Name = QString::fromLatin1(name);
     o->Clearance = 4000;
     return list.Add(std::move(o));
 }
 
-TObjekt* Pad(TObjektList& list, double x, double y, double outer, double drill, uint8_t shape, uint8_t layer)
+TObjekt* Pad(TObjektList& list, const char* name, double x, double y, uint8_t shape, double turn = 0,
+             uint8_t layer = 1, double outer = 8000, double drill = 4000)
 {
     auto o = NewObjekt();
-    InitPad(*o, At(x, y), layer, outer * Mm, drill * Mm, shape);
-    return Add(list, std::move(o));
-}
-
-TObjekt* Smd(TObjektList& list, double x, double y, double sx, double sy, uint8_t layer)
-{
-    auto o = NewObjekt();
-    InitSmdPad(*o, At(x, y), int32_t(sx * Mm), int32_t(sy * Mm), layer);
-    return Add(list, std::move(o));
-}
-
-TObjekt* Track(TObjektList& list, std::vector<TFPoint> pts, double width, uint8_t layer)
-{
-    auto o = NewObjekt();
-    InitTrack(*o, int32_t(width * Mm), layer);
-    o->Points = std::move(pts);
-    return Add(list, std::move(o));
-}
-
-TObjekt* Zone(TObjektList& list, std::vector<TFPoint> pts, double width, uint8_t layer)
-{
-    auto o = NewObjekt();
-    InitZone(*o, int32_t(width * Mm), layer);
-    o->Points = std::move(pts);
-    return Add(list, std::move(o));
-}
-
-TObjekt* Ring(TObjektList& list, double x, double y, double outer, double inner, double start, double stop,
-              uint8_t layer)
-{
-    auto o = NewObjekt();
-    InitRing(*o, At(x, y), int32_t(outer * Mm), int32_t(inner * Mm), layer);
-    o->Spokes = int32_t(start * 1000);
-    o->Width = int32_t(stop * 1000);
-    return Add(list, std::move(o));
-}
-
-// A vector text whose strokes are given directly (letters drawn by hand), so
-// that the board does not depend on the font tables.
-TObjekt* Text(TObjektList& list, double x, double y, const QString& text, uint8_t layer,
-              std::initializer_list<std::vector<TFPoint>> strokes)
-{
-    auto o = NewObjekt();
-    InitText(*o, At(x, y), text, 0, 15000, 1, 1, layer, false, false);
-    for (const auto& s : strokes) {
-        auto t = NewObjekt();
-        InitTrack(*t, 1500, layer);
-        t->Points = s;
-        o->Strokes.Add(std::move(t));
+    InitPad(*o, P(x, y), layer, outer, drill, shape);
+    if (turn != 0) {
+        // Turned clockwise like the rotate command; the stretched codes swap at
+        // right angles.
+        RotatePointList(o->Points, o->Pos, -turn);
     }
-    return Add(list, std::move(o));
+    return Add(list, std::move(o), name);
+}
+
+TObjekt* Smd(TObjektList& list, const char* name, double x, double y, double turn, uint8_t layer = 1)
+{
+    auto o = NewObjekt();
+    InitSmdPad(*o, P(x, y), 15000, 8000, layer);
+    if (turn != 0)
+        RotatePointList(o->Points, o->Pos, -turn);
+    return Add(list, std::move(o), name);
+}
+
+TObjekt* Ring(TObjektList& list, const char* name, double x, double y, int32_t start, int32_t stop, bool filled,
+              uint8_t layer = 1)
+{
+    auto o = NewObjekt();
+    InitRing(*o, P(x, y), 20000, 15000, layer);
+    o->Spokes = start;
+    o->Width = stop;
+    o->Fill = filled ? 1 : 0;
+    return Add(list, std::move(o), name);
+}
+
+TObjekt* Zone(TObjektList& list, const char* name, double x, double y, int32_t width, uint8_t layer = 1)
+{
+    auto o = NewObjekt();
+    InitZone(*o, width, layer);
+    // An L shape, so that hatching and clearances meet a concave corner.
+    o->Points = {P(x, y), P(x + 50000, y), P(x + 50000, y - 20000), P(x + 25000, y - 20000), P(x + 25000, y - 45000),
+                 P(x, y - 45000)};
+    return Add(list, std::move(o), name);
+}
+
+TObjekt* Track(TObjektList& list, const char* name, std::vector<TFPoint> points, int32_t width, uint8_t layer = 1,
+               uint8_t ends = 0)
+{
+    auto o = NewObjekt();
+    InitTrack(*o, width, layer);
+    o->Points = std::move(points);
+    o->Form = ends;
+    return Add(list, std::move(o), name);
+}
+
+// A vector text in the built-in stroke font, 3 mm high.
+TObjekt* Text(TObjektList& list, const char* name, double x, double y, uint8_t layer, const QString& text,
+              int32_t rotation = 0, bool mirrored = false)
+{
+    auto o = NewObjekt();
+    InitText(*o, P(x, y), text, rotation, 30000, 1, 1, layer, mirrored, false);
+    BuildTextStrokes(*o, false);
+    return Add(list, std::move(o), name);
 }
 
 }  // namespace
 
-void BuildMixedBoard(TObjektList& list)
+void AddEveryKind(TObjektList& list)
 {
-    // Board outline.
-    Track(list, Path({{0.5, 0.5}, {59.5, 0.5}, {59.5, 39.5}, {0.5, 39.5}, {0.5, 0.5}}), 0.2, 7);
-
-    // Zones: solid, hatched (1 mm pitch), keep-out on the ground-plane layer,
-    // mask-only.
-    Zone(list, Path({{3, 19}, {13, 19}, {13, 29}, {3, 29}}), 0.2, 1);
-    TObjekt* hatched = Zone(list, Path({{16, 19}, {26, 19}, {26, 29}, {21, 25}, {16, 29}}), 0.3, 1);
-    hatched->Thermal = 1;
-    hatched->AutoHatch = 0;
-    hatched->Param = 10000;
-    TObjekt* keepOut = Zone(list, Path({{29, 31}, {37, 31}, {37, 37}, {29, 37}}), 0.2, 3);
-    keepOut->KeepOut = 1;
-    TObjekt* maskOnly = Zone(list, Path({{40, 19}, {47, 19}, {47, 27}, {40, 27}}), 0.2, 1);
-    maskOnly->MaskOnly = 1;
-
-    // The nine pad shapes on the top copper, then a via and a bare hole.
-    for (int shape = 1; shape <= 9; ++shape)
-        Pad(list, 4.0 + (shape - 1) * 5.0, 5, 0.8, 0.4, uint8_t(shape), 1);
-    TObjekt* via = Pad(list, 49, 5, 0.6, 0.3, 1, 1);
+    // Row 1: through-hole pads of every shape code on the top copper.
+    const char* padNames[] = {"pad-round", "pad-octagon", "pad-square", "pad-oblong-x", "pad-octagon-x",
+                              "pad-rect-x", "pad-oblong-y", "pad-octagon-y", "pad-rect-y"};
+    for (uint8_t shape = PadRound; shape <= PadRectY; ++shape) {
+        // The two rectangles and the x octagon turned by 30 degrees.
+        const double turn = (shape == PadRectX || shape == PadRectY || shape == PadOctagonX) ? 30 : 0;
+        TObjekt* p = Pad(list, padNames[shape - 1], 40000 + (shape - 1) * 60000, -40000, shape, turn);
+        p->ComponentId = shape <= 3 ? 1 : 0;
+        p->Thermal = (shape == PadRound || shape == PadSquare || shape == PadRectX || shape == PadOblongY) ? 1 : 0;
+    }
+    // Spokes that differ per layer: diagonal ones on the bottom.
+    TObjekt* perLayer = Pad(list, "pad-bottom", 40000, -95000, PadRound, 0, 3);
+    perLayer->Thermal = 1;
+    perLayer->Fill = 1;
+    perLayer->Spokes = 0x55AA55AA;
+    TObjekt* via = Pad(list, "via", 100000, -95000, PadRound, 0, 1, 5000, 2000);
     via->Via = 1;
-    via->SolderMask = 0;
-    Pad(list, 54, 5, 0.4, 0.4, 1, 1);
+    via->Thermal = 1;
+    Pad(list, "bare-hole", 160000, -95000, PadRound, 0, 1, 6000, 6000);
+    Pad(list, "pad-inner", 220000, -95000, PadSquare, 0, 5);
+    TObjekt* noClearance = Pad(list, "pad-no-clearance", 280000, -95000, PadRound);
+    noClearance->Clearance = 0;
 
-    // SMD pads, one turned by 30 degrees.
-    Smd(list, 5, 12, 2, 1, 1);
-    TObjekt* turned = Smd(list, 10, 12, 2, 1, 1);
-    {
-        const double saved = G.RotationAngle;
-        G.RotationAngle = 30;
-        RotateObjekt(*turned, At(10, 12));
-        G.RotationAngle = saved;
+    // Row 2: SMD pads, 1.5 x 0.8 mm.
+    const struct {
+        const char* name;
+        double turn;
+        uint8_t layer;
+    } smds[] = {{"smd-0", 0, 1},      {"smd-45", 45, 1},  {"smd-89.95", 89.95, 1},
+                {"smd-90", 90, 1},    {"smd-180", 180, 1}, {"smd-30", 30, 1},
+                {"smd-bottom", 0, 3}};
+    for (size_t k = 0; k < std::size(smds); ++k) {
+        TObjekt* s = Smd(list, smds[k].name, 340000 + double(k % 4) * 60000, -90000 - double(k / 4) * 35000,
+                         smds[k].turn, smds[k].layer);
+        s->Thermal = (k == 0 || k == 1 || k == 6) ? 1 : 0;
+        s->ComponentId = k < 2 ? 2 : 0;
     }
 
-    // Tracks: a round-ended polyline joining the two SMD pads' row to a pad,
-    // a square-ended track on the bottom copper and a dot.
-    Track(list, Path({{15, 12}, {25, 12}, {30, 16}}), 0.4, 1);
-    TObjekt* square = Track(list, Path({{15, 15}, {27, 15}}), 1.0, 3);
-    square->Form = 3;
-    Track(list, Path({{34, 12}, {34, 12}}), 1.0, 1);
+    // Row 3: rings and arcs (outer radius 2 mm, inner 1.5 mm).
+    Ring(list, "ring-full", 40000, -160000, 0, 0, false);
+    Ring(list, "ring-partial", 100000, -160000, 30000, 150000, false);
+    Ring(list, "ring-filled-partial", 160000, -160000, 200000, 340000, true);
+    Ring(list, "ring-filled-full", 220000, -160000, 0, 0, true);
+    Ring(list, "ring-almost-full", 280000, -160000, 90000, 90050, false);
+    Ring(list, "ring-across-zero", 340000, -160000, 300000, 60000, false);
+    Ring(list, "ring-silk", 400000, -160000, 45000, 225000, false, 2);
 
-    // Rings: a full ring on the silkscreen, an arc and a filled arc.
-    Ring(list, 52, 15, 3, 2.4, 0, 0, 2);
-    TObjekt* arc = Ring(list, 52, 23, 3, 2.4, 0, 270, 1);
-    TObjekt* chord = Ring(list, 52, 32, 3, 2.6, 30, 200, 3);
-    chord->Fill = 1;
+    // Row 4: zones.
+    Zone(list, "zone-solid", 20000, -200000, 0);
+    TObjekt* autoHatch = Zone(list, "zone-hatched-auto", 90000, -200000, 1000);
+    autoHatch->Thermal = 1;
+    TObjekt* pitched = Zone(list, "zone-hatched-pitch", 160000, -200000, 2000, 3);
+    pitched->Thermal = 1;
+    pitched->AutoHatch = 0;
+    pitched->Param = 12000;
+    TObjekt* keepOut = Zone(list, "zone-keep-out", 230000, -200000, 0);
+    keepOut->KeepOut = 1;
+    keepOut->Thermal = 1;  // hatched keep-outs are still written solid
+    TObjekt* maskOnly = Zone(list, "zone-mask-only", 300000, -200000, 0);
+    maskOnly->MaskOnly = 1;
+    Zone(list, "zone-inner", 370000, -200000, 1500, 6);
+    TObjekt* closed = Zone(list, "zone-closed-twice", 440000, -200000, 800);
+    closed->Points.push_back(closed->Points.front());
 
-    // Thermal relief on the bottom copper, whose ground plane is on.
-    TObjekt* t1 = Pad(list, 6, 35, 1.0, 0.4, 1, 3);
-    t1->Thermal = 1;
-    TObjekt* t2 = Pad(list, 12, 35, 1.0, 0.4, 3, 3);
-    t2->Thermal = 1;
-    t2->Spokes = 0xAAAAAAAA;
-    TObjekt* t3 = Smd(list, 19, 35, 3, 1.5, 3);
-    t3->Thermal = 1;
-    TObjekt* t4 = Pad(list, 25, 35, 0.8, 0.4, 4, 3);  // a rubber band leads here from t1
-    t1->Links.push_back(t4);
-    t4->Links.push_back(t1);
+    // Row 5: tracks, 1 mm wide.
+    Track(list, "track-round", {P(20000, -270000), P(80000, -270000), P(80000, -300000)}, 10000);
+    Track(list, "track-flat-start", {P(110000, -270000), P(170000, -290000)}, 10000, 1, 1);
+    Track(list, "track-flat-end", {P(200000, -270000), P(260000, -270000), P(260000, -300000)}, 10000, 1, 2);
+    Track(list, "track-flat-both", {P(290000, -300000), P(350000, -270000)}, 10000, 1, 3);
+    TObjekt* masked = Track(list, "track-mask", {P(380000, -270000), P(440000, -270000)}, 8000);
+    masked->SolderMask = 1;
+    Track(list, "track-bottom", {P(20000, -330000), P(580000, -330000)}, 6000, 3);
+    Track(list, "track-inner1", {P(20000, -345000), P(300000, -345000)}, 4000, 5);
+    Track(list, "track-inner2", {P(300000, -345000), P(580000, -345000)}, 4000, 6);
+    Track(list, "track-silk-bottom", {P(470000, -270000), P(580000, -300000)}, 2000, 4);
+    Track(list, "outline", {P(0, 0), P(BoardWidth, 0), P(BoardWidth, -BoardHeight), P(0, -BoardHeight), P(0, 0)}, 0,
+          7);
 
-    // Texts: silkscreen "LT" and a component's identifier label.
-    Text(list, 40, 32, "LT", 2,
-         {Path({{40, 30}, {40, 34}, {42, 34}}), Path({{43, 30}, {46, 30}}), Path({{44.5, 30}, {44.5, 34}})});
-    TObjekt* label = Text(list, 40, 37, "IC", 2, {Path({{40, 36}, {40, 38}}), Path({{41.5, 36}, {41.5, 38}})});
+    // Texts: a component label shown and its value hidden, a copper text,
+    // and a text on the bottom silkscreen.
+    TObjekt* label = Text(list, "text-label", 20000, -390000, 2, "R1");
     label->Form = 1;
     label->ComponentId = 1;
-    label->PlaceSet = 1;
-    t1->ComponentId = 1;
-    t2->ComponentId = 1;
-
-    // One selected element: the arc shows its handles.
-    arc->Selected = 1;
-    (void)keepOut;
-    (void)maskOnly;
+    TObjekt* value = Text(list, "text-value-hidden", 80000, -390000, 2, "10k");
+    value->Form = 2;
+    value->ComponentId = 1;
+    value->Fill = 0;
+    Text(list, "text-copper", 150000, -390000, 1, "CU");
+    Text(list, "text-silk-bottom", 280000, -390000, 4, "BT", 0, true);
+    Text(list, "text-turned", 380000, -375000, 2, "Rx", 30);
 }
 
-void LoadMixedBoard()
+void LoadEveryKindBoard()
 {
-    G.Objekte.Clear();
-    BuildMixedBoard(G.Objekte);
-    G.PlatineWidth = MixedBoardWidth;
-    G.PlatineHeight = MixedBoardHeight;
-    G.Nullpunkt = {0, -MixedBoardHeight};
-    G.ActiveLayer = 3;
-    G.AutoMasse = {0, 0, 1, 0, 0, 0, 0};
+    ResetProject();
+    ResetState();
+    AddPlatine(QStringLiteral("Every kind"), BoardWidth, BoardHeight);
+    G.InnerLayers = 1;
+    AddEveryKind(G.Objekte);
+}
+
+TObjekt* Find(const TObjektList& list, const QString& name)
+{
+    for (TObjekt* o : list)
+        if (o->Name == name)
+            return o;
+    return nullptr;
+}
+
+QString DumpElements(const TObjektList& list)
+{
+    QString out;
+    for (const TObjekt* o : list)
+        out += QString::fromStdString(mt::DumpObjekt(*o)) + u'\n';
+    return out;
 }
 
 }  // namespace fixture

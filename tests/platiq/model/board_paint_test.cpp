@@ -10,6 +10,7 @@
 
 #include "platiq/model/groups.h"
 #include "platiq/model/objekt_paint.h"
+#include "platiq/model/platine.h"
 
 #include "paint_test_support.h"
 #include "platiq/fixture_board.h"
@@ -25,22 +26,37 @@ using mt::P;
 
 namespace {
 
+// The shared board with every element kind, all layers shown, the bottom
+// copper active with its ground plane, one arc selected (handles) and one
+// component's label asking for pick and place (centre mark).
+void LoadPaintBoard()
+{
+    fixture::LoadEveryKindBoard();
+    CurrentBoard()->Platine.LayerVisible = {1, 1, 1, 1, 1, 1, 1};
+    G.ActiveLayer = 3;
+    G.AutoMasse = {0, 0, 1, 0, 0, 0, 0};
+    G.SelectionColor = HighlightColor();
+    G.MarkColor = InvertColor(G.Colors[0]);
+    fixture::Find(G.Objekte, "ring-partial")->Selected = 1;
+    fixture::Find(G.Objekte, "text-label")->PlaceSet = 1;
+}
+
 class BoardPaintTest : public ModelTest {
 protected:
     void SetUp() override
     {
         ModelTest::SetUp();
+        ResetProject();
         BoardPaintHooks = TBoardPaintHooks();
+        AddPlatine(QStringLiteral("Paint"), 100000, 100000);
         G.Colors[0] = 0;
         G.SelectionColor = HighlightColor();
         G.MarkColor = InvertColor(G.Colors[0]);
-        G.PlatineWidth = 100000;
-        G.PlatineHeight = 100000;
-        G.Nullpunkt = {0, -100000};
     }
     void TearDown() override
     {
         BoardPaintHooks = TBoardPaintHooks();
+        ResetProject();
         G.Objekte.Clear();
         ModelTest::TearDown();
     }
@@ -102,11 +118,11 @@ TEST_F(BoardPaintTest, TheActiveCopperSideIsOnTopAndSilkscreenAboveAllCopper)
         EXPECT_EQ(Probe(img, 45000, -40000), G.SelectionColor) << Mode(aa);
         G.Objekte[2]->Selected = 0;
         // A hidden layer is left out.
-        BoardPaintHooks.LayerVisible = [](int layer) { return layer != 2; };
+        CurrentBoard()->Platine.LayerVisible[1] = 0;
         img = Render(aa);
         EXPECT_EQ(Probe(img, 45000, -40000), G.Colors[1]) << Mode(aa);
         EXPECT_EQ(Probe(img, 15000, -40000), G.Colors[0]) << Mode(aa);
-        BoardPaintHooks.LayerVisible = nullptr;
+        CurrentBoard()->Platine.LayerVisible[1] = 1;
     }
 }
 
@@ -256,7 +272,7 @@ TEST_F(BoardPaintTest, RatsNestAndCentreMarks)
 
 TEST_F(BoardPaintTest, PaintTagsAreFreshAfterEveryPaint)
 {
-    fixture::LoadMixedBoard();
+    LoadPaintBoard();
     G.Antialias = 1;
     G.Zoom = 0.001;
     G.BoardScrollPos = {200, 100};
@@ -270,7 +286,7 @@ TEST_F(BoardPaintTest, PaintTagsAreFreshAfterEveryPaint)
 TEST_F(BoardPaintTest, ScrolledViewShowsTheSameBoard)
 {
     // The view's visible part, scrolled, equals that part of the whole picture.
-    fixture::LoadMixedBoard();
+    LoadPaintBoard();
     G.Antialias = 1;
     const QImage whole = RenderBoardImage(10);
     G.Zoom = 0.001;
@@ -283,7 +299,7 @@ TEST_F(BoardPaintTest, ScrolledViewShowsTheSameBoard)
 
 TEST_F(BoardPaintTest, BandsOnSeveralThreadsPaintTheSamePicture)
 {
-    fixture::LoadMixedBoard();
+    LoadPaintBoard();
     G.Antialias = 1;
     G.AutoMasse = {1, 0, 1, 0, 0, 0, 0};  // two planes, merged
     pf::ScopedValue<int> threads(BoardPaintThreads, 1);
@@ -303,9 +319,9 @@ TEST_F(BoardPaintTest, BandsOnSeveralThreadsPaintTheSamePicture)
     EXPECT_EQ(G.LayerPaintColor, AggLayerColor(3)) << "the last plane painted, as one pass leaves it";
 }
 
-TEST_F(BoardPaintTest, XorOverlayOfTheMixedBoardDrawnTwiceLeavesThePictureAsItWas)
+TEST_F(BoardPaintTest, XorOverlayOfEveryKindDrawnTwiceLeavesThePictureAsItWas)
 {
-    fixture::LoadMixedBoard();
+    LoadPaintBoard();
     G.Antialias = 0;
     const QImage board = RenderBoardImage(10);
     QImage img = board.copy();
@@ -333,11 +349,10 @@ struct Crop {
     QRect mm;  // x, y (downwards), width, height in millimetres
 };
 
-// One picture per feature of the mixed board at 10 px/mm.
+// One picture per feature of the shared board at 10 px/mm.
 const Crop crops[] = {
-    {"pads", QRect(0, 1, 58, 8)},         {"smd_tracks", QRect(2, 9, 34, 9)},
-    {"zones", QRect(1, 17, 48, 14)},      {"rings_handles", QRect(47, 10, 12, 27)},
-    {"thermals", QRect(2, 30, 37, 9)},    {"texts", QRect(38, 28, 10, 11)},
+    {"pads", QRect(0, 1, 58, 11)},  {"smd", QRect(32, 7, 24, 8)},     {"rings", QRect(1, 13, 42, 6)},
+    {"zones", QRect(1, 19, 49, 7)}, {"tracks", QRect(1, 26, 58, 10)}, {"texts", QRect(1, 35, 44, 5)},
 };
 
 void CompareWithGolden(const QImage& picture, const QString& name)
@@ -356,48 +371,53 @@ void CompareWithGolden(const QImage& picture, const QString& name)
         << name.toStdString();
 }
 
-TEST_F(BoardPaintTest, MixedBoardMatchesTheCheckedPictures)
+TEST_F(BoardPaintTest, EveryKindMatchesTheCheckedPictures)
 {
-    fixture::LoadMixedBoard();
+    LoadPaintBoard();
     G.Antialias = 1;
     const QImage board = RenderBoardImage(10);
     ASSERT_EQ(board.size(), QSize(600, 400));
+    // The whole board, for a person to look at.
+    board.save(QStringLiteral(BT_BIN_DIR "/../test-output/paint/every_kind.png"));
     for (const Crop& c : crops)
         CompareWithGolden(board.copy(c.mm.x() * 10, c.mm.y() * 10, c.mm.width() * 10, c.mm.height() * 10),
                           c.name);
 
-    // Probes worked out from the board's geometry.
+    // Probes worked out from the board's geometry (millimetres, y downwards).
     pf::ScopedValue<double> zoom(G.Zoom, 0.001);
     const auto at = [&](double xMm, double yMm) { return At(board, xMm * 10000, -yMm * 10000); };
-    EXPECT_EQ(at(4.5, 5), G.Colors[1]) << "round pad ring";
-    EXPECT_EQ(at(4, 5), G.Colors[0]) << "its drill hole";
-    EXPECT_EQ(at(49.4, 5), G.Colors[9]) << "the via";
-    EXPECT_EQ(at(8, 24), G.Colors[1]) << "solid zone";
-    EXPECT_EQ(at(20, 24), G.Colors[1]) << "hatch line at 20 mm";
-    EXPECT_EQ(at(20.5, 24.5), AggLayerColor(3)) << "between the hatch lines the plane below shows";
+    EXPECT_EQ(at(4.6, 4), G.Colors[1]) << "round pad's copper ring";
+    EXPECT_EQ(at(4, 4), G.Colors[0]) << "its drill hole";
+    EXPECT_EQ(at(10.35, 9.5), G.Colors[9]) << "the via";
+    EXPECT_EQ(at(3, 21), G.Colors[1]) << "solid zone";
+    EXPECT_EQ(at(18.0, 21.0), G.Colors[3]) << "hatch line at 18 mm of the 1.2 mm pitch";
+    EXPECT_EQ(at(18.6, 21.0), G.Colors[0]) << "between its lines, cut out of the ground plane";
     EXPECT_EQ(at(30, 2), AggLayerColor(3)) << "the bottom ground plane";
-    EXPECT_EQ(at(33, 34), G.Colors[0]) << "keep-out area cut out";
-    EXPECT_EQ(at(21, 15), G.Colors[3]) << "square-ended bottom track";
-    EXPECT_EQ(at(52, 12.3), G.Colors[2]) << "silkscreen ring";
+    EXPECT_EQ(at(30, 33), G.Colors[3]) << "bottom track";
+    EXPECT_EQ(at(30, 33.45), G.Colors[0]) << "its clearance";
+    const double d = 1.75 / std::sqrt(2.0);
+    EXPECT_EQ(at(40 - d, 16 - d), G.Colors[2]) << "silkscreen arc at 135 degrees";
+    EXPECT_EQ(at(10, 16 - 1.75), G.SelectionColor) << "the selected arc";
 }
 
-TEST_F(BoardPaintTest, MixedBoardGdiMatchesItsCheckedPicture)
+TEST_F(BoardPaintTest, EveryKindGdiMatchesItsCheckedPicture)
 {
-    fixture::LoadMixedBoard();
+    LoadPaintBoard();
     G.Antialias = 0;
     const QImage board = RenderBoardImage(8);
     ASSERT_EQ(board.size(), QSize(480, 320));
-    CompareWithGolden(board, "mixed_gdi");
+    CompareWithGolden(board, "every_kind_gdi");
     pf::ScopedValue<double> zoom(G.Zoom, 0.0008);
     const auto at = [&](double xMm, double yMm) { return At(board, xMm * 10000, -yMm * 10000); };
-    EXPECT_EQ(at(4.6, 5), G.Colors[1]);
-    EXPECT_EQ(at(8, 24), G.Colors[1]);
+    EXPECT_EQ(at(4.6, 4), G.Colors[1]);
+    EXPECT_EQ(at(3, 21), G.Colors[1]);
     EXPECT_EQ(at(30, 2), AggLayerColor(3));
+    EXPECT_EQ(at(30, 33), G.Colors[3]);
 }
 
 TEST_F(BoardPaintTest, TransparentLayersOnALightBackground)
 {
-    fixture::LoadMixedBoard();
+    LoadPaintBoard();
     G.Antialias = 1;
     G.TransparentLayers = 1;
     G.Colors[0] = 0xFFFFFF;
@@ -407,7 +427,7 @@ TEST_F(BoardPaintTest, TransparentLayersOnALightBackground)
     const QImage board = RenderBoardImage(5);
     CompareWithGolden(board, "transparent_light");
     pf::ScopedValue<double> zoom(G.Zoom, 0.0005);
-    EXPECT_EQ(At(board, 80000, -240000), G.Colors[1]) << "a layer colour over white shows as itself";
+    EXPECT_EQ(At(board, 50000, -270000), G.Colors[1]) << "a layer colour over white shows as itself";
 }
 
 }  // namespace

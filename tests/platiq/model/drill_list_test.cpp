@@ -255,3 +255,25 @@ TEST_F(ModelTest, CamOriginShiftRestoresTheBoardOnEveryWayOut)
     }
     EXPECT_EQ(pad->Pos, P(5000, -7000));
 }
+
+TEST_F(ModelTest, CamOriginShiftPutsBackCoordinatesThatFloatMovesWouldBlur)
+{
+    G.PlatineHeight = 800000;
+    G.Nullpunkt = {12345, -6789};
+    G.CamNullpunkt = 1;
+    // A turned pad far from the origin: its corner coordinates are not whole
+    // numbers, and shifting there and back in single precision changes them.
+    TObjekt* pad = AddHole(1234567.3, -765432.7, 3000);
+    RebuildPadShape(*pad, PadSquare, 0);
+    RotatePointList(pad->Points, pad->Pos, 33.3);
+    const std::vector<TFPoint> before = pad->Points;
+    const TFPoint pos = pad->Pos;
+    {
+        CamOriginShift shift;
+        EXPECT_NE(pad->Pos, pos);
+    }
+    EXPECT_EQ(pad->Pos, pos);
+    ASSERT_EQ(pad->Points.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(pad->Points[i], before[i]) << i;
+}

@@ -214,6 +214,17 @@ TEST_F(PaintTest, ArcsRunCounterClockwiseOnTheBoard)
     }
 }
 
+TEST_F(PaintTest, ArcOfATinySweepIsADot)
+{
+    // 90 to 90.05 degrees: as wide as the ring, round at both ends.
+    auto arc = mt::Ring(50000, -50000, 30000, 20000, 90000, 90050, 1);
+    const QImage img = Paint(true, *arc);
+    EXPECT_EQ(At(img, 50000, -50000 + 25000), G.Colors[1]);
+    EXPECT_EQ(At(img, 50000 - 3500, -50000 + 25000), G.Colors[1]);
+    EXPECT_EQ(At(img, 50000 + 7000, -50000 + 25000), Bg);
+    EXPECT_EQ(At(img, 50000, -50000 - 25000), Bg);
+}
+
 TEST_F(PaintTest, FilledArcIsAChordNotAPie)
 {
     for (bool aa : {false, true}) {

@@ -1,0 +1,115 @@
+#include "platiq/editor/color_schemes.h"
+
+#include "platform/binary_io.h"
+#include "platform/save_file.h"
+
+#include <QFile>
+
+namespace plq {
+
+void DefaultColors(TColorTable& table) { table = StandardColors(); }
+
+QString UserColorFileName(const QString& settingsDir, int n)
+{
+    return settingsDir + QStringLiteral("C_USER%1.DAT").arg(n);
+}
+
+bool ReadUserColorFile(const QString& fileName, TColorTable& table)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return ColorTableFromData(f.read(ColorFileSize), table);
+}
+
+bool ColorTableFromData(QByteArrayView data, TColorTable& table)
+{
+    if (data.size() < ColorFileSize)
+        return false;
+    pf::BinaryReader r(data);
+    for (TColor& c : table) {
+        const int32_t v = r.i32();
+        // System-colour codes cannot be shown here; any entry, not only the
+        // ones the old program tested, would otherwise carry a stray high byte.
+        c = v < 0 ? 0 : static_cast<TColor>(v);
+    }
+    return true;
+}
+
+void WriteUserColorFile(const QString& fileName, const TColorTable& table)
+{
+    pf::BinaryWriter w;
+    for (const TColor c : table)
+        w.u32(c);
+    pf::saveFileAtomically(fileName, w.data());
+}
+
+void LoadColorSchemes()
+{
+    DefaultColors(G.ColorSchemes[0]);
+    for (int n = 1; n <= 3; ++n) {
+        TColorTable& scheme = G.ColorSchemes[static_cast<size_t>(n)];
+        if (!ReadUserColorFile(UserColorFileName(G.SettingsDir, n), scheme))
+            DefaultColors(scheme);
+    }
+}
+
+void UpdateDerivedColors()
+{
+    G.MarkColor = InvertColor(G.Colors[0]);
+    G.SelectionColor = HighlightColor();
+}
+
+void SetActiveColors(const TColorTable& table)
+{
+    G.Colors = table;
+    UpdateDerivedColors();
+}
+
+void SelectActiveScheme(int index)
+{
+    if (index < 0 || index > 3)
+        index = 0;
+    SetActiveColors(G.ColorSchemes[static_cast<size_t>(index)]);
+}
+
+TColorOptions::TColorOptions(int schemeIndex)
+    : saved_(G.Colors), savedIndex_(schemeIndex), dialog_(G.Colors), schemeIndex_(schemeIndex)
+{
+}
+
+void TColorOptions::PreviewOptionColors(const TColorTable& dialogColors)
+{
+    dialog_ = dialogColors;
+    SetActiveColors(dialog_);
+}
+
+void TColorOptions::SelectColorScheme(int index)
+{
+    if (index < 0 || index > 3)
+        index = 0;
+    schemeIndex_ = index;
+    LoadColorSchemes();
+    SelectActiveScheme(index);
+    dialog_ = G.Colors;
+}
+
+void TColorOptions::DefaultOptionColors() { DefaultColors(dialog_); }
+
+void TColorOptions::Accept()
+{
+    SetActiveColors(dialog_);
+    if (schemeIndex_ >= 1 && schemeIndex_ <= 3) {
+        G.ColorSchemes[static_cast<size_t>(schemeIndex_)] = dialog_;
+        WriteUserColorFile(UserColorFileName(G.SettingsDir, schemeIndex_), dialog_);
+    }
+}
+
+void TColorOptions::Cancel()
+{
+    schemeIndex_ = savedIndex_;
+    dialog_ = saved_;
+    SetActiveColors(saved_);
+}
+
+}  // namespace plq

@@ -1,0 +1,104 @@
+// plq-harness as others use it: the built executable, run as a process.
+#include "project_test_support.h"
+#include "support/test_support.h"
+#include "tools/plq_fixtures.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct HarnessRun {
+    int exitCode = -1;
+    bool crashed = true;
+    QString out;
+    QString err;
+};
+
+HarnessRun Harness(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(BT_BIN_DIR "/plq-harness"), args);
+    HarnessRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+class HarnessTest : public ProjectTest {
+protected:
+    QTemporaryDir dir;
+    QString Path(const QString& name) const { return dir.filePath(name); }
+};
+
+}  // namespace
+
+TEST_F(HarnessTest, RoundtripReproducesVersion6FilesByteForByte)
+{
+    const QString handmade = bt_test::fixture("platiq/handmade.plq6");
+    const HarnessRun r = Harness({"roundtrip", handmade, Path("out.plq6")});
+    ASSERT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(bt_test::readAll(Path("out.plq6")), bt_test::readAll(handmade));
+
+    const QByteArray sample = plq::WriteProjectData(*plq_fixtures::SampleProject());
+    bt_test::writeAll(Path("sample.plq6"), sample);
+    EXPECT_EQ(Harness({"roundtrip", Path("sample.plq6"), Path("sample2.plq6")}).exitCode, 0);
+    EXPECT_EQ(bt_test::readAll(Path("sample2.plq6")), sample);
+}
+
+TEST_F(HarnessTest, DumpListsBoardsAndElements)
+{
+    const HarnessRun r = Harness({"dump", bt_test::fixture("platiq/handmade.plq6")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n');
+    for (const char* expected : {
+             "project version 6",
+             "boards 1 current 0",
+             "title \"Handmade\"",
+             "comment \"A\\r\\nB\"",
+             "board 0 \"Test\"",
+             "  size 1000000 800000 grid 12700 zoom 0.001 scroll 0 0 active 3 inner 0 zero 0 -800000",
+             "  elements 6",
+             "    links [#1]",
+             "    ends #0 #1",
+             "    points [0,0 50000,0 50000,-50000]",
+             "    component offset 0.5,-1.5 centre 0 rotation 180 package \"0805\" comment \"\" set 0",
+         })
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("  #0 PAD layer 1 form 1 pos 100000,-100000 size 8000 4000 width 0 clearance 4000"));
+    EXPECT_TRUE(r.out.contains("  #5 CIRCLE layer 1"));
+}
+
+TEST_F(HarnessTest, BadInputGivesAMessageAndAFailureExit)
+{
+    QByteArray cut = bt_test::readAll(bt_test::fixture("platiq/handmade.plq6"));
+    cut.chop(5);
+    bt_test::writeAll(Path("cut.plq6"), cut);
+    bt_test::writeAll(Path("text.plq6"), "hello");
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"dump", Path("cut.plq6")}, "\"cut.plq6\" can not be loaded."},
+        {{"roundtrip", Path("cut.plq6"), Path("o.plq6")}, "The file is damaged or incomplete."},
+        {{"dump", Path("text.plq6")}, "\"text.plq6\" is not a Platiq file."},
+        {{"dump", Path("missing.plq6")}, "The file can not be read."},
+        {{"roundtrip", bt_test::fixture("platiq/handmade.plq6"), Path("no/folder/o.plq6")}, "can not be saved."},
+        {{"render", "a", "b"}, "usage:"},
+        {{}, "usage:"},
+        {{"dump"}, "usage:"},
+    };
+    for (const Case& c : cases) {
+        const HarnessRun r = Harness(c.args);
+        EXPECT_FALSE(r.crashed) << c.args.join(' ').toStdString();
+        EXPECT_NE(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("o.plq6"))) << "nothing is written from damaged input";
+}

@@ -1,0 +1,344 @@
+// plq-harness: drives the board model from the command line for tests and
+// for anyone checking our files from outside.
+//
+//   plq-harness roundtrip IN.plq6 OUT.plq6   read a project, write it back (version 6)
+//   plq-harness dump IN.plq6                 text listing of boards and elements
+//   plq-harness sample OUT.plq6 [N]          the generated test project, or one of N elements
+//   plq-harness gerber IN.plq6 OUTDIR [--board N]
+//                                            every Gerber output the board can give, with the
+//                                            default export settings (board N counts from 0;
+//                                            default: the current board)
+//
+// Exit 0 on success; unreadable or damaged input gives a message on stderr
+// and a non-zero exit.
+#include "platform/errors.h"
+#include "platiq/cam/gerber_export.h"
+#include "platiq/model/objekt.h"
+#include "platiq/model/platine.h"
+#include "platiq/model/project_file.h"
+#include "platiq/model/view_state.h"
+#include "tools/plq_fixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <unordered_map>
+
+using namespace plq;
+
+namespace {
+
+enum Exit { ExitOk = 0, ExitBadInput = 1, ExitWriteFailed = 2, ExitUsage = 64, ExitInternal = 70 };
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+void report(const TFileResult& r)
+{
+    err() << QString(r.Message).replace(u'\r', u'\n') << '\n';
+    if (!r.Detail.isEmpty())
+        err() << r.Detail << '\n';
+    err().flush();
+}
+
+// --- dump ---
+
+QString Num(double v) { return QString::number(v, 'g', 9); }
+
+QString Quote(const QString& s)
+{
+    QString q = s;
+    q.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\"")).replace(u'\r', QLatin1String("\\r"))
+        .replace(u'\n', QLatin1String("\\n"));
+    return u'"' + q + u'"';
+}
+
+QString KindName(uint8_t kind)
+{
+    switch (kind) {
+    case KindLine:
+        return "LINE";
+    case KindPad:
+        return "PAD";
+    case KindTrueTypeText:
+        return "TTTEXT";
+    case KindZone:
+        return "ZONE";
+    case KindRing:
+        return "CIRCLE";
+    case KindTrack:
+        return "TRACK";
+    case KindText:
+        return "TEXT";
+    case KindSmdPad:
+        return "SMDPAD";
+    default:
+        return QStringLiteral("KIND%1").arg(kind);
+    }
+}
+
+template <typename Container, typename F>
+QString Join(const Container& items, F format)
+{
+    QStringList parts;
+    for (const auto& item : items)
+        parts << format(item);
+    return u'[' + parts.join(u' ') + u']';
+}
+
+template <size_t N>
+QString Bytes(const std::array<uint8_t, N>& bytes)
+{
+    QString s;
+    for (uint8_t b : bytes)
+        s += QString::number(b, 16).rightJustified(2, u'0');
+    return s;
+}
+
+QString Points(const std::vector<TFPoint>& points)
+{
+    return Join(points, [](const TFPoint& p) { return Num(p.x) + u',' + Num(p.y); });
+}
+
+QString Header(const TObjekt& o)
+{
+    return QStringLiteral("%1 layer %2 form %3 pos %4,%5 size %6 %7 width %8 clearance %9")
+               .arg(KindName(o.Kind))
+               .arg(o.Layer)
+               .arg(o.Form)
+               .arg(Num(o.Pos.x), Num(o.Pos.y), Num(o.Size1), Num(o.Size2))
+               .arg(o.Width)
+               .arg(o.Clearance) +
+           QStringLiteral(" fill %1 thermal %2 autohatch %3 keepout %4 param %5 via %6 mask %7 maskonly %8")
+               .arg(o.Fill)
+               .arg(o.Thermal)
+               .arg(o.AutoHatch)
+               .arg(o.KeepOut)
+               .arg(o.Param)
+               .arg(o.Via)
+               .arg(o.SolderMask)
+               .arg(o.MaskOnly) +
+           QStringLiteral(" spokes %1 marker %2 component %3 autorouted %4 mark %5 reserved %6 %7 %8 %9")
+               .arg(QString::number(uint32_t(o.Spokes), 16))
+               .arg(o.ThermalMarker)
+               .arg(o.ComponentId)
+               .arg(o.Autorouted)
+               .arg(o.Mark)
+               .arg(o.Reserved1)
+               .arg(Bytes(o.Reserved2), Bytes(o.Reserved3), Bytes(o.Reserved4));
+}
+
+void DumpList(QTextStream& out, const TObjektList& list)
+{
+    std::unordered_map<const TObjekt*, int> index;
+    for (int i = 0; i < list.Count(); ++i)
+        index.emplace(list[i], i);
+    auto ref = [&index](const TObjekt* o) {
+        if (!o)
+            return QStringLiteral("-");
+        const auto it = index.find(o);
+        return it == index.end() ? QStringLiteral("?") : u'#' + QString::number(it->second);
+    };
+    out << "  elements " << list.Count() << '\n';
+    for (int i = 0; i < list.Count(); ++i) {
+        const TObjekt& o = *list[i];
+        out << "  #" << i << ' ' << Header(o) << '\n';
+        out << "    text " << Quote(o.Text) << " name " << Quote(o.Name) << " groups "
+            << Join(o.Groups, [](int32_t g) { return QString::number(g); }) << '\n';
+        if (!o.Points.empty())
+            out << "    points " << Points(o.Points) << '\n';
+        if (!o.Links.empty())
+            out << "    links " << Join(o.Links, ref) << '\n';
+        if (o.StartPad || o.EndPad)
+            out << "    ends " << ref(o.StartPad) << ' ' << ref(o.EndPad) << '\n';
+        for (const TObjekt* s : o.Strokes)
+            out << "    stroke " << Header(*s) << " points " << Points(s->Points) << '\n';
+        if (IsComponentIdText(o))
+            out << "    component offset " << Num(o.PlaceOffset.x) << ',' << Num(o.PlaceOffset.y) << " centre "
+                << o.PlaceCentre << " rotation " << Num(o.PlaceRotation) << " package " << Quote(o.Package)
+                << " comment " << Quote(o.Comment) << " set " << o.PlaceSet << '\n';
+    }
+}
+
+void Dump(QTextStream& out, const TProjectData& d)
+{
+    out << "project version " << d.Version << '\n';
+    out << "boards " << d.Boards.size() << " current " << d.CurrentIndex << '\n';
+    out << "title " << Quote(d.Info.Title) << '\n';
+    out << "author " << Quote(d.Info.Author) << '\n';
+    out << "company " << Quote(d.Info.Company) << '\n';
+    out << "comment " << Quote(d.Info.Comment) << '\n';
+    for (size_t i = 0; i < d.Boards.size(); ++i) {
+        const TBoard& b = d.Boards[i];
+        const TPlatine& p = b.Platine;
+        out << "board " << i << ' ' << Quote(b.Name) << '\n';
+        out << "  size " << p.PlatineWidth << ' ' << p.PlatineHeight << " grid " << Num(p.Raster) << " zoom "
+            << Num(p.Zoom) << " scroll " << p.ScrollX << ' ' << p.ScrollY << " active " << p.ActiveLayer
+            << " inner " << p.InnerLayers << " zero " << p.Nullpunkt.x << ' ' << p.Nullpunkt.y << '\n';
+        out << "  groundplanes " << Bytes(p.AutoMasse) << " visible " << Bytes(p.LayerVisible) << '\n';
+        out << "  template1 shown " << p.Vorlage1Shown << " dpi " << p.Vorlage1Dpi << " offset " << p.Vorlage1OffsetX
+            << ' ' << p.Vorlage1OffsetY << " color " << QString::number(p.Vorlage1Color, 16) << " file "
+            << Quote(p.Vorlage1File) << '\n';
+        out << "  template2 shown " << p.Vorlage2Shown << " dpi " << p.Vorlage2Dpi << " offset " << p.Vorlage2OffsetX
+            << ' ' << p.Vorlage2OffsetY << " color " << QString::number(p.Vorlage2Color, 16) << " file "
+            << Quote(p.Vorlage2File) << '\n';
+        DumpList(out, p.ObjektList);
+    }
+}
+
+// --- commands ---
+
+int Roundtrip(const QStringList& args)
+{
+    TLoadResult read = ReadProjectFile(args[0]);
+    if (!read.Ok) {
+        report(read);
+        return ExitBadInput;
+    }
+    // The program's own path: hand the project over, then save it.
+    InstallProject(std::move(read.Data), false);
+    const TFileResult saved = SaveProject(args[1]);
+    if (!saved.Ok) {
+        report(saved);
+        return ExitWriteFailed;
+    }
+    return ExitOk;
+}
+
+int DumpCommand(const QStringList& args)
+{
+    TLoadResult read = ReadProjectFile(args[0]);
+    if (!read.Ok) {
+        report(read);
+        return ExitBadInput;
+    }
+    QTextStream out(stdout);
+    Dump(out, *read.Data);
+    return ExitOk;
+}
+
+int Sample(const QStringList& args)
+{
+    bool number = true;
+    const int elements = args.size() > 1 ? args[1].toInt(&number) : 0;
+    if (!number || elements < 0)
+        return ExitUsage;
+    auto data = args.size() > 1 ? plq_fixtures::LargeProject(elements) : plq_fixtures::SampleProject();
+    InstallProject(std::move(data), false);
+    const TFileResult saved = SaveProject(args[0]);
+    if (!saved.Ok) {
+        report(saved);
+        return ExitWriteFailed;
+    }
+    return ExitOk;
+}
+
+int GerberCommand(const QStringList& args)
+{
+    int board = -1;
+    if (args.size() == 4) {
+        bool number = false;
+        board = args[3].toInt(&number);
+        if (args[2] != QLatin1String("--board") || !number)
+            return ExitUsage;
+    } else if (args.size() != 2) {
+        return ExitUsage;
+    }
+    TLoadResult read = ReadProjectFile(args[0]);
+    if (!read.Ok) {
+        report(read);
+        return ExitBadInput;
+    }
+    InstallProject(std::move(read.Data), false);
+    if (board >= 0) {
+        if (board >= int(Project.Platinen.size())) {
+            err() << "plq-harness: the project has no board " << board << '\n';
+            err().flush();
+            return ExitBadInput;
+        }
+        SwitchPlatine(board);
+    }
+    if (!QDir().mkpath(args[1])) {
+        err() << "plq-harness: cannot create the folder " << args[1] << '\n';
+        err().flush();
+        return ExitWriteFailed;
+    }
+    TGerberJob job;
+    job.Folder = args[1];
+    job.Prefix = QFileInfo(args[0]).completeBaseName();
+    job.Options.Outputs = AvailableGerberOutputs();
+    QTextStream out(stdout);
+    try {
+        ExportGerber(job, {nullptr, [&out](const QString& path) { out << path << '\n'; }});
+    } catch (const pf::Error& e) {
+        out.flush();
+        err() << e.message() << '\n';
+        err().flush();
+        return ExitWriteFailed;
+    }
+    return ExitOk;
+}
+
+struct Command {
+    const char* name;
+    int minArguments;
+    int maxArguments;
+    const char* usage;
+    std::function<int(const QStringList&)> run;
+};
+
+const std::vector<Command>& Commands()
+{
+    static const std::vector<Command> commands = {
+        {"roundtrip", 2, 2, "roundtrip IN.plq6 OUT.plq6", Roundtrip},
+        {"dump", 1, 1, "dump IN.plq6", DumpCommand},
+        {"sample", 1, 2, "sample OUT.plq6 [ELEMENTS]", Sample},
+        {"gerber", 2, 4, "gerber IN.plq6 OUTDIR [--board N]", GerberCommand},
+    };
+    return commands;
+}
+
+int Usage()
+{
+    err() << "usage:\n";
+    for (const Command& c : Commands())
+        err() << "  plq-harness " << c.usage << '\n';
+    err().flush();
+    return ExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    G.Language = 1;  // messages for the console in English
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return Usage();
+    const QString name = args.takeFirst();
+    for (const Command& c : Commands()) {
+        if (name != QLatin1String(c.name))
+            continue;
+        if (args.size() < c.minArguments || args.size() > c.maxArguments)
+            return Usage();
+        try {
+            const int exit = c.run(args);
+            return exit == ExitUsage ? Usage() : exit;
+        } catch (const std::exception& e) {
+            err() << "plq-harness: " << e.what() << '\n';
+            err().flush();
+            return ExitInternal;
+        }
+    }
+    return Usage();
+}
