@@ -66,20 +66,34 @@ std::vector<TRatsLine> RatsNestLines(const TObjektList& list)
     return lines;
 }
 
+// A one-pixel solid pen in `colour` for the scope; the caller's pen after.
+class ThinPen {
+public:
+    ThinPen(pf::Canvas& canvas, TColor colour) : canvas_(canvas), saved_(canvas.pen())
+    {
+        pf::Pen& pen = canvas.pen();
+        pen.style = pf::PenStyle::Solid;
+        pen.width = 0;
+        pen.color = pf::TColor(colour);
+    }
+    ~ThinPen() { canvas_.setPen(saved_); }
+    ThinPen(const ThinPen&) = delete;
+    ThinPen& operator=(const ThinPen&) = delete;
+
+private:
+    pf::Canvas& canvas_;
+    pf::Pen saved_;
+};
+
 void DrawRatsLine(pf::Canvas& canvas, const TRatsLine& l)
 {
     if (G.Antialias) {
         AggDrawLine(l.A, l.B, l.Colour, true, 1.5);
         return;
     }
-    pf::Pen& pen = canvas.pen();
-    const pf::Pen saved = pen;
-    pen.style = pf::PenStyle::Solid;
-    pen.width = 0;
-    pen.color = pf::TColor(l.Colour);
+    ThinPen pen(canvas, l.Colour);
     canvas.moveTo(R(l.A.x), R(l.A.y));
     canvas.lineTo(R(l.B.x), R(l.B.y));
-    canvas.setPen(saved);
 }
 
 // --- One paint of a list ---
@@ -876,18 +890,13 @@ void DrawCentreMark(pf::Canvas& canvas, TFPoint p)
         AggDrawLine(MakeFPoint(c.x, c.y - e), MakeFPoint(c.x, c.y + e), G.MarkColor, false, 1);
         return;
     }
-    pf::Pen& pen = canvas.pen();
-    const pf::Pen saved = pen;
-    pen.style = pf::PenStyle::Solid;
-    pen.width = 0;
-    pen.color = pf::TColor(G.MarkColor);
+    ThinPen pen(canvas, G.MarkColor);
     const int px = R(1 / G.Zoom);
     const int x = R(p.x), y = R(p.y);
     canvas.moveTo(x - 5000, y);
     canvas.lineTo(x + 5000 + px, y);
     canvas.moveTo(x, y - 5000);
     canvas.lineTo(x, y + 5000 + px);
-    canvas.setPen(saved);
 }
 
 void MirrorForPhotoView(TObjekt& obj)
@@ -945,6 +954,8 @@ QImage RenderBoardImage(double pixelsPerMm)
     const int w = std::max(1, R(std::ceil(G.PlatineWidth * G.Zoom)));
     const int h = std::max(1, R(std::ceil(G.PlatineHeight * G.Zoom)));
     QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;  // more memory than there is
     image.fill(pf::toQRgb(pf::TColor(G.Colors[0] & 0xFFFFFF)));
     pf::Canvas canvas(image);
     PaintBoard(canvas, image.size(), &image);
