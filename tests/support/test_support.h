@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace bt_test {
 
@@ -11,6 +12,15 @@ QString fixture(const QString& relative);
 
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& data);
+
+// Runs a program to its end (or the timeout) and collects what it printed.
+struct ProcessRun {
+    int exitCode = -1;
+    bool crashed = true;  // also when it did not finish in time
+    QString out;
+    QString err;
+};
+ProcessRun runProgram(const QString& program, const QStringList& args, int timeoutMs = 120000);
 
 // Number of pixels whose channels differ by more than `tolerance`.
 int differingPixels(const QImage& a, const QImage& b, int tolerance);

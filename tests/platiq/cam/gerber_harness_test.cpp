@@ -15,24 +15,9 @@
 
 namespace {
 
-struct HarnessRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using HarnessRun = bt_test::ProcessRun;
 
-HarnessRun Harness(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(BT_BIN_DIR "/plq-harness"), args);
-    HarnessRun r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+HarnessRun Harness(const QStringList& args) { return bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/plq-harness"), args); }
 
 }  // namespace
 

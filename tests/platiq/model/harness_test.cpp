@@ -8,26 +8,9 @@
 
 namespace {
 
-struct HarnessRun {
-    int exitCode = -1;
-    bool crashed = true;
-    QString out;
-    QString err;
-};
+using HarnessRun = bt_test::ProcessRun;
 
-HarnessRun Harness(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(BT_BIN_DIR "/plq-harness"), args);
-    HarnessRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.crashed = p.exitStatus() != QProcess::NormalExit;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+HarnessRun Harness(const QStringList& args) { return bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/plq-harness"), args); }
 
 class HarnessTest : public ProjectTest {
 protected:
