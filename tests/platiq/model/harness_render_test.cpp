@@ -3,7 +3,6 @@
 #include "paint_test_support.h"
 #include "platform/scoped_value.h"
 #include "platiq/fixture_board.h"
-#include "platiq/harness_run.h"
 #include "project_test_support.h"
 #include "support/test_support.h"
 
@@ -11,9 +10,13 @@
 #include <QTemporaryDir>
 
 using namespace plq;
-using bt_test::RunPlqHarness;
 
 namespace {
+
+bt_test::ProcessRun RunPlqHarness(const QStringList& args)
+{
+    return bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/plq-harness"), args);
+}
 
 class HarnessRenderTest : public ProjectTest {
 protected:
@@ -35,7 +38,7 @@ protected:
 TEST_F(HarnessRenderTest, PaintsTheBoardAsTheViewShowsIt)
 {
     const QString project = SaveEveryKind();
-    const bt_test::HarnessRun r = RunPlqHarness({"render", project, Path("board.png"), "--ppmm", "10"});
+    const bt_test::ProcessRun r = RunPlqHarness({"render", project, Path("board.png"), "--ppmm", "10"});
     ASSERT_FALSE(r.crashed);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QImage png(Path("board.png"));
@@ -62,7 +65,7 @@ TEST_F(HarnessRenderTest, BoardAndResolution)
     AddPlatine(QStringLiteral("Small"), 200000, 100000);
     SwitchPlatine(0);
     ASSERT_TRUE(SaveProject(Path("two.plq6")).Ok);
-    bt_test::HarnessRun r = RunPlqHarness({"render", Path("two.plq6"), Path("small.png"), "--board", "1", "--ppmm", "4"});
+    bt_test::ProcessRun r = RunPlqHarness({"render", Path("two.plq6"), Path("small.png"), "--board", "1", "--ppmm", "4"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(QImage(Path("small.png")).size(), QSize(80, 40));
     // Default: the current board at 10 px/mm.
@@ -92,7 +95,7 @@ TEST_F(HarnessRenderTest, RefusesWhatItCannotDo)
         {"option without value", {"render", project, Path("x.png"), "--board"}, 64},
     };
     for (const Case& c : cases) {
-        const bt_test::HarnessRun r = RunPlqHarness(c.args);
+        const bt_test::ProcessRun r = RunPlqHarness(c.args);
         EXPECT_FALSE(r.crashed) << c.what;
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err.toStdString();
         EXPECT_FALSE(r.err.isEmpty()) << c.what;
