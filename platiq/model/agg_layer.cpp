@@ -1,6 +1,7 @@
 #include "platiq/model/agg_layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plq {
 
@@ -109,6 +110,27 @@ void AggSelectBlender(TAggBlender blender)
     l.AggInvertColors = blender == TAggBlender::Normal && G.TransparentLayers && !IsDarkBackground();
 }
 
+namespace {
+
+// Pixels; the rasterizer works in 24.8 fixed point within 32 bits.
+constexpr double ScreenLimit = 1 << 22;
+
+double ClampScreen(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return std::clamp(v, -ScreenLimit, ScreenLimit);
+}
+
+}  // namespace
+
+TFPoint AggScreen(TFPoint p)
+{
+    return MakeFPoint(ClampScreen(WorldToScreenX(p.x)), ClampScreen(WorldToScreenY(p.y)));
+}
+
+double AggLength(double units) { return ClampScreen(units * G.Zoom); }
+
 pf::AggColor AggRgba(TColor colour, int alpha)
 {
     return pf::AggColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF), alpha);
@@ -139,7 +161,7 @@ void AggStrokePath(const pf::AggPath& path, TColor colour, double width)
 {
     TAggLayer& l = AggLayer();
     // Hairlines stay visible at every zoom.
-    width = std::max(width, 1.0);
+    width = std::clamp(std::isnan(width) ? 1.0 : width, 1.0, ScreenLimit);
     if (l.AggRenderEnabled) {
         if (l.Painter.hasCollected()) {
             l.Painter.collectStroke(path, width);
@@ -182,8 +204,9 @@ void AggDrawHandle(double x, double y, bool midpoint, bool highlight, double r)
 
 void AggDrawDisc(TFPoint p, bool ring, TColor ringColour, TColor fillColour, double r)
 {
-    const double x = WorldToScreenX(p.x);
-    const double y = WorldToScreenY(p.y);
+    const TFPoint s = AggScreen(p);
+    const double x = s.x, y = s.y;
+    r = std::min(r, ScreenLimit);
     if (ring && r > 1) {
         fillNow(circlePath(x, y, r), AggColor(ringColour, 255));
         r = r > 3 ? r - 1.5 : r - 1;
@@ -194,8 +217,9 @@ void AggDrawDisc(TFPoint p, bool ring, TColor ringColour, TColor fillColour, dou
 
 void AggDrawViaHole(TFPoint p, TColor ringColour, TColor fillColour, TColor crossColour, double r)
 {
-    const double x = WorldToScreenX(p.x);
-    const double y = WorldToScreenY(p.y);
+    const TFPoint s = AggScreen(p);
+    const double x = s.x, y = s.y;
+    r = std::min(r, ScreenLimit);
     if (G.PreviewPainting)
         AggStrokePath(circlePath(x, y, r), G.SelectionColor, 2);
     else
@@ -215,8 +239,8 @@ void AggDrawViaHole(TFPoint p, TColor ringColour, TColor fillColour, TColor cros
 void AggDrawLine(TFPoint p1, TFPoint p2, TColor colour, bool board, double width)
 {
     if (board) {
-        p1 = WorldToScreen(p1);
-        p2 = WorldToScreen(p2);
+        p1 = AggScreen(p1);
+        p2 = AggScreen(p2);
     }
     pf::AggPath path;
     path.moveTo(p1.x, p1.y);

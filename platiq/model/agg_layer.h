@@ -79,6 +79,12 @@ TColor AggDarken(TColor colour, double k);
 // The layer's colour for its automatic ground plane.
 TColor AggLayerColor(int layer);
 
+// View pixels of a board point, and of a board length, kept within the range
+// the rasterizer's fixed-point coordinates hold (far-off points of a damaged
+// file must not wrap around into the view).
+TFPoint AggScreen(TFPoint p);
+double AggLength(double units);
+
 // Round caps and joins; width in pixels.
 void AggStrokePath(const pf::AggPath& path, TColor colour, double width);
 // Even-odd filled.

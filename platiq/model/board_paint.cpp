@@ -423,7 +423,7 @@ void ZeroPointMark(pf::Canvas& canvas)
         return;
     const TFPoint p = PointToFPoint(G.Nullpunkt);
     if (G.Antialias) {
-        const TFPoint c = PixelCentre(WorldToScreen(p));
+        const TFPoint c = PixelCentre(AggScreen(p));
         const auto cross = [&](double e, TColor colour, double width) {
             AggDrawLine(MakeFPoint(c.x - e, c.y), MakeFPoint(c.x + e, c.y), colour, false, width);
             AggDrawLine(MakeFPoint(c.x, c.y - e), MakeFPoint(c.x, c.y + e), colour, false, width);
@@ -487,9 +487,10 @@ void PhotoPasses(ListPaint& lp, void (*groundPlane)(ListPaint&, int, bool))
 void FillRows(QImage& bm, int top, int bottom, TColor colour)
 {
     const QRgb c = pf::toQRgb(pf::TColor(colour & 0xFFFFFF));
+    const int width = bm.width();
     for (int y = std::max(0, top); y < std::min(bm.height(), bottom); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(bm.scanLine(y));
-        std::fill(row, row + bm.width(), c);
+        std::fill(row, row + width, c);
     }
 }
 
@@ -518,10 +519,11 @@ void AggGroundPlaneStep(ListPaint& lp, int layer, bool merge)
         return;
     // The background colour is transparent: earlier planes show through.
     const QRgb bg = pf::toQRgb(pf::TColor(G.Colors[0] & 0xFFFFFF)) | 0xFF000000u;
+    const int width = bm.width();
     for (int y = top; y < bottom; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(bm.scanLine(y));
         const QRgb* under = reinterpret_cast<const QRgb*>(kept.constScanLine(y - top));
-        for (int x = 0; x < bm.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if ((row[x] | 0xFF000000u) == bg)
                 row[x] = under[x];
     }
@@ -884,7 +886,7 @@ void DrawRatsNest(pf::Canvas& canvas, const TObjektList& list)
 void DrawCentreMark(pf::Canvas& canvas, TFPoint p)
 {
     if (G.Antialias) {
-        const TFPoint c = PixelCentre(WorldToScreen(p));
+        const TFPoint c = PixelCentre(AggScreen(p));
         const double e = R(G.Zoom * 5000);
         AggDrawLine(MakeFPoint(c.x - e, c.y), MakeFPoint(c.x + e, c.y), G.MarkColor, false, 1);
         AggDrawLine(MakeFPoint(c.x, c.y - e), MakeFPoint(c.x, c.y + e), G.MarkColor, false, 1);

@@ -43,7 +43,7 @@ void SetPenBrush(pf::Canvas& c, TColor colour)
 }
 
 // View pixels of a board point.
-TFPoint S(TFPoint p) { return WorldToScreen(p); }
+TFPoint S(TFPoint p) { return AggScreen(p); }
 
 void PolylinePath(pf::AggPath& path, const std::vector<TFPoint>& pts, bool closed)
 {
@@ -360,7 +360,7 @@ void PaintPadShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, TColor holeC
             if (aa) {
                 const TFPoint s = S(obj.Pos);
                 pf::AggPath path;
-                path.ellipse(s.x, s.y, r * G.Zoom, r * G.Zoom);
+                path.ellipse(s.x, s.y, AggLength(r), AggLength(r));
                 AggFillPath(path, colour);
             } else {
                 if (G.PreviewPainting)
@@ -375,7 +375,7 @@ void PaintPadShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, TColor holeC
                 if (aa) {
                     pf::AggPath path;
                     PolylinePath(path, {obj.Points[0], obj.Points[1]}, false);
-                    AggStrokePath(path, colour, 2 * r * G.Zoom);
+                    AggStrokePath(path, colour, AggLength(2 * r));
                 } else {
                     pen.style = pf::PenStyle::InsideFrame;
                     pen.width = R(2 * r);
@@ -437,7 +437,7 @@ void PaintPadShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, TColor holeC
             SetPenBrush(canvas, holeColour);
     } else if (G.PreviewPainting) {
         if (aa) {
-            const double rr = obj.Size2 * G.Zoom - 1;
+            const double rr = AggLength(obj.Size2) - 1;
             AggDrawViaHole(obj.Pos, colour, colour, colour, rr);
         } else {
             canvas.brush().color = pf::TColor(holeColour);
@@ -530,12 +530,12 @@ void PaintRingShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool marker
         pf::AggPath path;
         // Opened at the start point: libagg's arc leaves out its first point
         // when the sweep is a tiny fraction of a degree.
-        const double r = m * G.Zoom, a0 = -s / RadToDeg;
+        const double r = AggLength(m), a0 = -s / RadToDeg;
         path.moveTo(c.x + r * std::cos(a0), c.y + r * std::sin(a0));
         path.arc(c.x, c.y, r, r, a0, sweep);
         if (obj.Fill)
             path.close();
-        AggStrokePath(path, colour, width * G.Zoom);
+        AggStrokePath(path, colour, AggLength(width));
         if (obj.Fill)
             AggFillPath(path, colour);
     } else {
@@ -669,7 +669,7 @@ void ZoneShape(const TObjekt& obj, pf::Canvas& canvas, TColor colour, bool clear
             }
             if (obj.Closed)
                 nudged.close();
-            AggStrokePath(nudged, colour, w * G.Zoom);
+            AggStrokePath(nudged, colour, AggLength(w));
         } else {
             canvas.moveTo(R(pts[0].x), R(pts[0].y));
             for (size_t i = 1; i < pts.size(); ++i)
@@ -707,9 +707,9 @@ void ZoneShape(const TObjekt& obj, pf::Canvas& canvas, TColor colour, bool clear
             } else if (hatched || keepOut) {
                 if (keepOut)
                     AggFillPath(outline, f);
-                AggStrokePath(outline, keepOut ? f : colour, w * G.Zoom);
+                AggStrokePath(outline, keepOut ? f : colour, AggLength(w));
             } else {
-                AggStrokePath(outline, colour, w * G.Zoom);
+                AggStrokePath(outline, colour, AggLength(w));
                 AggFillPath(outline, colour);
             }
         }
@@ -721,7 +721,7 @@ void ZoneShape(const TObjekt& obj, pf::Canvas& canvas, TColor colour, bool clear
             pen.color = pf::TColor(colour);
             const std::vector<TPoint> segs = ZoneHatchLines(obj, pitch);
             if (aa)
-                StrokeSegments(segs, colour, pitch * 0.5 * G.Zoom);
+                StrokeSegments(segs, colour, AggLength(pitch * 0.5));
             else
                 GdiSegments(canvas, segs);
         }
@@ -777,7 +777,7 @@ void PaintTrackShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool autor
             path.lineTo(s.x, s.y + 0.0001);
         }
         const auto stroke = [&] {
-            AggStrokePath(path, colour, w * G.Zoom);
+            AggStrokePath(path, colour, AggLength(w));
             if (flatStart)
                 AggFillPath(CornerPath(TrackEndCapCorners(obj, pts[0], w, VectorAngle(pts[1], pts[0]))), colour);
             if (flatEnd)
@@ -819,7 +819,7 @@ void PaintTrackShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool autor
         if (G.Antialias) {
             pf::AggPath path;
             PolylinePath(path, pts, false);
-            AggStrokePath(path, marker, std::max(1.0, obj.Width / 4.0 * G.Zoom));
+            AggStrokePath(path, marker, std::max(1.0, AggLength(obj.Width / 4.0)));
         } else {
             pen.color = pf::TColor(marker);
             pen.width = std::max(1, R(obj.Width / 3.0));
@@ -956,7 +956,7 @@ void PaintObjektHandles(const TObjekt& obj, pf::Canvas& canvas)
         for (int i = 0; i < segments && n >= 2; ++i) {
             const TFPoint m = SegmentMidpoint(obj, i);
             if (aa)
-                AggHandle(m, true, false, rm * G.Zoom);
+                AggHandle(m, true, false, AggLength(rm));
             else
                 GdiCircle(canvas, m, rm);
         }
@@ -965,7 +965,7 @@ void PaintObjektHandles(const TObjekt& obj, pf::Canvas& canvas)
         brush.style = pf::BrushStyle::Solid;
         for (int i = 0; i < n; ++i) {
             if (aa)
-                AggHandle(obj.Points[size_t(i)], false, HandleHighlighted(i), rv * G.Zoom);
+                AggHandle(obj.Points[size_t(i)], false, HandleHighlighted(i), AggLength(rv));
             else
                 GdiCircle(canvas, obj.Points[size_t(i)], rv);
         }
@@ -974,7 +974,7 @@ void PaintObjektHandles(const TObjekt& obj, pf::Canvas& canvas)
         const TFPoint ends[2] = {RingPointAt(obj, obj.Spokes / 1000.0), RingPointAt(obj, obj.Width / 1000.0)};
         for (int i = 0; i < 2; ++i) {
             if (aa)
-                AggHandle(ends[i], false, HandleHighlighted(i), r * G.Zoom);
+                AggHandle(ends[i], false, HandleHighlighted(i), AggLength(r));
             else
                 GdiCircle(canvas, ends[i], r);
         }
@@ -1027,13 +1027,13 @@ void PaintNodeAngleGuides(const TObjekt& obj)
         }
         pf::AggPath circle;
         const TFPoint s = S(pa);
-        circle.ellipse(s.x, s.y, q * G.Zoom, q * G.Zoom);
+        circle.ellipse(s.x, s.y, AggLength(q), AggLength(q));
         AggStrokePath(circle, colour, 2);
     }
     if (anySegment) {
         pf::AggPath circle;
         const TFPoint s = S(pv);
-        circle.ellipse(s.x, s.y, q * G.Zoom, q * G.Zoom);
+        circle.ellipse(s.x, s.y, AggLength(q), AggLength(q));
         AggStrokePath(circle, anyGreen ? Green : Red, 2);
     }
 }

@@ -31,7 +31,7 @@ void PaintSpoke(pf::Canvas& canvas, const TCorners& c, TColor colour)
     if (G.Antialias) {
         pf::AggPath path;
         for (size_t i = 0; i < c.size(); ++i) {
-            const TFPoint s = WorldToScreen(c[i]);
+            const TFPoint s = AggScreen(c[i]);
             if (i == 0)
                 path.moveTo(s.x, s.y);
             else

@@ -275,6 +275,24 @@ TEST_F(PaintTest, TrackOfCoincidentVerticesIsARoundDot)
     }
 }
 
+TEST_F(PaintTest, FarOffVerticesDoNotWrapAround)
+{
+    // At one pixel per unit, points as far out as a project file allows lie
+    // beyond the rasterizer's range.
+    G.Zoom = 1;
+    auto track = mt::Track({P(40, -50), P(2.6e8, -50)}, 8, 1);
+    auto pad = mt::Pad(-2e8, 2e8, 1e8, 1e7, PadRound, 3);
+    for (bool aa : {false, true}) {
+        const QImage img = PaintPicture(aa, QSize(200, 200), [&](pf::Canvas& c) {
+            PaintObjekt(*track, c);
+            PaintObjekt(*pad, c);
+        });
+        EXPECT_EQ(At(img, 150, -50), G.Colors[1]) << Mode(aa);
+        EXPECT_EQ(At(img, 150, -60), Bg) << Mode(aa);
+        EXPECT_EQ(At(img, 150, -150), Bg) << Mode(aa);
+    }
+}
+
 TEST_F(PaintTest, FlatTrackEndsAreSquare)
 {
     for (bool aa : {false, true})
