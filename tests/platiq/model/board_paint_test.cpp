@@ -220,6 +220,78 @@ TEST_F(BoardPaintTest, GroundPlanesOfEarlierLayersShowThroughLaterClearances)
     EXPECT_EQ(Probe(single, 70000 + 9000, -50000), G.Colors[0]);
 }
 
+// The colour table as the photo-view panel sets it for the top side.
+void PhotoColours()
+{
+    G.RealAnsichtOn = 1;
+    PhotoView = TPhotoView();
+    G.Colors[0] = PhotoView.BoardColor;
+    G.Colors[1] = PhotoView.MaskColor;
+    G.Colors[2] = PhotoView.SilkColor;
+    for (int l : {3, 4, 5, 6})
+        G.Colors[size_t(l)] = PhotoView.DarkColor;
+    G.Colors[7] = 0;
+}
+
+TEST_F(BoardPaintTest, PhotoViewOfTheTopSide)
+{
+    PhotoColours();
+    auto track = mt::Track({P(10000, -20000), P(90000, -20000)}, 6000, 1);
+    track->SolderMask = 0;
+    G.Objekte.Add(std::move(track));
+    G.Objekte.Add(mt::Pad(20000, -50000, 8000, 3000, PadSquare, 1));  // with a mask opening
+    G.Objekte.Add(mt::Track({P(10000, -80000), P(90000, -80000)}, 6000, 3));
+    const QImage img = Render(true);
+    EXPECT_EQ(Probe(img, 50000, -20000), PhotoView.MaskColor) << "copper under the mask";
+    EXPECT_EQ(Probe(img, 25000, -50000), PhotoView.FinishColor) << "a pad in a mask opening";
+    EXPECT_EQ(Probe(img, 20000, -50000), 0u) << "its drill hole, black";
+    // The far side shows through: the board colour less the dark colour.
+    const TColor b = PhotoView.BoardColor, d = PhotoView.DarkColor;
+    TColor through = 0;
+    for (int shift : {0, 8, 16})
+        through |= TColor(std::max(0, int((b >> shift) & 0xFF) - int((d >> shift) & 0xFF))) << shift;
+    EXPECT_EQ(Probe(img, 50000, -80000), through);
+    PhotoView.XRay = 0;
+    EXPECT_EQ(Probe(Render(true), 50000, -80000), b) << "without x-ray the far side is hidden";
+    PhotoView = TPhotoView();
+}
+
+TEST_F(BoardPaintTest, PhotoViewOfTheBottomSideIsMirrored)
+{
+    PhotoColours();
+    G.RealAnsichtUnten = 1;
+    PhotoView.TopViewed = 0;
+    G.Colors[1] = PhotoView.DarkColor;
+    G.Colors[3] = PhotoView.MaskColor;
+    auto arc = mt::Ring(20000, -50000, 10000, 8000, 0, 90000, 3);  // upper right quarter
+    G.Objekte.Add(std::move(arc));
+    const QImage img = Render(true);
+    // Seen from below the arc sits at x = 80000 and opens to the upper left.
+    const double m = 9000 / std::sqrt(2.0);
+    EXPECT_EQ(Probe(img, 80000 - m, -50000 + m), PhotoView.MaskColor);
+    EXPECT_EQ(Probe(img, 80000 + m, -50000 + m), PhotoView.BoardColor);
+    const TObjekt& after = *G.Objekte[0];
+    EXPECT_EQ(after.Pos.x, 20000) << "the element is as before";
+    EXPECT_EQ(after.Spokes, 0);
+    EXPECT_EQ(after.Width, 90000);
+    PhotoView = TPhotoView();
+}
+
+TEST_F(BoardPaintTest, PhotoViewWithoutAntiAliasing)
+{
+    G.RealAnsichtOn = 1;
+    PhotoView = TPhotoView();
+    auto track = mt::Track({P(10000, -20000), P(90000, -20000)}, 6000, 1);
+    G.Objekte.Add(std::move(track));
+    G.Objekte.Add(mt::Pad(20000, -50000, 8000, 3000, PadSquare, 1));
+    const QImage img = Render(false);
+    EXPECT_EQ(Probe(img, 50000, -20000), PhotoView.MaskColor);
+    EXPECT_EQ(Probe(img, 25000, -50000), PhotoView.FinishColor);
+    EXPECT_EQ(Probe(img, 20000, -50000), 0xFFFFFFu) << "drill holes are white here";
+    EXPECT_EQ(Probe(img, 50000, -80000), PhotoView.BoardColor);
+    EXPECT_EQ(G.Colors, StandardColors()) << "the colour table comes back";
+}
+
 TEST_F(BoardPaintTest, HandlesOnlyForASingleSelectedElement)
 {
     G.Objekte.Add(mt::Track({P(20000, -50000), P(80000, -50000)}, 2000, 1));
