@@ -124,12 +124,16 @@ public:
     ListPaint(const ListPaint&) = delete;
     ListPaint& operator=(const ListPaint&) = delete;
 
-    // Works out now what the passes would otherwise find on first use.
+    // Works out now what the passes would otherwise find or set on first
+    // use, so that they only read what several threads share.
     void Prepare()
     {
         SelectedCount();
         Marks();
         Lines();
+        for (TObjekt* obj : *all_)
+            if (obj->Kind == KindText)
+                SyncTextStrokes(*obj);
     }
 
     // The element's bounds meet the painted area (cached for the paint).

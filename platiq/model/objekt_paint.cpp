@@ -863,6 +863,15 @@ void PaintVectorText(TObjekt& obj, pf::Canvas& canvas)
     }
 }
 
+void SyncTextStrokes(TObjekt& text)
+{
+    for (TObjekt* stroke : text.Strokes) {
+        SetIfDifferent(stroke->KeepOut, text.KeepOut);
+        SetIfDifferent(stroke->Selected, text.Selected);
+        SetIfDifferent(stroke->Clearance, text.KeepOut ? 0 : text.Clearance);
+    }
+}
+
 void PaintVectorTextClearance(TObjekt& obj, pf::Canvas& canvas)
 {
     if (IsHiddenComponentText(obj))

@@ -73,6 +73,12 @@ void PaintVectorTextClearance(TObjekt& obj, pf::Canvas& canvas);
 void PaintTrueTypeText(TObjekt& obj, pf::Canvas& canvas);
 void PaintTrueTypeTextClearance(TObjekt& obj, pf::Canvas& canvas);
 
+// Gives a vector text's strokes the text's keep-out and selection flags and
+// the clearance its painters use, as painting it would; afterwards painting
+// changes nothing in the text, so that bands of one picture can be painted
+// at the same time.
+void SyncTextStrokes(TObjekt& text);
+
 // --- Editing aids ---
 
 // The vertex and segment-midpoint handles of a track or zone, the end
