@@ -35,8 +35,10 @@ extern TBoardPaintHooks BoardPaintHooks;
 // Threads that paint an anti-aliased picture together, each a band of rows
 // (0: as many as the processor has, at most 8). The picture is the same but
 // for edges that cross a band boundary, whose coverage may round one step
-// differently. The hooks are then called from all the threads at once, each
-// with its own canvas clipped to its band.
+// differently (so that now and then a clearance's edge pixel becomes the
+// background colour, through which an earlier ground plane shows). The hooks
+// are then called from all the threads at once, each with its own canvas
+// clipped to its band.
 extern int BoardPaintThreads;
 
 // Applies SetBoardViewMapping to a canvas.

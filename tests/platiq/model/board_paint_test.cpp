@@ -26,15 +26,16 @@ using mt::P;
 
 namespace {
 
-// The shared board with every element kind, all layers shown, the bottom
-// copper active with its ground plane, one arc selected (handles) and one
-// component's label asking for pick and place (centre mark).
+// The shared board with every element kind, all layers shown, ground planes
+// on both outer copper layers (the top one active, the bottom one showing
+// through its clearances), one arc selected (handles) and one component's
+// label asking for pick and place (centre mark).
 void LoadPaintBoard()
 {
     fixture::LoadEveryKindBoard();
     CurrentBoard()->Platine.LayerVisible = {1, 1, 1, 1, 1, 1, 1};
-    G.ActiveLayer = 3;
-    G.AutoMasse = {0, 0, 1, 0, 0, 0, 0};
+    G.ActiveLayer = 1;
+    G.AutoMasse = {1, 0, 1, 0, 0, 0, 0};
     G.SelectionColor = HighlightColor();
     G.MarkColor = InvertColor(G.Colors[0]);
     fixture::Find(G.Objekte, "ring-partial")->Selected = 1;
@@ -381,14 +382,17 @@ TEST_F(BoardPaintTest, BandsOnSeveralThreadsPaintTheSamePicture)
         const QImage banded = RenderBoardImage(10);
         // Edges that cross a band's boundary are clipped there, which may
         // round their coverage one step differently.
-        EXPECT_EQ(bt_test::differingPixels(banded, single, 1), 0) << n << " threads";
+        // A clearance edge pixel one step from the background colour may
+        // become exactly the background, through which an earlier ground
+        // plane then shows.
+        EXPECT_LE(bt_test::differingPixels(banded, single, 1), 4) << n << " threads";
     }
     G.TransparentLayers = 1;
     BoardPaintThreads = 1;
     const QImage blended = RenderBoardImage(10);
     BoardPaintThreads = 4;
-    EXPECT_EQ(bt_test::differingPixels(RenderBoardImage(10), blended, 1), 0) << "transparent layers";
-    EXPECT_EQ(G.LayerPaintColor, AggLayerColor(3)) << "the last plane painted, as one pass leaves it";
+    EXPECT_LE(bt_test::differingPixels(RenderBoardImage(10), blended, 1), 4) << "transparent layers";
+    EXPECT_EQ(G.LayerPaintColor, AggLayerColor(1)) << "the last plane in paint order, as one pass leaves it";
 }
 
 TEST_F(BoardPaintTest, XorOverlayOfEveryKindDrawnTwiceLeavesThePictureAsItWas)
@@ -462,11 +466,13 @@ TEST_F(BoardPaintTest, EveryKindMatchesTheCheckedPictures)
     EXPECT_EQ(at(4, 4), G.Colors[0]) << "its drill hole";
     EXPECT_EQ(at(10.35, 9.5), G.Colors[9]) << "the via";
     EXPECT_EQ(at(3, 21), G.Colors[1]) << "solid zone";
+    EXPECT_EQ(at(30, 2), AggLayerColor(1)) << "the top ground plane, over the bottom one";
+    EXPECT_EQ(at(17.0, 4), AggLayerColor(1)) << "a thermal spoke of the square pad";
+    EXPECT_EQ(at(17.0, 3.0), AggLayerColor(3)) << "its clearance shows the bottom plane";
+    EXPECT_EQ(at(24, 21), AggLayerColor(3)) << "so does the top keep-out area";
     EXPECT_EQ(at(18.0, 21.0), G.Colors[3]) << "hatch line at 18 mm of the 1.2 mm pitch";
-    EXPECT_EQ(at(18.6, 21.0), G.Colors[0]) << "between its lines, cut out of the ground plane";
-    EXPECT_EQ(at(30, 2), AggLayerColor(3)) << "the bottom ground plane";
+    EXPECT_EQ(at(18.6, 21.0), AggLayerColor(1)) << "between its lines the top plane";
     EXPECT_EQ(at(30, 33), G.Colors[3]) << "bottom track";
-    EXPECT_EQ(at(30, 33.45), G.Colors[0]) << "its clearance";
     const double d = 1.75 / std::sqrt(2.0);
     EXPECT_EQ(at(40 - d, 16 - d), G.Colors[2]) << "silkscreen arc at 135 degrees";
     EXPECT_EQ(at(10, 16 - 1.75), G.SelectionColor) << "the selected arc";
@@ -483,7 +489,8 @@ TEST_F(BoardPaintTest, EveryKindGdiMatchesItsCheckedPicture)
     const auto at = [&](double xMm, double yMm) { return At(board, xMm * 10000, -yMm * 10000); };
     EXPECT_EQ(at(4.6, 4), G.Colors[1]);
     EXPECT_EQ(at(3, 21), G.Colors[1]);
-    EXPECT_EQ(at(30, 2), AggLayerColor(3));
+    EXPECT_EQ(at(30, 2), AggLayerColor(1)) << "the active layer's plane";
+    EXPECT_EQ(at(24, 21), G.Colors[0]) << "the top keep-out area";
     EXPECT_EQ(at(30, 33), G.Colors[3]);
 }
 
