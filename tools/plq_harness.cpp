@@ -8,11 +8,17 @@
 //                                            every Gerber output the board can give, with the
 //                                            default export settings (board N counts from 0;
 //                                            default: the current board)
+//   plq-harness render IN.plq6 OUT.png [--board N] [--ppmm P]
+//                                            the board as the board view shows it, anti-aliased,
+//                                            with the default colours and every layer shown, at
+//                                            P pixels per millimetre (default 10)
 //
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
+#include "platform/scoped_value.h"
 #include "platiq/cam/gerber_export.h"
+#include "platiq/model/board_paint.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/project_file.h"
@@ -22,12 +28,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 using namespace plq;
@@ -242,18 +254,10 @@ int Sample(const QStringList& args)
     return ExitOk;
 }
 
-int GerberCommand(const QStringList& args)
+// Reads the project and makes board `board` current (-1: the stored one).
+int OpenBoard(const QString& path, int board)
 {
-    int board = -1;
-    if (args.size() == 4) {
-        bool number = false;
-        board = args[3].toInt(&number);
-        if (args[2] != QLatin1String("--board") || !number)
-            return ExitUsage;
-    } else if (args.size() != 2) {
-        return ExitUsage;
-    }
-    TLoadResult read = ReadProjectFile(args[0]);
+    TLoadResult read = ReadProjectFile(path);
     if (!read.Ok) {
         report(read);
         return ExitBadInput;
@@ -267,6 +271,22 @@ int GerberCommand(const QStringList& args)
         }
         SwitchPlatine(board);
     }
+    return ExitOk;
+}
+
+int GerberCommand(const QStringList& args)
+{
+    int board = -1;
+    if (args.size() == 4) {
+        bool number = false;
+        board = args[3].toInt(&number);
+        if (args[2] != QLatin1String("--board") || !number)
+            return ExitUsage;
+    } else if (args.size() != 2) {
+        return ExitUsage;
+    }
+    if (const int opened = OpenBoard(args[0], board); opened != ExitOk)
+        return opened;
     if (!QDir().mkpath(args[1])) {
         err() << "plq-harness: cannot create the folder " << args[1] << '\n';
         err().flush();
@@ -288,6 +308,57 @@ int GerberCommand(const QStringList& args)
     return ExitOk;
 }
 
+// Pictures larger than this are refused rather than attempted.
+constexpr double MaxRenderPixels = 100e6;
+
+int RenderCommand(const QStringList& args)
+{
+    int board = -1;
+    double ppmm = 10;
+    for (int i = 2; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return ExitUsage;
+        bool number = false;
+        if (args[i] == QLatin1String("--board")) {
+            board = args[i + 1].toInt(&number);
+            number = number && board >= 0;
+        } else if (args[i] == QLatin1String("--ppmm")) {
+            ppmm = args[i + 1].toDouble(&number);
+            number = number && std::isfinite(ppmm) && ppmm > 0;
+        }
+        if (!number)
+            return ExitUsage;
+    }
+    if (const int opened = OpenBoard(args[0], board); opened != ExitOk)
+        return opened;
+    const double w = std::ceil(G.PlatineWidth * ppmm / 10000.0);
+    const double h = std::ceil(G.PlatineHeight * ppmm / 10000.0);
+    if (!(w * h <= MaxRenderPixels)) {
+        err() << "plq-harness: a picture of " << QString::number(w, 'f', 0) << " x " << QString::number(h, 'f', 0)
+              << " pixels is too large; choose fewer pixels per mm\n";
+        err().flush();
+        return ExitBadInput;
+    }
+    // As the board view shows it after start-up: default colours, the
+    // anti-aliased layer, every layer visible.
+    G.Colors = StandardColors();
+    G.SelectionColor = HighlightColor();
+    G.MarkColor = InvertColor(G.Colors[0]);
+    G.Antialias = 1;
+    TBoard* current = CurrentBoard();
+    if (!current)
+        return ExitBadInput;
+    pf::ScopedValue<std::array<uint8_t, 7>> visible(current->Platine.LayerVisible, {1, 1, 1, 1, 1, 1, 1});
+    const QImage picture = RenderBoardImage(ppmm);
+    QSaveFile file(args[1]);
+    if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+        err() << "plq-harness: cannot write " << args[1] << '\n';
+        err().flush();
+        return ExitWriteFailed;
+    }
+    return ExitOk;
+}
+
 struct Command {
     const char* name;
     int minArguments;
@@ -303,6 +374,7 @@ const std::vector<Command>& Commands()
         {"dump", 1, 1, "dump IN.plq6", DumpCommand},
         {"sample", 1, 2, "sample OUT.plq6 [ELEMENTS]", Sample},
         {"gerber", 2, 4, "gerber IN.plq6 OUTDIR [--board N]", GerberCommand},
+        {"render", 2, 6, "render IN.plq6 OUT.png [--board N] [--ppmm P]", RenderCommand},
     };
     return commands;
 }
@@ -320,9 +392,15 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pictures may hold texts, which need the font engine of a GUI
+    // application; it runs without a display.
+    const bool render = argc > 1 && QByteArray(argv[1]) == "render";
+    if (render && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        render ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     G.Language = 1;  // messages for the console in English
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return Usage();
     const QString name = args.takeFirst();

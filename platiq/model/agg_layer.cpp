@@ -1,6 +1,7 @@
 #include "platiq/model/agg_layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plq {
 
@@ -46,12 +47,17 @@ TAggLayer& AggLayer() { return threadLayer ? *threadLayer : programLayer; }
 
 void SetThreadAggLayer(TAggLayer* layer) { threadLayer = layer; }
 
-void AggBeginFrame(QSize size)
+TColor& LayerPaintColour()
 {
     TAggLayer& l = AggLayer();
-    size = size.expandedTo(QSize(0, 0));
-    if (l.AggBitmap.size() != size || l.AggBitmap.format() != QImage::Format_RGB32)
-        l.AggBitmap = QImage(size, QImage::Format_RGB32);
+    return l.OwnGroundColour ? l.GroundColour : G.LayerPaintColor;
+}
+
+namespace {
+
+// Fills the render bitmap and opens the frame on it.
+void OpenFrame(TAggLayer& l)
+{
     if (!l.AggBitmap.isNull())
         l.AggBitmap.fill(pf::toQRgb(static_cast<pf::TColor>(G.Colors[0] & 0xFFFFFF)));
     l.Painter.attach(l.AggBitmap);
@@ -63,12 +69,37 @@ void AggBeginFrame(QSize size)
     G.Agg = &l.Painter;
 }
 
+}  // namespace
+
+void AggBeginFrame(QSize size)
+{
+    TAggLayer& l = AggLayer();
+    size = size.expandedTo(QSize(0, 0));
+    if (l.AggBitmap.size() != size || l.AggBitmap.format() != QImage::Format_RGB32)
+        l.AggBitmap = QImage(size, QImage::Format_RGB32);
+    OpenFrame(l);
+}
+
+void AggBeginFrameOn(QImage& target)
+{
+    TAggLayer& l = AggLayer();
+    if (target.format() != QImage::Format_RGB32)
+        target = target.convertToFormat(QImage::Format_RGB32);
+    std::swap(l.AggBitmap, target);
+    l.Borrowed = &target;
+    OpenFrame(l);
+}
+
 void AggEndFrame()
 {
     TAggLayer& l = AggLayer();
     l.Painter.discardCollected();
     l.Painter.detach();
     l.AggFrameActive = 0;
+    if (l.Borrowed) {
+        std::swap(l.AggBitmap, *l.Borrowed);
+        l.Borrowed = nullptr;
+    }
 }
 
 void AggSelectBlender(TAggBlender blender)
@@ -78,6 +109,27 @@ void AggSelectBlender(TAggBlender blender)
     l.Painter.blendMode(modeOf(l, blender));
     l.AggInvertColors = blender == TAggBlender::Normal && G.TransparentLayers && !IsDarkBackground();
 }
+
+namespace {
+
+// Pixels; the rasterizer works in 24.8 fixed point within 32 bits.
+constexpr double ScreenLimit = 1 << 22;
+
+double ClampScreen(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return std::clamp(v, -ScreenLimit, ScreenLimit);
+}
+
+}  // namespace
+
+TFPoint AggScreen(TFPoint p)
+{
+    return MakeFPoint(ClampScreen(WorldToScreenX(p.x)), ClampScreen(WorldToScreenY(p.y)));
+}
+
+double AggLength(double units) { return ClampScreen(units * G.Zoom); }
 
 pf::AggColor AggRgba(TColor colour, int alpha)
 {
@@ -109,7 +161,7 @@ void AggStrokePath(const pf::AggPath& path, TColor colour, double width)
 {
     TAggLayer& l = AggLayer();
     // Hairlines stay visible at every zoom.
-    width = std::max(width, 1.0);
+    width = std::clamp(std::isnan(width) ? 1.0 : width, 1.0, ScreenLimit);
     if (l.AggRenderEnabled) {
         if (l.Painter.hasCollected()) {
             l.Painter.collectStroke(path, width);
@@ -152,8 +204,9 @@ void AggDrawHandle(double x, double y, bool midpoint, bool highlight, double r)
 
 void AggDrawDisc(TFPoint p, bool ring, TColor ringColour, TColor fillColour, double r)
 {
-    const double x = WorldToScreenX(p.x);
-    const double y = WorldToScreenY(p.y);
+    const TFPoint s = AggScreen(p);
+    const double x = s.x, y = s.y;
+    r = std::min(r, ScreenLimit);
     if (ring && r > 1) {
         fillNow(circlePath(x, y, r), AggColor(ringColour, 255));
         r = r > 3 ? r - 1.5 : r - 1;
@@ -164,8 +217,9 @@ void AggDrawDisc(TFPoint p, bool ring, TColor ringColour, TColor fillColour, dou
 
 void AggDrawViaHole(TFPoint p, TColor ringColour, TColor fillColour, TColor crossColour, double r)
 {
-    const double x = WorldToScreenX(p.x);
-    const double y = WorldToScreenY(p.y);
+    const TFPoint s = AggScreen(p);
+    const double x = s.x, y = s.y;
+    r = std::min(r, ScreenLimit);
     if (G.PreviewPainting)
         AggStrokePath(circlePath(x, y, r), G.SelectionColor, 2);
     else
@@ -185,8 +239,8 @@ void AggDrawViaHole(TFPoint p, TColor ringColour, TColor fillColour, TColor cros
 void AggDrawLine(TFPoint p1, TFPoint p2, TColor colour, bool board, double width)
 {
     if (board) {
-        p1 = WorldToScreen(p1);
-        p2 = WorldToScreen(p2);
+        p1 = AggScreen(p1);
+        p2 = AggScreen(p2);
     }
     pf::AggPath path;
     path.moveTo(p1.x, p1.y);

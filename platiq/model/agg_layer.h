@@ -42,6 +42,11 @@ struct TAggLayer {
     uint8_t AggRenderEnabled = 1;  // while off, shapes are only collected
     uint8_t AggInvertColors = 0;
     uint8_t AggFrameActive = 0;
+    QImage* Borrowed = nullptr;  // the target whose pixels the frame draws into
+    // A band painter of a picture painted on several threads keeps its own
+    // ground-plane colour, since the bands reach the planes at different times.
+    bool OwnGroundColour = false;
+    TColor GroundColour = 0;
 };
 
 // The layer the calls below draw on: the program's own, or the one a thread
@@ -49,12 +54,18 @@ struct TAggLayer {
 TAggLayer& AggLayer();
 // Makes `layer` current for the calling thread (nullptr: the program's own).
 void SetThreadAggLayer(TAggLayer* layer);
+// The colour of the ground plane being painted (`LayerPaintColor`, or the
+// calling band painter's own).
+TColor& LayerPaintColour();
 
 // Sizes the render bitmap (the caller picks the size the view mode asks
 // for: the visible part of the board view, a preview box, the export
 // bitmap), fills it with the background colour, chooses the normal blend
 // and opens the frame with the copy blender selected.
 void AggBeginFrame(QSize size);
+// The same with `target`'s own pixels as the render bitmap for the frame
+// (AggEndFrame hands them back, drawn), which spares copying the picture.
+void AggBeginFrameOn(QImage& target);
 void AggEndFrame();
 
 void AggSelectBlender(TAggBlender blender);
@@ -67,6 +78,12 @@ pf::AggColor AggRgba(TColor colour, int alpha);
 TColor AggDarken(TColor colour, double k);
 // The layer's colour for its automatic ground plane.
 TColor AggLayerColor(int layer);
+
+// View pixels of a board point, and of a board length, kept within the range
+// the rasterizer's fixed-point coordinates hold (far-off points of a damaged
+// file must not wrap around into the view).
+TFPoint AggScreen(TFPoint p);
+double AggLength(double units);
 
 // Round caps and joins; width in pixels.
 void AggStrokePath(const pf::AggPath& path, TColor colour, double width);

@@ -73,7 +73,7 @@ struct TPlqState {
     uint8_t Modified = 0;
     pf::IniFile* SettingsIni = nullptr;
     QString SettingsDir;
-    pf::Agg2D* Agg = nullptr;
+    pf::Agg2D* Agg = nullptr;  // the anti-aliased layer's painter while a frame is open
 
     // Settings and painter flags.
     uint8_t TransparentLayers = 0;

@@ -73,7 +73,7 @@ TEST_F(HarnessTest, BadInputGivesAMessageAndAFailureExit)
         {{"dump", Path("text.plq6")}, "\"text.plq6\" is not a Platiq file."},
         {{"dump", Path("missing.plq6")}, "The file can not be read."},
         {{"roundtrip", bt_test::fixture("platiq/handmade.plq6"), Path("no/folder/o.plq6")}, "can not be saved."},
-        {{"render", "a", "b"}, "usage:"},
+        {{"render", "a", "b"}, "\"a\" can not be loaded."},
         {{}, "usage:"},
         {{"dump"}, "usage:"},
     };
