@@ -9,6 +9,7 @@
 #include "platiq/editor/color_schemes.h"
 #include "platiq/editor/group_ids.h"
 #include "platiq/editor/plq_spin_edit.h"
+#include "platiq/model/board_paint.h"
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/undo.h"
@@ -70,6 +71,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
         if (view == TViewArea::Board)
             InvalidateBoardView();
     });
+    BoardPaintHooks.DrawGrid = [this](pf::Canvas& canvas) { DrawViewGrid(canvas); };
 
     // The first board.
     ResetProject();
@@ -152,6 +154,7 @@ TForm1::~TForm1()
 {
     SetBoardWindow(nullptr);
     SetRepaintArea({});
+    BoardPaintHooks.DrawGrid = nullptr;
     TPanelServices services = GetPanelServices();
     services.SelectionChanged = nullptr;
     SetPanelServices(services);

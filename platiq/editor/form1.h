@@ -303,7 +303,8 @@ private:
     bool SaveToFile(QString chosen, bool saveAs);
     void SetLayoutLastDir(const QString& filePath);
     // form1_view.cpp
-    void PaintBoardPart(pf::Canvas& canvas, QSize viewSize);
+    // The grid hook of the board painter.
+    void DrawViewGrid(pf::Canvas& canvas) const;
     void PaintRuler(pf::Surface& pixels, bool horizontal);
     void ScrollBoxEx1Scroll(bool horz);
     void ScrollBoxEx1Resize();
@@ -331,6 +332,11 @@ private:
     bool questionSaved_ = false;
     bool nurVorlageHeld_ = false;
     TGridStyle gridStyle_;
+    // The visible area and scroll position of the paint under way.
+    struct GridView {
+        QSize Client;
+        TPoint Scroll;
+    } gridView_;
     QSize paintBoxSize_;  // the board at the current zoom, in pixels
     QPoint thumbDragStart_;
     bool thumbMoved_ = false;

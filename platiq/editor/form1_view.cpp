@@ -9,7 +9,7 @@
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/editor/rulers.h"
-#include "platiq/model/agg_layer.h"
+#include "platiq/model/board_paint.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/objekt_list.h"
 #include "shared/scroll_box_ex.h"
@@ -42,17 +42,6 @@ pf::Mapping CanvasMapping(const TViewMapping& m)
     canvas.setWindowOrg(m.WindowOrg.x, m.WindowOrg.y);
     canvas.setViewportOrg(m.ViewportOrg.x, m.ViewportOrg.y);
     return canvas;
-}
-
-void ApplyMapping(pf::Canvas& canvas, const TViewMapping& m)
-{
-    canvas.setMapMode(m.Mode == MappingMode::Text          ? pf::MapMode::Text
-                      : m.Mode == MappingMode::Isotropic ? pf::MapMode::Isotropic
-                                                         : pf::MapMode::Anisotropic);
-    canvas.setWindowExt(m.WindowExt.x, m.WindowExt.y);
-    canvas.setViewportExt(m.ViewportExt.x, m.ViewportExt.y);
-    canvas.setWindowOrg(m.WindowOrg.x, m.WindowOrg.y);
-    canvas.setViewportOrg(m.ViewportOrg.x, m.ViewportOrg.y);
 }
 
 pf::TColor Pf(TColor c) { return static_cast<pf::TColor>(c & 0xFFFFFF); }
@@ -96,29 +85,25 @@ void TForm1::PaintBox1Paint(pf::Surface& pixels)
         pixels.fill(Pf(G.Colors[0]));
         return;
     }
-    // Beside and below the board.
-    pixels.fill(Pf(G.MarkColor));
     const QSize part = BoardViewSize();
+    // Beside and below the board.
+    if (part != pixels.size())
+        pixels.fill(Pf(G.MarkColor));
     if (!part.isEmpty()) {
+        gridView_ = GridView{QSize(ScrollBoxEx1->ClientWidth(), ScrollBoxEx1->ClientHeight()), G.BoardScrollPos};
         pf::Canvas canvas(pixels);
         canvas.selectClipRegion(pf::Region::rect(QRect(QPoint(0, 0), part)));
-        PaintBoardPart(canvas, part);
+        PaintBoard(canvas, part, part == pixels.size() ? &pixels.image() : nullptr);
     }
+    pixels.markAllDirty();
     FreeViewSnapshot();
 }
 
-void TForm1::PaintBoardPart(pf::Canvas& canvas, QSize viewSize)
+void TForm1::DrawViewGrid(pf::Canvas& canvas) const
 {
-    Q_UNUSED(viewSize);
-    ApplyMapping(canvas, SetBoardViewMapping());
-    const int a = R(2 / G.Zoom);
-    pf::Brush brush;
-    const bool ground = G.ActiveLayer >= 1 && G.ActiveLayer <= 7 && G.AutoMasse[size_t(G.ActiveLayer - 1)];
-    brush.color = Pf(ground ? AggLayerColor(G.ActiveLayer) : G.Colors[0]);
-    canvas.setBrush(brush);
-    canvas.fillRect(0, 0, G.PlatineWidth + a, -G.PlatineHeight - a);
-    DrawGrid(canvas, G.Nullpunkt, QSize(ScrollBoxEx1->ClientWidth(), ScrollBoxEx1->ClientHeight()),
-             TPoint{ScrollPosition().x(), ScrollPosition().y()}, gridStyle_);
+    // Painting threads call this at once, each with its band: it only reads.
+    if (G.ViewMode == 0)
+        DrawGrid(canvas, G.Nullpunkt, gridView_.Client, gridView_.Scroll, gridStyle_);
 }
 
 void TForm1::InvalidateBoardView() { PaintBox1->invalidate(); }

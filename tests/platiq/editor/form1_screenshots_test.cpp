@@ -82,7 +82,7 @@ TEST_F(WindowShots, TheBoardAtThreeZoomLevels)
     const QImage whole = View("platiq_zoom_1_board.png");
     f().SetZoom(300000, 200000, 0.005);
     const QImage closer = View("platiq_zoom_2_50px_per_mm.png");
-    f().SetZoom(150000, 150000, 0.02);
+    f().SetZoom(110000, 60000, 0.015);
     const QImage closest = View("platiq_zoom_3_200px_per_mm.png");
     EXPECT_NE(whole, closer);
     EXPECT_NE(closer, closest);

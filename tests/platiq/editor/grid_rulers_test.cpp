@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platiq/editor/grid_paint.h"
 #include "platiq/editor/rulers.h"
+#include "platiq/model/board_paint.h"
 #include "platiq/model/view_state.h"
 
 #include <QImage>
@@ -28,12 +29,7 @@ protected:
         G.Zoom = pixels / G.Raster;
         image.fill(Qt::black);
         pf::Canvas canvas(image);
-        const TViewMapping m = SetBoardViewMapping();
-        canvas.setMapMode(pf::MapMode::Isotropic);
-        canvas.setWindowExt(m.WindowExt.x, m.WindowExt.y);
-        canvas.setViewportExt(m.ViewportExt.x, m.ViewportExt.y);
-        canvas.setWindowOrg(m.WindowOrg.x, m.WindowOrg.y);
-        canvas.setViewportOrg(m.ViewportOrg.x, m.ViewportOrg.y);
+        ApplyBoardViewMapping(canvas);
         DrawGrid(canvas, G.Nullpunkt, image.size(), G.BoardScrollPos, style);
     }
 
