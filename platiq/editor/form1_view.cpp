@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QThread>
 #include <QToolButton>
 
@@ -91,9 +92,19 @@ void TForm1::PaintBox1Paint(pf::Surface& pixels)
         pixels.fill(Pf(G.MarkColor));
     if (!part.isEmpty()) {
         gridView_ = GridView{QSize(ScrollBoxEx1->ClientWidth(), ScrollBoxEx1->ClientHeight()), G.BoardScrollPos};
-        pf::Canvas canvas(pixels);
-        canvas.selectClipRegion(pf::Region::rect(QRect(QPoint(0, 0), part)));
-        PaintBoard(canvas, part, part == pixels.size() ? &pixels.image() : nullptr);
+        if (part == pixels.size()) {
+            pf::Canvas canvas(pixels);
+            PaintBoard(canvas, part, &pixels.image());
+        } else {
+            // A board smaller than the view: painted on its own, so that
+            // nothing spills beside it, then put in place.
+            QImage board(part, pf::Surface::format);
+            pf::Canvas canvas(board);
+            PaintBoard(canvas, part, &board);
+            QPainter p(&pixels.image());
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, board);
+        }
     }
     pixels.markAllDirty();
     FreeViewSnapshot();
