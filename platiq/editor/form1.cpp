@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <QShowEvent>
@@ -51,6 +52,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     BuildSidePanels();
     BuildStatusBar();
     BuildContextMenus();
+    SB_Raster->setMenu(RasterPopup);
     LocalizeMainWindow();
 
     G.Antialias = 1;
@@ -105,13 +107,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     UpdateDerivedColors();
 
     // The display unit, the ground planes and the templates.
-    SB_Einheit->setText(G.UnitMil ? QStringLiteral("mil") : QStringLiteral("mm"));
-    for (TPlqSpinEdit* e : ToolSpinEdits)
-        if (e)
-            e->SetMIL(G.UnitMil);
-    if (SE_FreistanzOffset)
-        SE_FreistanzOffset->SetMIL(G.UnitMil);
-    SetGrid(G.Raster);
+    ApplyUnit();
     G.AutoMasse = {};
     UpdateAutoMasseControls();
     UpdateTemplateButtons();
@@ -178,8 +174,9 @@ void TForm1::FormShow()
     SetZoom(-1, -1, 0.001);
     // A path with blanks that the shell split into several arguments.
     const QString file = CommandLine.join(u' ');
+    // Kept absolute, so that the recent-files list works from any folder.
     if (!file.isEmpty() && QFile::exists(file))
-        OpenProjectFile(file, false);
+        OpenProjectFile(QFileInfo(file).absoluteFilePath(), false);
 }
 
 void TForm1::SplashTimerTimer()

@@ -157,6 +157,8 @@ public:
     void SetGridVisible(bool on);
     const TGridStyle& GridStyle() const { return gridStyle_; }
     void SB_EinheitClick();
+    // Shows every length, the grid and the rulers in the display unit.
+    void ApplyUnit();
 
     // --- Zoom, scroll and zero point ---
     void SetZoom(int32_t vx, int32_t vy, double value);

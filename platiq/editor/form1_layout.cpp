@@ -196,7 +196,6 @@ void TForm1::BuildToolPanel()
 
     column->addSpacing(6);
     SB_Raster = Button(tools, "SB_Raster");
-    SB_Raster->setMenu(RasterPopup ? RasterPopup : nullptr);
     SB_Raster->setPopupMode(QToolButton::InstantPopup);
     SB_Raster->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     SB_Raster->setAutoRaise(false);

@@ -163,6 +163,11 @@ void TForm1::PaintRuler(pf::Surface& pixels, bool horizontal)
 void TForm1::SB_EinheitClick()
 {
     G.UnitMil = G.UnitMil ? 0 : 1;
+    ApplyUnit();
+}
+
+void TForm1::ApplyUnit()
+{
     SB_Einheit->setText(G.UnitMil ? QStringLiteral("mil") : QStringLiteral("mm"));
     for (TPlqSpinEdit* e : ToolSpinEdits)
         e->SetMIL(G.UnitMil);

@@ -9,6 +9,7 @@
 #include "tools/plq_fixtures.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTabBar>
@@ -80,6 +81,8 @@ TEST_F(StartTest, ClosingWritesTheSettingsAndTheNextStartReadsThem)
     EXPECT_EQ(G.UnitMil, 1);
     EXPECT_EQ(f.SB_Einheit->text(), "mil");
     EXPECT_EQ(f.SB_Raster->text().trimmed(), "50 mil");
+    EXPECT_EQ(f.Action("R254")->text(), "100 mil (2.54 mm)") << "the grid menu in the stored unit";
+    EXPECT_EQ(f.SB_Raster->menu(), f.RasterPopup);
 }
 
 TEST_F(StartTest, ClosingAChangedProjectAsksFirst)
