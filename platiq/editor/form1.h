@@ -281,6 +281,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // form1_layout.cpp
@@ -288,6 +289,7 @@ private:
     void BuildCentre();
     void BuildStatusBar();
     void BuildSidePanels();
+    void Tool_ScrollBoxResize();
     // form1_menu.cpp
     void BuildMenus();
     void BuildToolbar();

@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace plq {
 
 namespace {
@@ -232,6 +234,27 @@ void TForm1::BuildToolPanel()
     SH_Zoom->OnMouseUp = [this](QMouseEvent* e) { SH_ZoomMouseUp(e); };
     column->addWidget(thumb);
     Tool_ScrollBox->setWidget(tools);
+    Tool_ScrollBox->installEventFilter(this);
+}
+
+void TForm1::Tool_ScrollBoxResize()
+{
+    // Room for the scroll bar when the tools do not fit the height.
+    QWidget* tools = Tool_ScrollBox->widget();
+    const QSize needed = tools->minimumSizeHint();
+    const bool fits = needed.height() <= Tool_ScrollBox->height();
+    const int bar = fits ? 0 : 16;
+    // Wider where the language's captions need it.
+    const int wanted = std::max(ToolPanelWidth, needed.width()) + bar;
+    if (ToolPanel->width() != wanted)
+        ToolPanel->setFixedWidth(wanted);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Tool_ScrollBox && event->type() == QEvent::Resize)
+        Tool_ScrollBoxResize();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::BuildSidePanels()

@@ -127,3 +127,20 @@ TEST_F(WindowShots, AHiddenLayersButton)
     EXPECT_TRUE(shot.save(ShotPath("platiq_layer_buttons_hidden.png")));
     EXPECT_GT(Count(shot, G.MarkColor), 20) << "two buttons struck through";
 }
+
+TEST_F(WindowShots, GermanAndFrenchTexts)
+{
+    for (const auto& [language, name] : {std::pair{0, "platiq_window_de.png"}, {2, "platiq_window_fr.png"}}) {
+        form_.reset();
+        ResetProject();
+        Open(language, QSize(1200, 800));
+        InstallEveryKindBoard();
+        f().ZoomToBoard();
+        QApplication::processEvents();
+        Shot(f(), name);
+        // Every tool button shows its whole caption.
+        for (QToolButton* b : f().ToolPanel->findChildren<QToolButton*>())
+            if (!b->text().isEmpty())
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 6, b->width()) << b->text().toStdString();
+    }
+}

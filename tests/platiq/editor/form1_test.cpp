@@ -52,13 +52,14 @@ TEST_F(StartTest, AFreshStartShowsOneDefaultBoard)
 
 TEST_F(StartTest, ClosingWritesTheSettingsAndTheNextStartReadsThem)
 {
+    QRect placed;
     {
         TForm1& f = Open(0, QSize(900, 650));
         f.move(40, 30);
         f.SetGridMark(5);
         f.SetDotGrid(true);
         f.SB_EinheitClick();
-        const QRect placed = f.geometry();
+        placed = f.geometry();
         ScopedMsgResponder none;
         EXPECT_TRUE(f.close());
         EXPECT_TRUE(none.requests().empty());
@@ -76,6 +77,7 @@ TEST_F(StartTest, ClosingWritesTheSettingsAndTheNextStartReadsThem)
     form_ = std::make_unique<TForm1>(nullptr, 0);
     TForm1& f = *form_;
     EXPECT_FALSE(f.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(f.geometry(), placed) << "the window where it was";
     EXPECT_EQ(f.GridStyle().GridMark, 5);
     EXPECT_TRUE(f.GridStyle().DotGrid);
     EXPECT_EQ(G.UnitMil, 1);
