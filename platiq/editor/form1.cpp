@@ -74,6 +74,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
             InvalidateBoardView();
     });
     BoardPaintHooks.DrawGrid = [this](pf::Canvas& canvas) { DrawViewGrid(canvas); };
+    SpinHintChanged = [this](QWidget*) { ApplicationHint(); };
 
     // The first board.
     ResetProject();
@@ -151,6 +152,7 @@ TForm1::~TForm1()
     SetBoardWindow(nullptr);
     SetRepaintArea({});
     BoardPaintHooks.DrawGrid = nullptr;
+    SpinHintChanged = nullptr;
     TPanelServices services = GetPanelServices();
     services.SelectionChanged = nullptr;
     SetPanelServices(services);
@@ -263,7 +265,11 @@ void TForm1::SaveUndoStep()
 
 void TForm1::ApplicationHint()
 {
-    if (mouseInBoard_ && G.ToolMode == 0)
+    if (SpinWheelDragging)
+        L_Hilfetext->setText(pf::Tr3(G.Language, "Ziehe Maus hoch/runter um den Wert zu verändern",
+                                     "Move mouse up/down to adjust value",
+                                     "Déplacer la souris de haut en bas pour modifier la valeur"));
+    else if (mouseInBoard_ && G.ToolMode == 0)
         L_Hilfetext->setText(pf::Tr3(G.Language,
                                      "STANDARD:  Objekte anklicken, markieren, verschieben, löschen, kopieren, einfügen.",
                                      "EDIT:  Click, select, move, delete, copy or paste objects",

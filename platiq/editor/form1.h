@@ -63,8 +63,8 @@ class TForm1 : public QMainWindow, public TBoardWindow {
     Q_OBJECT
 public:
     // Builds the window and reads the settings (the form's creation); the
-    // first board exists afterwards.
-    // `language` -1 reads the language file of the program folder.
+    // first board exists afterwards. `language` -1 reads the language file
+    // of the program folder.
     explicit TForm1(QWidget* parent = nullptr, int language = -1);
     ~TForm1() override;
 
@@ -217,6 +217,9 @@ public:
     uint8_t ToolPanelUpdating = 0;
     // Clearance last typed into the clearance field.
     int32_t LastClearance = 0;
+    // The tag of SB_NurVorlage: 1 while it is held (the template painter
+    // then shows the template whatever the ground plane).
+    uint8_t NurVorlageTag = 0;
 
     // --- Commands ---
     void UpdateCommandStates();
@@ -328,13 +331,11 @@ private:
     TDialogFileChooser dialogChooser_;
     TFileChooser* chooser_ = &dialogChooser_;
     QHash<QString, QAction*> actions_;
-    QMenu* recentMenuAnchor_ = nullptr;
     QAction* beendenAction_ = nullptr;
     QList<QAction*> recentActions_;
     QTimer* autoSaveTimer_ = nullptr;
     bool autoSaveFailed_ = false;
     bool questionSaved_ = false;
-    bool nurVorlageHeld_ = false;
     TGridStyle gridStyle_;
     // The visible area and scroll position of the paint under way.
     struct GridView {

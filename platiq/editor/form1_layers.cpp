@@ -224,7 +224,7 @@ void TForm1::SB_NurVorlageMouseDown()
     TBoard* board = CurrentBoard();
     if (!board)
         return;
-    nurVorlageHeld_ = true;
+    NurVorlageTag = 1;
     const std::array<uint8_t, 7> saved = board->Platine.LayerVisible;
     board->Platine.LayerVisible = {};
     RepaintBoard();
@@ -233,7 +233,7 @@ void TForm1::SB_NurVorlageMouseDown()
 
 void TForm1::SB_NurVorlageMouseUp(bool leftButton)
 {
-    nurVorlageHeld_ = false;
+    NurVorlageTag = 0;
     if (leftButton)
         RepaintBoard();
 }

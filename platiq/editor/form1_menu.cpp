@@ -134,7 +134,6 @@ void TForm1::BuildMenus()
     AddAction(Datei1, "Arbeitsverzeichnisse1");
     AddAction(Datei1, "Druckereinrichten1");
     AddAction(Datei1, "Drucken1", {}, QKeySequence(Qt::CTRL | Qt::Key_P));
-    recentMenuAnchor_ = Datei1;
     Datei1->addSeparator();
     beendenAction_ = AddAction(Datei1, "Beenden1", [this] { Beenden1Click(); });
 

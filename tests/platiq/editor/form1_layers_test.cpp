@@ -244,8 +244,10 @@ TEST_F(LayerTest, TemplateButtons)
     // "Exklusiv" paints without layers and keeps the visibility.
     const auto visible = CurrentBoard()->Platine.LayerVisible;
     f().SB_NurVorlageMouseDown();
+    EXPECT_EQ(f().NurVorlageTag, 1);
     EXPECT_EQ(CurrentBoard()->Platine.LayerVisible, visible);
     f().SB_NurVorlageMouseUp(true);
+    EXPECT_EQ(f().NurVorlageTag, 0);
     services.Templates = nullptr;
     SetPanelServices(services);
 }

@@ -2,6 +2,7 @@
 #include "form1_test_support.h"
 #include "platform/ini_file.h"
 #include "platform/ui/message_box.h"
+#include "platiq/editor/plq_spin_edit.h"
 #include "platiq/editor/settings_file.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/project_file.h"
@@ -9,6 +10,7 @@
 #include "tools/plq_fixtures.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -264,4 +266,16 @@ TEST_F(StartTest, GridValuesInTheMenuAndOnTheButton)
     f.SB_EinheitClick();
     EXPECT_EQ(f.Action("R254")->text(), "100 mil (2.54 mm)");
     EXPECT_EQ(f.SB_Raster->text(), "    100 mil");
+}
+
+TEST_F(StartTest, TheHelpLineFollowsTheSpinWheel)
+{
+    TForm1& f = Open(1);
+    SpinWheelDragging = true;
+    ASSERT_TRUE(SpinHintChanged);
+    SpinHintChanged(f.SE_FreistanzOffset);
+    EXPECT_EQ(f.L_Hilfetext->text(), "Move mouse up/down to adjust value");
+    SpinWheelDragging = false;
+    form_.reset();
+    EXPECT_FALSE(SpinHintChanged) << "the window takes its handlers with it";
 }
