@@ -2,6 +2,7 @@
 
 #include "platiq/model/agg_layer.h"
 #include "platiq/model/view_state.h"
+#include "platform/numeric.h"
 
 #include <QAbstractScrollArea>
 #include <QWidget>
@@ -28,10 +29,15 @@ QSize AggFrameSize()
     case 0: {
         const QWidget* box = G.BoardPaintBox;
         const QWidget* scroll = G.BoardScrollBox;
-        if (box && scroll)
-            return ClientSize(box).boundedTo(ClientSize(scroll));
-        if (box || scroll)
-            return ClientSize(box ? box : scroll);
+        if (scroll) {
+            // The view is no wider than what it shows: the board at the
+            // current zoom, beyond the scroll position.
+            const QSize board(num::rndClamp(G.PlatineWidth * G.Zoom + 1) - G.BoardScrollPos.x,
+                              num::rndClamp(G.PlatineHeight * G.Zoom + 1) - G.BoardScrollPos.y);
+            return board.expandedTo(QSize(0, 0)).boundedTo(ClientSize(scroll));
+        }
+        if (box)
+            return ClientSize(box);
         // Without the window's widgets: the visible view as last seen.
         return G.ViewSnapshot ? G.ViewSnapshot->size() : bitmap.size();
     }

@@ -1,0 +1,58 @@
+#pragma once
+// The widgets of the board view: the view itself (the scroll box's viewport,
+// never larger than the visible area; it keeps the view's pixels) and the
+// board thumbnail of the tool panel with the rectangle of the visible part.
+#include "platform/ui/paint_box.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class QContextMenuEvent;
+class QMouseEvent;
+class QWheelEvent;
+
+namespace plq {
+
+class TBoardView : public pf::ui::PaintBox {
+    Q_OBJECT
+public:
+    explicit TBoardView(QWidget* parent = nullptr);
+
+    // True when the wheel step was taken; otherwise the scroll box gets it.
+    std::function<bool(QWheelEvent*)> OnWheel;
+    std::function<void(QMouseEvent*)> OnMouseDown;
+    std::function<void(QMouseEvent*)> OnMouseMove;
+    std::function<void(QMouseEvent*)> OnMouseUp;
+    std::function<void(QContextMenuEvent*)> OnContextMenu;
+    std::function<void()> OnMouseEnter;
+    std::function<void()> OnMouseLeave;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
+// A plain rectangle with mouse handlers, standing for the shapes of the
+// thumbnail (the board, and the visible part inside it).
+class TShape : public QFrame {
+    Q_OBJECT
+public:
+    explicit TShape(QWidget* parent = nullptr);
+
+    std::function<void(QMouseEvent*)> OnMouseDown;
+    std::function<void(QMouseEvent*)> OnMouseMove;
+    std::function<void(QMouseEvent*)> OnMouseUp;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace plq

@@ -1,0 +1,348 @@
+// Start-up, shutdown and the life of the main window.
+#include "platiq/editor/form1.h"
+
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/ini_file.h"
+#include "platform/language.h"
+#include "platiq/editor/board_view.h"
+#include "platiq/editor/color_schemes.h"
+#include "platiq/editor/group_ids.h"
+#include "platiq/editor/plq_spin_edit.h"
+#include "platiq/model/board_paint.h"
+#include "platiq/model/objekt_list.h"
+#include "platiq/model/panel_services.h"
+#include "platiq/model/undo.h"
+#include "shared/scroll_box_ex.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QShowEvent>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolButton>
+
+namespace plq {
+
+namespace {
+
+// The settings folder's files and the documents folder the defaults name.
+TSettingsEnv Env() { return CurrentSettingsEnv(); }
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    G.Language = static_cast<uint8_t>(language >= 0 && language <= 2 ? language : pf::ReadLanguageIndex());
+    G.SettingsDir = pf::SettingsDir(QStringLiteral("Platiq60"));
+    settingsIni_ = std::make_unique<pf::IniFile>(G.SettingsDir + SettingsFileName);
+    G.SettingsIni = settingsIni_.get();
+
+    setMinimumSize(200, 200);
+    resize(1089, 970);
+    BuildMenus();
+    BuildToolbar();
+    BuildCentre();
+    BuildToolPanel();
+    BuildSidePanels();
+    BuildStatusBar();
+    BuildContextMenus();
+    SB_Raster->setMenu(RasterPopup);
+    LocalizeMainWindow();
+
+    G.Antialias = 1;
+    G.BoardPaintBox = PaintBox1;
+    G.BoardScrollBox = ScrollBoxEx1;
+    UpdateCaption();
+
+    LoadColorSchemes();
+    SelectActiveScheme(0);
+    Project.UndoDepth = 49;
+    G.Busy = 0;
+
+    TPanelServices services = GetPanelServices();
+    services.SelectionChanged = [this] { UpdateCommandStates(); };
+    SetPanelServices(services);
+    SetBoardWindow(this);
+    SetRepaintArea([this](TViewArea view, const QRect&) {
+        if (view == TViewArea::Board)
+            InvalidateBoardView();
+    });
+    BoardPaintHooks.DrawGrid = [this](pf::Canvas& canvas) { DrawViewGrid(canvas); };
+    SpinHintChanged = [this](QWidget*) { ApplicationHint(); };
+
+    // The first board.
+    ResetProject();
+    G.ActiveLayer = 3;
+    G.ToolMode = 0;
+    AddPlatine(DefaultBoardName(), 1600000, 1000000);
+    SetGrid(12700);
+    G.Zoom = 0.001;
+
+    autoSaveTimer_ = new QTimer(this);
+    autoSaveTimer_->setInterval(300000);
+    connect(autoSaveTimer_, &QTimer::timeout, this, &TForm1::AutoSaveTimerTimer);
+    G.UnitMil = 0;
+    G.InnerLayers = 0;
+    G.MagneticSnapOn = 1;
+
+    // The settings, window placement first.
+    ReadSettings(*settingsIni_, settings_, Env());
+    if (settings_.WindowState == TWindowState::Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        setGeometry(settings_.WindowX, settings_.WindowY, settings_.WindowW, settings_.WindowH);
+    ApplySettingsToState(settings_);
+    Project.UndoDepth = settings_.UndoDepth;
+    gridStyle_ = TGridStyle{settings_.GridVisible, settings_.GridMark, settings_.DotGrid};
+    SetAutoSave(settings_.AutoSave, settings_.AutoSaveTime);
+    RebuildRecentFilesMenu();
+    ShowBoardThumbnail(settings_.PlatinenZoom);
+
+    G.Nullpunkt = G.NullpunktOben ? TPoint{0, 0} : TPoint{0, -G.PlatineHeight};
+    UpdateDerivedColors();
+
+    // The display unit, the ground planes and the templates.
+    ApplyUnit();
+    G.AutoMasse = {};
+    UpdateAutoMasseControls();
+    UpdateTemplateButtons();
+
+    G.PhotoSilkColor = 0xDCDCDC;
+    G.PhotoBoardColor = 0x167516;
+    G.PhotoBoardShade = 0x006400;
+    G.PhotoMaskColor = 0x00BE00;
+    UpdateCommandStates();
+    ApplyLayerButtonColors();
+
+    HoverSprite.Init(100, 16);
+    L_Hilfetext->clear();
+    SplashTimer = new QTimer(this);
+    SplashTimer->setInterval(100);
+    connect(SplashTimer, &QTimer::timeout, this, &TForm1::SplashTimerTimer);
+    SplashTimer->start();
+    BlinkTimer = new QTimer(this);
+    BlinkTimer->setInterval(500);
+    connect(BlinkTimer, &QTimer::timeout, this, &TForm1::BlinkTimerTimer);
+    BlinkTimer->start();
+
+    // The title picture, when it was installed.
+    const QString titlePicture = pf::ProgramDir() + QStringLiteral("TITEL.BMP");
+    if (QFile::exists(titlePicture)) {
+        QPixmap picture(titlePicture);
+        if (!picture.isNull()) {
+            auto* splash = new QLabel(this, Qt::SplashScreen | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+            splash->setPixmap(picture);
+            splash->adjustSize();
+            splash->show();
+            splash_ = splash;
+        }
+    }
+    // The pointer is placed in device-independent pixels: nothing to undo.
+    DesktopScalePercent = 100;
+}
+
+TForm1::~TForm1()
+{
+    SetBoardWindow(nullptr);
+    SetRepaintArea({});
+    BoardPaintHooks.DrawGrid = nullptr;
+    SpinHintChanged = nullptr;
+    TPanelServices services = GetPanelServices();
+    services.SelectionChanged = nullptr;
+    SetPanelServices(services);
+    G.BoardPaintBox = nullptr;
+    G.BoardScrollBox = nullptr;
+    G.SettingsIni = nullptr;
+    FreeViewSnapshot();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow()
+{
+    SetZoom(-1, -1, 0.001);
+    // A path with blanks that the shell split into several arguments.
+    const QString file = CommandLine.join(u' ');
+    // Kept absolute, so that the recent-files list works from any folder.
+    if (!file.isEmpty() && QFile::exists(file))
+        OpenProjectFile(QFileInfo(file).absoluteFilePath(), false);
+}
+
+void TForm1::SplashTimerTimer()
+{
+    Panel4->setFocus();
+    SplashTimer->stop();
+    ReadSplashSettings(*settingsIni_, settings_);
+    Panels().ComponentList.LoadSettings();
+    Panels().Selector.LoadSettings();
+    UpdateZoomRect();
+    if (splash_)
+        splash_->deleteLater();
+    Panels().ComponentList.RebuildList();
+    ApplicationHint();
+}
+
+bool TForm1::FormCloseQuery() { return CloseProject(); }
+
+void TForm1::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    G.Busy = 1;
+    try {
+        TakeSettingsFromState(settings_);
+        if (isMaximized()) {
+            settings_.WindowState = TWindowState::Maximized;
+        } else if (isMinimized()) {
+            settings_.WindowState = TWindowState::Minimized;
+        } else {
+            settings_.WindowState = TWindowState::Normal;
+            const QRect g = geometry();
+            settings_.WindowX = g.x();
+            settings_.WindowY = g.y();
+            settings_.WindowW = g.width();
+            settings_.WindowH = g.height();
+        }
+        settings_.GridVisible = gridStyle_.Visible;
+        settings_.GridMark = gridStyle_.GridMark;
+        settings_.DotGrid = gridStyle_.DotGrid;
+        settings_.UndoDepth = Project.UndoDepth;
+        WriteSettings(*settingsIni_, settings_);
+        TPanelAccess panels = Panels();
+        panels.ComponentList.SaveSettings();
+        panels.Selector.SaveSettings();
+        panels.Drc.SaveSettings();
+        panels.AutoRouter.SaveSettings();
+        settingsIni_->UpdateFile();
+    } catch (...) {
+        // Closing goes on whatever the settings folder says.
+    }
+    autoSaveTimer_->stop();
+    BlinkTimer->stop();
+    Fadenkreuz.Done();
+    HoverSprite.Done();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!closed_ && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TForm1::Beenden1Click() { close(); }
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Coming back to the program shows the view afresh.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        InvalidateBoardView();
+}
+
+void TForm1::SaveUndoStep()
+{
+    PushUndo();
+    Panels().Selector.MarkOutdated();
+}
+
+void TForm1::ApplicationHint()
+{
+    if (SpinWheelDragging)
+        L_Hilfetext->setText(pf::Tr3(G.Language, "Ziehe Maus hoch/runter um den Wert zu verändern",
+                                     "Move mouse up/down to adjust value",
+                                     "Déplacer la souris de haut en bas pour modifier la valeur"));
+    else if (mouseInBoard_ && G.ToolMode == 0)
+        L_Hilfetext->setText(pf::Tr3(G.Language,
+                                     "STANDARD:  Objekte anklicken, markieren, verschieben, löschen, kopieren, einfügen.",
+                                     "EDIT:  Click, select, move, delete, copy or paste objects",
+                                     "EDITER:  Cliquez, sélectionnez, déplacez, effacer, copier ou coller les objets"));
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // The long hints go to the help line below the board.
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.startsWith(QStringLiteral("%%%")))
+            return true;
+        if (tip == QStringLiteral("PLQSPINEDIT"))
+            L_Hilfetext->setText(pf::Tr3(G.Language, "Klicken und Ziehen um den Wert einzustellen",
+                                         "Click and move mouse to adjust the value",
+                                         "Cliquez et déplacer la souris pour modifier la valeur"));
+        else if (!mouseInBoard_)
+            L_Hilfetext->setText(tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// --- The board hooks ---
+
+void TForm1::ClearHoverState() {}
+
+void TForm1::SelectStandardTool()
+{
+    G.ToolMode = 0;
+    if (QAction* a = Action(QStringLiteral("SB_Standard")))
+        a->setChecked(true);
+}
+
+void TForm1::ApplyBoardSettings(const TPlatine& board)
+{
+    SetPaintBoxBounds();
+    SetGrid(G.Raster);
+    SetZoom(-1, -1, G.Zoom);
+    SetScrollPosition(QPoint(board.ScrollX, board.ScrollY));
+    for (int layer = 1; layer <= 7; ++layer)
+        DrawLayerButton(layer);
+    // Forces the full update of the layer controls.
+    const int active = G.ActiveLayer;
+    G.ActiveLayer = 0;
+    SetActiveLayer(active);
+    UpdateCommandStates();
+    ShowInnerLayerControls();
+}
+
+void TForm1::BoardSwitched()
+{
+    UpdateBoardThumbnail();
+    InvalidateBoardView();
+    HScalePaintBox->invalidate();
+    VScalePaintbox->invalidate();
+}
+
+void TForm1::ProjectRead(int, bool)
+{
+    RenumberGroups(G.Objekte, true);
+    UpdateBoardThumbnail();
+    UpdateCommandStates();
+    ConvertTextsAllBoards(TextDialogProps, logicalDpiX());
+}
+
+void TForm1::ProjectLoaded(int, bool)
+{
+    RepaintBoard();
+    RepaintRuler(true);
+    RepaintRuler(false);
+    UpdateTemplateButtons();
+}
+
+}  // namespace plq

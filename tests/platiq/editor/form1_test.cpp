@@ -1,0 +1,281 @@
+// Start-up and shutdown of the main window, its texts and its command states.
+#include "form1_test_support.h"
+#include "platform/ini_file.h"
+#include "platform/ui/message_box.h"
+#include "platiq/editor/plq_spin_edit.h"
+#include "platiq/editor/settings_file.h"
+#include "platiq/model/objekt.h"
+#include "platiq/model/project_file.h"
+#include "support/test_support.h"
+#include "tools/plq_fixtures.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace plq;
+using pf::ui::ScopedMsgResponder;
+
+class StartTest : public FormTest {};
+
+TEST_F(StartTest, AFreshStartShowsOneDefaultBoard)
+{
+    const char* names[] = {"Platine 1", "Board 1", "Carte 1"};
+    for (int language = 0; language < 3; ++language) {
+        form_ = std::make_unique<TForm1>(nullptr, language);
+        TForm1& f = *form_;
+        EXPECT_TRUE(f.windowState() & Qt::WindowMaximized) << "maximised without settings";
+        f.FormShow();
+        ASSERT_EQ(Project.Platinen.size(), 1u);
+        EXPECT_EQ(BoardName(0), names[language]);
+        EXPECT_EQ(f.TabSet->tabText(0), QString(names[language]) + " ");
+        EXPECT_EQ(G.PlatineWidth, 1600000);
+        EXPECT_EQ(G.PlatineHeight, 1000000);
+        EXPECT_EQ(G.Raster, 12700);
+        EXPECT_EQ(G.Zoom, 0.001);
+        EXPECT_EQ(G.ActiveLayer, 3);
+        EXPECT_TRUE(f.LayerRadios[3]->isChecked());
+        EXPECT_EQ(G.Antialias, 1);
+        EXPECT_EQ(G.Nullpunkt, (TPoint{0, -1000000}));
+        EXPECT_EQ(f.windowTitle(), "Platiq 6.0");
+        EXPECT_EQ(G.Modified, 0);
+        EXPECT_TRUE(Project.FileName.isEmpty());
+        EXPECT_EQ(f.SB_Raster->text().trimmed(), "1.27 mm");
+        EXPECT_FALSE(f.LayerButtons[5]->isVisibleTo(&f)) << "no inner layers on a new board";
+        form_.reset();
+        ResetProject();
+    }
+}
+
+TEST_F(StartTest, ClosingWritesTheSettingsAndTheNextStartReadsThem)
+{
+    QRect placed;
+    {
+        TForm1& f = Open(0, QSize(900, 650));
+        f.move(40, 30);
+        f.SetGridMark(5);
+        f.SetDotGrid(true);
+        f.SB_EinheitClick();
+        placed = f.geometry();
+        ScopedMsgResponder none;
+        EXPECT_TRUE(f.close());
+        EXPECT_TRUE(none.requests().empty());
+        pf::IniFile ini(SettingsFile());
+        EXPECT_EQ(ini.ReadInteger("Optionen", "RasterMarkierung", -1), 5);
+        EXPECT_TRUE(ini.ReadBool("Optionen", "Punktraster", false));
+        EXPECT_TRUE(ini.ReadBool("Optionen", "MIL", false));
+        EXPECT_FALSE(ini.ReadBool("Window", "WindowMax", true));
+        EXPECT_EQ(ini.ReadInteger("Window", "WindowW", 0), placed.width());
+        EXPECT_EQ(ini.ReadInteger("Window", "WindowX", 0), placed.x());
+        form_.reset();
+        ResetProject();
+        ResetState();
+    }
+    form_ = std::make_unique<TForm1>(nullptr, 0);
+    TForm1& f = *form_;
+    EXPECT_FALSE(f.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(f.geometry(), placed) << "the window where it was";
+    EXPECT_EQ(f.GridStyle().GridMark, 5);
+    EXPECT_TRUE(f.GridStyle().DotGrid);
+    EXPECT_EQ(G.UnitMil, 1);
+    EXPECT_EQ(f.SB_Einheit->text(), "mil");
+    EXPECT_EQ(f.SB_Raster->text().trimmed(), "50 mil");
+    EXPECT_EQ(f.Action("R254")->text(), "100 mil (2.54 mm)") << "the grid menu in the stored unit";
+    EXPECT_EQ(f.SB_Raster->menu(), f.RasterPopup);
+}
+
+TEST_F(StartTest, ClosingAChangedProjectAsksFirst)
+{
+    TForm1& f = Open();
+    auto pad = NewObjekt();
+    InitPad(*pad, MakeFPoint(100000, -100000), 1, 8000, 4000, PadRound);
+    G.Objekte.Add(std::move(pad));
+    G.Modified = 1;
+    {
+        ScopedMsgResponder cancel(pf::ui::Cancel);
+        EXPECT_FALSE(f.close());
+        EXPECT_EQ(cancel.requests().size(), 1u);
+        EXPECT_FALSE(QFile::exists(SettingsFile())) << "nothing written while the window stays";
+        EXPECT_EQ(G.Objekte.Count(), 1);
+    }
+    ScopedMsgResponder no(pf::ui::No);
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(QFile::exists(SettingsFile()));
+    EXPECT_EQ(G.Busy, 1) << "nothing paints once closing began";
+}
+
+TEST_F(StartTest, AProjectNamedOnTheCommandLineOpens)
+{
+    // A path with a blank that the shell split into two arguments.
+    const QString path = Path("my board.plq6");
+    bt_test::writeAll(path, WriteProjectData(*plq_fixtures::SampleProject()));
+    form_ = std::make_unique<TForm1>(nullptr, 0);
+    form_->SetFileChooser(&chooser);
+    form_->CommandLine = path.split(' ');
+    ASSERT_EQ(form_->CommandLine.size(), 2);
+    ScopedMsgResponder none;
+    form_->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(none.requests().empty());
+    EXPECT_EQ(Project.FileName, path);
+    EXPECT_EQ(Project.Platinen.size(), 3u);
+    EXPECT_EQ(form_->TabSet->count(), 3);
+    EXPECT_EQ(form_->RecentFiles().value(0), path);
+    form_.reset();
+    ResetProject();
+
+    // A missing file: the default board, no message.
+    form_ = std::make_unique<TForm1>(nullptr, 0);
+    form_->CommandLine = {Path("missing.plq6")};
+    form_->FormShow();
+    EXPECT_TRUE(none.requests().empty());
+    EXPECT_EQ(Project.Platinen.size(), 1u);
+    EXPECT_TRUE(Project.FileName.isEmpty());
+}
+
+TEST_F(StartTest, TheMenusSpeakTheChosenLanguage)
+{
+    const QStringList expected[3] = {
+        {"&Datei", "&Bearbeiten", "&Platine", "&Funktionen", "Extras", "&Optionen", "&?"},
+        {"&File", "&Edit", "&Board", "F&unctions", "Extras", "&Options", "&?"},
+        {"&Fichier", "&Edition", "&Carte", "F&onctions", "Extras", "&Options", "&?"},
+    };
+    for (int language = 0; language < 3; ++language) {
+        TForm1& f = Open(language, QSize(1000, 700), false);
+        QStringList menus;
+        for (QAction* a : f.menuBar()->actions())
+            menus << a->text();
+        EXPECT_EQ(menus, expected[language]) << language;
+        const QStringList layers = language == 0 ? QStringList{"K1", "B1", "K2", "B2", "I1", "I2", "U"}
+                                                 : QStringList{"C1", "S1", "C2", "S2", "I1", "I2", "O"};
+        const char* items[2][7] = {{"K12", "B12", "K22", "B22", "I12", "I22", "U2"},
+                                   {"K11", "B11", "K21", "B21", "I11", "I21", "U1"}};
+        for (const auto& menu : items)
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(f.Action(menu[i])->text(), layers[i]) << menu[i];
+        EXPECT_EQ(f.Action("SB_SMDPad")->text(), language == 2 ? "Pastille CMS" : "SMD-Pad");
+        EXPECT_EQ(f.Action("SB_LineText")->text(), language == 2 ? "Texte" : "Text");
+        EXPECT_EQ(f.Action("Lschen1")->text(),
+                  (QStringList{"&Löschen  [Entf]", "&Delete [Del]", "E&ffacer [Del]"}[language]));
+        EXPECT_EQ(f.findChild<QToolButton*>("SB_K1")->toolTip(),
+                  (QStringList{"K1 = Kupferlage - Oben", "C1 = Copper - Top", ""}[language]));
+        EXPECT_EQ(f.findChild<QToolButton*>("SB_K1")->statusTip(),
+                  (QStringList{"K1 = Kupferlage - Oben", "C1 = Copper - Top", "Montrer / cacher couche C1"}[language]));
+        form_.reset();
+        ResetProject();
+    }
+}
+
+TEST_F(StartTest, CommandsAreEnabledOnlyWhenTheyCanAct)
+{
+    TForm1& f = Open();
+    // Commands that come with later versions are there, but off.
+    for (const char* name : {"Kopieren1", "Ausschneiden1", "Einfgen1", "Lschen1", "Gruppieren1", "Drucken1",
+                             "GerberFormat1", "Grundeinstellungen1", "TB_Print", "TB_Copy", "TB_Makro", "SB_Line",
+                             "SB_Zoom", "Projektinfo1", "Platinengrsse1", "NeuePlatine1"})
+        EXPECT_FALSE(f.Action(name)->isEnabled()) << name;
+    // A fresh, empty project.
+    for (const char* name : {"Undo", "Redo", "TB_Undo", "TB_Redo", "Zoomvorher1", "ZoomObjekte1", "Allesmarkieren1",
+                             "ZoomMarkierung1", "Platinelschen1", "Platinenachrechts1", "Platineeinsnachlinks2"})
+        EXPECT_FALSE(f.Action(name)->isEnabled()) << name;
+    for (const char* name : {"Neu1", "ffnen1", "Speichern1", "Speichernals1", "Platinennachladen1", "Beenden1",
+                             "ZoomPlatine1", "Platinekopieren1", "TB_Neu", "TB_Open", "TB_Save", "TB_Zoom",
+                             "TB_Transparent", "Rastersichtbar1", "R254", "Index1"})
+        EXPECT_TRUE(f.Action(name)->isEnabled()) << name;
+
+    f.Platinekopieren1Click();
+    for (const char* name : {"Platinelschen1", "Platinenachrechts1", "Platinenachlinks1", "Platineeinsnachrechts1",
+                             "Platineeinsnachlinks1", "Platinelschen2", "platineeinsnachrechts2"})
+        EXPECT_TRUE(f.Action(name)->isEnabled()) << name;
+
+    auto pad = NewObjekt();
+    InitPad(*pad, MakeFPoint(100000, -100000), 1, 8000, 4000, PadRound);
+    G.Objekte.Add(std::move(pad));
+    f.UpdateCommandStates();
+    EXPECT_TRUE(f.Action("ZoomObjekte1")->isEnabled());
+    f.SelectAll();
+    EXPECT_EQ(G.Objekte[0]->Selected, 1);
+    EXPECT_TRUE(f.Action("ZoomMarkierung1")->isEnabled());
+
+    // The shortcuts of the edit menu and help.
+    EXPECT_EQ(f.Action("Undo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(f.Action("Redo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(f.Action("Index1")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(f.Action("ffnen1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+}
+
+TEST_F(StartTest, MenuItemsReachTheirCommands)
+{
+    TForm1& f = Open();
+    f.Action("ZoomPlatine1")->trigger();
+    EXPECT_EQ(CurrentBoard()->ZoomHistory.size(), 1u);
+    f.Action("Zoomalles1")->trigger();
+    EXPECT_EQ(CurrentBoard()->ZoomHistory.size(), 2u);
+    f.Action("Zoomvorher1")->trigger();
+    EXPECT_EQ(CurrentBoard()->ZoomHistory.size(), 1u);
+    f.Action("Platinekopieren2")->trigger();
+    EXPECT_EQ(Project.Platinen.size(), 2u);
+    f.Action("Platinenachlinks1")->trigger();
+    EXPECT_EQ(Project.CurrentPlatine, 0);
+    f.Action("R_Punkte")->trigger();
+    EXPECT_TRUE(f.GridStyle().DotGrid);
+    f.Action("RM_10")->trigger();
+    EXPECT_EQ(f.GridStyle().GridMark, 10);
+    f.Action("Rastersichtbar1")->trigger();
+    EXPECT_FALSE(f.GridStyle().Visible);
+    f.Action("N01mm2")->trigger();
+    EXPECT_DOUBLE_EQ(G.Raster, 1000);
+    f.Action("TB_Transparent")->trigger();
+    EXPECT_EQ(G.TransparentLayers, 1);
+    {
+        ScopedMsgResponder answer;
+        f.Action("Index1")->trigger();
+        ASSERT_EQ(answer.requests().size(), 1u) << "no help pages installed";
+        EXPECT_EQ(answer.requests()[0].text, "Die Hilfe ist nicht installiert.");
+    }
+    chooser.answers << QString();
+    f.Action("ffnen1")->trigger();
+    EXPECT_EQ(chooser.requests.size(), 1u);
+}
+
+TEST_F(StartTest, GridValuesInTheMenuAndOnTheButton)
+{
+    EXPECT_DOUBLE_EQ(TForm1::GridTagValue(10000105), 0.1);
+    EXPECT_DOUBLE_EQ(TForm1::GridTagValue(10000010), 1);
+    EXPECT_DOUBLE_EQ(TForm1::GridTagValue(30010004), 0.0254);
+    EXPECT_DOUBLE_EQ(TForm1::GridTagValue(10005085), 5.08);
+    EXPECT_DOUBLE_EQ(TForm1::GridTagValue(23968753), 0.0396875);
+    EXPECT_EQ(TForm1::GridTagValue(-1), 0);
+    EXPECT_EQ(TForm1::FormatGridValue(false, 25400), "2.54 mm");
+    EXPECT_EQ(TForm1::FormatGridValue(true, 25400), "100 mil");
+    EXPECT_EQ(TForm1::FormatGridValue(false, 1587.5), "158.75 µm");
+    EXPECT_EQ(TForm1::FormatGridValue(false, 3175), "0.3175 mm");
+
+    TForm1& f = Open();
+    EXPECT_EQ(f.Action("R254")->text(), "2.54 mm (100 mil)");
+    f.SetGrid(25400);
+    f.RasterPopup->aboutToShow();
+    for (const char* name : {"R254", "r127", "N01mm2", "N25mm1"})
+        EXPECT_EQ(f.Action(name)->isChecked(), std::string_view(name) == "R254") << name;
+    EXPECT_EQ(f.SB_Raster->text(), "  2.54 mm");
+    f.SB_EinheitClick();
+    EXPECT_EQ(f.Action("R254")->text(), "100 mil (2.54 mm)");
+    EXPECT_EQ(f.SB_Raster->text(), "    100 mil");
+}
+
+TEST_F(StartTest, TheHelpLineFollowsTheSpinWheel)
+{
+    TForm1& f = Open(1);
+    SpinWheelDragging = true;
+    ASSERT_TRUE(SpinHintChanged);
+    SpinHintChanged(f.SE_FreistanzOffset);
+    EXPECT_EQ(f.L_Hilfetext->text(), "Move mouse up/down to adjust value");
+    SpinWheelDragging = false;
+    form_.reset();
+    EXPECT_FALSE(SpinHintChanged) << "the window takes its handlers with it";
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Set-up of the main-window tests: a private settings folder per test, the
+// window built in a chosen language at a fixed size, file dialogs answered
+// by the test.
+#include "editor_test_support.h"
+#include "platiq/editor/file_chooser.h"
+#include "platiq/editor/form1.h"
+#include "platiq/model/platine.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Answers the open and save dialogs from a queue; an empty answer cancels.
+struct FakeChooser : plq::TFileChooser {
+    QStringList answers;
+    std::vector<plq::TFileDialogRequest> requests;
+    QString Next(const plq::TFileDialogRequest& r)
+    {
+        requests.push_back(r);
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QString OpenFileName(QWidget*, const plq::TFileDialogRequest& r) override { return Next(r); }
+    QString SaveFileName(QWidget*, const plq::TFileDialogRequest& r) override { return Next(r); }
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        savedData_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", home_.path().toLocal8Bit());
+        plq::ResetState();
+        plq::ResetProject();
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        plq::ResetProject();
+        plq::ResetState();
+        qputenv("XDG_DATA_HOME", savedData_);
+    }
+
+    // The window as a fresh start builds it, `width` x `height`, shown.
+    plq::TForm1& Open(int language = 0, QSize size = QSize(1200, 800), bool show = true)
+    {
+        form_ = std::make_unique<plq::TForm1>(nullptr, language);
+        form_->SetFileChooser(&chooser);
+        form_->setWindowState(Qt::WindowNoState);
+        form_->resize(size);
+        if (show) {
+            form_->show();
+            QApplication::processEvents();
+        }
+        return *form_;
+    }
+    // Closes the window through its close question and destroys it.
+    void Close()
+    {
+        if (form_)
+            form_->close();
+        form_.reset();
+    }
+
+    QString Path(const QString& name) const { return files_.path() + "/" + name; }
+    QString SettingsFile() const { return home_.path() + "/Platiq60/PLATIQ60.INI"; }
+
+    FakeChooser chooser;
+    std::unique_ptr<plq::TForm1> form_;
+
+private:
+    QTemporaryDir home_;
+    QTemporaryDir files_;
+    QByteArray savedData_;
+};
