@@ -99,9 +99,11 @@ bool GroundPlaneConnects(TLayerBitmap& bitmap, const TObjekt& a, const TObjekt& 
 bool OutlinesOverlapOnLayer(TObjekt& a, TObjekt& b, int layer);
 
 // One search over `Objekte`: the layer bitmaps it rendered and what it
-// worked out about the elements, all freed when it ends. The elements must
-// not change while it lives; several MarkConnected calls may share it (the
-// test tool adds to a net this way).
+// worked out about the elements, all freed when it ends. Callers that start
+// the search themselves (the test tool) make one of these around their
+// MarkConnected calls. The elements must not change while it lives, and the
+// selection may only grow: the flooded plane areas belong to the net found
+// so far.
 class TConnectivitySearch {
 public:
     TConnectivitySearch();

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <deque>
 #include <random>
@@ -362,6 +363,140 @@ TEST_F(ConnectTest, VisitsInTheOrderOfADepthFirstRecursion)
     EXPECT_EQ(order, "");
 }
 
+// The search as a plain recursion over the list, straight from the rules,
+// with the same overlap and plane tests: what the work list, the rectangle
+// grid and the skipping of marked plane candidates must reproduce.
+class ReferenceSearch {
+public:
+    std::vector<QRect> repaints;
+
+    void Mark(int index)
+    {
+        TObjekt& e = *G.Objekte[index];
+        e.Selected = 1;
+        if (G.TestToolActive && G.TestRatsNest && (e.Kind == KindPad || e.Kind == KindSmdPad))
+            for (TObjekt* l : e.Links)
+                if (!l->Selected) {
+                    l->Selected = 1;
+                    Mark(G.Objekte.IndexOf(l));
+                }
+        repaints.push_back(ObjektDeviceRect(e));
+        const auto never = [](const TObjekt& o) {
+            return o.KeepOut || IsMaskOnlyZone(o) || IsBareHole(o) || IsHiddenComponentText(o);
+        };
+        for (int q = 0; q < G.Objekte.Count(); ++q) {
+            TObjekt& other = *G.Objekte[q];
+            if (other.Selected || !ShareCopperLayer(other, e) || never(other))
+                continue;
+            for (int layer : {1, 3, 5, 6})
+                if (ObjektOnLayer(e, layer) && ObjektOnLayer(other, layer) && OutlinesOverlapOnLayer(e, other, layer)) {
+                    Mark(q);
+                    break;
+                }
+        }
+        const bool thermalPad = (e.Kind == KindPad || e.Kind == KindSmdPad) && e.Thermal;
+        if ((e.Clearance != 0 && !thermalPad) || never(e))
+            return;
+        for (int layer : {1, 3, 5, 6}) {
+            if (!ObjektOnLayer(e, layer) || !G.AutoMasse[size_t(layer - 1)])
+                continue;
+            for (int q = 0; q < G.Objekte.Count(); ++q) {
+                TObjekt& p = *G.Objekte[q];
+                const bool pThermal = (p.Kind == KindPad || p.Kind == KindSmdPad) && p.Thermal;
+                if (p.Selected || never(p) || !ObjektOnLayer(p, layer) || (p.Clearance != 0 && !pThermal))
+                    continue;
+                auto& bm = bitmaps_[size_t(layer - 1)];
+                if (!bm)
+                    bm = RenderLayerBitmap(layer);
+                if (GroundPlaneConnects(*bm, e, p))
+                    Mark(q);
+            }
+        }
+    }
+
+private:
+    std::array<std::unique_ptr<TLayerBitmap>, 7> bitmaps_;
+};
+
+TEST_F(ConnectTest, SameNetsInTheSameOrderAsAPlainRecursion)
+{
+    size_t largest = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        ResetState();
+        SetUp();
+        std::mt19937 rng(seed);
+        const auto uni = [&](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); };
+        G.AutoMasse[0] = seed % 2;
+        G.AutoMasse[2] = seed % 3 == 0;
+        G.InnerLayers = 1;
+        G.TestToolActive = 1;
+        G.TestRatsNest = seed % 2 == 0;
+        const uint8_t layers[] = {1, 3, 5, 6, 2};
+        std::vector<TObjekt*> pads;
+        for (int i = 0; i < 160; ++i) {
+            const double x = uni(20, 450) * 1000.0, y = -uni(20, 450) * 1000.0;
+            const uint8_t layer = layers[uni(0, 4)];
+            TObjekt* o = nullptr;
+            switch (uni(0, 5)) {
+            case 0:
+            case 1:
+            case 2:
+                o = Add(mt::Track({P(x, y), P(x + uni(-150, 150) * 1000.0, y + uni(-150, 150) * 1000.0)},
+                                  uni(1, 8) * 1000, layer),
+                        "t");
+                break;
+            case 3:
+                o = Add(mt::Pad(x, y, 8000, 3000, uint8_t(uni(1, 9)), layer), "p");
+                o->Via = uni(0, 3) == 0;
+                o->Thermal = uni(0, 1);
+                pads.push_back(o);
+                break;
+            case 4:
+                o = Add(mt::Smd(x, y, 15000, 8000, layer), "s");
+                o->Thermal = uni(0, 1);
+                pads.push_back(o);
+                break;
+            default:
+                o = AddRectZone("z", x, y, x + uni(5, 60) * 1000.0, y - uni(5, 60) * 1000.0, layer);
+                o->KeepOut = uni(0, 3) == 0;
+                break;
+            }
+            o->Clearance = uni(0, 2) == 0 ? 0 : 4000;
+            o->Selected = uni(0, 19) == 0;  // a few barriers
+        }
+        for (int i = 0; i < 20; ++i) {
+            TObjekt* a = pads[size_t(uni(0, int(pads.size()) - 1))];
+            TObjekt* b = pads[size_t(uni(0, int(pads.size()) - 1))];
+            a->Links.push_back(b);
+            b->Links.push_back(a);
+        }
+        std::vector<uint8_t> before;
+        for (TObjekt* o : G.Objekte)
+            before.push_back(o->Selected);
+
+        for (int start = 0; start < G.Objekte.Count(); start += 17) {
+            if (before[size_t(start)])
+                continue;
+            for (int i = 0; i < G.Objekte.Count(); ++i)
+                G.Objekte[i]->Selected = before[size_t(i)];
+            std::vector<QRect> got;
+            SetRepaintArea([&](TViewArea, const QRect& r) { got.push_back(r); });
+            FindConnected(start);
+            SetRepaintArea(nullptr);
+            const std::string net = Net();
+
+            for (int i = 0; i < G.Objekte.Count(); ++i)
+                G.Objekte[i]->Selected = before[size_t(i)];
+            ReferenceSearch reference;
+            reference.Mark(start);
+            EXPECT_EQ(net, Net()) << "seed " << seed << " start " << start;
+            EXPECT_EQ(got, reference.repaints) << "seed " << seed << " start " << start;
+            largest = std::max(largest, got.size());
+        }
+    }
+    EXPECT_GT(largest, 20u) << "some nets reach far";
+}
+
 TEST_F(ConnectTest, ProgramStateIsRestoredOnEveryPath)
 {
     G.AutoMasse[0] = 1;
@@ -462,6 +597,24 @@ TEST_F(ConnectTest, LongChainNeedsNoDeepStack)
     EXPECT_EQ(selected, Count);
     RecordProperty("milliseconds", int(ms));
     std::printf("chain of %d tracks: %lld ms\n", Count, static_cast<long long>(ms));
+}
+
+TEST_F(ConnectTest, NetsOfTheSharedBoard)
+{
+    fixture::LoadEveryKindBoard();
+    G.AutoMasse[0] = 1;
+    // Every pad with relief on the top, the via with relief and the pad
+    // without clearance meet in the top plane; the octagon pad without
+    // relief, the bottom track and the solid zone (with clearance) do not.
+    EXPECT_EQ(NetOf("pad-round"), "pad-round pad-square pad-rect-x pad-oblong-y via pad-no-clearance smd-0 smd-45");
+    EXPECT_EQ(NetOf("pad-octagon"), "pad-octagon");
+    EXPECT_EQ(NetOf("track-bottom"), "track-bottom");
+    EXPECT_EQ(NetOf("zone-solid"), "zone-solid");
+    // With the bottom plane on as well, the via carries the net to the
+    // bottom pads with relief.
+    G.AutoMasse[2] = 1;
+    EXPECT_EQ(NetOf("pad-round"),
+              "pad-round pad-square pad-rect-x pad-oblong-y pad-bottom via pad-no-clearance smd-0 smd-45 smd-bottom");
 }
 
 // --- The layer picture ---
@@ -592,3 +745,4 @@ TEST(LayerBitmapTest, LargestPicturesFillWithoutDeepStack)
 }
 
 }  // namespace
+
