@@ -112,8 +112,58 @@ void Target::setPixel(int x, int y, QRgb c)
         reinterpret_cast<QRgb*>(image_->scanLine(y))[x] = c | 0xFF000000;
 }
 
+namespace {
+
+enum class MonoOp : std::uint8_t { Clear, Set, Invert };
+
+// Pixels x0..x1-1 of a row of a one-bit image, whole bytes at a time.
+void monoSpan(uchar* row, int x0, int x1, bool lsbFirst, MonoOp op)
+{
+    const auto mask = [&](int x) { return uchar(lsbFirst ? 1u << (x & 7) : 0x80u >> (x & 7)); };
+    const auto bit = [&](int x) {
+        uchar& b = row[x >> 3];
+        const uchar m = mask(x);
+        b = op == MonoOp::Set ? uchar(b | m) : op == MonoOp::Clear ? uchar(b & ~m) : uchar(b ^ m);
+    };
+    for (; x0 < x1 && (x0 & 7) != 0; ++x0)
+        bit(x0);
+    const int wholeEnd = x1 & ~7;
+    if (x0 < wholeEnd) {
+        uchar* b = row + (x0 >> 3);
+        uchar* e = row + (wholeEnd >> 3);
+        if (op == MonoOp::Invert)
+            for (; b != e; ++b)
+                *b = uchar(~*b);
+        else
+            std::fill(b, e, op == MonoOp::Set ? uchar(0xFF) : uchar(0));
+        x0 = wholeEnd;
+    }
+    for (; x0 < x1; ++x0)
+        bit(x0);
+}
+
+}  // namespace
+
 void Target::fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode)
 {
+    if (mono_ && paint.kind == Paint::Kind::Solid) {
+        // What the operation makes of a dark and of a light pixel decides
+        // the whole span: leave it, set it, or invert it.
+        const std::uint32_t p = paint.color & 0xFFFFFF;
+        const auto after = [&](std::uint32_t d) {
+            return monoBitOf((mode == PenMode::Copy ? p : applyRop2(mode, p, d)) | 0xFF000000u);
+        };
+        const bool fromDark = after(0), fromLight = after(0xFFFFFF);
+        if (!fromDark && fromLight)
+            return;
+        const bool lsbFirst = image_->format() == QImage::Format_MonoLSB;
+        uchar* row = image_->scanLine(y);
+        if (fromDark != fromLight)
+            monoSpan(row, x0, x1, lsbFirst, MonoOp::Invert);
+        else
+            monoSpan(row, x0, x1, lsbFirst, indexOfBit_[fromDark ? 1 : 0] ? MonoOp::Set : MonoOp::Clear);
+        return;
+    }
     if (!mono_ && paint.kind == Paint::Kind::Solid && mode == PenMode::Copy) {
         QRgb* row = reinterpret_cast<QRgb*>(image_->scanLine(y));
         std::fill(row + x0, row + x1, paint.color | 0xFF000000);

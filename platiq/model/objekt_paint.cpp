@@ -346,8 +346,11 @@ void PaintPadShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, TColor holeC
                               IsCopperLayer(obj.Layer) && (!G.MaskMode || !HasMaskOpening(obj));
     if (viaColouring && !G.RenderingConnectivity && !G.PreviewPainting)
         colour = G.Colors[9];
+    // The connectivity picture cuts clearances in black whatever the
+    // background colour is.
     const bool bareHoleClearance = extra > 0 && (colour == G.Colors[0] || (obj.Printing && colour == White) ||
-                                                 (G.RealAnsichtOn && colour == G.PhotoBoardColor));
+                                                 (G.RealAnsichtOn && colour == G.PhotoBoardColor) ||
+                                                 (G.RenderingConnectivity && clearanceMode));
     pf::Pen& pen = canvas.pen();
     pen.style = pf::PenStyle::Solid;
     pen.width = 0;

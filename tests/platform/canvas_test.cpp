@@ -679,6 +679,42 @@ TEST(Canvas, MonochromeImagesTakePensAndBrushes)
     EXPECT_EQ(cv.deviceCaps(DeviceCap::BitsPixel), 1);
 }
 
+TEST(Canvas, MonochromeFillsCombineLikeColourOnes)
+{
+    // The same black-and-white pattern on a 32-bit and on one-bit images,
+    // a brush figure in every pen mode over it: the one-bit result is the
+    // 32-bit one taken light or dark, whatever the bit order and table order.
+    const TColor colours[] = {clBlack, clWhite, TColor(0x808080), TColor(0x7F7F7F), TColor(0x0000FF)};
+    for (QImage::Format format : {QImage::Format_Mono, QImage::Format_MonoLSB})
+        for (bool whiteFirst : {false, true})
+            for (int m = 1; m <= 16; ++m)
+                for (TColor colour : colours) {
+                    QImage rgb(75, 6, QImage::Format_RGB32);
+                    QImage mono(75, 6, format);
+                    mono.setColorTable(whiteFirst ? QList<QRgb>{0xFFFFFFFF, 0xFF000000}
+                                                  : QList<QRgb>{0xFF000000, 0xFFFFFFFF});
+                    for (int y = 0; y < 6; ++y)
+                        for (int x = 0; x < 75; ++x) {
+                            const bool light = ((x * 7 + y * 13) % 5) < 2;
+                            rgb.setPixel(x, y, light ? 0xFFFFFFFF : 0xFF000000);
+                            mono.setPixel(x, y, (light != whiteFirst) ? 1u : 0u);
+                        }
+                    for (QImage* img : {&rgb, &mono}) {
+                        Canvas cv(*img);
+                        cv.pen().style = PenStyle::Clear;
+                        cv.brush().color = colour;
+                        cv.setRop2(PenMode(m));
+                        cv.rectangle(3, 1, 70, 5);   // spans with partial bytes at both ends
+                        cv.rectangle(16, 5, 41, 7);  // whole bytes only
+                    }
+                    for (int y = 0; y < 6; ++y)
+                        for (int x = 0; x < 75; ++x)
+                            ASSERT_EQ(QColor(mono.pixel(x, y)).lightness() >= 128, qGray(rgb.pixel(x, y)) >= 128)
+                                << "format " << int(format) << " white first " << whiteFirst << " mode " << m
+                                << " colour " << std::hex << colour << " at " << std::dec << x << "," << y;
+                }
+}
+
 // ---------------------------------------------------------------- text
 
 TEST(Canvas, TextAlignmentAndRotation)
