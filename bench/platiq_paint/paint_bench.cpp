@@ -5,6 +5,7 @@
 #include "platiq/model/board_paint.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/objekt.h"
+#include "platiq/model/objekt_paint.h"
 #include "platiq/model/view_state.h"
 
 #include <QGuiApplication>
@@ -170,6 +171,49 @@ void BM_PaintBoardZoomedIn(benchmark::State& state)
 }
 BENCHMARK(BM_PaintBoardZoomedIn)->Unit(benchmark::kMillisecond);
 
+// With BT_PAINT_PICTURES set to a folder, the pictures the benchmark paints
+// (and a few colour modes it does not time) are saved there, so that a
+// change meant only to be faster can be checked for identical pixels.
+void SavePictures(const QString& folder)
+{
+    static BoardState board;
+    const TColor background = G.Colors[0];
+    QImage view(ViewWidth, ViewHeight, QImage::Format_RGB32);
+    const auto save = [&](const QString& name) {
+        PaintOnce(view);
+        view.save(folder + "/" + name + ".png");
+    };
+    G.Antialias = 1;
+    for (int threads : {1, 8}) {
+        BoardPaintThreads = threads;
+        for (int planes = 0; planes <= 2; ++planes) {
+            G.AutoMasse = {};
+            if (planes >= 1)
+                G.AutoMasse[2] = 1;
+            if (planes >= 2)
+                G.AutoMasse[0] = 1;
+            save(QString("planes%1_threads%2").arg(planes).arg(threads));
+        }
+    }
+    BoardPaintThreads = 1;
+    G.AutoMasse = {};
+    G.TransparentLayers = 1;
+    save("transparent_dark");
+    G.Colors[0] = 0xFFFFFF;
+    save("transparent_light");
+    G.TransparentLayers = 0;
+    {
+        ScopedPaintFlag preview(G.PreviewPainting, 1);
+        save("preview_light");
+    }
+    G.Colors[0] = background;
+    G.Zoom = 0.00384;
+    G.BoardScrollPos = {2880, 1620};
+    save("zoomed_in");
+    G.Zoom = 0.00096;
+    G.BoardScrollPos = {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -178,5 +222,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (const QString folder = qEnvironmentVariable("BT_PAINT_PICTURES"); !folder.isEmpty())
+        SavePictures(folder);
     return 0;
 }
