@@ -11,13 +11,12 @@
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
+#include <agg_rasterizer_cells_aa.h>
+#include <agg_rasterizer_scanline_aa_nogamma.h>
+#include <agg_rasterizer_sl_clip.h>
 #include <agg_renderer_base.h>
-#include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
 #include <agg_rounded_rect.h>
-#include <agg_scanline_p.h>
-#include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
 #include <agg_span_gradient.h>
 #include <agg_span_interpolator_linear.h>
@@ -27,6 +26,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -89,6 +89,396 @@ struct PaintSource {
 };
 
 bool isVertexCmd(unsigned cmd) { return agg::is_vertex(cmd); }
+
+// The coverage of one shape, pixel for pixel the one libagg's scanline
+// rasterizer works out (the same clipping, the same cells from libagg's
+// cell arithmetic, the same alpha), but summed in a dense grid over the
+// shape's bounds instead of a cell list sorted by row and column: a board
+// view is thousands of shapes a few pixels across, and for those the sort
+// and the scanline bookkeeping cost more than the cells themselves. Shapes
+// too large for the grid go through libagg's own cell list.
+class ShapeRaster {
+public:
+    void reset()
+    {
+        segments_.clear();
+        status_ = Status::Initial;
+        minX_ = minY_ = std::numeric_limits<int>::max();
+        maxX_ = maxY_ = std::numeric_limits<int>::min();
+    }
+
+    // Pixels; as libagg's clip_box (x2, y2 are the right and bottom edges).
+    void clipBox(double x1, double y1, double x2, double y2)
+    {
+        reset();
+        clipper_.clip_box(upscale(x1), upscale(y1), upscale(x2), upscale(y2));
+    }
+
+    void fillingRule(agg::filling_rule_e rule) { evenOdd_ = rule == agg::fill_even_odd; }
+
+    template <class VertexSource>
+    void addPath(VertexSource& vs)
+    {
+        double x, y;
+        unsigned cmd;
+        vs.rewind(0);
+        while (!agg::is_stop(cmd = vs.vertex(&x, &y))) {
+            if (agg::is_move_to(cmd)) {
+                closePolygon();
+                startX_ = upscale(x);
+                startY_ = upscale(y);
+                clipper_.move_to(startX_, startY_);
+                status_ = Status::MoveTo;
+            } else if (agg::is_vertex(cmd)) {
+                clipper_.line_to(*this, upscale(x), upscale(y));
+                status_ = Status::LineTo;
+            } else if (agg::is_close(cmd)) {
+                closePolygon();
+            }
+        }
+    }
+
+    // Closes the open figure, as libagg does before it renders.
+    void closePolygon()
+    {
+        if (status_ == Status::LineTo) {
+            clipper_.line_to(*this, startX_, startY_);
+            status_ = Status::Closed;
+        }
+    }
+
+    bool empty() const { return segments_.empty(); }
+    // The cells' bounds (valid when not empty).
+    QRect bounds() const { return QRect(QPoint(minX_, minY_), QPoint(maxX_, maxY_)); }
+
+    // The clipper's output: one edge in 24.8 fixed point.
+    void line(int x1, int y1, int x2, int y2)
+    {
+        segments_.push_back({x1, y1, x2, y2});
+        const int ex1 = x1 >> agg::poly_subpixel_shift, ex2 = x2 >> agg::poly_subpixel_shift;
+        const int ey1 = y1 >> agg::poly_subpixel_shift, ey2 = y2 >> agg::poly_subpixel_shift;
+        minX_ = std::min({minX_, ex1, ex2});
+        maxX_ = std::max({maxX_, ex1, ex2});
+        minY_ = std::min({minY_, ey1, ey2});
+        maxY_ = std::max({maxY_, ey1, ey2});
+    }
+
+    // Hands the rows over to `sink(y, x, len, covers)`, each run of pixels
+    // of non-zero alpha at once, left to right and top to bottom; the
+    // shape is closed first. The runs are not clipped: pixels outside the
+    // clip box never get an alpha.
+    template <class Sink>
+    void sweep(Sink&& sink)
+    {
+        closePolygon();
+        if (segments_.empty())
+            return;
+        const long long w = (long long)maxX_ - minX_ + 1, h = (long long)maxY_ - minY_ + 1;
+        // libagg halves lines 16384 pixels wide and more; those stay with it.
+        if (w * h <= DenseLimit && w < 16384)
+            sweepDense(sink, int(w), int(h));
+        else
+            sweepCells(sink);
+    }
+
+private:
+    enum class Status { Initial, MoveTo, LineTo, Closed };
+    struct Segment {
+        int x1, y1, x2, y2;
+    };
+    struct Cell {
+        int cover = 0;
+        int area = 0;
+    };
+    static constexpr long long DenseLimit = 1 << 18;  // cells: 2 MB
+
+    static int upscale(double v) { return agg::iround(v * double(agg::poly_subpixel_scale)); }
+
+    unsigned alpha(int area) const
+    {
+        int cover = area >> (agg::poly_subpixel_shift * 2 + 1 - 8);
+        if (cover < 0)
+            cover = -cover;
+        if (evenOdd_) {
+            cover &= 511;
+            if (cover > 256)
+                cover = 512 - cover;
+        }
+        return unsigned(std::min(cover, 255));
+    }
+
+    // ---- the dense grid: libagg's cell arithmetic, each cell summed where
+    // it lies (the sums libagg's sweep forms from its sorted cells)
+    void setCell(int x, int y)
+    {
+        const int r = y - minY_;
+        cell_ = &grid_[size_t(r) * size_t(gridW_) + size_t(x - minX_)];
+        rowMin_[size_t(r)] = std::min(rowMin_[size_t(r)], x);
+        rowMax_[size_t(r)] = std::max(rowMax_[size_t(r)], x);
+    }
+
+    void renderHline(int ey, int x1, int y1, int x2, int y2)
+    {
+        constexpr int scale = agg::poly_subpixel_scale;
+        int ex1 = x1 >> agg::poly_subpixel_shift;
+        const int ex2 = x2 >> agg::poly_subpixel_shift;
+        const int fx1 = x1 & agg::poly_subpixel_mask;
+        const int fx2 = x2 & agg::poly_subpixel_mask;
+        if (y1 == y2) {
+            setCell(ex2, ey);
+            return;
+        }
+        if (ex1 == ex2) {
+            const int delta = y2 - y1;
+            cell_->cover += delta;
+            cell_->area += (fx1 + fx2) * delta;
+            return;
+        }
+        int p = (scale - fx1) * (y2 - y1);
+        int first = scale;
+        int incr = 1;
+        long long dx = (long long)x2 - (long long)x1;
+        if (dx < 0) {
+            p = fx1 * (y2 - y1);
+            first = 0;
+            incr = -1;
+            dx = -dx;
+        }
+        int delta = int(p / dx);
+        int mod = int(p % dx);
+        if (mod < 0) {
+            delta--;
+            mod += int(dx);
+        }
+        cell_->cover += delta;
+        cell_->area += (fx1 + first) * delta;
+        ex1 += incr;
+        setCell(ex1, ey);
+        y1 += delta;
+        if (ex1 != ex2) {
+            p = scale * (y2 - y1 + delta);
+            int lift = int(p / dx);
+            int rem = int(p % dx);
+            if (rem < 0) {
+                lift--;
+                rem += int(dx);
+            }
+            mod -= int(dx);
+            while (ex1 != ex2) {
+                delta = lift;
+                mod += rem;
+                if (mod >= 0) {
+                    mod -= int(dx);
+                    delta++;
+                }
+                cell_->cover += delta;
+                cell_->area += scale * delta;
+                y1 += delta;
+                ex1 += incr;
+                setCell(ex1, ey);
+            }
+        }
+        delta = y2 - y1;
+        cell_->cover += delta;
+        cell_->area += (fx2 + scale - first) * delta;
+    }
+
+    void denseLine(int x1, int y1, int x2, int y2)
+    {
+        constexpr int scale = agg::poly_subpixel_scale;
+        const long long dx = (long long)x2 - (long long)x1;
+        long long dy = (long long)y2 - (long long)y1;
+        const int ex1 = x1 >> agg::poly_subpixel_shift;
+        int ey1 = y1 >> agg::poly_subpixel_shift;
+        const int ey2 = y2 >> agg::poly_subpixel_shift;
+        const int fy1 = y1 & agg::poly_subpixel_mask;
+        const int fy2 = y2 & agg::poly_subpixel_mask;
+        setCell(ex1, ey1);
+        if (ey1 == ey2) {
+            renderHline(ey1, x1, fy1, x2, fy2);
+            return;
+        }
+        int incr = 1;
+        if (dx == 0) {
+            // Vertical: one cell a row, all alike but the ends.
+            const int ex = x1 >> agg::poly_subpixel_shift;
+            const int twoFx = (x1 - (ex << agg::poly_subpixel_shift)) << 1;
+            int first = scale;
+            if (dy < 0) {
+                first = 0;
+                incr = -1;
+            }
+            int delta = first - fy1;
+            cell_->cover += delta;
+            cell_->area += twoFx * delta;
+            ey1 += incr;
+            setCell(ex, ey1);
+            delta = first + first - scale;
+            const int area = twoFx * delta;
+            while (ey1 != ey2) {
+                cell_->cover += delta;
+                cell_->area += area;
+                ey1 += incr;
+                setCell(ex, ey1);
+            }
+            delta = fy2 - scale + first;
+            cell_->cover += delta;
+            cell_->area += twoFx * delta;
+            return;
+        }
+        long long p = (scale - fy1) * dx;
+        int first = scale;
+        if (dy < 0) {
+            p = fy1 * dx;
+            first = 0;
+            incr = -1;
+            dy = -dy;
+        }
+        int delta = int(p / dy);
+        int mod = int(p % dy);
+        if (mod < 0) {
+            delta--;
+            mod += int(dy);
+        }
+        int xFrom = x1 + delta;
+        renderHline(ey1, x1, fy1, xFrom, first);
+        ey1 += incr;
+        setCell(xFrom >> agg::poly_subpixel_shift, ey1);
+        if (ey1 != ey2) {
+            p = scale * dx;
+            int lift = int(p / dy);
+            int rem = int(p % dy);
+            if (rem < 0) {
+                lift--;
+                rem += int(dy);
+            }
+            mod -= int(dy);
+            while (ey1 != ey2) {
+                delta = lift;
+                mod += rem;
+                if (mod >= 0) {
+                    mod -= int(dy);
+                    delta++;
+                }
+                const int xTo = xFrom + delta;
+                renderHline(ey1, xFrom, scale - first, xTo, first);
+                xFrom = xTo;
+                ey1 += incr;
+                setCell(xFrom >> agg::poly_subpixel_shift, ey1);
+            }
+        }
+        renderHline(ey1, xFrom, scale - first, x2, fy2);
+    }
+
+    template <class Sink>
+    void sweepDense(Sink& sink, int w, int h)
+    {
+        gridW_ = w;
+        if (grid_.size() < size_t(w) * size_t(h))
+            grid_.resize(size_t(w) * size_t(h));
+        rowMin_.assign(size_t(h), std::numeric_limits<int>::max());
+        rowMax_.assign(size_t(h), std::numeric_limits<int>::min());
+        for (const Segment& s : segments_)
+            denseLine(s.x1, s.y1, s.x2, s.y2);
+        if (covers_.size() < size_t(w))
+            covers_.resize(size_t(w));
+        for (int r = 0; r < h; ++r) {
+            const int x0 = rowMin_[size_t(r)], x1 = rowMax_[size_t(r)];
+            if (x0 > x1)
+                continue;
+            Cell* row = grid_.data() + size_t(r) * size_t(w) - minX_;
+            const int y = minY_ + r;
+            int cover = 0;
+            int runX = 0, n = 0;
+            for (int x = x0; x <= x1; ++x) {
+                const Cell c = row[x];
+                row[x] = Cell();
+                cover += c.cover;
+                const unsigned a = alpha((cover << (agg::poly_subpixel_shift + 1)) - c.area);
+                if (a) {
+                    if (!n)
+                        runX = x;
+                    covers_[size_t(n++)] = std::uint8_t(a);
+                } else if (n) {
+                    sink(y, runX, n, covers_.data());
+                    n = 0;
+                }
+            }
+            if (n)
+                sink(y, runX, n, covers_.data());
+        }
+    }
+
+    // ---- libagg's cell list, swept as libagg sweeps it
+    template <class Sink>
+    void sweepCells(Sink& sink)
+    {
+        cells_.reset();
+        for (const Segment& s : segments_)
+            cells_.line(s.x1, s.y1, s.x2, s.y2);
+        cells_.sort_cells();
+        if (cells_.total_cells() == 0)
+            return;
+        const size_t w = size_t(cells_.max_x() - cells_.min_x() + 2);
+        if (covers_.size() < w)
+            covers_.resize(w);
+        for (int y = cells_.min_y(); y <= cells_.max_y(); ++y) {
+            unsigned num = cells_.scanline_num_cells(unsigned(y));
+            const agg::cell_aa* const* cells = cells_.scanline_cells(unsigned(y));
+            int cover = 0;
+            int runX = 0, n = 0;
+            const auto put = [&](int x, int len, unsigned a) {
+                if (n && runX + n != x) {
+                    sink(y, runX, n, covers_.data());
+                    n = 0;
+                }
+                if (!n)
+                    runX = x;
+                std::fill_n(covers_.data() + n, len, std::uint8_t(a));
+                n += len;
+            };
+            while (num) {
+                const agg::cell_aa* cur = *cells;
+                int x = cur->x;
+                int area = cur->area;
+                cover += cur->cover;
+                while (--num) {
+                    cur = *++cells;
+                    if (cur->x != x)
+                        break;
+                    area += cur->area;
+                    cover += cur->cover;
+                }
+                if (area) {
+                    if (const unsigned a = alpha((cover << (agg::poly_subpixel_shift + 1)) - area))
+                        put(x, 1, a);
+                    ++x;
+                }
+                if (num && cur->x > x) {
+                    if (const unsigned a = alpha(cover << (agg::poly_subpixel_shift + 1)))
+                        put(x, cur->x - x, a);
+                }
+            }
+            if (n)
+                sink(y, runX, n, covers_.data());
+        }
+    }
+
+    agg::rasterizer_sl_clip<agg::ras_conv_int> clipper_;
+    std::vector<Segment> segments_;
+    Status status_ = Status::Initial;
+    int startX_ = 0, startY_ = 0;
+    bool evenOdd_ = false;
+    int minX_ = std::numeric_limits<int>::max(), minY_ = std::numeric_limits<int>::max();
+    int maxX_ = std::numeric_limits<int>::min(), maxY_ = std::numeric_limits<int>::min();
+
+    std::vector<Cell> grid_;  // all zero between sweeps
+    int gridW_ = 0;
+    Cell* cell_ = nullptr;
+    std::vector<int> rowMin_, rowMax_;
+    std::vector<std::uint8_t> covers_;
+    agg::rasterizer_cells_aa<agg::cell_aa> cells_;
+};
 
 }  // namespace
 
@@ -159,9 +549,7 @@ struct Agg2D::Impl {
     PixCopy pfCopy{rbuf};
     PixPlus pfPlus{rbuf};
     PixMinus pfMinus{rbuf};
-    agg::rasterizer_scanline_aa<> ras;
-    agg::scanline_p8 slSolid;  // packed: solid runs fill fast
-    agg::scanline_u8 sl;        // per-pixel covers: gradients, collecting
+    ShapeRaster ras;
     agg::span_allocator<agg::rgba8> spans;
 
     bool attached = false;
@@ -220,8 +608,7 @@ struct Agg2D::Impl {
     void setRasterClip()
     {
         ready();
-        ras.reset();
-        ras.clip_box(clip.left(), clip.top(), clip.right() + 1.0, clip.bottom() + 1.0);
+        ras.clipBox(clip.left(), clip.top(), clip.right() + 1.0, clip.bottom() + 1.0);
     }
 
     template <class PixFmt>
@@ -230,7 +617,9 @@ struct Agg2D::Impl {
         agg::renderer_base<PixFmt> rb(pf);
         rb.clip_box(clip.left(), clip.top(), clip.right(), clip.bottom());
         if (p.kind == PaintSource::Kind::Solid) {
-            agg::render_scanlines_aa_solid(ras, slSolid, rb, p.color);
+            ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
+                rb.blend_solid_hspan(x, y, len, p.color, covers);
+            });
             return;
         }
         GradientLut lut;
@@ -238,24 +627,33 @@ struct Agg2D::Impl {
             lut[i] = p.color.gradient(p.color2, i / 255.0);
         agg::trans_affine inv = p.gradient;
         agg::span_interpolator_linear<> interp(inv);
+        const auto renderSpans = [&](auto& gen) {
+            gen.prepare();
+            ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
+                agg::rgba8* colors = spans.allocate(unsigned(len));
+                gen.generate(colors, x, y, unsigned(len));
+                rb.blend_color_hspan(x, y, len, colors, covers, *covers);
+            });
+        };
         if (p.kind == PaintSource::Kind::Linear) {
             agg::gradient_x shape;
             agg::span_gradient<agg::rgba8, agg::span_interpolator_linear<>, agg::gradient_x, GradientLut> gen(
                 interp, shape, lut, 0, p.distance);
-            agg::render_scanlines_aa(ras, sl, rb, spans, gen);
+            renderSpans(gen);
         } else {
             agg::gradient_circle shape;
             agg::span_gradient<agg::rgba8, agg::span_interpolator_linear<>, agg::gradient_circle, GradientLut> gen(
                 interp, shape, lut, 0, p.distance);
-            agg::render_scanlines_aa(ras, sl, rb, spans, gen);
+            renderSpans(gen);
         }
     }
 
     void markDirty()
     {
-        if (!surface || !ras.rewind_scanlines())
+        ras.closePolygon();
+        if (!surface || ras.empty())
             return;
-        surface->markDirty(QRect(QPoint(ras.min_x(), ras.min_y()), QPoint(ras.max_x(), ras.max_y())) & clip);
+        surface->markDirty(ras.bounds() & clip);
     }
 
     // Renders what the rasterizer holds.
@@ -275,18 +673,18 @@ struct Agg2D::Impl {
     void addFill(VertexSource& vs, bool eo)
     {
         setRasterClip();
-        ras.filling_rule(eo ? agg::fill_even_odd : agg::fill_non_zero);
+        ras.fillingRule(eo ? agg::fill_even_odd : agg::fill_non_zero);
         agg::conv_curve<VertexSource> curve(vs);
         curve.approximation_scale(mtx.scale());
         agg::conv_transform<agg::conv_curve<VertexSource>> tr(curve, mtx);
-        ras.add_path(tr);
+        ras.addPath(tr);
     }
 
     template <class VertexSource>
     void addStroke(VertexSource& vs, double width, LineCap c, LineJoin j)
     {
         setRasterClip();
-        ras.filling_rule(agg::fill_non_zero);
+        ras.fillingRule(agg::fill_non_zero);
         agg::conv_curve<VertexSource> curve(vs);
         curve.approximation_scale(mtx.scale());
         agg::conv_stroke<agg::conv_curve<VertexSource>> stroke(curve);
@@ -297,7 +695,7 @@ struct Agg2D::Impl {
                                                 : agg::miter_join);
         stroke.approximation_scale(mtx.scale());
         agg::conv_transform<agg::conv_stroke<agg::conv_curve<VertexSource>>> tr(stroke, mtx);
-        ras.add_path(tr);
+        ras.addPath(tr);
     }
 
     template <class VertexSource>
@@ -325,25 +723,15 @@ struct Agg2D::Impl {
             coverage.assign(need, 0);
             coverageBox = QRect();
         }
-        if (!ras.rewind_scanlines())
-            return;
-        sl.reset(ras.min_x(), ras.max_x());
-        while (ras.sweep_scanline(sl)) {
-            const int y = sl.y();
-            if (y < clip.top() || y > clip.bottom())
-                continue;
-            unsigned n = sl.num_spans();
-            for (auto span = sl.begin(); n; --n, ++span) {
-                for (int k = 0; k < span->len; ++k) {
-                    const int x = span->x + k;
-                    if (x < clip.left() || x > clip.right())
-                        continue;
-                    std::uint8_t& c = coverage[size_t(y) * size_t(w) + size_t(x)];
-                    c = std::max(c, span->covers[k]);
-                }
-                coverageBox |= QRect(span->x, y, span->len, 1) & clip;
-            }
-        }
+        const QRect c = clip;
+        ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
+            if (y < c.top() || y > c.bottom())
+                return;
+            std::uint8_t* row = coverage.data() + size_t(y) * size_t(w);
+            for (int k = std::max(0, c.left() - x); k < len && x + k <= c.right(); ++k)
+                row[x + k] = std::max(row[x + k], covers[k]);
+            coverageBox |= QRect(x, y, len, 1) & c;
+        });
         ras.reset();
     }
 
