@@ -22,14 +22,20 @@
 #include <agg_span_interpolator_linear.h>
 #include <agg_trans_affine.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QFontMetricsF>
 #include <QPainterPath>
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace pf {
@@ -89,6 +95,71 @@ struct PaintSource {
 };
 
 bool isVertexCmd(unsigned cmd) { return agg::is_vertex(cmd); }
+
+// libagg's source-over blend of a solid colour into bgra32 pixels
+// (blender_rgba), `len` of them with their coverage: each channel goes from
+// p towards the colour's q by a = coverage x alpha / 255, rounded, and alpha
+// towards 255 alike (libagg's prelerp). That is p + d(max(q - p, 0) a) -
+// d(max(p - q, 0) a), d(x) = x / 255 rounded, which 16-bit lanes hold: four
+// pixels at a time, the same bytes.
+void blendSolidSpan(std::uint8_t* p, const std::uint8_t* covers, int len, agg::rgba8 c)
+{
+    using Order = agg::order_bgra;
+    using C = agg::rgba8;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k128 = _mm_set1_epi16(128);
+    const __m128i alpha = _mm_set1_epi16(c.a);
+    static_assert(Order::B == 0 && Order::G == 1 && Order::R == 2 && Order::A == 3);
+    const __m128i colour = _mm_set_epi16(255, c.r, c.g, c.b, 255, c.r, c.g, c.b);
+    std::uint8_t solidBytes[4];
+    solidBytes[Order::R] = c.r;
+    solidBytes[Order::G] = c.g;
+    solidBytes[Order::B] = c.b;
+    solidBytes[Order::A] = c.a;
+    std::uint32_t solid;
+    std::memcpy(&solid, solidBytes, 4);
+    const __m128i solid4 = _mm_set1_epi32(int(solid));
+    const auto div255 = [&](__m128i x) {
+        x = _mm_add_epi16(x, k128);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    const auto towards = [&](__m128i px, __m128i a) {
+        const __m128i up = div255(_mm_mullo_epi16(_mm_subs_epu16(colour, px), a));
+        const __m128i down = div255(_mm_mullo_epi16(_mm_subs_epu16(px, colour), a));
+        return _mm_sub_epi16(_mm_add_epi16(px, up), down);
+    };
+    for (; i + 4 <= len; i += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, covers + i, 4);
+        auto* dst = reinterpret_cast<__m128i*>(p + size_t(i) * 4);
+        if (four == 0xFFFFFFFFu && c.a == 255) {
+            _mm_storeu_si128(dst, solid4);
+            continue;
+        }
+        __m128i a = _mm_cvtsi32_si128(int(four));
+        a = _mm_unpacklo_epi8(a, a);
+        a = _mm_unpacklo_epi16(a, a);  // each coverage four times
+        __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
+        if (c.a != 255) {
+            aLo = div255(_mm_mullo_epi16(aLo, alpha));
+            aHi = div255(_mm_mullo_epi16(aHi, alpha));
+        }
+        const __m128i px = _mm_loadu_si128(dst);
+        const __m128i lo = towards(_mm_unpacklo_epi8(px, zero), aLo);
+        const __m128i hi = towards(_mm_unpackhi_epi8(px, zero), aHi);
+        _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (p += size_t(i) * 4; i < len; ++i, p += 4) {
+        const C::value_type a = C::mult_cover(c.a, covers[i]);
+        p[Order::R] = C::lerp(p[Order::R], c.r, a);
+        p[Order::G] = C::lerp(p[Order::G], c.g, a);
+        p[Order::B] = C::lerp(p[Order::B], c.b, a);
+        p[Order::A] = C::prelerp(p[Order::A], a, a);
+    }
+}
 
 // The coverage of one shape, pixel for pixel the one libagg's scanline
 // rasterizer works out (the same clipping, the same cells from libagg's
@@ -390,19 +461,31 @@ private:
             const int y = minY_ + r;
             int cover = 0;
             int runX = 0, n = 0;
-            for (int x = x0; x <= x1; ++x) {
+            for (int x = x0; x <= x1;) {
                 const Cell c = row[x];
-                row[x] = Cell();
-                cover += c.cover;
-                const unsigned a = alpha((cover << (agg::poly_subpixel_shift + 1)) - c.area);
+                unsigned a;
+                int len = 1;
+                if (c.cover == 0 && c.area == 0) {
+                    // Cells no edge reached, inside the shape or between its
+                    // parts: one alpha for the stretch.
+                    while (x + len <= x1 && row[x + len].cover == 0 && row[x + len].area == 0)
+                        ++len;
+                    a = alpha(cover << (agg::poly_subpixel_shift + 1));
+                } else {
+                    row[x] = Cell();
+                    cover += c.cover;
+                    a = alpha((cover << (agg::poly_subpixel_shift + 1)) - c.area);
+                }
                 if (a) {
                     if (!n)
                         runX = x;
-                    covers_[size_t(n++)] = std::uint8_t(a);
+                    std::fill_n(covers_.data() + n, len, std::uint8_t(a));
+                    n += len;
                 } else if (n) {
                     sink(y, runX, n, covers_.data());
                     n = 0;
                 }
+                x += len;
             }
             if (n)
                 sink(y, runX, n, covers_.data());
@@ -611,15 +694,36 @@ struct Agg2D::Impl {
         ras.clipBox(clip.left(), clip.top(), clip.right() + 1.0, clip.bottom() + 1.0);
     }
 
+    // A solid colour over the picture in the copy mode, the one every view
+    // paints in.
+    void blendSolidCopy(int y, int x, int len, const std::uint8_t* covers, agg::rgba8 c)
+    {
+        if (y < clip.top() || y > clip.bottom() || c.a == 0)
+            return;
+        if (x < clip.left()) {
+            len -= clip.left() - x;
+            covers += clip.left() - x;
+            x = clip.left();
+        }
+        len = std::min(len, clip.right() + 1 - x);
+        if (len > 0)
+            blendSolidSpan(rbuf.row_ptr(y) + size_t(x) * 4, covers, len, c);
+    }
+
     template <class PixFmt>
     void renderWith(PixFmt& pf, const PaintSource& p)
     {
         agg::renderer_base<PixFmt> rb(pf);
         rb.clip_box(clip.left(), clip.top(), clip.right(), clip.bottom());
         if (p.kind == PaintSource::Kind::Solid) {
-            ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
-                rb.blend_solid_hspan(x, y, len, p.color, covers);
-            });
+            if constexpr (std::is_same_v<PixFmt, PixCopy>)
+                ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
+                    blendSolidCopy(y, x, len, covers, p.color);
+                });
+            else
+                ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
+                    rb.blend_solid_hspan(x, y, len, p.color, covers);
+                });
             return;
         }
         GradientLut lut;
@@ -656,12 +760,31 @@ struct Agg2D::Impl {
         surface->markDirty(ras.bounds() & clip);
     }
 
+    // Asks for the picture's rows under the shape while its cells are
+    // worked out: blending edge pixels reads them, and a board view is far
+    // larger than the processor's caches.
+    void prefetch()
+    {
+        if (ras.empty())
+            return;
+        const QRect r = ras.bounds() & clip;
+        if (r.isEmpty() || r.height() * ((r.width() >> 4) + 1) > 256)
+            return;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const std::uint8_t* row = rbuf.row_ptr(y);
+            for (int x = r.left() & ~15; x <= r.right(); x += 16)
+                __builtin_prefetch(row + size_t(x) * 4, 1);
+            __builtin_prefetch(row + size_t(r.right()) * 4, 1);
+        }
+    }
+
     // Renders what the rasterizer holds.
     void render(const PaintSource& p)
     {
         if (!ready() || p.kind == PaintSource::Kind::None)
             return;
         markDirty();
+        prefetch();
         switch (blend) {
         case BlendMode::Copy: renderWith(pfCopy, p); break;
         case BlendMode::Plus: renderWith(pfPlus, p); break;
