@@ -105,7 +105,6 @@ bool isVertexCmd(unsigned cmd) { return agg::is_vertex(cmd); }
 void blendSolidSpan(std::uint8_t* p, const std::uint8_t* covers, int len, agg::rgba8 c)
 {
     using Order = agg::order_bgra;
-    using C = agg::rgba8;
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -130,6 +129,13 @@ void blendSolidSpan(std::uint8_t* p, const std::uint8_t* covers, int len, agg::r
         const __m128i down = div255(_mm_mullo_epi16(_mm_subs_epu16(px, colour), a));
         return _mm_sub_epi16(_mm_add_epi16(px, up), down);
     };
+    // Each coverage four times, for a pixel's four channels.
+    const auto spread = [&](std::uint32_t fourCovers) {
+        __m128i a = _mm_cvtsi32_si128(int(fourCovers));
+        a = _mm_unpacklo_epi8(a, a);
+        return _mm_unpacklo_epi16(a, a);
+    };
+    const auto weigh = [&](__m128i a) { return c.a == 255 ? a : div255(_mm_mullo_epi16(a, alpha)); };
     for (; i + 4 <= len; i += 4) {
         std::uint32_t four;
         std::memcpy(&four, covers + i, 4);
@@ -138,27 +144,42 @@ void blendSolidSpan(std::uint8_t* p, const std::uint8_t* covers, int len, agg::r
             _mm_storeu_si128(dst, solid4);
             continue;
         }
-        __m128i a = _mm_cvtsi32_si128(int(four));
-        a = _mm_unpacklo_epi8(a, a);
-        a = _mm_unpacklo_epi16(a, a);  // each coverage four times
-        __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
-        if (c.a != 255) {
-            aLo = div255(_mm_mullo_epi16(aLo, alpha));
-            aHi = div255(_mm_mullo_epi16(aHi, alpha));
-        }
+        const __m128i a = spread(four);
         const __m128i px = _mm_loadu_si128(dst);
-        const __m128i lo = towards(_mm_unpacklo_epi8(px, zero), aLo);
-        const __m128i hi = towards(_mm_unpackhi_epi8(px, zero), aHi);
+        const __m128i lo = towards(_mm_unpacklo_epi8(px, zero), weigh(_mm_unpacklo_epi8(a, zero)));
+        const __m128i hi = towards(_mm_unpackhi_epi8(px, zero), weigh(_mm_unpackhi_epi8(a, zero)));
         _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
     }
-#endif
-    for (p += size_t(i) * 4; i < len; ++i, p += 4) {
+    // The last one to three pixels, two and one at a time.
+    if (i + 2 <= len) {
+        std::uint16_t two;
+        std::memcpy(&two, covers + i, 2);
+        std::uint8_t* dst = p + size_t(i) * 4;
+        const __m128i a = weigh(_mm_unpacklo_epi8(spread(two), zero));
+        const __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst));
+        const __m128i out = towards(_mm_unpacklo_epi8(px, zero), a);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out, out));
+        i += 2;
+    }
+    if (i < len) {
+        std::uint8_t* dst = p + size_t(i) * 4;
+        std::uint32_t pixel;
+        std::memcpy(&pixel, dst, 4);
+        const __m128i a = weigh(_mm_unpacklo_epi8(spread(covers[i]), zero));
+        const __m128i out = towards(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero), a);
+        pixel = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+        std::memcpy(dst, &pixel, 4);
+    }
+#else
+    using C = agg::rgba8;
+    for (; i < len; ++i, p += 4) {
         const C::value_type a = C::mult_cover(c.a, covers[i]);
         p[Order::R] = C::lerp(p[Order::R], c.r, a);
         p[Order::G] = C::lerp(p[Order::G], c.g, a);
         p[Order::B] = C::lerp(p[Order::B], c.b, a);
         p[Order::A] = C::prelerp(p[Order::A], a, a);
     }
+#endif
 }
 
 // The coverage of one shape, pixel for pixel the one libagg's scanline
@@ -265,18 +286,21 @@ private:
 
     static int upscale(double v) { return agg::iround(v * double(agg::poly_subpixel_scale)); }
 
-    unsigned alpha(int area) const
+    template <bool EvenOdd>
+    static unsigned alphaOf(int area)
     {
         int cover = area >> (agg::poly_subpixel_shift * 2 + 1 - 8);
         if (cover < 0)
             cover = -cover;
-        if (evenOdd_) {
+        if constexpr (EvenOdd) {
             cover &= 511;
             if (cover > 256)
                 cover = 512 - cover;
         }
         return unsigned(std::min(cover, 255));
     }
+
+    unsigned alpha(int area) const { return evenOdd_ ? alphaOf<true>(area) : alphaOf<false>(area); }
 
     // ---- the dense grid: libagg's cell arithmetic, each cell summed where
     // it lies (the sums libagg's sweep forms from its sorted cells)
@@ -451,8 +475,35 @@ private:
         rowMax_.assign(size_t(h), std::numeric_limits<int>::min());
         for (const Segment& s : segments_)
             denseLine(s.x1, s.y1, s.x2, s.y2);
-        if (covers_.size() < size_t(w))
-            covers_.resize(size_t(w));
+        if (covers_.size() < size_t(w) + 8)
+            covers_.resize(size_t(w) + 8);
+        if (evenOdd_)
+            sweepRows<true>(sink, w, h);
+        else
+            sweepRows<false>(sink, w, h);
+    }
+
+    static bool untouched(const Cell& c)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        return bits == 0;
+    }
+
+    // Up to 7 bytes beyond `len` may be written.
+    static void fillCovers(std::uint8_t* d, int len, unsigned a)
+    {
+        const std::uint64_t bytes = 0x0101010101010101ull * a;
+        for (int k = 0; k < len; k += 8)
+            std::memcpy(d + k, &bytes, 8);
+    }
+
+    template <bool EvenOdd, class Sink>
+    void sweepRows(Sink& sink, int w, int h)
+    {
+        static_assert(sizeof(Cell) == sizeof(std::uint64_t));
+        constexpr int shift = agg::poly_subpixel_shift + 1;
+        std::uint8_t* covers = covers_.data();
         for (int r = 0; r < h; ++r) {
             const int x0 = rowMin_[size_t(r)], x1 = rowMax_[size_t(r)];
             if (x0 > x1)
@@ -465,30 +516,32 @@ private:
                 const Cell c = row[x];
                 unsigned a;
                 int len = 1;
-                if (c.cover == 0 && c.area == 0) {
+                if (untouched(c)) {
                     // Cells no edge reached, inside the shape or between its
                     // parts: one alpha for the stretch.
-                    while (x + len <= x1 && row[x + len].cover == 0 && row[x + len].area == 0)
+                    while (x + len <= x1 && untouched(row[x + len]))
                         ++len;
-                    a = alpha(cover << (agg::poly_subpixel_shift + 1));
+                    a = alphaOf<EvenOdd>(cover << shift);
+                    if (a)
+                        fillCovers(covers + n, len, a);
                 } else {
                     row[x] = Cell();
                     cover += c.cover;
-                    a = alpha((cover << (agg::poly_subpixel_shift + 1)) - c.area);
+                    a = alphaOf<EvenOdd>((cover << shift) - c.area);
+                    covers[n] = std::uint8_t(a);
                 }
                 if (a) {
                     if (!n)
                         runX = x;
-                    std::fill_n(covers_.data() + n, len, std::uint8_t(a));
                     n += len;
                 } else if (n) {
-                    sink(y, runX, n, covers_.data());
+                    sink(y, runX, n, covers);
                     n = 0;
                 }
                 x += len;
             }
             if (n)
-                sink(y, runX, n, covers_.data());
+                sink(y, runX, n, covers);
         }
     }
 
