@@ -332,18 +332,18 @@ private:
         int p = (scale - fx1) * (y2 - y1);
         int first = scale;
         int incr = 1;
-        long long dx = (long long)x2 - (long long)x1;
+        int dx = x2 - x1;
         if (dx < 0) {
             p = fx1 * (y2 - y1);
             first = 0;
             incr = -1;
             dx = -dx;
         }
-        int delta = int(p / dx);
-        int mod = int(p % dx);
+        int delta = p / dx;
+        int mod = p % dx;
         if (mod < 0) {
             delta--;
-            mod += int(dx);
+            mod += dx;
         }
         cell_->cover += delta;
         cell_->area += (fx1 + first) * delta;
@@ -352,18 +352,18 @@ private:
         y1 += delta;
         if (ex1 != ex2) {
             p = scale * (y2 - y1 + delta);
-            int lift = int(p / dx);
-            int rem = int(p % dx);
+            int lift = p / dx;
+            int rem = p % dx;
             if (rem < 0) {
                 lift--;
-                rem += int(dx);
+                rem += dx;
             }
-            mod -= int(dx);
+            mod -= dx;
             while (ex1 != ex2) {
                 delta = lift;
                 mod += rem;
                 if (mod >= 0) {
-                    mod -= int(dx);
+                    mod -= dx;
                     delta++;
                 }
                 cell_->cover += delta;
@@ -381,8 +381,10 @@ private:
     void denseLine(int x1, int y1, int x2, int y2)
     {
         constexpr int scale = agg::poly_subpixel_scale;
-        const long long dx = (long long)x2 - (long long)x1;
-        long long dy = (long long)y2 - (long long)y1;
+        // libagg works in 64 bits; the grid's bounds (under 16384 cells
+        // across, 2^18 in all) keep every product here within 31.
+        const int dx = x2 - x1;
+        int dy = y2 - y1;
         const int ex1 = x1 >> agg::poly_subpixel_shift;
         int ey1 = y1 >> agg::poly_subpixel_shift;
         const int ey2 = y2 >> agg::poly_subpixel_shift;
@@ -421,7 +423,7 @@ private:
             cell_->area += twoFx * delta;
             return;
         }
-        long long p = (scale - fy1) * dx;
+        int p = (scale - fy1) * dx;
         int first = scale;
         if (dy < 0) {
             p = fy1 * dx;
@@ -429,11 +431,11 @@ private:
             incr = -1;
             dy = -dy;
         }
-        int delta = int(p / dy);
-        int mod = int(p % dy);
+        int delta = p / dy;
+        int mod = p % dy;
         if (mod < 0) {
             delta--;
-            mod += int(dy);
+            mod += dy;
         }
         int xFrom = x1 + delta;
         renderHline(ey1, x1, fy1, xFrom, first);
@@ -441,18 +443,18 @@ private:
         setCell(xFrom >> agg::poly_subpixel_shift, ey1);
         if (ey1 != ey2) {
             p = scale * dx;
-            int lift = int(p / dy);
-            int rem = int(p % dy);
+            int lift = p / dy;
+            int rem = p % dy;
             if (rem < 0) {
                 lift--;
-                rem += int(dy);
+                rem += dy;
             }
-            mod -= int(dy);
+            mod -= dy;
             while (ey1 != ey2) {
                 delta = lift;
                 mod += rem;
                 if (mod >= 0) {
-                    mod -= int(dy);
+                    mod -= dy;
                     delta++;
                 }
                 const int xTo = xFrom + delta;
