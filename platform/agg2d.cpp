@@ -638,15 +638,60 @@ struct AggPath::Impl {
     agg::path_storage ps;
 };
 
-AggPath::AggPath() : d_(std::make_unique<Impl>()) {}
-AggPath::~AggPath() = default;
+namespace {
+
+// A paint makes and drops paths by the thousand; each thread keeps the
+// storage of a few for its next paths.
+class PathPool {
+public:
+    ~PathPool() { closed() = true; }
+
+    static std::unique_ptr<AggPath::Impl> take()
+    {
+        if (!closed() && !pool.free_.empty()) {
+            std::unique_ptr<AggPath::Impl> p = std::move(pool.free_.back());
+            pool.free_.pop_back();
+            return p;
+        }
+        return std::make_unique<AggPath::Impl>();
+    }
+
+    static void give(std::unique_ptr<AggPath::Impl> p)
+    {
+        if (!p || closed() || pool.free_.size() >= 16)
+            return;
+        // A long path's blocks go back to the heap.
+        if (p->ps.total_vertices() > 256)
+            p->ps.free_all();
+        else
+            p->ps.remove_all();
+        pool.free_.push_back(std::move(p));
+    }
+
+private:
+    // Paths outliving the pool (at the thread's end) are simply freed.
+    static bool& closed()
+    {
+        thread_local bool c = false;
+        return c;
+    }
+    static thread_local PathPool pool;
+    std::vector<std::unique_ptr<AggPath::Impl>> free_;
+};
+
+thread_local PathPool PathPool::pool;
+
+}  // namespace
+
+AggPath::AggPath() : d_(PathPool::take()) {}
+AggPath::~AggPath() { PathPool::give(std::move(d_)); }
 AggPath::AggPath(const AggPath& o) : d_(std::make_unique<Impl>(*o.d_)) {}
 AggPath& AggPath::operator=(const AggPath& o)
 {
     *d_ = *o.d_;
     return *this;
 }
-AggPath::AggPath(AggPath&& o) noexcept : d_(std::make_unique<Impl>()) { std::swap(d_, o.d_); }
+AggPath::AggPath(AggPath&& o) noexcept : d_(PathPool::take()) { std::swap(d_, o.d_); }
 AggPath& AggPath::operator=(AggPath&& o) noexcept
 {
     std::swap(d_, o.d_);
@@ -689,6 +734,9 @@ struct Agg2D::Impl {
     PixMinus pfMinus{rbuf};
     ShapeRaster ras;
     agg::span_allocator<agg::rgba8> spans;
+    agg::path_storage noPath;
+    agg::conv_curve<agg::path_storage> pathCurve{noPath};
+    agg::conv_stroke<agg::conv_curve<agg::path_storage>> pathStroke{pathCurve};
 
     bool attached = false;
     Surface* surface = nullptr;
@@ -854,8 +902,30 @@ struct Agg2D::Impl {
         ras.fillingRule(eo ? agg::fill_even_odd : agg::fill_non_zero);
         agg::conv_curve<VertexSource> curve(vs);
         curve.approximation_scale(mtx.scale());
-        agg::conv_transform<agg::conv_curve<VertexSource>> tr(curve, mtx);
+        addTransformed(curve);
+    }
+
+    // The transformation, left out when it is exactly none.
+    template <class VertexSource>
+    void addTransformed(VertexSource& vs)
+    {
+        if (mtx.sx == 1 && mtx.shy == 0 && mtx.shx == 0 && mtx.sy == 1 && mtx.tx == 0 && mtx.ty == 0) {
+            ras.addPath(vs);
+            return;
+        }
+        agg::conv_transform<VertexSource> tr(vs, mtx);
         ras.addPath(tr);
+    }
+
+    template <class Stroke>
+    void setUpStroke(Stroke& stroke, double width, LineCap c, LineJoin j)
+    {
+        stroke.width(width);
+        stroke.line_cap(c == LineCap::Round ? agg::round_cap : c == LineCap::Square ? agg::square_cap : agg::butt_cap);
+        stroke.line_join(j == LineJoin::Round ? agg::round_join
+                         : j == LineJoin::Bevel ? agg::bevel_join
+                                                : agg::miter_join);
+        stroke.approximation_scale(mtx.scale());
     }
 
     template <class VertexSource>
@@ -866,14 +936,21 @@ struct Agg2D::Impl {
         agg::conv_curve<VertexSource> curve(vs);
         curve.approximation_scale(mtx.scale());
         agg::conv_stroke<agg::conv_curve<VertexSource>> stroke(curve);
-        stroke.width(width);
-        stroke.line_cap(c == LineCap::Round ? agg::round_cap : c == LineCap::Square ? agg::square_cap : agg::butt_cap);
-        stroke.line_join(j == LineJoin::Round ? agg::round_join
-                         : j == LineJoin::Bevel ? agg::bevel_join
-                                                : agg::miter_join);
-        stroke.approximation_scale(mtx.scale());
-        agg::conv_transform<agg::conv_stroke<agg::conv_curve<VertexSource>>> tr(stroke, mtx);
-        ras.addPath(tr);
+        setUpStroke(stroke, width, c, j);
+        addTransformed(stroke);
+    }
+
+    // Paths, the common case, go through one stroke generator that keeps
+    // its vertex storage from stroke to stroke.
+    void addStroke(agg::path_storage& ps, double width, LineCap c, LineJoin j)
+    {
+        setRasterClip();
+        ras.fillingRule(agg::fill_non_zero);
+        pathCurve.attach(ps);
+        pathCurve.approximation_scale(mtx.scale());
+        setUpStroke(pathStroke, width, c, j);
+        addTransformed(pathStroke);
+        pathCurve.attach(noPath);
     }
 
     template <class VertexSource>
