@@ -492,6 +492,14 @@ private:
         return bits == 0;
     }
 
+    // Two cells at once.
+    static bool untouched2(const Cell* c)
+    {
+        std::uint64_t bits[2];
+        std::memcpy(bits, c, sizeof bits);
+        return (bits[0] | bits[1]) == 0;
+    }
+
     // Up to 7 bytes beyond `len` may be written.
     static void fillCovers(std::uint8_t* d, int len, unsigned a)
     {
@@ -521,6 +529,8 @@ private:
                 if (untouched(c)) {
                     // Cells no edge reached, inside the shape or between its
                     // parts: one alpha for the stretch.
+                    while (x + len + 1 <= x1 && untouched2(row + x + len))
+                        len += 2;
                     while (x + len <= x1 && untouched(row[x + len]))
                         ++len;
                     a = alphaOf<EvenOdd>(cover << shift);
@@ -719,10 +729,63 @@ void AggPath::arc(double cx, double cy, double rx, double ry, double start, doub
         d_->ps.concat_path(a);
 }
 
+namespace {
+
+// agg::ellipse with its automatic step count works out an arc cosine and a
+// sine and cosine a vertex; a board has thousands of discs of a few sizes.
+// The same numbers, kept per thread: the step count of the last size, and
+// the sines and cosines of each step count's angles.
+unsigned ellipseSteps(double ra)
+{
+    thread_local double lastRa = -1;
+    thread_local unsigned lastSteps = 0;
+    if (ra != lastRa) {
+        const double da = std::acos(ra / (ra + 0.125)) * 2;
+        lastSteps = agg::uround(2 * agg::pi / da);
+        lastRa = ra;
+    }
+    return lastSteps;
+}
+
+const std::vector<QPointF>& unitCircle(unsigned steps)
+{
+    thread_local std::vector<std::vector<QPointF>> circles;
+    if (circles.size() <= steps)
+        circles.resize(steps + 1);
+    std::vector<QPointF>& c = circles[steps];
+    if (c.empty()) {
+        c.reserve(steps);
+        for (unsigned i = 0; i < steps; ++i) {
+            const double angle = double(i) / double(steps) * 2.0 * agg::pi;
+            c.emplace_back(std::cos(angle), std::sin(angle));
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
 void AggPath::ellipse(double cx, double cy, double rx, double ry)
 {
-    agg::ellipse e(cx, cy, rx, ry);
-    d_->ps.concat_path(e);
+    const double ra = (std::fabs(rx) + std::fabs(ry)) / 2;
+    auto& vertices = d_->ps.vertices();
+    double x = 0, y = 0;
+    // Huge (or broken) radii take many steps, computed as they come.
+    if (!(ra < 4096)) {
+        agg::ellipse e(cx, cy, rx, ry);
+        unsigned cmd;
+        while (!agg::is_stop(cmd = e.vertex(&x, &y)))
+            vertices.add_vertex(x, y, cmd);
+        return;
+    }
+    const std::vector<QPointF>& circle = unitCircle(ellipseSteps(ra));
+    for (size_t i = 0; i < circle.size(); ++i) {
+        x = cx + circle[i].x() * rx;
+        y = cy + circle[i].y() * ry;
+        vertices.add_vertex(x, y, i == 0 ? agg::path_cmd_move_to : agg::path_cmd_line_to);
+    }
+    // As agg::ellipse ends its figure (at the last vertex's coordinates).
+    vertices.add_vertex(x, y, unsigned(agg::path_cmd_end_poly) | agg::path_flags_close | agg::path_flags_ccw);
 }
 
 // ---------------------------------------------------------------- Agg2D state
