@@ -97,90 +97,103 @@ struct PaintSource {
 bool isVertexCmd(unsigned cmd) { return agg::is_vertex(cmd); }
 
 // libagg's source-over blend of a solid colour into bgra32 pixels
-// (blender_rgba), `len` of them with their coverage: each channel goes from
-// p towards the colour's q by a = coverage x alpha / 255, rounded, and alpha
-// towards 255 alike (libagg's prelerp). That is p + d(max(q - p, 0) a) -
+// (blender_rgba) with their coverage: each channel goes from p towards the
+// colour's q by a = coverage x alpha / 255, rounded, and alpha towards 255
+// alike (libagg's prelerp). That is p + d(max(q - p, 0) a) -
 // d(max(p - q, 0) a), d(x) = x / 255 rounded, which 16-bit lanes hold: four
 // pixels at a time, the same bytes.
-void blendSolidSpan(std::uint8_t* p, const std::uint8_t* covers, int len, agg::rgba8 c)
-{
-    using Order = agg::order_bgra;
-    int i = 0;
+class SolidCopyBlender {
+public:
+    explicit SolidCopyBlender(agg::rgba8 c) : c_(c)
+    {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i k128 = _mm_set1_epi16(128);
-    const __m128i alpha = _mm_set1_epi16(c.a);
-    static_assert(Order::B == 0 && Order::G == 1 && Order::R == 2 && Order::A == 3);
-    const __m128i colour = _mm_set_epi16(255, c.r, c.g, c.b, 255, c.r, c.g, c.b);
-    std::uint8_t solidBytes[4];
-    solidBytes[Order::R] = c.r;
-    solidBytes[Order::G] = c.g;
-    solidBytes[Order::B] = c.b;
-    solidBytes[Order::A] = c.a;
-    std::uint32_t solid;
-    std::memcpy(&solid, solidBytes, 4);
-    const __m128i solid4 = _mm_set1_epi32(int(solid));
-    const auto div255 = [&](__m128i x) {
-        x = _mm_add_epi16(x, k128);
+        using Order = agg::order_bgra;
+        static_assert(Order::B == 0 && Order::G == 1 && Order::R == 2 && Order::A == 3);
+        alpha_ = _mm_set1_epi16(c.a);
+        colour_ = _mm_set_epi16(255, c.r, c.g, c.b, 255, c.r, c.g, c.b);
+        solid4_ = _mm_set1_epi32(int(std::uint32_t(c.b) | std::uint32_t(c.g) << 8 | std::uint32_t(c.r) << 16 |
+                                     std::uint32_t(c.a) << 24));
+#endif
+    }
+
+    void span(std::uint8_t* p, const std::uint8_t* covers, int len) const
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= len; i += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, covers + i, 4);
+            auto* dst = reinterpret_cast<__m128i*>(p + size_t(i) * 4);
+            if (four == 0xFFFFFFFFu && c_.a == 255) {
+                _mm_storeu_si128(dst, solid4_);
+                continue;
+            }
+            const __m128i a = spread(four);
+            const __m128i px = _mm_loadu_si128(dst);
+            const __m128i lo = towards(_mm_unpacklo_epi8(px, zero), weigh(_mm_unpacklo_epi8(a, zero)));
+            const __m128i hi = towards(_mm_unpackhi_epi8(px, zero), weigh(_mm_unpackhi_epi8(a, zero)));
+            _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
+        }
+        // The last one to three pixels, two and one at a time.
+        if (i + 2 <= len) {
+            std::uint16_t two;
+            std::memcpy(&two, covers + i, 2);
+            std::uint8_t* dst = p + size_t(i) * 4;
+            const __m128i a = weigh(_mm_unpacklo_epi8(spread(two), zero));
+            const __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst));
+            const __m128i out = towards(_mm_unpacklo_epi8(px, zero), a);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out, out));
+            i += 2;
+        }
+        if (i < len) {
+            std::uint8_t* dst = p + size_t(i) * 4;
+            std::uint32_t pixel;
+            std::memcpy(&pixel, dst, 4);
+            const __m128i a = weigh(_mm_unpacklo_epi8(spread(covers[i]), zero));
+            const __m128i out = towards(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero), a);
+            pixel = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+            std::memcpy(dst, &pixel, 4);
+        }
+#else
+        using Order = agg::order_bgra;
+        using C = agg::rgba8;
+        for (; i < len; ++i, p += 4) {
+            const C::value_type a = C::mult_cover(c_.a, covers[i]);
+            p[Order::R] = C::lerp(p[Order::R], c_.r, a);
+            p[Order::G] = C::lerp(p[Order::G], c_.g, a);
+            p[Order::B] = C::lerp(p[Order::B], c_.b, a);
+            p[Order::A] = C::prelerp(p[Order::A], a, a);
+        }
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    static __m128i div255(__m128i x)
+    {
+        x = _mm_add_epi16(x, _mm_set1_epi16(128));
         return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-    };
-    const auto towards = [&](__m128i px, __m128i a) {
-        const __m128i up = div255(_mm_mullo_epi16(_mm_subs_epu16(colour, px), a));
-        const __m128i down = div255(_mm_mullo_epi16(_mm_subs_epu16(px, colour), a));
+    }
+    __m128i towards(__m128i px, __m128i a) const
+    {
+        const __m128i up = div255(_mm_mullo_epi16(_mm_subs_epu16(colour_, px), a));
+        const __m128i down = div255(_mm_mullo_epi16(_mm_subs_epu16(px, colour_), a));
         return _mm_sub_epi16(_mm_add_epi16(px, up), down);
-    };
+    }
     // Each coverage four times, for a pixel's four channels.
-    const auto spread = [&](std::uint32_t fourCovers) {
+    static __m128i spread(std::uint32_t fourCovers)
+    {
         __m128i a = _mm_cvtsi32_si128(int(fourCovers));
         a = _mm_unpacklo_epi8(a, a);
         return _mm_unpacklo_epi16(a, a);
-    };
-    const auto weigh = [&](__m128i a) { return c.a == 255 ? a : div255(_mm_mullo_epi16(a, alpha)); };
-    for (; i + 4 <= len; i += 4) {
-        std::uint32_t four;
-        std::memcpy(&four, covers + i, 4);
-        auto* dst = reinterpret_cast<__m128i*>(p + size_t(i) * 4);
-        if (four == 0xFFFFFFFFu && c.a == 255) {
-            _mm_storeu_si128(dst, solid4);
-            continue;
-        }
-        const __m128i a = spread(four);
-        const __m128i px = _mm_loadu_si128(dst);
-        const __m128i lo = towards(_mm_unpacklo_epi8(px, zero), weigh(_mm_unpacklo_epi8(a, zero)));
-        const __m128i hi = towards(_mm_unpackhi_epi8(px, zero), weigh(_mm_unpackhi_epi8(a, zero)));
-        _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
     }
-    // The last one to three pixels, two and one at a time.
-    if (i + 2 <= len) {
-        std::uint16_t two;
-        std::memcpy(&two, covers + i, 2);
-        std::uint8_t* dst = p + size_t(i) * 4;
-        const __m128i a = weigh(_mm_unpacklo_epi8(spread(two), zero));
-        const __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst));
-        const __m128i out = towards(_mm_unpacklo_epi8(px, zero), a);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out, out));
-        i += 2;
-    }
-    if (i < len) {
-        std::uint8_t* dst = p + size_t(i) * 4;
-        std::uint32_t pixel;
-        std::memcpy(&pixel, dst, 4);
-        const __m128i a = weigh(_mm_unpacklo_epi8(spread(covers[i]), zero));
-        const __m128i out = towards(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero), a);
-        pixel = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
-        std::memcpy(dst, &pixel, 4);
-    }
-#else
-    using C = agg::rgba8;
-    for (; i < len; ++i, p += 4) {
-        const C::value_type a = C::mult_cover(c.a, covers[i]);
-        p[Order::R] = C::lerp(p[Order::R], c.r, a);
-        p[Order::G] = C::lerp(p[Order::G], c.g, a);
-        p[Order::B] = C::lerp(p[Order::B], c.b, a);
-        p[Order::A] = C::prelerp(p[Order::A], a, a);
-    }
+    __m128i weigh(__m128i a) const { return c_.a == 255 ? a : div255(_mm_mullo_epi16(a, alpha_)); }
+
+    __m128i alpha_, colour_, solid4_;
 #endif
-}
+    agg::rgba8 c_;
+};
 
 // The coverage of one shape, pixel for pixel the one libagg's scanline
 // rasterizer works out (the same clipping, the same cells from libagg's
@@ -304,12 +317,14 @@ private:
 
     // ---- the dense grid: libagg's cell arithmetic, each cell summed where
     // it lies (the sums libagg's sweep forms from its sorted cells)
-    void setCell(int x, int y)
+    // libagg's current cell; the cells a row's sweep must visit are marked
+    // by touch().
+    void setCell(int x, int y) { cell_ = &grid_[size_t(y - minY_) * size_t(gridW_) + size_t(x - minX_)]; }
+    void touch(int y, int x1, int x2)
     {
-        const int r = y - minY_;
-        cell_ = &grid_[size_t(r) * size_t(gridW_) + size_t(x - minX_)];
-        rowMin_[size_t(r)] = std::min(rowMin_[size_t(r)], x);
-        rowMax_[size_t(r)] = std::max(rowMax_[size_t(r)], x);
+        const size_t r = size_t(y - minY_);
+        rowMin_[r] = std::min(rowMin_[r], x1);
+        rowMax_[r] = std::max(rowMax_[r], x2);
     }
 
     void renderHline(int ey, int x1, int y1, int x2, int y2)
@@ -319,8 +334,9 @@ private:
         const int ex2 = x2 >> agg::poly_subpixel_shift;
         const int fx1 = x1 & agg::poly_subpixel_mask;
         const int fx2 = x2 & agg::poly_subpixel_mask;
+        touch(ey, std::min(ex1, ex2), std::max(ex1, ex2));
         if (y1 == y2) {
-            setCell(ex2, ey);
+            cell_ += ex2 - ex1;
             return;
         }
         if (ex1 == ex2) {
@@ -348,7 +364,7 @@ private:
         cell_->cover += delta;
         cell_->area += (fx1 + first) * delta;
         ex1 += incr;
-        setCell(ex1, ey);
+        cell_ += incr;
         y1 += delta;
         if (ex1 != ex2) {
             p = scale * (y2 - y1 + delta);
@@ -370,7 +386,7 @@ private:
                 cell_->area += scale * delta;
                 y1 += delta;
                 ex1 += incr;
-                setCell(ex1, ey);
+                cell_ += incr;
             }
         }
         delta = y2 - y1;
@@ -405,19 +421,23 @@ private:
                 first = 0;
                 incr = -1;
             }
+            const std::ptrdiff_t step = incr * std::ptrdiff_t(gridW_);
             int delta = first - fy1;
+            touch(ey1, ex, ex);
             cell_->cover += delta;
             cell_->area += twoFx * delta;
             ey1 += incr;
-            setCell(ex, ey1);
+            cell_ += step;
             delta = first + first - scale;
             const int area = twoFx * delta;
             while (ey1 != ey2) {
+                touch(ey1, ex, ex);
                 cell_->cover += delta;
                 cell_->area += area;
                 ey1 += incr;
-                setCell(ex, ey1);
+                cell_ += step;
             }
+            touch(ey1, ex, ex);
             delta = fy2 - scale + first;
             cell_->cover += delta;
             cell_->area += twoFx * delta;
@@ -862,9 +882,9 @@ struct Agg2D::Impl {
 
     // A solid colour over the picture in the copy mode, the one every view
     // paints in.
-    void blendSolidCopy(int y, int x, int len, const std::uint8_t* covers, agg::rgba8 c)
+    void blendSolidCopy(const SolidCopyBlender& blender, int y, int x, int len, const std::uint8_t* covers)
     {
-        if (y < clip.top() || y > clip.bottom() || c.a == 0)
+        if (y < clip.top() || y > clip.bottom())
             return;
         if (x < clip.left()) {
             len -= clip.left() - x;
@@ -873,7 +893,7 @@ struct Agg2D::Impl {
         }
         len = std::min(len, clip.right() + 1 - x);
         if (len > 0)
-            blendSolidSpan(rbuf.row_ptr(y) + size_t(x) * 4, covers, len, c);
+            blender.span(rbuf.row_ptr(y) + size_t(x) * 4, covers, len);
     }
 
     template <class PixFmt>
@@ -882,11 +902,14 @@ struct Agg2D::Impl {
         agg::renderer_base<PixFmt> rb(pf);
         rb.clip_box(clip.left(), clip.top(), clip.right(), clip.bottom());
         if (p.kind == PaintSource::Kind::Solid) {
-            if constexpr (std::is_same_v<PixFmt, PixCopy>)
+            if constexpr (std::is_same_v<PixFmt, PixCopy>) {
+                if (p.color.a == 0)
+                    return;
+                const SolidCopyBlender blender(p.color);
                 ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
-                    blendSolidCopy(y, x, len, covers, p.color);
+                    blendSolidCopy(blender, y, x, len, covers);
                 });
-            else
+            } else
                 ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
                     rb.blend_solid_hspan(x, y, len, p.color, covers);
                 });
