@@ -206,21 +206,25 @@ class ShapeRaster {
 public:
     void reset()
     {
-        segments_.clear();
-        status_ = Status::Initial;
-        minX_ = minY_ = std::numeric_limits<int>::max();
-        maxX_ = maxY_ = std::numeric_limits<int>::min();
+        vertices_.clear();
+        lines_ = false;
+        vx1_ = vy1_ = std::numeric_limits<int>::max();
+        vx2_ = vy2_ = std::numeric_limits<int>::min();
     }
 
     // Pixels; as libagg's clip_box (x2, y2 are the right and bottom edges).
     void clipBox(double x1, double y1, double x2, double y2)
     {
         reset();
-        clipper_.clip_box(upscale(x1), upscale(y1), upscale(x2), upscale(y2));
+        clip_ = agg::rect_i(upscale(x1), upscale(y1), upscale(x2), upscale(y2));
+        clip_.normalize();
+        clipper_.clip_box(clip_.x1, clip_.y1, clip_.x2, clip_.y2);
     }
 
     void fillingRule(agg::filling_rule_e rule) { evenOdd_ = rule == agg::fill_even_odd; }
 
+    // The vertices are kept (in 24.8 fixed point, as libagg takes them) and
+    // rasterized by the sweep.
     template <class VertexSource>
     void addPath(VertexSource& vs)
     {
@@ -228,33 +232,27 @@ public:
         unsigned cmd;
         vs.rewind(0);
         while (!agg::is_stop(cmd = vs.vertex(&x, &y))) {
-            if (agg::is_move_to(cmd)) {
-                closePolygon();
-                startX_ = upscale(x);
-                startY_ = upscale(y);
-                clipper_.move_to(startX_, startY_);
-                status_ = Status::MoveTo;
-            } else if (agg::is_vertex(cmd)) {
-                clipper_.line_to(*this, upscale(x), upscale(y));
-                status_ = Status::LineTo;
+            if (agg::is_vertex(cmd)) {
+                const Vertex v{upscale(x), upscale(y), agg::is_move_to(cmd) ? Kind::MoveTo : Kind::LineTo};
+                vertices_.push_back(v);
+                lines_ = lines_ || v.kind == Kind::LineTo;
+                vx1_ = std::min(vx1_, v.x);
+                vx2_ = std::max(vx2_, v.x);
+                vy1_ = std::min(vy1_, v.y);
+                vy2_ = std::max(vy2_, v.y);
             } else if (agg::is_close(cmd)) {
-                closePolygon();
+                vertices_.push_back({0, 0, Kind::Close});
             }
         }
     }
 
-    // Closes the open figure, as libagg does before it renders.
-    void closePolygon()
+    bool empty() const { return !lines_; }
+    // Pixels the shape may cover (valid when not empty).
+    QRect bounds() const
     {
-        if (status_ == Status::LineTo) {
-            clipper_.line_to(*this, startX_, startY_);
-            status_ = Status::Closed;
-        }
+        return QRect(QPoint(vx1_ >> agg::poly_subpixel_shift, vy1_ >> agg::poly_subpixel_shift),
+                     QPoint(vx2_ >> agg::poly_subpixel_shift, vy2_ >> agg::poly_subpixel_shift));
     }
-
-    bool empty() const { return segments_.empty(); }
-    // The cells' bounds (valid when not empty).
-    QRect bounds() const { return QRect(QPoint(minX_, minY_), QPoint(maxX_, maxY_)); }
 
     // The clipper's output: one edge in 24.8 fixed point.
     void line(int x1, int y1, int x2, int y2)
@@ -262,32 +260,63 @@ public:
         segments_.push_back({x1, y1, x2, y2});
         const int ex1 = x1 >> agg::poly_subpixel_shift, ex2 = x2 >> agg::poly_subpixel_shift;
         const int ey1 = y1 >> agg::poly_subpixel_shift, ey2 = y2 >> agg::poly_subpixel_shift;
-        minX_ = std::min({minX_, ex1, ex2});
-        maxX_ = std::max({maxX_, ex1, ex2});
-        minY_ = std::min({minY_, ey1, ey2});
-        maxY_ = std::max({maxY_, ey1, ey2});
+        sx1_ = std::min({sx1_, ex1, ex2});
+        sx2_ = std::max({sx2_, ex1, ex2});
+        sy1_ = std::min({sy1_, ey1, ey2});
+        sy2_ = std::max({sy2_, ey1, ey2});
     }
 
     // Hands the rows over to `sink(y, x, len, covers)`, each run of pixels
-    // of non-zero alpha at once, left to right and top to bottom; the
-    // shape is closed first. The runs are not clipped: pixels outside the
-    // clip box never get an alpha.
+    // of non-zero alpha at once, left to right and top to bottom. The runs
+    // are not clipped: pixels outside the clip box never get an alpha.
     template <class Sink>
     void sweep(Sink&& sink)
     {
-        closePolygon();
+        if (!lines_) {
+            feed([&](int x, int y) { clipper_.move_to(x, y); }, [](int, int) {});
+            return;
+        }
+        // A shape inside the clip box needs no clipping: its edges go
+        // straight into the grid.
+        if (vertices_.front().kind == Kind::MoveTo && vx1_ >= clip_.x1 && vx2_ <= clip_.x2 && vy1_ >= clip_.y1 &&
+            vy2_ <= clip_.y2) {
+            const int x1 = vx1_ >> agg::poly_subpixel_shift, x2 = vx2_ >> agg::poly_subpixel_shift;
+            const int y1 = vy1_ >> agg::poly_subpixel_shift, y2 = vy2_ >> agg::poly_subpixel_shift;
+            if (denseFits(x1, y1, x2, y2)) {
+                prepareGrid(x1, y1, x2, y2);
+                int cx = 0, cy = 0;
+                feed([&](int x, int y) { cx = x, cy = y; },
+                     [&](int x, int y) {
+                         denseLine(cx, cy, x, y);
+                         cx = x, cy = y;
+                     });
+                clipper_.move_to(cx, cy);  // where libagg's clipper is left
+                sweepGrid(sink);
+                return;
+            }
+        }
+        segments_.clear();
+        sx1_ = sy1_ = std::numeric_limits<int>::max();
+        sx2_ = sy2_ = std::numeric_limits<int>::min();
+        feed([&](int x, int y) { clipper_.move_to(x, y); }, [&](int x, int y) { clipper_.line_to(*this, x, y); });
         if (segments_.empty())
             return;
-        const long long w = (long long)maxX_ - minX_ + 1, h = (long long)maxY_ - minY_ + 1;
-        // libagg halves lines 16384 pixels wide and more; those stay with it.
-        if (w * h <= DenseLimit && w < 16384)
-            sweepDense(sink, int(w), int(h));
-        else
+        if (denseFits(sx1_, sy1_, sx2_, sy2_)) {
+            prepareGrid(sx1_, sy1_, sx2_, sy2_);
+            for (const Segment& s : segments_)
+                denseLine(s.x1, s.y1, s.x2, s.y2);
+            sweepGrid(sink);
+        } else {
             sweepCells(sink);
+        }
     }
 
 private:
-    enum class Status { Initial, MoveTo, LineTo, Closed };
+    enum class Kind : std::uint8_t { MoveTo, LineTo, Close };
+    struct Vertex {
+        int x, y;
+        Kind kind;
+    };
     struct Segment {
         int x1, y1, x2, y2;
     };
@@ -298,6 +327,45 @@ private:
     static constexpr long long DenseLimit = 1 << 18;  // cells: 2 MB
 
     static int upscale(double v) { return agg::iround(v * double(agg::poly_subpixel_scale)); }
+
+    // libagg's figures: each move closes the open figure, as does the end.
+    template <class MoveFn, class LineFn>
+    void feed(MoveFn&& moveTo, LineFn&& lineTo)
+    {
+        enum class Status { Initial, MoveTo, LineTo, Closed } status = Status::Initial;
+        int startX = 0, startY = 0;
+        const auto close = [&] {
+            if (status == Status::LineTo) {
+                lineTo(startX, startY);
+                status = Status::Closed;
+            }
+        };
+        for (const Vertex& v : vertices_) {
+            switch (v.kind) {
+            case Kind::MoveTo:
+                close();
+                startX = v.x;
+                startY = v.y;
+                moveTo(v.x, v.y);
+                status = Status::MoveTo;
+                break;
+            case Kind::LineTo:
+                lineTo(v.x, v.y);
+                status = Status::LineTo;
+                break;
+            case Kind::Close: close(); break;
+            }
+        }
+        close();
+    }
+
+    // Cells; libagg halves lines 16384 pixels wide and more, and those stay
+    // with it.
+    static bool denseFits(int x1, int y1, int x2, int y2)
+    {
+        const long long w = (long long)x2 - x1 + 1, h = (long long)y2 - y1 + 1;
+        return w * h <= DenseLimit && w < 16384;
+    }
 
     template <bool EvenOdd>
     static unsigned alphaOf(int area)
@@ -319,10 +387,10 @@ private:
     // it lies (the sums libagg's sweep forms from its sorted cells)
     // libagg's current cell; the cells a row's sweep must visit are marked
     // by touch().
-    void setCell(int x, int y) { cell_ = &grid_[size_t(y - minY_) * size_t(gridW_) + size_t(x - minX_)]; }
+    void setCell(int x, int y) { cell_ = &grid_[size_t(y - gridY_) * size_t(gridW_) + size_t(x - gridX_)]; }
     void touch(int y, int x1, int x2)
     {
-        const size_t r = size_t(y - minY_);
+        const size_t r = size_t(y - gridY_);
         rowMin_[r] = std::min(rowMin_[r], x1);
         rowMax_[r] = std::max(rowMax_[r], x2);
     }
@@ -487,22 +555,27 @@ private:
         renderHline(ey1, xFrom, scale - first, x2, fy2);
     }
 
-    template <class Sink>
-    void sweepDense(Sink& sink, int w, int h)
+    void prepareGrid(int x1, int y1, int x2, int y2)
     {
-        gridW_ = w;
-        if (grid_.size() < size_t(w) * size_t(h))
-            grid_.resize(size_t(w) * size_t(h));
-        rowMin_.assign(size_t(h), std::numeric_limits<int>::max());
-        rowMax_.assign(size_t(h), std::numeric_limits<int>::min());
-        for (const Segment& s : segments_)
-            denseLine(s.x1, s.y1, s.x2, s.y2);
-        if (covers_.size() < size_t(w) + 8)
-            covers_.resize(size_t(w) + 8);
+        gridX_ = x1;
+        gridY_ = y1;
+        gridW_ = x2 - x1 + 1;
+        gridH_ = y2 - y1 + 1;
+        if (grid_.size() < size_t(gridW_) * size_t(gridH_))
+            grid_.resize(size_t(gridW_) * size_t(gridH_));
+        rowMin_.assign(size_t(gridH_), std::numeric_limits<int>::max());
+        rowMax_.assign(size_t(gridH_), std::numeric_limits<int>::min());
+        if (covers_.size() < size_t(gridW_) + 8)
+            covers_.resize(size_t(gridW_) + 8);
+    }
+
+    template <class Sink>
+    void sweepGrid(Sink& sink)
+    {
         if (evenOdd_)
-            sweepRows<true>(sink, w, h);
+            sweepRows<true>(sink);
         else
-            sweepRows<false>(sink, w, h);
+            sweepRows<false>(sink);
     }
 
     static bool untouched(const Cell& c)
@@ -529,17 +602,17 @@ private:
     }
 
     template <bool EvenOdd, class Sink>
-    void sweepRows(Sink& sink, int w, int h)
+    void sweepRows(Sink& sink)
     {
         static_assert(sizeof(Cell) == sizeof(std::uint64_t));
         constexpr int shift = agg::poly_subpixel_shift + 1;
         std::uint8_t* covers = covers_.data();
-        for (int r = 0; r < h; ++r) {
+        for (int r = 0; r < gridH_; ++r) {
             const int x0 = rowMin_[size_t(r)], x1 = rowMax_[size_t(r)];
             if (x0 > x1)
                 continue;
-            Cell* row = grid_.data() + size_t(r) * size_t(w) - minX_;
-            const int y = minY_ + r;
+            Cell* row = grid_.data() + size_t(r) * size_t(gridW_) - gridX_;
+            const int y = gridY_ + r;
             int cover = 0;
             int runX = 0, n = 0;
             for (int x = x0; x <= x1;) {
@@ -632,16 +705,18 @@ private:
         }
     }
 
+    agg::rect_i clip_{0, 0, 0, 0};
     agg::rasterizer_sl_clip<agg::ras_conv_int> clipper_;
-    std::vector<Segment> segments_;
-    Status status_ = Status::Initial;
-    int startX_ = 0, startY_ = 0;
     bool evenOdd_ = false;
-    int minX_ = std::numeric_limits<int>::max(), minY_ = std::numeric_limits<int>::max();
-    int maxX_ = std::numeric_limits<int>::min(), maxY_ = std::numeric_limits<int>::min();
+    std::vector<Vertex> vertices_;
+    bool lines_ = false;
+    int vx1_ = std::numeric_limits<int>::max(), vy1_ = std::numeric_limits<int>::max();
+    int vx2_ = std::numeric_limits<int>::min(), vy2_ = std::numeric_limits<int>::min();
+    std::vector<Segment> segments_;  // clipped, in cells' bounds sx1_..sy2_
+    int sx1_ = 0, sy1_ = 0, sx2_ = 0, sy2_ = 0;
 
     std::vector<Cell> grid_;  // all zero between sweeps
-    int gridW_ = 0;
+    int gridX_ = 0, gridY_ = 0, gridW_ = 0, gridH_ = 0;
     Cell* cell_ = nullptr;
     std::vector<int> rowMin_, rowMax_;
     std::vector<std::uint8_t> covers_;
@@ -943,7 +1018,6 @@ struct Agg2D::Impl {
 
     void markDirty()
     {
-        ras.closePolygon();
         if (!surface || ras.empty())
             return;
         surface->markDirty(ras.bounds() & clip);
