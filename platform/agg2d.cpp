@@ -96,21 +96,34 @@ struct PaintSource {
 
 bool isVertexCmd(unsigned cmd) { return agg::is_vertex(cmd); }
 
-// libagg's source-over blend of a solid colour into bgra32 pixels
-// (blender_rgba) with their coverage: each channel goes from p towards the
-// colour's q by a = coverage x alpha / 255, rounded, and alpha towards 255
-// alike (libagg's prelerp). That is p + d(max(q - p, 0) a) -
-// d(max(p - q, 0) a), d(x) = x / 255 rounded, which 16-bit lanes hold: four
-// pixels at a time, the same bytes.
-class SolidCopyBlender {
+enum class SpanBlend { Copy, Plus, Minus };
+
+// A solid colour blended into bgra32 pixels with their coverage, to the
+// byte as libagg's pixel formats do it, four pixels at a time in 16-bit
+// lanes; d(x) below is x / 255 rounded, libagg's multiply.
+//  - Copy (blender_rgba, source over): each channel goes from p towards the
+//    colour's q by a = d(coverage x alpha), alpha towards 255 alike
+//    (prelerp); that is p + d(max(q - p, 0) a) - d(max(p - q, 0) a).
+//  - Plus and Minus (our saturating blenders behind libagg's compositing
+//    adaptor): the colour premultiplied by its alpha, then by the coverage,
+//    v = d(d(q alpha) coverage), is added to or taken from each channel
+//    with saturation; alpha goes towards 255 by v = d(alpha coverage).
+template <SpanBlend Mode>
+class SolidSpanBlender {
 public:
-    explicit SolidCopyBlender(agg::rgba8 c) : c_(c)
+    explicit SolidSpanBlender(agg::rgba8 c) : c_(c)
     {
 #if defined(__SSE2__)
         using Order = agg::order_bgra;
         static_assert(Order::B == 0 && Order::G == 1 && Order::R == 2 && Order::A == 3);
+        using C = agg::rgba8;
         alpha_ = _mm_set1_epi16(c.a);
-        colour_ = _mm_set_epi16(255, c.r, c.g, c.b, 255, c.r, c.g, c.b);
+        if constexpr (Mode == SpanBlend::Copy) {
+            colour_ = _mm_set_epi16(255, c.r, c.g, c.b, 255, c.r, c.g, c.b);
+        } else {
+            const int r = C::multiply(c.r, c.a), g = C::multiply(c.g, c.a), b = C::multiply(c.b, c.a);
+            colour_ = _mm_set_epi16(c.a, short(r), short(g), short(b), c.a, short(r), short(g), short(b));
+        }
         solid4_ = _mm_set1_epi32(int(std::uint32_t(c.b) | std::uint32_t(c.g) << 8 | std::uint32_t(c.r) << 16 |
                                      std::uint32_t(c.a) << 24));
 #endif
@@ -125,14 +138,14 @@ public:
             std::uint32_t four;
             std::memcpy(&four, covers + i, 4);
             auto* dst = reinterpret_cast<__m128i*>(p + size_t(i) * 4);
-            if (four == 0xFFFFFFFFu && c_.a == 255) {
+            if (Mode == SpanBlend::Copy && four == 0xFFFFFFFFu && c_.a == 255) {
                 _mm_storeu_si128(dst, solid4_);
                 continue;
             }
             const __m128i a = spread(four);
             const __m128i px = _mm_loadu_si128(dst);
-            const __m128i lo = towards(_mm_unpacklo_epi8(px, zero), weigh(_mm_unpacklo_epi8(a, zero)));
-            const __m128i hi = towards(_mm_unpackhi_epi8(px, zero), weigh(_mm_unpackhi_epi8(a, zero)));
+            const __m128i lo = blend(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi8(a, zero));
+            const __m128i hi = blend(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi8(a, zero));
             _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
         }
         // The last one to three pixels, two and one at a time.
@@ -140,9 +153,8 @@ public:
             std::uint16_t two;
             std::memcpy(&two, covers + i, 2);
             std::uint8_t* dst = p + size_t(i) * 4;
-            const __m128i a = weigh(_mm_unpacklo_epi8(spread(two), zero));
             const __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst));
-            const __m128i out = towards(_mm_unpacklo_epi8(px, zero), a);
+            const __m128i out = blend(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi8(spread(two), zero));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out, out));
             i += 2;
         }
@@ -150,8 +162,8 @@ public:
             std::uint8_t* dst = p + size_t(i) * 4;
             std::uint32_t pixel;
             std::memcpy(&pixel, dst, 4);
-            const __m128i a = weigh(_mm_unpacklo_epi8(spread(covers[i]), zero));
-            const __m128i out = towards(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero), a);
+            const __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero);
+            const __m128i out = blend(px, _mm_unpacklo_epi8(spread(covers[i]), zero));
             pixel = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
             std::memcpy(dst, &pixel, 4);
         }
@@ -159,11 +171,16 @@ public:
         using Order = agg::order_bgra;
         using C = agg::rgba8;
         for (; i < len; ++i, p += 4) {
-            const C::value_type a = C::mult_cover(c_.a, covers[i]);
-            p[Order::R] = C::lerp(p[Order::R], c_.r, a);
-            p[Order::G] = C::lerp(p[Order::G], c_.g, a);
-            p[Order::B] = C::lerp(p[Order::B], c_.b, a);
-            p[Order::A] = C::prelerp(p[Order::A], a, a);
+            if constexpr (Mode == SpanBlend::Copy) {
+                const C::value_type a = C::mult_cover(c_.a, covers[i]);
+                p[Order::R] = C::lerp(p[Order::R], c_.r, a);
+                p[Order::G] = C::lerp(p[Order::G], c_.g, a);
+                p[Order::B] = C::lerp(p[Order::B], c_.b, a);
+                p[Order::A] = C::prelerp(p[Order::A], a, a);
+            } else {
+                agg::comp_adaptor_rgba<SaturatingBlender<Mode == SpanBlend::Plus>>::blend_pix(0, p, c_.r, c_.g, c_.b,
+                                                                                               c_.a, covers[i]);
+            }
         }
 #endif
     }
@@ -175,12 +192,6 @@ private:
         x = _mm_add_epi16(x, _mm_set1_epi16(128));
         return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
     }
-    __m128i towards(__m128i px, __m128i a) const
-    {
-        const __m128i up = div255(_mm_mullo_epi16(_mm_subs_epu16(colour_, px), a));
-        const __m128i down = div255(_mm_mullo_epi16(_mm_subs_epu16(px, colour_), a));
-        return _mm_sub_epi16(_mm_add_epi16(px, up), down);
-    }
     // Each coverage four times, for a pixel's four channels.
     static __m128i spread(std::uint32_t fourCovers)
     {
@@ -188,7 +199,24 @@ private:
         a = _mm_unpacklo_epi8(a, a);
         return _mm_unpacklo_epi16(a, a);
     }
-    __m128i weigh(__m128i a) const { return c_.a == 255 ? a : div255(_mm_mullo_epi16(a, alpha_)); }
+    // Two pixels' channels, in 16-bit lanes, with their coverage.
+    __m128i blend(__m128i px, __m128i cover) const
+    {
+        if constexpr (Mode == SpanBlend::Copy) {
+            const __m128i a = c_.a == 255 ? cover : div255(_mm_mullo_epi16(cover, alpha_));
+            const __m128i up = div255(_mm_mullo_epi16(_mm_subs_epu16(colour_, px), a));
+            const __m128i down = div255(_mm_mullo_epi16(_mm_subs_epu16(px, colour_), a));
+            return _mm_sub_epi16(_mm_add_epi16(px, up), down);
+        } else {
+            const __m128i v = div255(_mm_mullo_epi16(colour_, cover));
+            const __m128i k255 = _mm_set1_epi16(255);
+            const __m128i colours = Mode == SpanBlend::Plus ? _mm_min_epi16(_mm_add_epi16(px, v), k255)
+                                                             : _mm_subs_epu16(px, v);
+            const __m128i alpha = _mm_add_epi16(px, div255(_mm_mullo_epi16(_mm_sub_epi16(k255, px), v)));
+            const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+            return _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colours));
+        }
+    }
 
     __m128i alpha_, colour_, solid4_;
 #endif
@@ -955,9 +983,9 @@ struct Agg2D::Impl {
         ras.clipBox(clip.left(), clip.top(), clip.right() + 1.0, clip.bottom() + 1.0);
     }
 
-    // A solid colour over the picture in the copy mode, the one every view
-    // paints in.
-    void blendSolidCopy(const SolidCopyBlender& blender, int y, int x, int len, const std::uint8_t* covers)
+    // A solid colour over the picture.
+    template <class Blender>
+    void blendSolid(const Blender& blender, int y, int x, int len, const std::uint8_t* covers)
     {
         if (y < clip.top() || y > clip.bottom())
             return;
@@ -971,6 +999,13 @@ struct Agg2D::Impl {
             blender.span(rbuf.row_ptr(y) + size_t(x) * 4, covers, len);
     }
 
+    template <SpanBlend Mode>
+    void renderSolid(agg::rgba8 c)
+    {
+        const SolidSpanBlender<Mode> blender(c);
+        ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) { blendSolid(blender, y, x, len, covers); });
+    }
+
     template <class PixFmt>
     void renderWith(PixFmt& pf, const PaintSource& p)
     {
@@ -978,16 +1013,11 @@ struct Agg2D::Impl {
         rb.clip_box(clip.left(), clip.top(), clip.right(), clip.bottom());
         if (p.kind == PaintSource::Kind::Solid) {
             if constexpr (std::is_same_v<PixFmt, PixCopy>) {
-                if (p.color.a == 0)
-                    return;
-                const SolidCopyBlender blender(p.color);
-                ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
-                    blendSolidCopy(blender, y, x, len, covers);
-                });
-            } else
-                ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
-                    rb.blend_solid_hspan(x, y, len, p.color, covers);
-                });
+                if (p.color.a != 0)  // libagg draws nothing transparent
+                    renderSolid<SpanBlend::Copy>(p.color);
+            } else {
+                renderSolid<std::is_same_v<PixFmt, PixPlus> ? SpanBlend::Plus : SpanBlend::Minus>(p.color);
+            }
             return;
         }
         GradientLut lut;
