@@ -11,25 +11,31 @@
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
+#include <agg_rasterizer_cells_aa.h>
+#include <agg_rasterizer_scanline_aa_nogamma.h>
+#include <agg_rasterizer_sl_clip.h>
 #include <agg_renderer_base.h>
-#include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
 #include <agg_rounded_rect.h>
-#include <agg_scanline_p.h>
-#include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
 #include <agg_span_gradient.h>
 #include <agg_span_interpolator_linear.h>
 #include <agg_trans_affine.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QFontMetricsF>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace pf {
@@ -90,6 +96,661 @@ struct PaintSource {
 
 bool isVertexCmd(unsigned cmd) { return agg::is_vertex(cmd); }
 
+enum class SpanBlend { Copy, Plus, Minus };
+
+// A solid colour blended into bgra32 pixels with their coverage, to the
+// byte as libagg's pixel formats do it, four pixels at a time in 16-bit
+// lanes; d(x) below is x / 255 rounded, libagg's multiply.
+//  - Copy (blender_rgba, source over): each channel goes from p towards the
+//    colour's q by a = d(coverage x alpha), alpha towards 255 alike
+//    (prelerp); that is p + d(max(q - p, 0) a) - d(max(p - q, 0) a).
+//  - Plus and Minus (our saturating blenders behind libagg's compositing
+//    adaptor): the colour premultiplied by its alpha, then by the coverage,
+//    v = d(d(q alpha) coverage), is added to or taken from each channel
+//    with saturation; alpha goes towards 255 by v = d(alpha coverage).
+template <SpanBlend Mode>
+class SolidSpanBlender {
+public:
+    explicit SolidSpanBlender(agg::rgba8 c) : c_(c)
+    {
+#if defined(__SSE2__)
+        using Order = agg::order_bgra;
+        static_assert(Order::B == 0 && Order::G == 1 && Order::R == 2 && Order::A == 3);
+        using C = agg::rgba8;
+        alpha_ = _mm_set1_epi16(c.a);
+        if constexpr (Mode == SpanBlend::Copy) {
+            colour_ = _mm_set_epi16(255, c.r, c.g, c.b, 255, c.r, c.g, c.b);
+        } else {
+            const int r = C::multiply(c.r, c.a), g = C::multiply(c.g, c.a), b = C::multiply(c.b, c.a);
+            colour_ = _mm_set_epi16(c.a, short(r), short(g), short(b), c.a, short(r), short(g), short(b));
+        }
+        solid4_ = _mm_set1_epi32(int(std::uint32_t(c.b) | std::uint32_t(c.g) << 8 | std::uint32_t(c.r) << 16 |
+                                     std::uint32_t(c.a) << 24));
+#endif
+    }
+
+    void span(std::uint8_t* p, const std::uint8_t* covers, int len) const
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= len; i += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, covers + i, 4);
+            auto* dst = reinterpret_cast<__m128i*>(p + size_t(i) * 4);
+            if (Mode == SpanBlend::Copy && four == 0xFFFFFFFFu && c_.a == 255) {
+                _mm_storeu_si128(dst, solid4_);
+                continue;
+            }
+            const __m128i a = spread(four);
+            const __m128i px = _mm_loadu_si128(dst);
+            const __m128i lo = blend(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi8(a, zero));
+            const __m128i hi = blend(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi8(a, zero));
+            _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
+        }
+        // The last one to three pixels, two and one at a time.
+        if (i + 2 <= len) {
+            std::uint16_t two;
+            std::memcpy(&two, covers + i, 2);
+            std::uint8_t* dst = p + size_t(i) * 4;
+            const __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst));
+            const __m128i out = blend(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi8(spread(two), zero));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out, out));
+            i += 2;
+        }
+        if (i < len) {
+            std::uint8_t* dst = p + size_t(i) * 4;
+            std::uint32_t pixel;
+            std::memcpy(&pixel, dst, 4);
+            const __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero);
+            const __m128i out = blend(px, _mm_unpacklo_epi8(spread(covers[i]), zero));
+            pixel = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+            std::memcpy(dst, &pixel, 4);
+        }
+#else
+        using Order = agg::order_bgra;
+        using C = agg::rgba8;
+        for (; i < len; ++i, p += 4) {
+            if constexpr (Mode == SpanBlend::Copy) {
+                const C::value_type a = C::mult_cover(c_.a, covers[i]);
+                p[Order::R] = C::lerp(p[Order::R], c_.r, a);
+                p[Order::G] = C::lerp(p[Order::G], c_.g, a);
+                p[Order::B] = C::lerp(p[Order::B], c_.b, a);
+                p[Order::A] = C::prelerp(p[Order::A], a, a);
+            } else {
+                agg::comp_adaptor_rgba<SaturatingBlender<Mode == SpanBlend::Plus>>::blend_pix(0, p, c_.r, c_.g, c_.b,
+                                                                                               c_.a, covers[i]);
+            }
+        }
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    static __m128i div255(__m128i x)
+    {
+        x = _mm_add_epi16(x, _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    }
+    // Each coverage four times, for a pixel's four channels.
+    static __m128i spread(std::uint32_t fourCovers)
+    {
+        __m128i a = _mm_cvtsi32_si128(int(fourCovers));
+        a = _mm_unpacklo_epi8(a, a);
+        return _mm_unpacklo_epi16(a, a);
+    }
+    // Two pixels' channels, in 16-bit lanes, with their coverage.
+    __m128i blend(__m128i px, __m128i cover) const
+    {
+        if constexpr (Mode == SpanBlend::Copy) {
+            const __m128i a = c_.a == 255 ? cover : div255(_mm_mullo_epi16(cover, alpha_));
+            const __m128i up = div255(_mm_mullo_epi16(_mm_subs_epu16(colour_, px), a));
+            const __m128i down = div255(_mm_mullo_epi16(_mm_subs_epu16(px, colour_), a));
+            return _mm_sub_epi16(_mm_add_epi16(px, up), down);
+        } else {
+            const __m128i v = div255(_mm_mullo_epi16(colour_, cover));
+            const __m128i k255 = _mm_set1_epi16(255);
+            const __m128i colours = Mode == SpanBlend::Plus ? _mm_min_epi16(_mm_add_epi16(px, v), k255)
+                                                             : _mm_subs_epu16(px, v);
+            const __m128i alpha = _mm_add_epi16(px, div255(_mm_mullo_epi16(_mm_sub_epi16(k255, px), v)));
+            const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+            return _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colours));
+        }
+    }
+
+    __m128i alpha_, colour_, solid4_;
+#endif
+    agg::rgba8 c_;
+};
+
+// The coverage of one shape, pixel for pixel the one libagg's scanline
+// rasterizer works out (the same clipping, the same cells from libagg's
+// cell arithmetic, the same alpha), but summed in a dense grid over the
+// shape's bounds instead of a cell list sorted by row and column: a board
+// view is thousands of shapes a few pixels across, and for those the sort
+// and the scanline bookkeeping cost more than the cells themselves. Shapes
+// too large for the grid go through libagg's own cell list.
+class ShapeRaster {
+public:
+    void reset()
+    {
+        vertices_.clear();
+        lines_ = false;
+        vx1_ = vy1_ = std::numeric_limits<int>::max();
+        vx2_ = vy2_ = std::numeric_limits<int>::min();
+    }
+
+    // Pixels; as libagg's clip_box (x2, y2 are the right and bottom edges).
+    void clipBox(double x1, double y1, double x2, double y2)
+    {
+        reset();
+        clip_ = agg::rect_i(upscale(x1), upscale(y1), upscale(x2), upscale(y2));
+        clip_.normalize();
+        clipper_.clip_box(clip_.x1, clip_.y1, clip_.x2, clip_.y2);
+    }
+
+    void fillingRule(agg::filling_rule_e rule) { evenOdd_ = rule == agg::fill_even_odd; }
+
+    // The vertices are kept (in 24.8 fixed point, as libagg takes them) and
+    // rasterized by the sweep.
+    template <class VertexSource>
+    void addPath(VertexSource& vs)
+    {
+        double x, y;
+        unsigned cmd;
+        vs.rewind(0);
+        while (!agg::is_stop(cmd = vs.vertex(&x, &y))) {
+            if (agg::is_vertex(cmd)) {
+                const Vertex v{upscale(x), upscale(y), agg::is_move_to(cmd) ? Kind::MoveTo : Kind::LineTo};
+                vertices_.push_back(v);
+                lines_ = lines_ || v.kind == Kind::LineTo;
+                vx1_ = std::min(vx1_, v.x);
+                vx2_ = std::max(vx2_, v.x);
+                vy1_ = std::min(vy1_, v.y);
+                vy2_ = std::max(vy2_, v.y);
+            } else if (agg::is_close(cmd)) {
+                vertices_.push_back({0, 0, Kind::Close});
+            }
+        }
+    }
+
+    bool empty() const { return !lines_; }
+    // Pixels the shape may cover (valid when not empty).
+    QRect bounds() const
+    {
+        return QRect(QPoint(vx1_ >> agg::poly_subpixel_shift, vy1_ >> agg::poly_subpixel_shift),
+                     QPoint(vx2_ >> agg::poly_subpixel_shift, vy2_ >> agg::poly_subpixel_shift));
+    }
+
+    // The clipper's output: one edge in 24.8 fixed point.
+    void line(int x1, int y1, int x2, int y2)
+    {
+        segments_.push_back({x1, y1, x2, y2});
+        const int ex1 = x1 >> agg::poly_subpixel_shift, ex2 = x2 >> agg::poly_subpixel_shift;
+        const int ey1 = y1 >> agg::poly_subpixel_shift, ey2 = y2 >> agg::poly_subpixel_shift;
+        sx1_ = std::min({sx1_, ex1, ex2});
+        sx2_ = std::max({sx2_, ex1, ex2});
+        sy1_ = std::min({sy1_, ey1, ey2});
+        sy2_ = std::max({sy2_, ey1, ey2});
+    }
+
+    // Hands the rows over to `sink(y, x, len, covers)`, each run of pixels
+    // of non-zero alpha at once, left to right and top to bottom. The runs
+    // are not clipped: pixels outside the clip box never get an alpha.
+    template <class Sink>
+    void sweep(Sink&& sink)
+    {
+        if (!lines_) {
+            feed([&](int x, int y) { clipper_.move_to(x, y); }, [](int, int) {});
+            return;
+        }
+        // A shape inside the clip box needs no clipping: its edges go
+        // straight into the grid.
+        if (vertices_.front().kind == Kind::MoveTo && vx1_ >= clip_.x1 && vx2_ <= clip_.x2 && vy1_ >= clip_.y1 &&
+            vy2_ <= clip_.y2) {
+            const int x1 = vx1_ >> agg::poly_subpixel_shift, x2 = vx2_ >> agg::poly_subpixel_shift;
+            const int y1 = vy1_ >> agg::poly_subpixel_shift, y2 = vy2_ >> agg::poly_subpixel_shift;
+            if (denseFits(x1, y1, x2, y2)) {
+                prepareGrid(x1, y1, x2, y2);
+                int cx = 0, cy = 0;
+                feed([&](int x, int y) { cx = x, cy = y; },
+                     [&](int x, int y) {
+                         denseLine(cx, cy, x, y);
+                         cx = x, cy = y;
+                     });
+                clipper_.move_to(cx, cy);  // where libagg's clipper is left
+                sweepGrid(sink);
+                return;
+            }
+        }
+        segments_.clear();
+        sx1_ = sy1_ = std::numeric_limits<int>::max();
+        sx2_ = sy2_ = std::numeric_limits<int>::min();
+        feed([&](int x, int y) { clipper_.move_to(x, y); }, [&](int x, int y) { clipper_.line_to(*this, x, y); });
+        if (segments_.empty())
+            return;
+        if (denseFits(sx1_, sy1_, sx2_, sy2_)) {
+            prepareGrid(sx1_, sy1_, sx2_, sy2_);
+            for (const Segment& s : segments_)
+                denseLine(s.x1, s.y1, s.x2, s.y2);
+            sweepGrid(sink);
+        } else {
+            sweepCells(sink);
+        }
+    }
+
+private:
+    enum class Kind : std::uint8_t { MoveTo, LineTo, Close };
+    struct Vertex {
+        int x, y;
+        Kind kind;
+    };
+    struct Segment {
+        int x1, y1, x2, y2;
+    };
+    struct Cell {
+        int cover = 0;
+        int area = 0;
+    };
+    static constexpr long long DenseLimit = 1 << 18;  // cells: 2 MB
+
+    static int upscale(double v) { return agg::iround(v * double(agg::poly_subpixel_scale)); }
+
+    // libagg's figures: each move closes the open figure, as does the end.
+    template <class MoveFn, class LineFn>
+    void feed(MoveFn&& moveTo, LineFn&& lineTo)
+    {
+        enum class Status { Initial, MoveTo, LineTo, Closed } status = Status::Initial;
+        int startX = 0, startY = 0;
+        const auto close = [&] {
+            if (status == Status::LineTo) {
+                lineTo(startX, startY);
+                status = Status::Closed;
+            }
+        };
+        for (const Vertex& v : vertices_) {
+            switch (v.kind) {
+            case Kind::MoveTo:
+                close();
+                startX = v.x;
+                startY = v.y;
+                moveTo(v.x, v.y);
+                status = Status::MoveTo;
+                break;
+            case Kind::LineTo:
+                lineTo(v.x, v.y);
+                status = Status::LineTo;
+                break;
+            case Kind::Close: close(); break;
+            }
+        }
+        close();
+    }
+
+    // Cells; libagg halves lines 16384 pixels wide and more, and those stay
+    // with it.
+    static bool denseFits(int x1, int y1, int x2, int y2)
+    {
+        const long long w = (long long)x2 - x1 + 1, h = (long long)y2 - y1 + 1;
+        return w * h <= DenseLimit && w < 16384;
+    }
+
+    template <bool EvenOdd>
+    static unsigned alphaOf(int area)
+    {
+        int cover = area >> (agg::poly_subpixel_shift * 2 + 1 - 8);
+        if (cover < 0)
+            cover = -cover;
+        if constexpr (EvenOdd) {
+            cover &= 511;
+            if (cover > 256)
+                cover = 512 - cover;
+        }
+        return unsigned(std::min(cover, 255));
+    }
+
+    unsigned alpha(int area) const { return evenOdd_ ? alphaOf<true>(area) : alphaOf<false>(area); }
+
+    // ---- the dense grid: libagg's cell arithmetic, each cell summed where
+    // it lies (the sums libagg's sweep forms from its sorted cells)
+    // libagg's current cell; the cells a row's sweep must visit are marked
+    // by touch().
+    void setCell(int x, int y) { cell_ = &grid_[size_t(y - gridY_) * size_t(gridW_) + size_t(x - gridX_)]; }
+    void touch(int y, int x1, int x2)
+    {
+        const size_t r = size_t(y - gridY_);
+        rowMin_[r] = std::min(rowMin_[r], x1);
+        rowMax_[r] = std::max(rowMax_[r], x2);
+    }
+
+    void renderHline(int ey, int x1, int y1, int x2, int y2)
+    {
+        constexpr int scale = agg::poly_subpixel_scale;
+        int ex1 = x1 >> agg::poly_subpixel_shift;
+        const int ex2 = x2 >> agg::poly_subpixel_shift;
+        const int fx1 = x1 & agg::poly_subpixel_mask;
+        const int fx2 = x2 & agg::poly_subpixel_mask;
+        touch(ey, std::min(ex1, ex2), std::max(ex1, ex2));
+        if (y1 == y2) {
+            cell_ += ex2 - ex1;
+            return;
+        }
+        if (ex1 == ex2) {
+            const int delta = y2 - y1;
+            cell_->cover += delta;
+            cell_->area += (fx1 + fx2) * delta;
+            return;
+        }
+        int p = (scale - fx1) * (y2 - y1);
+        int first = scale;
+        int incr = 1;
+        int dx = x2 - x1;
+        if (dx < 0) {
+            p = fx1 * (y2 - y1);
+            first = 0;
+            incr = -1;
+            dx = -dx;
+        }
+        int delta = p / dx;
+        int mod = p % dx;
+        if (mod < 0) {
+            delta--;
+            mod += dx;
+        }
+        cell_->cover += delta;
+        cell_->area += (fx1 + first) * delta;
+        ex1 += incr;
+        cell_ += incr;
+        y1 += delta;
+        if (ex1 != ex2) {
+            p = scale * (y2 - y1 + delta);
+            int lift = p / dx;
+            int rem = p % dx;
+            if (rem < 0) {
+                lift--;
+                rem += dx;
+            }
+            mod -= dx;
+            while (ex1 != ex2) {
+                delta = lift;
+                mod += rem;
+                if (mod >= 0) {
+                    mod -= dx;
+                    delta++;
+                }
+                cell_->cover += delta;
+                cell_->area += scale * delta;
+                y1 += delta;
+                ex1 += incr;
+                cell_ += incr;
+            }
+        }
+        delta = y2 - y1;
+        cell_->cover += delta;
+        cell_->area += (fx2 + scale - first) * delta;
+    }
+
+    void denseLine(int x1, int y1, int x2, int y2)
+    {
+        constexpr int scale = agg::poly_subpixel_scale;
+        // libagg works in 64 bits; the grid's bounds (under 16384 cells
+        // across, 2^18 in all) keep every product here within 31.
+        const int dx = x2 - x1;
+        int dy = y2 - y1;
+        const int ex1 = x1 >> agg::poly_subpixel_shift;
+        int ey1 = y1 >> agg::poly_subpixel_shift;
+        const int ey2 = y2 >> agg::poly_subpixel_shift;
+        const int fy1 = y1 & agg::poly_subpixel_mask;
+        const int fy2 = y2 & agg::poly_subpixel_mask;
+        setCell(ex1, ey1);
+        if (ey1 == ey2) {
+            renderHline(ey1, x1, fy1, x2, fy2);
+            return;
+        }
+        int incr = 1;
+        if (dx == 0) {
+            // Vertical: one cell a row, all alike but the ends.
+            const int ex = x1 >> agg::poly_subpixel_shift;
+            const int twoFx = (x1 - (ex << agg::poly_subpixel_shift)) << 1;
+            int first = scale;
+            if (dy < 0) {
+                first = 0;
+                incr = -1;
+            }
+            const std::ptrdiff_t step = incr * std::ptrdiff_t(gridW_);
+            int delta = first - fy1;
+            touch(ey1, ex, ex);
+            cell_->cover += delta;
+            cell_->area += twoFx * delta;
+            ey1 += incr;
+            cell_ += step;
+            delta = first + first - scale;
+            const int area = twoFx * delta;
+            while (ey1 != ey2) {
+                touch(ey1, ex, ex);
+                cell_->cover += delta;
+                cell_->area += area;
+                ey1 += incr;
+                cell_ += step;
+            }
+            touch(ey1, ex, ex);
+            delta = fy2 - scale + first;
+            cell_->cover += delta;
+            cell_->area += twoFx * delta;
+            return;
+        }
+        int p = (scale - fy1) * dx;
+        int first = scale;
+        if (dy < 0) {
+            p = fy1 * dx;
+            first = 0;
+            incr = -1;
+            dy = -dy;
+        }
+        int delta = p / dy;
+        int mod = p % dy;
+        if (mod < 0) {
+            delta--;
+            mod += dy;
+        }
+        int xFrom = x1 + delta;
+        renderHline(ey1, x1, fy1, xFrom, first);
+        ey1 += incr;
+        setCell(xFrom >> agg::poly_subpixel_shift, ey1);
+        if (ey1 != ey2) {
+            p = scale * dx;
+            int lift = p / dy;
+            int rem = p % dy;
+            if (rem < 0) {
+                lift--;
+                rem += dy;
+            }
+            mod -= dy;
+            while (ey1 != ey2) {
+                delta = lift;
+                mod += rem;
+                if (mod >= 0) {
+                    mod -= dy;
+                    delta++;
+                }
+                const int xTo = xFrom + delta;
+                renderHline(ey1, xFrom, scale - first, xTo, first);
+                xFrom = xTo;
+                ey1 += incr;
+                setCell(xFrom >> agg::poly_subpixel_shift, ey1);
+            }
+        }
+        renderHline(ey1, xFrom, scale - first, x2, fy2);
+    }
+
+    void prepareGrid(int x1, int y1, int x2, int y2)
+    {
+        gridX_ = x1;
+        gridY_ = y1;
+        gridW_ = x2 - x1 + 1;
+        gridH_ = y2 - y1 + 1;
+        if (grid_.size() < size_t(gridW_) * size_t(gridH_))
+            grid_.resize(size_t(gridW_) * size_t(gridH_));
+        rowMin_.assign(size_t(gridH_), std::numeric_limits<int>::max());
+        rowMax_.assign(size_t(gridH_), std::numeric_limits<int>::min());
+        if (covers_.size() < size_t(gridW_) + 8)
+            covers_.resize(size_t(gridW_) + 8);
+    }
+
+    template <class Sink>
+    void sweepGrid(Sink& sink)
+    {
+        if (evenOdd_)
+            sweepRows<true>(sink);
+        else
+            sweepRows<false>(sink);
+    }
+
+    static bool untouched(const Cell& c)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        return bits == 0;
+    }
+
+    // Two cells at once.
+    static bool untouched2(const Cell* c)
+    {
+        std::uint64_t bits[2];
+        std::memcpy(bits, c, sizeof bits);
+        return (bits[0] | bits[1]) == 0;
+    }
+
+    // Up to 7 bytes beyond `len` may be written.
+    static void fillCovers(std::uint8_t* d, int len, unsigned a)
+    {
+        const std::uint64_t bytes = 0x0101010101010101ull * a;
+        for (int k = 0; k < len; k += 8)
+            std::memcpy(d + k, &bytes, 8);
+    }
+
+    template <bool EvenOdd, class Sink>
+    void sweepRows(Sink& sink)
+    {
+        static_assert(sizeof(Cell) == sizeof(std::uint64_t));
+        constexpr int shift = agg::poly_subpixel_shift + 1;
+        std::uint8_t* covers = covers_.data();
+        for (int r = 0; r < gridH_; ++r) {
+            const int x0 = rowMin_[size_t(r)], x1 = rowMax_[size_t(r)];
+            if (x0 > x1)
+                continue;
+            Cell* row = grid_.data() + size_t(r) * size_t(gridW_) - gridX_;
+            const int y = gridY_ + r;
+            int cover = 0;
+            int runX = 0, n = 0;
+            for (int x = x0; x <= x1;) {
+                const Cell c = row[x];
+                unsigned a;
+                int len = 1;
+                if (untouched(c)) {
+                    // Cells no edge reached, inside the shape or between its
+                    // parts: one alpha for the stretch.
+                    while (x + len + 1 <= x1 && untouched2(row + x + len))
+                        len += 2;
+                    while (x + len <= x1 && untouched(row[x + len]))
+                        ++len;
+                    a = alphaOf<EvenOdd>(cover << shift);
+                    if (a)
+                        fillCovers(covers + n, len, a);
+                } else {
+                    row[x] = Cell();
+                    cover += c.cover;
+                    a = alphaOf<EvenOdd>((cover << shift) - c.area);
+                    covers[n] = std::uint8_t(a);
+                }
+                if (a) {
+                    if (!n)
+                        runX = x;
+                    n += len;
+                } else if (n) {
+                    sink(y, runX, n, covers);
+                    n = 0;
+                }
+                x += len;
+            }
+            if (n)
+                sink(y, runX, n, covers);
+        }
+    }
+
+    // ---- libagg's cell list, swept as libagg sweeps it
+    template <class Sink>
+    void sweepCells(Sink& sink)
+    {
+        cells_.reset();
+        for (const Segment& s : segments_)
+            cells_.line(s.x1, s.y1, s.x2, s.y2);
+        cells_.sort_cells();
+        if (cells_.total_cells() == 0)
+            return;
+        const size_t w = size_t(cells_.max_x() - cells_.min_x() + 2);
+        if (covers_.size() < w)
+            covers_.resize(w);
+        for (int y = cells_.min_y(); y <= cells_.max_y(); ++y) {
+            unsigned num = cells_.scanline_num_cells(unsigned(y));
+            const agg::cell_aa* const* cells = cells_.scanline_cells(unsigned(y));
+            int cover = 0;
+            int runX = 0, n = 0;
+            const auto put = [&](int x, int len, unsigned a) {
+                if (n && runX + n != x) {
+                    sink(y, runX, n, covers_.data());
+                    n = 0;
+                }
+                if (!n)
+                    runX = x;
+                std::fill_n(covers_.data() + n, len, std::uint8_t(a));
+                n += len;
+            };
+            while (num) {
+                const agg::cell_aa* cur = *cells;
+                int x = cur->x;
+                int area = cur->area;
+                cover += cur->cover;
+                while (--num) {
+                    cur = *++cells;
+                    if (cur->x != x)
+                        break;
+                    area += cur->area;
+                    cover += cur->cover;
+                }
+                if (area) {
+                    if (const unsigned a = alpha((cover << (agg::poly_subpixel_shift + 1)) - area))
+                        put(x, 1, a);
+                    ++x;
+                }
+                if (num && cur->x > x) {
+                    if (const unsigned a = alpha(cover << (agg::poly_subpixel_shift + 1)))
+                        put(x, cur->x - x, a);
+                }
+            }
+            if (n)
+                sink(y, runX, n, covers_.data());
+        }
+    }
+
+    agg::rect_i clip_{0, 0, 0, 0};
+    agg::rasterizer_sl_clip<agg::ras_conv_int> clipper_;
+    bool evenOdd_ = false;
+    std::vector<Vertex> vertices_;
+    bool lines_ = false;
+    int vx1_ = std::numeric_limits<int>::max(), vy1_ = std::numeric_limits<int>::max();
+    int vx2_ = std::numeric_limits<int>::min(), vy2_ = std::numeric_limits<int>::min();
+    std::vector<Segment> segments_;  // clipped, in cells' bounds sx1_..sy2_
+    int sx1_ = 0, sy1_ = 0, sx2_ = 0, sy2_ = 0;
+
+    std::vector<Cell> grid_;  // all zero between sweeps
+    int gridX_ = 0, gridY_ = 0, gridW_ = 0, gridH_ = 0;
+    Cell* cell_ = nullptr;
+    std::vector<int> rowMin_, rowMax_;
+    std::vector<std::uint8_t> covers_;
+    agg::rasterizer_cells_aa<agg::cell_aa> cells_;
+};
+
 }  // namespace
 
 AggColor AggColor::fromTColor(TColor c, int alpha)
@@ -110,15 +771,60 @@ struct AggPath::Impl {
     agg::path_storage ps;
 };
 
-AggPath::AggPath() : d_(std::make_unique<Impl>()) {}
-AggPath::~AggPath() = default;
+namespace {
+
+// A paint makes and drops paths by the thousand; each thread keeps the
+// storage of a few for its next paths.
+class PathPool {
+public:
+    ~PathPool() { closed() = true; }
+
+    static std::unique_ptr<AggPath::Impl> take()
+    {
+        if (!closed() && !pool.free_.empty()) {
+            std::unique_ptr<AggPath::Impl> p = std::move(pool.free_.back());
+            pool.free_.pop_back();
+            return p;
+        }
+        return std::make_unique<AggPath::Impl>();
+    }
+
+    static void give(std::unique_ptr<AggPath::Impl> p)
+    {
+        if (!p || closed() || pool.free_.size() >= 16)
+            return;
+        // A long path's blocks go back to the heap.
+        if (p->ps.total_vertices() > 256)
+            p->ps.free_all();
+        else
+            p->ps.remove_all();
+        pool.free_.push_back(std::move(p));
+    }
+
+private:
+    // Paths outliving the pool (at the thread's end) are simply freed.
+    static bool& closed()
+    {
+        thread_local bool c = false;
+        return c;
+    }
+    static thread_local PathPool pool;
+    std::vector<std::unique_ptr<AggPath::Impl>> free_;
+};
+
+thread_local PathPool PathPool::pool;
+
+}  // namespace
+
+AggPath::AggPath() : d_(PathPool::take()) {}
+AggPath::~AggPath() { PathPool::give(std::move(d_)); }
 AggPath::AggPath(const AggPath& o) : d_(std::make_unique<Impl>(*o.d_)) {}
 AggPath& AggPath::operator=(const AggPath& o)
 {
     *d_ = *o.d_;
     return *this;
 }
-AggPath::AggPath(AggPath&& o) noexcept : d_(std::make_unique<Impl>()) { std::swap(d_, o.d_); }
+AggPath::AggPath(AggPath&& o) noexcept : d_(PathPool::take()) { std::swap(d_, o.d_); }
 AggPath& AggPath::operator=(AggPath&& o) noexcept
 {
     std::swap(d_, o.d_);
@@ -146,10 +852,63 @@ void AggPath::arc(double cx, double cy, double rx, double ry, double start, doub
         d_->ps.concat_path(a);
 }
 
+namespace {
+
+// agg::ellipse with its automatic step count works out an arc cosine and a
+// sine and cosine a vertex; a board has thousands of discs of a few sizes.
+// The same numbers, kept per thread: the step count of the last size, and
+// the sines and cosines of each step count's angles.
+unsigned ellipseSteps(double ra)
+{
+    thread_local double lastRa = -1;
+    thread_local unsigned lastSteps = 0;
+    if (ra != lastRa) {
+        const double da = std::acos(ra / (ra + 0.125)) * 2;
+        lastSteps = agg::uround(2 * agg::pi / da);
+        lastRa = ra;
+    }
+    return lastSteps;
+}
+
+const std::vector<QPointF>& unitCircle(unsigned steps)
+{
+    thread_local std::vector<std::vector<QPointF>> circles;
+    if (circles.size() <= steps)
+        circles.resize(steps + 1);
+    std::vector<QPointF>& c = circles[steps];
+    if (c.empty()) {
+        c.reserve(steps);
+        for (unsigned i = 0; i < steps; ++i) {
+            const double angle = double(i) / double(steps) * 2.0 * agg::pi;
+            c.emplace_back(std::cos(angle), std::sin(angle));
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
 void AggPath::ellipse(double cx, double cy, double rx, double ry)
 {
-    agg::ellipse e(cx, cy, rx, ry);
-    d_->ps.concat_path(e);
+    const double ra = (std::fabs(rx) + std::fabs(ry)) / 2;
+    auto& vertices = d_->ps.vertices();
+    double x = 0, y = 0;
+    // Huge (or broken) radii take many steps, computed as they come.
+    if (!(ra < 4096)) {
+        agg::ellipse e(cx, cy, rx, ry);
+        unsigned cmd;
+        while (!agg::is_stop(cmd = e.vertex(&x, &y)))
+            vertices.add_vertex(x, y, cmd);
+        return;
+    }
+    const std::vector<QPointF>& circle = unitCircle(ellipseSteps(ra));
+    for (size_t i = 0; i < circle.size(); ++i) {
+        x = cx + circle[i].x() * rx;
+        y = cy + circle[i].y() * ry;
+        vertices.add_vertex(x, y, i == 0 ? agg::path_cmd_move_to : agg::path_cmd_line_to);
+    }
+    // As agg::ellipse ends its figure (at the last vertex's coordinates).
+    vertices.add_vertex(x, y, unsigned(agg::path_cmd_end_poly) | agg::path_flags_close | agg::path_flags_ccw);
 }
 
 // ---------------------------------------------------------------- Agg2D state
@@ -159,10 +918,11 @@ struct Agg2D::Impl {
     PixCopy pfCopy{rbuf};
     PixPlus pfPlus{rbuf};
     PixMinus pfMinus{rbuf};
-    agg::rasterizer_scanline_aa<> ras;
-    agg::scanline_p8 slSolid;  // packed: solid runs fill fast
-    agg::scanline_u8 sl;        // per-pixel covers: gradients, collecting
+    ShapeRaster ras;
     agg::span_allocator<agg::rgba8> spans;
+    agg::path_storage noPath;
+    agg::conv_curve<agg::path_storage> pathCurve{noPath};
+    agg::conv_stroke<agg::conv_curve<agg::path_storage>> pathStroke{pathCurve};
 
     bool attached = false;
     Surface* surface = nullptr;
@@ -220,8 +980,30 @@ struct Agg2D::Impl {
     void setRasterClip()
     {
         ready();
-        ras.reset();
-        ras.clip_box(clip.left(), clip.top(), clip.right() + 1.0, clip.bottom() + 1.0);
+        ras.clipBox(clip.left(), clip.top(), clip.right() + 1.0, clip.bottom() + 1.0);
+    }
+
+    // A solid colour over the picture.
+    template <class Blender>
+    void blendSolid(const Blender& blender, int y, int x, int len, const std::uint8_t* covers)
+    {
+        if (y < clip.top() || y > clip.bottom())
+            return;
+        if (x < clip.left()) {
+            len -= clip.left() - x;
+            covers += clip.left() - x;
+            x = clip.left();
+        }
+        len = std::min(len, clip.right() + 1 - x);
+        if (len > 0)
+            blender.span(rbuf.row_ptr(y) + size_t(x) * 4, covers, len);
+    }
+
+    template <SpanBlend Mode>
+    void renderSolid(agg::rgba8 c)
+    {
+        const SolidSpanBlender<Mode> blender(c);
+        ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) { blendSolid(blender, y, x, len, covers); });
     }
 
     template <class PixFmt>
@@ -230,7 +1012,12 @@ struct Agg2D::Impl {
         agg::renderer_base<PixFmt> rb(pf);
         rb.clip_box(clip.left(), clip.top(), clip.right(), clip.bottom());
         if (p.kind == PaintSource::Kind::Solid) {
-            agg::render_scanlines_aa_solid(ras, slSolid, rb, p.color);
+            if constexpr (std::is_same_v<PixFmt, PixCopy>) {
+                if (p.color.a != 0)  // libagg draws nothing transparent
+                    renderSolid<SpanBlend::Copy>(p.color);
+            } else {
+                renderSolid<std::is_same_v<PixFmt, PixPlus> ? SpanBlend::Plus : SpanBlend::Minus>(p.color);
+            }
             return;
         }
         GradientLut lut;
@@ -238,24 +1025,50 @@ struct Agg2D::Impl {
             lut[i] = p.color.gradient(p.color2, i / 255.0);
         agg::trans_affine inv = p.gradient;
         agg::span_interpolator_linear<> interp(inv);
+        const auto renderSpans = [&](auto& gen) {
+            gen.prepare();
+            ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
+                agg::rgba8* colors = spans.allocate(unsigned(len));
+                gen.generate(colors, x, y, unsigned(len));
+                rb.blend_color_hspan(x, y, len, colors, covers, *covers);
+            });
+        };
         if (p.kind == PaintSource::Kind::Linear) {
             agg::gradient_x shape;
             agg::span_gradient<agg::rgba8, agg::span_interpolator_linear<>, agg::gradient_x, GradientLut> gen(
                 interp, shape, lut, 0, p.distance);
-            agg::render_scanlines_aa(ras, sl, rb, spans, gen);
+            renderSpans(gen);
         } else {
             agg::gradient_circle shape;
             agg::span_gradient<agg::rgba8, agg::span_interpolator_linear<>, agg::gradient_circle, GradientLut> gen(
                 interp, shape, lut, 0, p.distance);
-            agg::render_scanlines_aa(ras, sl, rb, spans, gen);
+            renderSpans(gen);
         }
     }
 
     void markDirty()
     {
-        if (!surface || !ras.rewind_scanlines())
+        if (!surface || ras.empty())
             return;
-        surface->markDirty(QRect(QPoint(ras.min_x(), ras.min_y()), QPoint(ras.max_x(), ras.max_y())) & clip);
+        surface->markDirty(ras.bounds() & clip);
+    }
+
+    // Asks for the picture's rows under the shape while its cells are
+    // worked out: blending edge pixels reads them, and a board view is far
+    // larger than the processor's caches.
+    void prefetch()
+    {
+        if (ras.empty())
+            return;
+        const QRect r = ras.bounds() & clip;
+        if (r.isEmpty() || r.height() * ((r.width() >> 4) + 1) > 256)
+            return;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const std::uint8_t* row = rbuf.row_ptr(y);
+            for (int x = r.left() & ~15; x <= r.right(); x += 16)
+                __builtin_prefetch(row + size_t(x) * 4, 1);
+            __builtin_prefetch(row + size_t(r.right()) * 4, 1);
+        }
     }
 
     // Renders what the rasterizer holds.
@@ -264,6 +1077,7 @@ struct Agg2D::Impl {
         if (!ready() || p.kind == PaintSource::Kind::None)
             return;
         markDirty();
+        prefetch();
         switch (blend) {
         case BlendMode::Copy: renderWith(pfCopy, p); break;
         case BlendMode::Plus: renderWith(pfPlus, p); break;
@@ -275,29 +1089,58 @@ struct Agg2D::Impl {
     void addFill(VertexSource& vs, bool eo)
     {
         setRasterClip();
-        ras.filling_rule(eo ? agg::fill_even_odd : agg::fill_non_zero);
+        ras.fillingRule(eo ? agg::fill_even_odd : agg::fill_non_zero);
         agg::conv_curve<VertexSource> curve(vs);
         curve.approximation_scale(mtx.scale());
-        agg::conv_transform<agg::conv_curve<VertexSource>> tr(curve, mtx);
-        ras.add_path(tr);
+        addTransformed(curve);
     }
 
+    // The transformation, left out when it is exactly none.
     template <class VertexSource>
-    void addStroke(VertexSource& vs, double width, LineCap c, LineJoin j)
+    void addTransformed(VertexSource& vs)
     {
-        setRasterClip();
-        ras.filling_rule(agg::fill_non_zero);
-        agg::conv_curve<VertexSource> curve(vs);
-        curve.approximation_scale(mtx.scale());
-        agg::conv_stroke<agg::conv_curve<VertexSource>> stroke(curve);
+        if (mtx.sx == 1 && mtx.shy == 0 && mtx.shx == 0 && mtx.sy == 1 && mtx.tx == 0 && mtx.ty == 0) {
+            ras.addPath(vs);
+            return;
+        }
+        agg::conv_transform<VertexSource> tr(vs, mtx);
+        ras.addPath(tr);
+    }
+
+    template <class Stroke>
+    void setUpStroke(Stroke& stroke, double width, LineCap c, LineJoin j)
+    {
         stroke.width(width);
         stroke.line_cap(c == LineCap::Round ? agg::round_cap : c == LineCap::Square ? agg::square_cap : agg::butt_cap);
         stroke.line_join(j == LineJoin::Round ? agg::round_join
                          : j == LineJoin::Bevel ? agg::bevel_join
                                                 : agg::miter_join);
         stroke.approximation_scale(mtx.scale());
-        agg::conv_transform<agg::conv_stroke<agg::conv_curve<VertexSource>>> tr(stroke, mtx);
-        ras.add_path(tr);
+    }
+
+    template <class VertexSource>
+    void addStroke(VertexSource& vs, double width, LineCap c, LineJoin j)
+    {
+        setRasterClip();
+        ras.fillingRule(agg::fill_non_zero);
+        agg::conv_curve<VertexSource> curve(vs);
+        curve.approximation_scale(mtx.scale());
+        agg::conv_stroke<agg::conv_curve<VertexSource>> stroke(curve);
+        setUpStroke(stroke, width, c, j);
+        addTransformed(stroke);
+    }
+
+    // Paths, the common case, go through one stroke generator that keeps
+    // its vertex storage from stroke to stroke.
+    void addStroke(agg::path_storage& ps, double width, LineCap c, LineJoin j)
+    {
+        setRasterClip();
+        ras.fillingRule(agg::fill_non_zero);
+        pathCurve.attach(ps);
+        pathCurve.approximation_scale(mtx.scale());
+        setUpStroke(pathStroke, width, c, j);
+        addTransformed(pathStroke);
+        pathCurve.attach(noPath);
     }
 
     template <class VertexSource>
@@ -325,25 +1168,15 @@ struct Agg2D::Impl {
             coverage.assign(need, 0);
             coverageBox = QRect();
         }
-        if (!ras.rewind_scanlines())
-            return;
-        sl.reset(ras.min_x(), ras.max_x());
-        while (ras.sweep_scanline(sl)) {
-            const int y = sl.y();
-            if (y < clip.top() || y > clip.bottom())
-                continue;
-            unsigned n = sl.num_spans();
-            for (auto span = sl.begin(); n; --n, ++span) {
-                for (int k = 0; k < span->len; ++k) {
-                    const int x = span->x + k;
-                    if (x < clip.left() || x > clip.right())
-                        continue;
-                    std::uint8_t& c = coverage[size_t(y) * size_t(w) + size_t(x)];
-                    c = std::max(c, span->covers[k]);
-                }
-                coverageBox |= QRect(span->x, y, span->len, 1) & clip;
-            }
-        }
+        const QRect c = clip;
+        ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) {
+            if (y < c.top() || y > c.bottom())
+                return;
+            std::uint8_t* row = coverage.data() + size_t(y) * size_t(w);
+            for (int k = std::max(0, c.left() - x); k < len && x + k <= c.right(); ++k)
+                row[x + k] = std::max(row[x + k], covers[k]);
+            coverageBox |= QRect(x, y, len, 1) & c;
+        });
         ras.reset();
     }
 

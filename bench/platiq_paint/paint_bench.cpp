@@ -5,6 +5,7 @@
 #include "platiq/model/board_paint.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/objekt.h"
+#include "platiq/model/objekt_paint.h"
 #include "platiq/model/view_state.h"
 
 #include <QGuiApplication>
@@ -123,6 +124,24 @@ void PaintOnce(QImage& view)
     PaintBoard(canvas, view.size(), &view);
 }
 
+// Paints the view as often as the benchmark asks.
+void TimePaints(benchmark::State& state)
+{
+    QImage view(ViewWidth, ViewHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        PaintOnce(view);
+        benchmark::DoNotOptimize(view.constBits());
+    }
+}
+
+// The whole board on one core, without ground planes.
+void OneCoreNoPlanes()
+{
+    BoardPaintThreads = 1;
+    G.AutoMasse = {};
+    G.Antialias = 1;
+}
+
 // range(0): 0 no ground plane, 1 a ground plane on the active layer,
 // 2 ground planes on both outer layers; range(1): anti-aliased; range(2):
 // threads painting bands (1: one core).
@@ -136,11 +155,7 @@ void BM_PaintBoard(benchmark::State& state)
     if (state.range(0) >= 2)
         G.AutoMasse[0] = 1;
     G.Antialias = uint8_t(state.range(1));
-    QImage view(ViewWidth, ViewHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
-        PaintOnce(view);
-        benchmark::DoNotOptimize(view.constBits());
-    }
+    TimePaints(state);
     state.counters["elements"] = G.Objekte.Count();
     state.SetItemsProcessed(state.iterations() * G.Objekte.Count());
 }
@@ -155,20 +170,73 @@ BENCHMARK(BM_PaintBoard)
 void BM_PaintBoardZoomedIn(benchmark::State& state)
 {
     static BoardState board;
-    BoardPaintThreads = 1;
-    G.AutoMasse = {};
-    G.Antialias = 1;
+    OneCoreNoPlanes();
     G.Zoom = 0.00384;
     G.BoardScrollPos = {2880, 1620};
-    QImage view(ViewWidth, ViewHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
-        PaintOnce(view);
-        benchmark::DoNotOptimize(view.constBits());
-    }
+    TimePaints(state);
     G.Zoom = 0.00096;
     G.BoardScrollPos = {};
 }
 BENCHMARK(BM_PaintBoardZoomedIn)->Unit(benchmark::kMillisecond);
+
+// The "transparent" setting: layers added to a dark background (range(0) 0)
+// or subtracted from a light one (1), on one core.
+void BM_PaintBoardTransparent(benchmark::State& state)
+{
+    static BoardState board;
+    OneCoreNoPlanes();
+    G.TransparentLayers = 1;
+    const TColor background = G.Colors[0];
+    if (state.range(0))
+        G.Colors[0] = 0xFFFFFF;
+    TimePaints(state);
+    G.Colors[0] = background;
+    G.TransparentLayers = 0;
+}
+BENCHMARK(BM_PaintBoardTransparent)->Arg(0)->Arg(1)->ArgName("light")->Unit(benchmark::kMillisecond);
+
+// With BT_PAINT_PICTURES set to a folder, the pictures the benchmark paints
+// (and a few colour modes it does not time) are saved there, so that a
+// change meant only to be faster can be checked for identical pixels.
+void SavePictures(const QString& folder)
+{
+    static BoardState board;
+    const TColor background = G.Colors[0];
+    QImage view(ViewWidth, ViewHeight, QImage::Format_RGB32);
+    const auto save = [&](const QString& name) {
+        PaintOnce(view);
+        view.save(folder + "/" + name + ".png");
+    };
+    G.Antialias = 1;
+    for (int threads : {1, 8}) {
+        BoardPaintThreads = threads;
+        for (int planes = 0; planes <= 2; ++planes) {
+            G.AutoMasse = {};
+            if (planes >= 1)
+                G.AutoMasse[2] = 1;
+            if (planes >= 2)
+                G.AutoMasse[0] = 1;
+            save(QString("planes%1_threads%2").arg(planes).arg(threads));
+        }
+    }
+    BoardPaintThreads = 1;
+    G.AutoMasse = {};
+    G.TransparentLayers = 1;
+    save("transparent_dark");
+    G.Colors[0] = 0xFFFFFF;
+    save("transparent_light");
+    G.TransparentLayers = 0;
+    {
+        ScopedPaintFlag preview(G.PreviewPainting, 1);
+        save("preview_light");
+    }
+    G.Colors[0] = background;
+    G.Zoom = 0.00384;
+    G.BoardScrollPos = {2880, 1620};
+    save("zoomed_in");
+    G.Zoom = 0.00096;
+    G.BoardScrollPos = {};
+}
 
 }  // namespace
 
@@ -178,5 +246,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (const QString folder = qEnvironmentVariable("BT_PAINT_PICTURES"); !folder.isEmpty())
+        SavePictures(folder);
     return 0;
 }

@@ -11,9 +11,14 @@
 
 #include <QPainter>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -488,14 +493,44 @@ void PhotoPasses(ListPaint& lp, void (*groundPlane)(ListPaint&, int, bool))
     lp.LayerPass(7);
 }
 
+// Rows top..bottom - 1 of the picture, as an image of their own on its pixels.
+QImage Rows(QImage& bm, int top, int bottom)
+{
+    top = std::max(0, top);
+    bottom = std::min(bm.height(), bottom);
+    if (top >= bottom)
+        return QImage();
+    return QImage(bm.scanLine(top), bm.width(), bottom - top, bm.bytesPerLine(), bm.format());
+}
+
 void FillRows(QImage& bm, int top, int bottom, TColor colour)
 {
-    const QRgb c = pf::toQRgb(pf::TColor(colour & 0xFFFFFF));
-    const int width = bm.width();
-    for (int y = std::max(0, top); y < std::min(bm.height(), bottom); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(bm.scanLine(y));
-        std::fill(row, row + width, c);
+    QImage rows = Rows(bm, top, bottom);
+    if (!rows.isNull())
+        rows.fill(pf::toQRgb(pf::TColor(colour & 0xFFFFFF)));
+}
+
+// Where `row` holds the background colour (whatever its alpha byte), the
+// pixel of `under` instead.
+void ShowThroughBackground(QRgb* row, const QRgb* under, int width, QRgb bg)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i background = _mm_set1_epi32(int(bg | 0xFF000000u));
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i hit = _mm_cmpeq_epi32(_mm_or_si128(p, opaque), background);
+        if (_mm_movemask_epi8(hit) == 0)
+            continue;
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                         _mm_or_si128(_mm_and_si128(hit, u), _mm_andnot_si128(hit, p)));
     }
+#endif
+    for (; x < width; ++x)
+        if ((row[x] | 0xFF000000u) == (bg | 0xFF000000u))
+            row[x] = under[x];
 }
 
 // One layer's ground plane over the rows of the current band: the plane's
@@ -506,9 +541,14 @@ void AggGroundPlaneStep(ListPaint& lp, int layer, bool merge)
         return;
     QImage& bm = AggLayer().AggBitmap;
     const int top = lp.BandTop(), bottom = std::min(lp.BandBottom(), bm.height());
-    QImage kept;
-    if (merge)
-        kept = bm.copy(0, top, bm.width(), bottom - top);
+    const int width = bm.width();
+    // The picture under the plane, kept from paint to paint.
+    thread_local std::vector<QRgb> kept;
+    if (merge && top < bottom) {
+        kept.resize(size_t(width) * size_t(bottom - top));
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(kept.data() + size_t(y - top) * size_t(width), bm.constScanLine(y), size_t(width) * 4);
+    }
     TColor colour = AggLayerColor(layer);
     if (G.RealAnsichtOn) {
         const int viewed = PhotoView.TopViewed ? 1 : 3;
@@ -522,15 +562,10 @@ void AggGroundPlaneStep(ListPaint& lp, int layer, bool merge)
     if (!merge)
         return;
     // The background colour is transparent: earlier planes show through.
-    const QRgb bg = pf::toQRgb(pf::TColor(G.Colors[0] & 0xFFFFFF)) | 0xFF000000u;
-    const int width = bm.width();
-    for (int y = top; y < bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(bm.scanLine(y));
-        const QRgb* under = reinterpret_cast<const QRgb*>(kept.constScanLine(y - top));
-        for (int x = 0; x < width; ++x)
-            if ((row[x] | 0xFF000000u) == bg)
-                row[x] = under[x];
-    }
+    const QRgb bg = pf::toQRgb(pf::TColor(G.Colors[0] & 0xFFFFFF));
+    for (int y = top; y < bottom; ++y)
+        ShowThroughBackground(reinterpret_cast<QRgb*>(bm.scanLine(y)), kept.data() + size_t(y - top) * size_t(width),
+                              width, bg);
 }
 
 // Everything the anti-aliased view shows, in its order, over one band.

@@ -1,10 +1,20 @@
 #include "platform/agg2d.h"
 #include "platform/surface.h"
 
+#include <agg_conv_stroke.h>
+#include <agg_ellipse.h>
+#include <agg_path_storage.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_p.h>
+#include <agg_scanline_u.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 using pf::Agg2D;
 using pf::AggColor;
@@ -332,6 +342,194 @@ TEST(Agg2D, FollowsAResizedOrCopiedSurface)
     agg.rectangle(150, 100, 160, 110);
     EXPECT_EQ(agg.width(), 200);
     EXPECT_EQ(s.image().pixel(155, 105), 0xFF000000u);
+}
+
+namespace {
+
+// libagg's own scanline pipeline: the painter must give the coverage it
+// gives, pixel for pixel, and blend as libagg's source-over pixel format
+// does, or as the plus and minus blends are defined (each channel plus or
+// minus the colour weighted by its alpha and the coverage, saturated; alpha
+// as source-over).
+class LibaggReference {
+public:
+    explicit LibaggReference(QImage& img)
+        : rbuf_(img.bits(), unsigned(img.width()), unsigned(img.height()), int(img.bytesPerLine())),
+          pf_(rbuf_),
+          base_(pf_)
+    {
+        clip(0, 0, img.width(), img.height());
+    }
+    void clip(int x1, int y1, int x2, int y2)
+    {
+        x1_ = x1, y1_ = y1, x2_ = x2, y2_ = y2;
+        base_.clip_box(x1, y1, x2 - 1, y2 - 1);
+    }
+    void mode(Agg2D::BlendMode m) { mode_ = m; }
+    void fill(agg::path_storage& ps, bool evenOdd, AggColor c)
+    {
+        start();
+        ras_.filling_rule(evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+        ras_.add_path(ps);
+        render(c);
+    }
+    void stroke(agg::path_storage& ps, double width, AggColor c)
+    {
+        start();
+        agg::conv_stroke<agg::path_storage> st(ps);
+        st.width(width);
+        st.line_cap(agg::round_cap);
+        st.line_join(agg::round_join);
+        ras_.add_path(st);
+        render(c);
+    }
+
+private:
+    void start()
+    {
+        ras_.reset();
+        ras_.clip_box(x1_, y1_, x2_, y2_);
+        ras_.filling_rule(agg::fill_non_zero);
+    }
+    void render(AggColor c)
+    {
+        if (mode_ == Agg2D::BlendMode::Copy) {
+            agg::render_scanlines_aa_solid(ras_, sl_, base_, agg::rgba8(c.r, c.g, c.b, c.a));
+            return;
+        }
+        if (!ras_.rewind_scanlines())
+            return;
+        const auto mul = [](int a, int b) {
+            const int t = a * b + 128;
+            return ((t >> 8) + t) >> 8;
+        };
+        const int premultiplied[3] = {mul(c.b, c.a), mul(c.g, c.a), mul(c.r, c.a)};  // bytes B, G, R
+        covers_.reset(ras_.min_x(), ras_.max_x());
+        while (ras_.sweep_scanline(covers_)) {
+            const int y = covers_.y();
+            if (y < y1_ || y >= y2_)
+                continue;
+            unsigned n = covers_.num_spans();
+            for (auto span = covers_.begin(); n; --n, ++span) {
+                for (int k = 0; k < span->len; ++k) {
+                    const int x = span->x + k;
+                    if (x < x1_ || x >= x2_)
+                        continue;
+                    const int cover = span->covers[k];
+                    std::uint8_t* p = rbuf_.row_ptr(y) + x * 4;
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const int v = mul(premultiplied[ch], cover);
+                        p[ch] = std::uint8_t(mode_ == Agg2D::BlendMode::Plus ? std::min(255, p[ch] + v)
+                                                                             : std::max(0, p[ch] - v));
+                    }
+                    const int a = mul(c.a, cover);
+                    p[3] = std::uint8_t(p[3] + a - mul(a, p[3]));
+                }
+            }
+        }
+    }
+
+    agg::rendering_buffer rbuf_;
+    agg::pixfmt_bgra32 pf_;
+    agg::renderer_base<agg::pixfmt_bgra32> base_;
+    agg::rasterizer_scanline_aa<> ras_;
+    agg::scanline_p8 sl_;
+    agg::scanline_u8 covers_;
+    Agg2D::BlendMode mode_ = Agg2D::BlendMode::Copy;
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+};
+
+// Random colours and alpha, so that every channel's blend shows.
+QImage noise(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, rng());
+    return img;
+}
+
+}  // namespace
+
+// Random strokes, discs and polygons, tiny to larger than the picture,
+// partly outside it or its clip box, opaque and translucent, over noise, in
+// each blend mode.
+TEST(Agg2D, CoverageIsLibaggsPixelForPixel)
+{
+    constexpr int W = 700, H = 560;
+    const Agg2D::BlendMode modes[] = {Agg2D::BlendMode::Copy, Agg2D::BlendMode::Plus, Agg2D::BlendMode::Minus};
+    for (const Agg2D::BlendMode mode : modes) {
+        for (const QRect clipBox : {QRect(0, 0, W, H), QRect(37, 20, 500, 401)}) {
+            QImage mine = noise(W, H, 5);
+            QImage theirs = mine.copy();
+            Agg2D agg;
+            agg.attach(mine);
+            agg.blendMode(mode);
+            agg.clipBox(clipBox.left(), clipBox.top(), clipBox.right() + 1, clipBox.bottom() + 1);
+            LibaggReference ref(theirs);
+            ref.mode(mode);
+            ref.clip(clipBox.left(), clipBox.top(), clipBox.right() + 1, clipBox.bottom() + 1);
+            std::mt19937 rng(11);
+            const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+            for (int i = 0; i < 600; ++i) {
+                const int alphas[] = {255, 255, 255, 230, 170, 128};
+                const AggColor c(int(rng() & 255), int(rng() & 255), int(rng() & 255), alphas[rng() % 6]);
+                const double cx = uniform(-60, W + 60), cy = uniform(-60, H + 60);
+                // Mostly a few pixels across, now and then larger than the picture.
+                const double size = rng() % 20 == 0 ? uniform(200, 900) : uniform(0.2, 40);
+                AggPath path;
+                agg::path_storage ps;
+                const auto add = [&](bool first, double x, double y) {
+                    if (first) {
+                        path.moveTo(x, y);
+                        ps.move_to(x, y);
+                    } else {
+                        path.lineTo(x, y);
+                        ps.line_to(x, y);
+                    }
+                };
+                switch (rng() % 4) {
+                case 0: {  // a track: open polyline, round ends
+                    const int n = 2 + int(rng() % 4);
+                    for (int k = 0; k < n; ++k)
+                        add(k == 0, cx + uniform(-size, size), cy + uniform(-size, size));
+                    const double width = uniform(0.3, 12);
+                    agg.strokePath(path, c, width);
+                    ref.stroke(ps, width, c);
+                    break;
+                }
+                case 1: {  // a pad: disc
+                    const double r = size / 2;
+                    path.ellipse(cx, cy, r, r);
+                    agg::ellipse e(cx, cy, r, r);
+                    ps.concat_path(e);
+                    agg.fillPath(path, c, true);
+                    ref.fill(ps, true, c);
+                    break;
+                }
+                default: {  // a polygon, perhaps crossing itself, either fill rule, or its outline
+                    const int n = 3 + int(rng() % 6);
+                    for (int k = 0; k < n; ++k)
+                        add(k == 0, cx + uniform(-size, size), cy + uniform(-size, size));
+                    path.close();
+                    ps.close_polygon();
+                    if (rng() % 3 == 0) {
+                        const double width = uniform(0.5, 6);
+                        agg.strokePath(path, c, width);
+                        ref.stroke(ps, width, c);
+                    } else {
+                        const bool evenOdd = rng() % 2;
+                        agg.fillPath(path, c, evenOdd);
+                        ref.fill(ps, evenOdd, c);
+                    }
+                    break;
+                }
+                }
+            }
+            EXPECT_EQ(mine, theirs) << "mode " << int(mode) << ", clip box at " << clipBox.x();
+        }
+    }
 }
 
 TEST(Agg2D, RefusesOtherImageFormats)
