@@ -40,3 +40,17 @@ TEST(MemoView, SeparatorCharactersStayInTheirLine)
     EXPECT_EQ(memo.document()->lastBlock().text(), "Next");
     EXPECT_EQ(memo.document()->firstBlock().text(), QString::fromUtf8("a\xef\xbf\xbd" "b\xef\xbf\xbd" "c"));
 }
+
+TEST(MemoView, FrameMarksInTheOutputLoseNoText)
+{
+    // U+FDD0 and U+FDD1 used to open blocks of their own, after which the
+    // next block rewrote the wrong lines and dropped text.
+    MemoTerminal t;
+    QPlainTextEdit memo;
+    t.feed("a\xef\xb7\x90" "b\xef\xb7\x91" "c\nnext");
+    syncMemo(t, &memo);
+    EXPECT_EQ(memo.document()->blockCount(), 2);
+    t.feed("\rN");
+    syncMemo(t, &memo);
+    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("a\xef\xbf\xbd" "b\xef\xbf\xbd" "c\nNext"));
+}
