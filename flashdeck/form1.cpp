@@ -132,11 +132,6 @@ Form1::Form1(QWidget* parent)
     FormCreate();
 }
 
-Form1::~Form1()
-{
-    runner_.abort();
-}
-
 void Form1::createControls()
 {
     QFont font = QApplication::font();

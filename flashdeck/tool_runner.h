@@ -20,6 +20,7 @@ public:
     static constexpr int kReadSize = 2048;
 
     explicit ToolRunner(QObject* parent = nullptr);
+    // Ends a running tool, as abort() does.
     ~ToolRunner() override;
 
     // Starts `program`, an absolute path (empty: the tool was not found).

@@ -510,6 +510,20 @@ TEST(Form1, ClosingTheWindowEndsTheTool)
     EXPECT_TRUE(processGone(pid));
 }
 
+TEST(Form1, DestroyingTheWindowEndsTheTool)
+{
+    FakeTool tool;
+    qputenv("FAKE_PIC32PROG_MODE", "hang");
+    qint64 pid = 0;
+    {
+        FormUnderTest s;
+        s.form.Button3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(tool.pid() > 0, 5000);
+        pid = tool.pid();
+    }
+    EXPECT_TRUE(processGone(pid));
+}
+
 TEST(Form1, DoubleClickShowsTheAboutMessage)
 {
     FormUnderTest s;
