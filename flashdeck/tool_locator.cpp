@@ -40,8 +40,7 @@ QString locateTool(const QStringList& folders)
 
 QString locateTool()
 {
-    return locateTool(toolSearchFolders(QCoreApplication::applicationDirPath(),
-                                        QString::fromLocal8Bit(qgetenv("PATH"))));
+    return locateTool(toolSearchFolders(QCoreApplication::applicationDirPath(), qEnvironmentVariable("PATH")));
 }
 
 }  // namespace flashdeck

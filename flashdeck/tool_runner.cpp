@@ -68,8 +68,6 @@ bool ToolRunner::drain()
 {
     bool any = false;
     for (;;) {
-        if (process_->bytesAvailable() <= 0)
-            break;
         const QByteArray block = process_->read(kReadSize);
         if (block.isEmpty())
             break;
