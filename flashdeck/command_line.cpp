@@ -21,7 +21,7 @@ QStringList buildArguments(Job job, int selectedInterface, const QString& port, 
 {
     QStringList args;
     // The Nano only ever talks through the ascii ICSP firmware.
-    const QString prefix = job == Job::FlashNano ? QStringLiteral("ascii:") : devicePrefix(selectedInterface);
+    const QString prefix = devicePrefix(job == Job::FlashNano ? kAsciiIcsp : selectedInterface);
     if (!prefix.isEmpty() && !port.isEmpty())
         args << QStringLiteral("-d") << prefix + port;
     if (job == Job::FlashPic32) {

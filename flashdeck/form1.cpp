@@ -132,11 +132,6 @@ Form1::Form1(QWidget* parent)
     FormCreate();
 }
 
-Form1::~Form1()
-{
-    runner_.abort();
-}
-
 void Form1::createControls()
 {
     QFont font = QApplication::font();
@@ -254,8 +249,7 @@ void Form1::FormCreate()
 
     // The interface row stays hidden: the program works with the ascii ICSP
     // programmer. Its handlers remain in place should the row come back.
-    for (QWidget* p : {static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4), static_cast<QWidget*>(Panel5),
-                       static_cast<QWidget*>(Panel6)})
+    for (ClickPanel* p : {Panel3, Panel4, Panel5, Panel6})
         p->hide();
     const int d = ComboBox1->y() - Panel1->y();
     Panel1->setGeometry(Panel1->x(), Panel1->y() + d, Panel1->width(), Panel1->height() - d);
@@ -402,10 +396,10 @@ void Form1::Button1Click()
 {
     const QString startAt = hexFile_.isEmpty() ? QDir::currentPath() : hexFile_;
     const QString chosen = fileChooser_(this, startAt);
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         hexFile_ = QFileInfo(chosen).absoluteFilePath();
-    if (!hexFile_.isEmpty())
         Panel2->setText(QFileInfo(hexFile_).fileName());
+    }
     UpdateControls();
 }
 

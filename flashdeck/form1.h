@@ -59,7 +59,6 @@ public:
     using ToolLocator = std::function<QString()>;
 
     explicit Form1(QWidget* parent = nullptr);
-    ~Form1() override;
 
     void setPortLister(SerialPortLister lister) { portLister_ = std::move(lister); }
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }

@@ -8,6 +8,16 @@
 
 namespace flashdeck {
 
+namespace {
+
+bool splitsBlock(QChar c)
+{
+    // U+FDD0 and U+FDD1 mark where a text frame begins and ends.
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+}  // namespace
+
 void syncMemo(MemoTerminal& terminal, QPlainTextEdit* memo)
 {
     const int first = terminal.takeFirstChangedLine();
@@ -22,10 +32,12 @@ void syncMemo(MemoTerminal& terminal, QPlainTextEdit* memo)
             tail += QLatin1Char('\n');
         tail += terminal.line(i);
     }
-    // Separators the document takes for line breaks must not split one
-    // terminal line into two blocks.
-    tail.replace(QChar::ParagraphSeparator, QChar::ReplacementCharacter);
-    tail.replace(QChar::LineSeparator, QChar::ReplacementCharacter);
+    // Characters the document takes for line breaks or frame bounds must not
+    // split one terminal line into two blocks.
+    for (QChar& c : tail) {
+        if (splitsBlock(c))
+            c = QChar::ReplacementCharacter;
+    }
     QTextCursor cursor(doc->findBlockByNumber(start));
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.insertText(tail);

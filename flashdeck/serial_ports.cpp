@@ -1,6 +1,5 @@
 #include "flashdeck/serial_ports.h"
 
-#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <algorithm>
 
@@ -8,14 +7,21 @@ namespace flashdeck {
 
 bool portNameLess(const QString& a, const QString& b)
 {
+    // Index of the first character of [from, to) that is not a leading zero.
+    const auto skipZeros = [](const QString& s, qsizetype from, qsizetype to) {
+        while (from < to && s[from] == u'0')
+            ++from;
+        return from;
+    };
     qsizetype i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (a[i].isDigit() && b[j].isDigit()) {
             qsizetype ei = i, ej = j;
             while (ei < a.size() && a[ei].isDigit()) ++ei;
             while (ej < b.size() && b[ej].isDigit()) ++ej;
-            const QString na = a.mid(i, ei - i).remove(QRegularExpression(QStringLiteral("^0+")));
-            const QString nb = b.mid(j, ej - j).remove(QRegularExpression(QStringLiteral("^0+")));
+            const qsizetype zi = skipZeros(a, i, ei), zj = skipZeros(b, j, ej);
+            const QStringView na = QStringView(a).sliced(zi, ei - zi);
+            const QStringView nb = QStringView(b).sliced(zj, ej - zj);
             if (na.size() != nb.size())
                 return na.size() < nb.size();
             if (na != nb)

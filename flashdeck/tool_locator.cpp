@@ -25,10 +25,11 @@ QStringList toolSearchFolders(const QString& programFolder, const QString& pathV
 
 QString locateTool(const QStringList& folders)
 {
+    const QStringList names = toolNames();
     for (const QString& folder : folders) {
         if (!QDir::isAbsolutePath(folder))
             continue;
-        for (const QString& name : toolNames()) {
+        for (const QString& name : names) {
             const QFileInfo fi(QDir(folder).filePath(name));
             if (fi.isFile() && fi.isExecutable())
                 return QDir::cleanPath(fi.absoluteFilePath());
@@ -39,8 +40,7 @@ QString locateTool(const QStringList& folders)
 
 QString locateTool()
 {
-    return locateTool(toolSearchFolders(QCoreApplication::applicationDirPath(),
-                                        QString::fromLocal8Bit(qgetenv("PATH"))));
+    return locateTool(toolSearchFolders(QCoreApplication::applicationDirPath(), qEnvironmentVariable("PATH")));
 }
 
 }  // namespace flashdeck

@@ -55,17 +55,12 @@ void ToolRunner::poll()
         return;  // a handler aborted the run
     if (!ended && !haltRequested_)
         return;
-    if (ended) {
-        exitCode_ = process_->exitCode();
-        // A tool killed by a signal has failed whatever its code says.
-        if (process_->exitStatus() == QProcess::CrashExit && exitCode_ == 0)
-            exitCode_ = -1;
-    } else {
+    if (!ended)
         stopProcess();
-        exitCode_ = process_->exitCode();
-        if (exitCode_ == kNotStarted)
-            exitCode_ = -1;
-    }
+    exitCode_ = process_->exitCode();
+    // A tool killed by a signal has failed whatever its code says.
+    if (process_->exitStatus() == QProcess::CrashExit && exitCode_ == 0)
+        exitCode_ = -1;
     end();
 }
 
@@ -73,8 +68,6 @@ bool ToolRunner::drain()
 {
     bool any = false;
     for (;;) {
-        if (process_->bytesAvailable() <= 0)
-            break;
         const QByteArray block = process_->read(kReadSize);
         if (block.isEmpty())
             break;

@@ -20,11 +20,13 @@ public:
     static constexpr int kReadSize = 2048;
 
     explicit ToolRunner(QObject* parent = nullptr);
+    // Ends a running tool, as abort() does.
     ~ToolRunner() override;
 
     // Starts `program`, an absolute path (empty: the tool was not found).
     // Every call ends in exactly one finished(); when nothing could be
-    // started that happens before start() returns, with kNotStarted.
+    // started that happens before start() returns, with kNotStarted. A call
+    // while a run is going is ignored.
     void start(const QString& program, const QStringList& arguments);
 
     bool isRunning() const { return running_; }

@@ -1,7 +1,7 @@
 #include "flashdeck/form1.h"
 
 #include "platform/ui/message_box.h"
-#include "support/test_support.h"
+#include "script_support.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,10 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <cerrno>
-#include <csignal>
 
 using namespace flashdeck;
+using flashdeck_test::processGone;
 
 namespace {
 
@@ -66,11 +65,6 @@ private:
     QByteArray savedPath_;
     QTemporaryDir dir_;
 };
-
-bool processGone(qint64 pid)
-{
-    return pid > 0 && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH;
-}
 
 struct FormUnderTest {
     FormUnderTest()
@@ -383,9 +377,7 @@ TEST(Form1, MissingToolFailsToLaunch)
 TEST(Form1, ToolInWorkingFolderIsNotRun)
 {
     QTemporaryDir dir;
-    const QString trap = dir.path() + "/pic32prog";
-    bt_test::writeAll(trap, "#!/bin/sh\ntouch \"$0.ran\"\n");
-    QFile::setPermissions(trap, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString trap = flashdeck_test::writeScript(dir.path() + "/pic32prog", "#!/bin/sh\ntouch \"$0.ran\"\n");
     const QByteArray savedPath = qgetenv("PATH");
     qputenv("PATH", ".:" + QFile::encodeName(dir.path() + "/nothing-here"));
     const QString savedCwd = QDir::currentPath();
@@ -515,6 +507,20 @@ TEST(Form1, ClosingTheWindowEndsTheTool)
     const qint64 pid = tool.pid();
     EXPECT_TRUE(f.close());
     EXPECT_FALSE(f.isRunning());
+    EXPECT_TRUE(processGone(pid));
+}
+
+TEST(Form1, DestroyingTheWindowEndsTheTool)
+{
+    FakeTool tool;
+    qputenv("FAKE_PIC32PROG_MODE", "hang");
+    qint64 pid = 0;
+    {
+        FormUnderTest s;
+        s.form.Button3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(tool.pid() > 0, 5000);
+        pid = tool.pid();
+    }
     EXPECT_TRUE(processGone(pid));
 }
 

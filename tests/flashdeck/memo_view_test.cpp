@@ -30,13 +30,21 @@ TEST(MemoView, PaneFollowsTheTerminalBlockByBlock)
 
 TEST(MemoView, SeparatorCharactersStayInTheirLine)
 {
-    MemoTerminal t;
-    QPlainTextEdit memo;
-    t.feed("a\xe2\x80\xa9" "b\xe2\x80\xa8" "c\nnext");
-    syncMemo(t, &memo);
-    EXPECT_EQ(memo.document()->blockCount(), 2);
-    t.feed("\rN");
-    syncMemo(t, &memo);
-    EXPECT_EQ(memo.document()->lastBlock().text(), "Next");
-    EXPECT_EQ(memo.document()->firstBlock().text(), QString::fromUtf8("a\xef\xbf\xbd" "b\xef\xbf\xbd" "c"));
+    // Paragraph and line separators, and the frame marks U+FDD0 and U+FDD1
+    // (which once opened blocks of their own, after which the next block
+    // rewrote the wrong lines and dropped text).
+    const QByteArray outputs[] = {"a\xe2\x80\xa9" "b\xe2\x80\xa8" "c\nnext", "a\xef\xb7\x90" "b\xef\xb7\x91" "c\nnext"};
+    for (const QByteArray& output : outputs) {
+        SCOPED_TRACE(output.toHex().toStdString());
+        MemoTerminal t;
+        QPlainTextEdit memo;
+        t.feed(output);
+        syncMemo(t, &memo);
+        EXPECT_EQ(memo.document()->blockCount(), 2);
+        t.feed("\rN");
+        syncMemo(t, &memo);
+        EXPECT_EQ(memo.document()->lastBlock().text(), "Next");
+        EXPECT_EQ(memo.document()->firstBlock().text(), QString::fromUtf8("a\xef\xbf\xbd" "b\xef\xbf\xbd" "c"));
+        EXPECT_EQ(memo.document()->blockCount(), 2);
+    }
 }

@@ -12,6 +12,11 @@ TEST(SerialPorts, DeviceNamesSortNaturally)
                                   "/dev/ttyUSB10"}));
     EXPECT_FALSE(portNameLess("/dev/ttyUSB1", "/dev/ttyUSB1"));
     EXPECT_TRUE(portNameLess("/dev/tty", "/dev/ttyUSB0"));
+    // Leading zeros do not count: the same number either way round.
+    EXPECT_FALSE(portNameLess("/dev/ttyUSB002", "/dev/ttyUSB2"));
+    EXPECT_FALSE(portNameLess("/dev/ttyUSB2", "/dev/ttyUSB002"));
+    EXPECT_TRUE(portNameLess("/dev/ttyUSB09", "/dev/ttyUSB10"));
+    EXPECT_TRUE(portNameLess("/dev/ttyUSB00", "/dev/ttyUSB1"));
 }
 
 TEST(SerialPorts, SystemListGivesDevicePaths)

@@ -1,9 +1,8 @@
 #include "flashdeck/tool_locator.h"
 
-#include "support/test_support.h"
+#include "script_support.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,13 +13,7 @@ namespace {
 QString makeFile(const QString& folder, const QString& name, bool executable)
 {
     QDir().mkpath(folder);
-    const QString path = folder + "/" + name;
-    bt_test::writeAll(path, "#!/bin/sh\nexit 0\n");
-    QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner;
-    if (executable)
-        perms |= QFile::ExeOwner;
-    QFile::setPermissions(path, perms);
-    return path;
+    return flashdeck_test::writeScript(folder + "/" + name, "#!/bin/sh\nexit 0\n", executable);
 }
 
 TEST(ToolLocator, SearchFoldersSkipWorkingFolderEntries)

@@ -1,6 +1,6 @@
 #include "flashdeck/tool_runner.h"
 
-#include "support/test_support.h"
+#include "script_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,24 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <cerrno>
 
 using flashdeck::ToolRunner;
 
 namespace {
 
+using flashdeck_test::processGone;
+
 QString script(const QTemporaryDir& dir, const QString& name, const QByteArray& body)
 {
-    const QString path = dir.path() + "/" + name;
-    bt_test::writeAll(path, body);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
-bool processGone(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) == -1 && errno == ESRCH;
+    return flashdeck_test::writeScript(dir.path() + "/" + name, body);
 }
 
 // Starts a run and records what it delivers, poll by poll.
