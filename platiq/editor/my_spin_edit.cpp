@@ -1,6 +1,5 @@
 #include "platiq/editor/my_spin_edit.h"
 
-#include "platiq/editor/plq_spin_value.h"
 #include "platiq/editor/spin_glyphs.h"
 
 #include <QAction>
@@ -16,8 +15,6 @@
 namespace plq {
 
 namespace {
-
-constexpr int WheelNotch = 120;
 
 void Beep() { QApplication::beep(); }
 
@@ -249,12 +246,7 @@ double TMySpinEdit::CheckValue(double v) const
 
 double TMySpinEdit::Value()
 {
-    const QString t = text();
-    if (t.contains(u',')) {
-        const int caret = cursorPosition();
-        setText(QString(t).replace(u',', u'.'));
-        setCursorPosition(caret);
-    }
+    TakeCommaAsPoint(*this);
     return ReadSpinNumber(text());
 }
 
@@ -349,9 +341,7 @@ void TMySpinEdit::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    wheelDeltaRest_ += event->angleDelta().y();
-    const int notches = wheelDeltaRest_ / WheelNotch;
-    wheelDeltaRest_ -= notches * WheelNotch;
+    const int notches = wheelNotches_.Take(event->angleDelta().y());
     for (int i = 0; i < std::abs(notches); ++i)
         notches > 0 ? UpClick() : DownClick();
     event->accept();
