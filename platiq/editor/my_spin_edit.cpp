@@ -20,6 +20,15 @@ void Beep() { QApplication::beep(); }
 
 bool IsControlChar(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 
+// A glyph of the caller's serves enabled and disabled alike.
+void SetArrowGlyph(TTimerSpeedButton* button, bool up, const QPixmap& glyph)
+{
+    if (glyph.isNull())
+        button->SetGlyph(SpinArrowGlyph(up), SpinArrowGlyph(up, false));
+    else
+        button->SetGlyph(glyph, glyph);
+}
+
 }  // namespace
 
 // --- TTimerSpeedButton ---
@@ -97,17 +106,9 @@ TMySpinButton::TMySpinButton(QWidget* parent)
     resize(sizeHint());
 }
 
-void TMySpinButton::SetUpGlyph(const QPixmap& glyph)
-{
-    up_->SetGlyph(glyph.isNull() ? SpinArrowGlyph(true) : glyph,
-                  glyph.isNull() ? SpinArrowGlyph(true, false) : glyph);
-}
+void TMySpinButton::SetUpGlyph(const QPixmap& glyph) { SetArrowGlyph(up_, true, glyph); }
 
-void TMySpinButton::SetDownGlyph(const QPixmap& glyph)
-{
-    down_->SetGlyph(glyph.isNull() ? SpinArrowGlyph(false) : glyph,
-                    glyph.isNull() ? SpinArrowGlyph(false, false) : glyph);
-}
+void TMySpinButton::SetDownGlyph(const QPixmap& glyph) { SetArrowGlyph(down_, false, glyph); }
 
 void TMySpinButton::Arrange()
 {
@@ -252,20 +253,16 @@ double TMySpinEdit::Value()
 
 void TMySpinEdit::SetValue(double v) { setText(FormatSpinNumber(CheckValue(v), decimals_, 18)); }
 
-void TMySpinEdit::UpClick()
-{
-    if (isReadOnly())
-        Beep();
-    else
-        SetValue(Value() + increment_);
-}
+void TMySpinEdit::UpClick() { StepBy(increment_); }
 
-void TMySpinEdit::DownClick()
+void TMySpinEdit::DownClick() { StepBy(-increment_); }
+
+void TMySpinEdit::StepBy(float delta)
 {
     if (isReadOnly())
         Beep();
     else
-        SetValue(Value() - increment_);
+        SetValue(Value() + delta);
 }
 
 void TMySpinEdit::keyPressEvent(QKeyEvent* event)

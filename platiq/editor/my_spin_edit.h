@@ -124,6 +124,7 @@ protected:
 
 private:
     void Arrange();
+    void StepBy(float delta);
     bool MayChangeText() const { return editorEnabled_ && !isReadOnly(); }
 
     TMySpinButton* button_;
