@@ -4,7 +4,8 @@
 // shown. Limits, step and the stored value are in the display unit (mm, or
 // mil while Mil() is set); GetValue and SetValue speak millimetres.
 //
-// Texts always use "." as the decimal separator.
+// Texts always use "." as the decimal separator. The number texts, the
+// comma fix-up and the wheel notches here serve the classic spin edit too.
 #include <QString>
 
 #include <cstdint>
