@@ -11,6 +11,14 @@
 
 namespace plq {
 
+QVBoxLayout* MakeGroupColumn(QGroupBox* box)
+{
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(8, 4, 8, 6);
+    column->setSpacing(2);
+    return column;
+}
+
 TAutoNumberGroup MakeAutoNumberGroup(QWidget* parent)
 {
     TAutoNumberGroup g;
@@ -20,9 +28,7 @@ TAutoNumberGroup MakeAutoNumberGroup(QWidget* parent)
     g.SE_Start = new QSpinBox(g.Box);
     g.SE_Start->setRange(0, 9999);
     g.SE_Start->setFixedWidth(65);
-    auto* column = new QVBoxLayout(g.Box);
-    column->setContentsMargins(8, 4, 8, 6);
-    column->setSpacing(2);
+    QVBoxLayout* column = MakeGroupColumn(g.Box);
     column->addWidget(g.CB_WillsteZahl);
     auto* start = new QHBoxLayout;
     start->addWidget(g.Label1);

@@ -9,9 +9,13 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 class QWidget;
 
 namespace plq {
+
+// The column layout of a group box, with the group boxes' tight margins.
+QVBoxLayout* MakeGroupColumn(QGroupBox* box);
 
 // The "Automatik" group of the text dialogs: append a number to the text,
 // starting at a value of 0..9999. German texts; the dialogs localise them.

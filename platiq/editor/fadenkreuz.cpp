@@ -117,7 +117,6 @@ void TFadenkreuz::Draw(pf::Surface& view, TFPoint p)
         RestoreView(view);
         return;
     }
-    LastPoint = p;
     EnsureViewSnapshot(view);
     if (G.Antialias)
         DrawAntialiased(view, p);

@@ -21,18 +21,6 @@
 
 namespace plq {
 
-namespace {
-
-QVBoxLayout* Column(QGroupBox* box)
-{
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(8, 4, 8, 6);
-    l->setSpacing(2);
-    return l;
-}
-
-}  // namespace
-
 TLinienText_Dlg::TLinienText_Dlg(QWidget* parent)
     : QDialog(parent)
 {
@@ -44,7 +32,7 @@ TLinienText_Dlg::TLinienText_Dlg(QWidget* parent)
     E_Text = new QLineEdit(GroupBox1);
     E_Text->setMaxLength(50);
     E_Text->setMinimumWidth(200);
-    Column(GroupBox1)->addWidget(E_Text);
+    MakeGroupColumn(GroupBox1)->addWidget(E_Text);
 
     GroupBox5 = new QGroupBox(QStringLiteral("Hoehe [mm]"), this);
     SE_Hoehe = new TMySpinEdit(GroupBox5);
@@ -55,14 +43,14 @@ TLinienText_Dlg::TLinienText_Dlg(QWidget* parent)
     SE_Hoehe->SetValue(2.0);
     SE_Hoehe->setFixedWidth(70);
     SE_Hoehe->installEventFilter(this);
-    Column(GroupBox5)->addWidget(SE_Hoehe);
+    MakeGroupColumn(GroupBox5)->addWidget(SE_Hoehe);
 
     GroupBox3 = new QGroupBox(QStringLiteral("Stärke"), this);
     RB_Duenn = new QRadioButton(QStringLiteral("Dünn"), GroupBox3);
     RB_Normal = new QRadioButton(QStringLiteral("Normal"), GroupBox3);
     RB_Dick = new QRadioButton(QStringLiteral("Dick"), GroupBox3);
     RB_Normal->setChecked(true);
-    QVBoxLayout* thickness = Column(GroupBox3);
+    QVBoxLayout* thickness = MakeGroupColumn(GroupBox3);
     for (QRadioButton* rb : {RB_Duenn, RB_Normal, RB_Dick})
         thickness->addWidget(rb);
 
@@ -71,14 +59,14 @@ TLinienText_Dlg::TLinienText_Dlg(QWidget* parent)
     RB_Stil_Normal = new QRadioButton(QStringLiteral("Normal"), GroupBox7);
     RB_Stil_Weit = new QRadioButton(QStringLiteral("Weit"), GroupBox7);
     RB_Stil_Normal->setChecked(true);
-    QVBoxLayout* style = Column(GroupBox7);
+    QVBoxLayout* style = MakeGroupColumn(GroupBox7);
     for (QRadioButton* rb : {RB_Stil_Eng, RB_Stil_Normal, RB_Stil_Weit})
         style->addWidget(rb);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Spiegeln"), this);
     CB_Horz = new QCheckBox(QStringLiteral("Horizontal"), GroupBox2);
     CB_Vert = new QCheckBox(QStringLiteral("Vertikal"), GroupBox2);
-    QVBoxLayout* mirror = Column(GroupBox2);
+    QVBoxLayout* mirror = MakeGroupColumn(GroupBox2);
     mirror->addWidget(CB_Horz);
     mirror->addWidget(CB_Vert);
     mirror->addStretch();
@@ -93,7 +81,7 @@ TLinienText_Dlg::TLinienText_Dlg(QWidget* parent)
     B_W90 = new QPushButton(QStringLiteral("90°"), GroupBox4);
     B_W180 = new QPushButton(QStringLiteral("180°"), GroupBox4);
     B_W270 = new QPushButton(QStringLiteral("270°"), GroupBox4);
-    QVBoxLayout* angle = Column(GroupBox4);
+    QVBoxLayout* angle = MakeGroupColumn(GroupBox4);
     angle->addWidget(SE_Winkel);
     auto* angleButtons = new QHBoxLayout;
     angleButtons->setSpacing(2);
@@ -137,8 +125,6 @@ TLinienText_Dlg::TLinienText_Dlg(QWidget* parent)
 
     Localise();
 }
-
-TLinienText_Dlg::~TLinienText_Dlg() = default;
 
 void TLinienText_Dlg::Localise()
 {

@@ -30,7 +30,6 @@ public:
 
     // Takes the language of G.Language.
     explicit TLinienText_Dlg(QWidget* parent = nullptr);
-    ~TLinienText_Dlg() override;
 
     // Text, height, thickness class, style, mirroring and angle into a
     // vector text; the caller then builds its strokes.

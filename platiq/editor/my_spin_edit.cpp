@@ -1,6 +1,5 @@
 #include "platiq/editor/my_spin_edit.h"
 
-#include "platiq/editor/plq_spin_value.h"
 #include "platiq/editor/spin_glyphs.h"
 
 #include <QAction>
@@ -17,11 +16,18 @@ namespace plq {
 
 namespace {
 
-constexpr int WheelNotch = 120;
-
 void Beep() { QApplication::beep(); }
 
 bool IsControlChar(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// A glyph of the caller's serves enabled and disabled alike.
+void SetArrowGlyph(TTimerSpeedButton* button, bool up, const QPixmap& glyph)
+{
+    if (glyph.isNull())
+        button->SetGlyph(SpinArrowGlyph(up), SpinArrowGlyph(up, false));
+    else
+        button->SetGlyph(glyph, glyph);
+}
 
 }  // namespace
 
@@ -100,17 +106,9 @@ TMySpinButton::TMySpinButton(QWidget* parent)
     resize(sizeHint());
 }
 
-void TMySpinButton::SetUpGlyph(const QPixmap& glyph)
-{
-    up_->SetGlyph(glyph.isNull() ? SpinArrowGlyph(true) : glyph,
-                  glyph.isNull() ? SpinArrowGlyph(true, false) : glyph);
-}
+void TMySpinButton::SetUpGlyph(const QPixmap& glyph) { SetArrowGlyph(up_, true, glyph); }
 
-void TMySpinButton::SetDownGlyph(const QPixmap& glyph)
-{
-    down_->SetGlyph(glyph.isNull() ? SpinArrowGlyph(false) : glyph,
-                    glyph.isNull() ? SpinArrowGlyph(false, false) : glyph);
-}
+void TMySpinButton::SetDownGlyph(const QPixmap& glyph) { SetArrowGlyph(down_, false, glyph); }
 
 void TMySpinButton::Arrange()
 {
@@ -249,31 +247,22 @@ double TMySpinEdit::CheckValue(double v) const
 
 double TMySpinEdit::Value()
 {
-    const QString t = text();
-    if (t.contains(u',')) {
-        const int caret = cursorPosition();
-        setText(QString(t).replace(u',', u'.'));
-        setCursorPosition(caret);
-    }
+    TakeCommaAsPoint(*this);
     return ReadSpinNumber(text());
 }
 
 void TMySpinEdit::SetValue(double v) { setText(FormatSpinNumber(CheckValue(v), decimals_, 18)); }
 
-void TMySpinEdit::UpClick()
-{
-    if (isReadOnly())
-        Beep();
-    else
-        SetValue(Value() + increment_);
-}
+void TMySpinEdit::UpClick() { StepBy(increment_); }
 
-void TMySpinEdit::DownClick()
+void TMySpinEdit::DownClick() { StepBy(-increment_); }
+
+void TMySpinEdit::StepBy(float delta)
 {
     if (isReadOnly())
         Beep();
     else
-        SetValue(Value() - increment_);
+        SetValue(Value() + delta);
 }
 
 void TMySpinEdit::keyPressEvent(QKeyEvent* event)
@@ -349,9 +338,7 @@ void TMySpinEdit::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    wheelDeltaRest_ += event->angleDelta().y();
-    const int notches = wheelDeltaRest_ / WheelNotch;
-    wheelDeltaRest_ -= notches * WheelNotch;
+    const int notches = wheelNotches_.Take(event->angleDelta().y());
     for (int i = 0; i < std::abs(notches); ++i)
         notches > 0 ? UpClick() : DownClick();
     event->accept();

@@ -2,6 +2,8 @@
 // TMySpinEdit: the classic spin edit for floating-point values (an edit with
 // an up/down button pair that repeats while held), used for text heights.
 // Its text always uses "." as the decimal separator.
+#include "platiq/editor/plq_spin_value.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPixmap>
@@ -122,6 +124,7 @@ protected:
 
 private:
     void Arrange();
+    void StepBy(float delta);
     bool MayChangeText() const { return editorEnabled_ && !isReadOnly(); }
 
     TMySpinButton* button_;
@@ -131,7 +134,7 @@ private:
     bool editorEnabled_ = true;
     uint8_t decimals_ = 0;
     bool autoSelect_ = true;
-    int wheelDeltaRest_ = 0;
+    TWheelNotches wheelNotches_;
 };
 
 }  // namespace plq

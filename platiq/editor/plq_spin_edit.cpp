@@ -23,7 +23,6 @@ namespace {
 constexpr int WheelHeight = 16;
 constexpr int EditHeight = 14;
 constexpr int DefaultWidth = 47;
-constexpr int WheelNotch = 120;  // angle delta of one notch of a mouse wheel
 constexpr TColor EditingText = 0x000000;
 constexpr TColor EditingBackground = 0xFFFFFF;
 constexpr TColor DisabledText = 0xC0C0C0;
@@ -215,12 +214,7 @@ void TPlqSpinEdit::resizeEvent(QResizeEvent* event)
 
 float TPlqSpinEdit::GetValue()
 {
-    const QString t = edit_->text();
-    if (t.contains(u',')) {
-        const int caret = edit_->cursorPosition();
-        edit_->setText(QString(t).replace(u',', u'.'));
-        edit_->setCursorPosition(caret);
-    }
+    TakeCommaAsPoint(*edit_);
     return value_.GetValue();
 }
 
@@ -372,12 +366,12 @@ void TPlqSpinEdit::WheelRelease(QMouseEvent* e)
 
 void TPlqSpinEdit::WheelScroll(QWheelEvent* e)
 {
-    // A mouse wheel over the thumb wheel turns it a click at a time.
-    wheelDeltaRest_ += e->angleDelta().y();
-    const int notches = wheelDeltaRest_ / WheelNotch;
+    // A mouse wheel over the thumb wheel turns it a click at a time; during
+    // a drag the drag alone moves the value, and what the wheel turned then
+    // is dropped rather than applied at the next notch.
+    const int notches = wheelNotches_.Take(e->angleDelta().y());
     if (notches == 0 || SpinWheelDragging)
         return;
-    wheelDeltaRest_ -= notches * WheelNotch;
     const bool fine = e->modifiers() & Qt::ControlModifier;
     backupArmed_ = false;
     Fire(OnBackup);

@@ -147,7 +147,7 @@ private:
     bool enabled_ = true;
     bool mitEinheit_ = false;
     bool bigFont_ = false;
-    int wheelDeltaRest_ = 0;
+    TWheelNotches wheelNotches_;
 };
 
 }  // namespace plq

@@ -1,6 +1,9 @@
 #include "platiq/editor/plq_spin_value.h"
 
 #include "platform/format.h"
+#include "platform/numeric.h"
+
+#include <QLineEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +17,6 @@ constexpr double MmPerMil = 0.0254;
 constexpr double MilPerMm = 39.37;
 // Steps are stored on a 1/10000 raster so that repeated steps do not drift.
 constexpr double StepRaster = 10000;
-
-// nearest(), ties to even, kept as a double: values here may be far outside
-// the int32 range when a field's limits are.
-double Nearest(double v) { return std::nearbyint(v); }
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -62,6 +61,24 @@ QString FormatSpinNumber(double value, int decimals, int precision)
     return pf::FloatToStrF(value, pf::FloatFormat::Fixed, precision, std::clamp(decimals, 0, 18));
 }
 
+void TakeCommaAsPoint(QLineEdit& edit)
+{
+    const QString t = edit.text();
+    if (t.contains(u',')) {
+        const int caret = edit.cursorPosition();
+        edit.setText(QString(t).replace(u',', u'.'));
+        edit.setCursorPosition(caret);
+    }
+}
+
+int TWheelNotches::Take(int angleDelta)
+{
+    rest_ += angleDelta;
+    const int notches = rest_ / Notch;
+    rest_ -= notches * Notch;
+    return notches;
+}
+
 TPlqSpinValue::TPlqSpinValue() = default;
 
 bool TPlqSpinValue::IsCoarse() const
@@ -95,30 +112,22 @@ QString TPlqSpinValue::SetValue(float mm)
 QString TPlqSpinValue::StoreStepped(double v)
 {
     v = Clamp(v);
-    stored_ = Nearest(v * StepRaster) / StepRaster;
+    stored_ = num::rndf(v * StepRaster) / StepRaster;
     return FormatSpinNumber(stored_, decimals_, 10);
 }
 
-QString TPlqSpinValue::StepUp(const QString& text, bool fine)
-{
-    double v = ReadSpinNumber(text);
-    if (IsCoarse() && !fine) {
-        const double big = 5.0 * step_;
-        v = Nearest((v + big) / big) * big;
-    } else {
-        v += step_;
-    }
-    return StoreStepped(v);
-}
+QString TPlqSpinValue::StepUp(const QString& text, bool fine) { return StepOnce(text, fine, 1); }
 
-QString TPlqSpinValue::StepDown(const QString& text, bool fine)
+QString TPlqSpinValue::StepDown(const QString& text, bool fine) { return StepOnce(text, fine, -1); }
+
+QString TPlqSpinValue::StepOnce(const QString& text, bool fine, int direction)
 {
     double v = ReadSpinNumber(text);
     if (IsCoarse() && !fine) {
         const double big = 5.0 * step_;
-        v = Nearest((v - big) / big) * big;
+        v = num::rndf((v + direction * big) / big) * big;
     } else {
-        v -= step_;
+        v += direction * double(step_);
     }
     return StoreStepped(v);
 }
@@ -139,7 +148,7 @@ QString TPlqSpinValue::DragBy(const QString& text, int n, bool fine)
     if (IsCoarse() && !fine) {
         const double big = 10.0 * step_;
         v += n * big;
-        v = Nearest(v / big) * big;
+        v = num::rndf(v / big) * big;
     } else {
         v += n * double(step_);
     }
@@ -166,10 +175,10 @@ QString TPlqSpinValue::SetMil(bool on)
         savedDecimals_ = decimals_;
         decimals_ = 1;
         step_ = 0.1f;
-        const double k = Nearest(1.0 / step_);
+        const double k = num::rndf(1.0 / step_);
         // Whole mil: the integer division cuts towards zero.
-        max_ = static_cast<float>(std::trunc(Nearest(savedMax_ * MilPerMm * k) / k));
-        min_ = static_cast<float>(std::trunc(Nearest(savedMin_ * MilPerMm * k) / k));
+        max_ = static_cast<float>(std::trunc(num::rndf(savedMax_ * MilPerMm * k) / k));
+        min_ = static_cast<float>(std::trunc(num::rndf(savedMin_ * MilPerMm * k) / k));
     } else {
         min_ = savedMin_;
         max_ = savedMax_;

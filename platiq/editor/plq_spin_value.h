@@ -4,10 +4,13 @@
 // shown. Limits, step and the stored value are in the display unit (mm, or
 // mil while Mil() is set); GetValue and SetValue speak millimetres.
 //
-// Texts always use "." as the decimal separator.
+// Texts always use "." as the decimal separator. The number texts, the
+// comma fix-up and the wheel notches here serve the classic spin edit too.
 #include <QString>
 
 #include <cstdint>
+
+class QLineEdit;
 
 namespace plq {
 
@@ -20,6 +23,21 @@ double ReadSpinNumber(const QString& text);
 // Fixed notation with `decimals` decimals and at most `precision`
 // significant digits, "." as separator.
 QString FormatSpinNumber(double value, int decimals, int precision);
+
+// The spin edits show the "." they read: a "," in the field's text is
+// replaced, the caret kept where it was.
+void TakeCommaAsPoint(QLineEdit& edit);
+
+// Whole notches of a mouse wheel from its angle deltas; the fractions a
+// touchpad sends add up.
+class TWheelNotches {
+public:
+    static constexpr int Notch = 120;
+    int Take(int angleDelta);
+
+private:
+    int rest_ = 0;
+};
 
 class TPlqSpinValue {
 public:
@@ -74,6 +92,7 @@ public:
     QString Commit(const QString& text);
 
 private:
+    QString StepOnce(const QString& text, bool fine, int direction);
     QString StoreStepped(double v);
     double Clamp(double v) const;
 

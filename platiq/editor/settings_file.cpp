@@ -31,6 +31,8 @@ constexpr int MruKeys = 4;
 
 QString LastKey(int kind) { return FolderKeys[static_cast<size_t>(kind)] + QStringLiteral("_Last"); }
 
+QString MruKey(qsizetype i) { return Mru + QString::number(i); }
+
 QString DefaultMakroDir(const QString& settingsDir) { return settingsDir + QStringLiteral("Makros"); }
 
 // Out-of-range values of a choice would index past the scheme table, the
@@ -46,6 +48,30 @@ void AddRecentFile(QStringList& list, const QString& name)
 {
     list.removeAll(name);
     list.prepend(name);
+}
+
+// The settings that live in G, each with its field of the settings: one
+// list for both directions, so that none is applied but never taken back.
+template <class Settings, class F>
+void ForEachStateSetting(Settings& s, F&& f)
+{
+    f(G.DrillHoleColor, s.DrillHoleColor);
+    f(G.BlinkTest, s.BlinkTest);
+    f(G.TestRatsNest, s.TestRatsNest);
+    f(G.LimitTextHeight, s.LimitTextHeight);
+    f(G.OptimizeTracks, s.OptimizeTracks);
+    f(G.NullpunktOben, s.NullpunktOben);
+    f(G.CaptureWithCtrl, s.CaptureWithCtrl);
+    f(G.AutoMasseDunkel, s.AutoMasseDunkel);
+    f(G.AllGroundPlanes, s.AllGroundPlanes);
+    f(G.CamNullpunkt, s.CamNullpunkt);
+    f(G.ToolHotkeys, s.ToolHotkeys);
+    f(G.TransparentLayers, s.TransparentLayers);
+    f(G.MagneticSnapOn, s.MagneticSnapOn);
+    f(G.RubberBandLevel, s.RubberBandLevel);
+    f(G.RotationAngle, s.RotationAngle);
+    f(G.UnitMil, s.UnitMil);
+    f(G.GridHotkeys, s.GridHotkeys);
 }
 
 }  // namespace
@@ -167,8 +193,7 @@ void ReadSettings(const pf::IniFile& ini, TPlqSettings& s, const TSettingsEnv& e
 
     s.RecentFiles.clear();
     for (int i = MruKeys - 1; i >= 0; --i) {
-        const QString key = Mru + QString::number(i);
-        const QString name = ini.ReadString(Mru, key, QString());
+        const QString name = ini.ReadString(Mru, MruKey(i), QString());
         if (!name.isEmpty())
             AddRecentFile(s.RecentFiles, name);
     }
@@ -273,12 +298,12 @@ void WriteSettings(pf::IniFile& ini, const TPlqSettings& s)
     } else {
         QSet<QString> keep;
         for (qsizetype i = 0; i < s.RecentFiles.size(); ++i)
-            keep.insert((Mru + QString::number(i)).toUpper());
+            keep.insert(MruKey(i).toUpper());
         for (const QString& key : ini.ReadSection(Mru))
             if (!keep.contains(key.toUpper()))
                 ini.DeleteKey(Mru, key);
         for (qsizetype i = 0; i < s.RecentFiles.size(); ++i)
-            ini.WriteString(Mru, Mru + QString::number(i), s.RecentFiles[i]);
+            ini.WriteString(Mru, MruKey(i), s.RecentFiles[i]);
     }
 
     ini.WriteString(Optionen, QStringLiteral("Hotkeys"), ToolHotkeysText(s.ToolHotkeys));
@@ -303,44 +328,12 @@ void WriteExportBitmapSettings(pf::IniFile& ini, const TPlqSettings& s)
 void ApplySettingsToState(const TPlqSettings& s)
 {
     SelectActiveScheme(s.Farbschema);
-    G.DrillHoleColor = s.DrillHoleColor;
-    G.BlinkTest = s.BlinkTest;
-    G.TestRatsNest = s.TestRatsNest;
-    G.LimitTextHeight = s.LimitTextHeight;
-    G.OptimizeTracks = s.OptimizeTracks;
-    G.NullpunktOben = s.NullpunktOben;
-    G.CaptureWithCtrl = s.CaptureWithCtrl;
-    G.AutoMasseDunkel = s.AutoMasseDunkel;
-    G.AllGroundPlanes = s.AllGroundPlanes;
-    G.CamNullpunkt = s.CamNullpunkt;
-    G.ToolHotkeys = s.ToolHotkeys;
-    G.TransparentLayers = s.TransparentLayers;
-    G.MagneticSnapOn = s.MagneticSnapOn;
-    G.RubberBandLevel = s.RubberBandLevel;
-    G.RotationAngle = s.RotationAngle;
-    G.UnitMil = s.UnitMil;
-    G.GridHotkeys = s.GridHotkeys;
+    ForEachStateSetting(s, [](auto& state, const auto& setting) { state = setting; });
 }
 
 void TakeSettingsFromState(TPlqSettings& s)
 {
-    s.DrillHoleColor = G.DrillHoleColor;
-    s.BlinkTest = G.BlinkTest;
-    s.TestRatsNest = G.TestRatsNest;
-    s.LimitTextHeight = G.LimitTextHeight;
-    s.OptimizeTracks = G.OptimizeTracks;
-    s.NullpunktOben = G.NullpunktOben;
-    s.CaptureWithCtrl = G.CaptureWithCtrl;
-    s.AutoMasseDunkel = G.AutoMasseDunkel;
-    s.AllGroundPlanes = G.AllGroundPlanes;
-    s.CamNullpunkt = G.CamNullpunkt;
-    s.ToolHotkeys = G.ToolHotkeys;
-    s.TransparentLayers = G.TransparentLayers;
-    s.MagneticSnapOn = G.MagneticSnapOn;
-    s.RubberBandLevel = G.RubberBandLevel;
-    s.RotationAngle = G.RotationAngle;
-    s.UnitMil = G.UnitMil;
-    s.GridHotkeys = G.GridHotkeys;
+    ForEachStateSetting(s, [](const auto& state, auto& setting) { setting = state; });
 }
 
 }  // namespace plq

@@ -199,6 +199,22 @@ TEST_F(PlqSpinEditTest, MouseWheelOverTheThumbWheelSteps)
     EXPECT_EQ(w.spin->GetText(), "0.14");
 }
 
+TEST_F(PlqSpinEditTest, MouseWheelTurnedDuringADragIsNotAppliedLater)
+{
+    Window w;
+    w.MakeFine("0.12");
+    QWheelEvent up(QPointF(5, 8), QPointF(5, 8), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    SendMouse(w.wheel(), QEvent::MouseButtonPress, {5, 8}, Qt::LeftButton, Qt::LeftButton);
+    QApplication::sendEvent(w.wheel(), &up);
+    QApplication::sendEvent(w.wheel(), &up);
+    EXPECT_EQ(w.spin->GetText(), "0.12") << "the drag alone moves the value";
+    SendMouse(w.wheel(), QEvent::MouseButtonRelease, {5, 8}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(w.spin->GetText(), "0.15") << "a click";
+    QApplication::sendEvent(w.wheel(), &up);
+    EXPECT_EQ(w.spin->GetText(), "0.20") << "one notch is one step";
+}
+
 TEST_F(PlqSpinEditTest, TypingCommitsWhenTheFieldIsLeft)
 {
     Window w;

@@ -222,3 +222,15 @@ TEST(PlqSpinValue, MilLimitsCutTowardsZero)
     EXPECT_EQ(v.Min(), -39.0f);
     EXPECT_EQ(v.Max(), 2.0f) << "0.05 mm = 1.97 mil: 19.685 tenths round to 20";
 }
+
+TEST(PlqSpinValue, WheelNotchesAddUpFractionsInBothDirections)
+{
+    TWheelNotches n;
+    EXPECT_EQ(n.Take(60), 0);
+    EXPECT_EQ(n.Take(60), 1);
+    EXPECT_EQ(n.Take(-170), -1) << "the rest of a notch stays, whichever way";
+    EXPECT_EQ(n.Take(50), 0) << "the -50 left over is cancelled";
+    EXPECT_EQ(n.Take(360), 3);
+    EXPECT_EQ(n.Take(119), 0);
+    EXPECT_EQ(n.Take(-119), 0);
+}
