@@ -16,6 +16,14 @@ QString zeroPadded(qint64 v, int width, int base = 10)
 
 }  // namespace
 
+QFont statusFont()
+{
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::Monospace);
+    courier.setPointSize(8);
+    return courier;
+}
+
 QString charStatusText(uint8_t lastChar, int row, int col, uint8_t lastKey)
 {
     return zeroPadded(lastChar, 2, 16).toUpper() + QStringLiteral("  row=") + zeroPadded(row, 2) + QStringLiteral("  col=")
