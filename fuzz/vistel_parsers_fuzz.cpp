@@ -1,5 +1,6 @@
 // Received bytes through the terminal's escape parser, graphics command
 // parser, character stage, screen and graphics layer.
+#include "tests/vistel/fakes.h"
 #include "vistel/terminal.h"
 
 #include <QGuiApplication>
@@ -7,18 +8,6 @@
 #include <cstdlib>
 
 namespace {
-
-class NullPort : public vistel::Port {
-public:
-    int connState() const override { return vistel::Online; }
-    bool writePort(const QByteArray&) override { return true; }
-    bool readPort(QByteArray&) override { return false; }
-};
-
-class FixedClock : public vistel::TickClock {
-public:
-    uint32_t now() const override { return 0; }
-};
 
 void ensureApp()
 {
@@ -37,8 +26,8 @@ void ensureApp()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ensureApp();
-    NullPort port;
-    FixedClock clock;
+    vistel_test::NullPort port;
+    vistel_test::FakeClock clock;
     vistel::Terminal term(port, clock);
     term.commandLog().visible = true;
     term.feed(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));

@@ -49,6 +49,21 @@ struct Glyph {
     std::vector<uint8_t> cov;  // width x height
 };
 
+// The glyph centred in `width` columns of `height` rows, `width` x `height`
+// coverage values; a wider glyph is cut at its edges.
+std::vector<uint8_t> centred(const Glyph& g, int width, int height)
+{
+    std::vector<uint8_t> out(size_t(width * height), 0);
+    const int off = (width - g.width) / 2;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int sx = x - off;
+            if (sx >= 0 && sx < g.width)
+                out[size_t(y * width + x)] = g.cov[size_t(y * g.width + sx)];
+        }
+    return out;
+}
+
 // Box drawing and block characters must touch their neighbours: the columns
 // added around a narrower raster glyph repeat its edge columns (shades repeat
 // their pattern) so that lines stay unbroken.
@@ -180,18 +195,9 @@ GlyphSet loadSystem(const CellFontSpec& spec, int pixelHeight, int forcedWidth)
         for (int code = 0; code < 256; ++code) {
             const QChar c = code < 32 ? QChar(u' ') : byteToUnicode(uint8_t(code), spec.charset);
             Glyph g = renderSystemGlyph(weight ? boldFont : font, c, set.height, ascent);
-            if (forcedWidth > 0 && g.width != forcedWidth) {
-                // The stand-in for the raster font keeps its cell width.
-                Glyph fixed{forcedWidth, std::vector<uint8_t>(size_t(forcedWidth * set.height), 0)};
-                const int off = (forcedWidth - g.width) / 2;
-                for (int y = 0; y < set.height; ++y)
-                    for (int x = 0; x < forcedWidth; ++x) {
-                        const int sx = x - off;
-                        if (sx >= 0 && sx < g.width)
-                            fixed.cov[size_t(y * forcedWidth + x)] = g.cov[size_t(y * g.width + sx)];
-                    }
-                g = std::move(fixed);
-            }
+            // The stand-in for the raster font keeps its cell width.
+            if (forcedWidth > 0 && g.width != forcedWidth)
+                g = Glyph{forcedWidth, centred(g, forcedWidth, set.height)};
             set.glyphs[size_t(weight * 256 + code)] = std::move(g);
         }
     return set;
@@ -241,20 +247,13 @@ CellFont CellFont::create(const CellFontSpec& spec)
     d->underlineRow = set.underlineRow;
     d->textFont = systemFontFor(spec, set.height);
     const int w = d->width, h = d->height;
-    d->masks.assign(size_t(512) * size_t(w * h), 0);
+    d->masks.reserve(size_t(512) * size_t(w * h));
     for (int i = 0; i < 512; ++i) {
         const Glyph& g = set.glyphs[size_t(i)];
         if (i < 256)
             d->advance[i] = g.width;
-        // Centred in the cell; a glyph wider than the cell is cut at its edges.
-        const int off = (w - g.width) / 2;
-        uint8_t* dst = d->masks.data() + size_t(i) * size_t(w * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int sx = x - off;
-                if (sx >= 0 && sx < g.width)
-                    dst[y * w + x] = g.cov[size_t(y * g.width + sx)];
-            }
+        const std::vector<uint8_t> mask = centred(g, w, h);
+        d->masks.insert(d->masks.end(), mask.begin(), mask.end());
     }
     if (cache.size() >= 8)
         cache.erase(cache.begin());

@@ -40,10 +40,9 @@ CellScreen::CellScreen(const CellFont& font) : font_(font)
 void CellScreen::setFont(const CellFont& font)
 {
     font_ = font;
+    // Every row is rendered into the new image before it is shown: erasing
+    // the whole grid marks them all.
     image_ = QImage(pixelWidth(), pixelHeight(), QImage::Format_RGB32);
-    image_.fill(Palette[bgIndex & 7]);
-    cells_.fill(Cell{' ', 0, uint8_t(bgIndex & 7), 0});
-    markRows(1, Rows);
     clearText();
     moveCursor(1, 1);
 }
@@ -51,8 +50,7 @@ void CellScreen::setFont(const CellFont& font)
 void CellScreen::eraseCells(int x1, int y1, int x2, int y2)
 {
     clampToGrid(x1, y1, x2, y2);
-    // Erasing paints the plain background colour: no brightness, no reverse.
-    const Cell blank{' ', 0, uint8_t(bgIndex & 7), 0};
+    const Cell blank = blankCell();
     for (int r = y1; r <= y2; ++r)
         std::fill_n(rowCells(r) + (x1 - 1), x2 - x1 + 1, blank);
     markRows(y1, y2);
@@ -78,8 +76,7 @@ bool CellScreen::scrollCells(int x1, int y1, int x2, int y2, int direction)
         for (int r = y2; r > y1; --r)
             std::memmove(rowAt(r), rowAt(r - 1), size_t(n) * sizeof(Cell));
     }
-    const Cell blank{' ', 0, uint8_t(bgIndex & 7), 0};
-    std::fill_n(rowAt(direction == 1 ? y2 : y1), n, blank);
+    std::fill_n(rowAt(direction == 1 ? y2 : y1), n, blankCell());
     markRows(y1, y2);
     return true;
 }

@@ -77,6 +77,15 @@ public:
     void moveCursor(int col, int row);
     // Erases the whole grid in the current background.
     void clearText() { eraseCells(1, 1, Cols, Rows); }
+    // Plain text in the default colours (what "ESC [ 0 m" and the reset do).
+    void resetAttributes()
+    {
+        dimAttr = false;
+        reverseAttr = false;
+        textStyle = 0;
+        fgIndex = defaultFg;
+        bgIndex = defaultBg;
+    }
 
     // Text colour and background (palette indexes) that drawCell uses now.
     void currentColours(uint8_t& fg, uint8_t& bg) const
@@ -128,6 +137,8 @@ private:
         changed_ |= bits;
         stale_ |= bits;
     }
+    // Erasing paints the plain background colour: no brightness, no reverse.
+    Cell blankCell() const { return Cell{' ', 0, uint8_t(bgIndex & 7), 0}; }
     void renderRow(int row);
     // Rows are stored through an index, so that scrolling whole rows only
     // turns the index.

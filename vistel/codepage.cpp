@@ -1,5 +1,7 @@
 #include "vistel/codepage.h"
 
+#include "platform/cp1252.h"
+
 namespace vistel {
 
 namespace {
@@ -15,12 +17,6 @@ constexpr char16_t kCp437High[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// 0x80..0x9F of Windows-1252; the five unassigned bytes keep their C1 value.
-constexpr char16_t kCp1252Mid[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 }  // namespace
 
 QChar byteToUnicode(uint8_t byte, int charset)
@@ -29,17 +25,18 @@ QChar byteToUnicode(uint8_t byte, int charset)
         return (byte == 0x7f && charset == kOemCharset) ? QChar(char16_t(0x2302)) : QChar(char16_t(byte));
     if (charset == kOemCharset)
         return QChar(kCp437High[byte - 0x80]);
-    if (byte < 0xA0)
-        return QChar(kCp1252Mid[byte - 0x80]);
-    return QChar(char16_t(byte));
+    return pf::fromCp1252(QByteArrayView(reinterpret_cast<const char*>(&byte), 1)).at(0);
 }
 
 int unicodeToByte(QChar c, int charset)
 {
     const char16_t u = c.unicode();
+    if (charset != kOemCharset)
+        return pf::cp1252Byte(u);
     if (u < 0x80)
         return u;
-    for (int b = 0x80; b < 0x100; ++b)
+    // 0x7F shows as a glyph of its own, and that glyph types it back.
+    for (int b = 0x7f; b < 0x100; ++b)
         if (byteToUnicode(uint8_t(b), charset).unicode() == u)
             return b;
     return -1;

@@ -1,8 +1,8 @@
 #include "vistel/command_log_window.h"
 
 #include "vistel/command_log.h"
+#include "vistel/status_line.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -14,9 +14,7 @@ CommandLogWindow::CommandLogWindow(CommandLog& log, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), log_(log)
 {
     setWindowTitle(QStringLiteral("VT and GFX  Commands"));
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::Monospace);
-    courier.setPointSize(8);
+    const QFont courier = statusFont();
     status_ = new QLabel(this);
     status_->setFont(courier);
     status_->setFixedWidth(241);

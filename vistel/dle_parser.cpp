@@ -19,32 +19,29 @@ bool parseNumber(const QByteArray& text, int32_t& value)
 {
     const int n = int(text.size());
     int i = 0;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    int digits = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9') {
-        ++i;
-        ++digits;
-    }
+    auto sign = [&] {
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+    };
+    // Steps over a run of digits; returns its length.
+    auto digitRun = [&] {
+        const int from = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    sign();
+    int digits = digitRun();
     if (i < n && text[i] == '.') {
         ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') {
-            ++i;
-            ++digits;
-        }
+        digits += digitRun();
     }
     if (digits == 0)
         return false;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        int expDigits = 0;
-        while (i < n && text[i] >= '0' && text[i] <= '9') {
-            ++i;
-            ++expDigits;
-        }
-        if (expDigits == 0)
+        sign();
+        if (digitRun() == 0)
             return false;
     }
     if (i != n)
@@ -219,8 +216,7 @@ void DleParser::fail(ByteRun& out)
 {
     // The log shows the command without DLE and without its last byte.
     term_.commandLog().add(CommandLog::Tag::DleFail, reinterpret_cast<const char*>(buf_ + 1), std::max(0, len_ - 2));
-    for (int i = 0; i < len_; ++i)
-        out.push(buf_[i]);
+    out.append(buf_, len_);
     len_ = 0;
     inDle_ = false;
     term_.commandDone();

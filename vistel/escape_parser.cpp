@@ -175,11 +175,7 @@ bool EscapeParser::controlSequence(uint8_t final)
         for (int i = 1; i <= count; ++i) {
             const int64_t v = p.at(i);
             if (v == 0) {
-                s.dimAttr = false;
-                s.reverseAttr = false;
-                s.textStyle = 0;
-                s.fgIndex = s.defaultFg;
-                s.bgIndex = s.defaultBg;
+                s.resetAttributes();
             } else if (v == 1) {
                 s.textStyle |= StyleBold;
             } else if (v == 2) {
@@ -289,8 +285,7 @@ void EscapeParser::pass()
 void EscapeParser::fail(ByteRun& out)
 {
     term_.commandLog().add(CommandLog::Tag::EscFail, reinterpret_cast<const char*>(buf_ + 1), len_ - 1);
-    for (int i = 0; i < len_; ++i)
-        out.push(buf_[i]);
+    out.append(buf_, len_);
     len_ = 0;
     inEsc_ = false;
 }

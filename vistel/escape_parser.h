@@ -3,6 +3,7 @@
 // ESC sequences, acts on the ones it knows and passes every other byte on
 // (a rejected sequence is passed on whole, so its text shows on the screen).
 #include <cstdint>
+#include <cstring>
 
 namespace vistel {
 
@@ -13,6 +14,11 @@ struct ByteRun {
     uint8_t data[256];
     int size = 0;
     void push(uint8_t b) { data[size++] = b; }
+    void append(const uint8_t* bytes, int n)
+    {
+        std::memcpy(data + size, bytes, size_t(n));
+        size += n;
+    }
 };
 
 class EscapeParser {

@@ -71,13 +71,23 @@ void GraphicsLayer::resize(int width, int height)
     changed_ = image_.rect();
 }
 
+void GraphicsLayer::fillTransparent(const QRect& r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(image_.scanLine(y)) + r.left(), r.width(), kTransparent);
+}
+
+QPen GraphicsLayer::widePen() const
+{
+    return QPen(QColor::fromRgb(penColour), std::min(penWidth, 4096), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
 void GraphicsLayer::clear(int x1, int y1, int x2, int y2)
 {
     const QRect r = boxInLayer(x1, y1, x2, y2);
     if (r.isEmpty())
         return;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(image_.scanLine(y)) + r.left(), r.width(), kTransparent);
+    fillTransparent(r);
     touch(r);
 }
 
@@ -146,7 +156,7 @@ void GraphicsLayer::line(int x1, int y1, int x2, int y2)
             return;
         QPainter p(&image_);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor::fromRgb(penColour), std::min(penWidth, 4096), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(widePen());
         p.drawLine(QPointF(ax, ay), QPointF(bx, by));
     }
     const int64_t m = std::max(1, penWidth);
@@ -204,7 +214,7 @@ void GraphicsLayer::arc(int x1, int y1, int x2, int y2, int a1, int a2)
     } else {
         QPainter p(&image_);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor::fromRgb(penColour), std::min(penWidth, 4096), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(widePen());
         p.drawArc(QRectF(left, top, w, h), int(std::lround(start * 16)), int(std::lround(span * 16)));
     }
     const int m = std::max(1, penWidth);
@@ -216,7 +226,6 @@ void GraphicsLayer::fill(int x, int y)
     if (x < 0 || y < 0 || x >= width() || y >= height())
         return;
     const QRgb border = opaque(penColour);
-    const QRgb brush = opaque(penColour);
     auto px = [&](int xx, int yy) -> QRgb& { return reinterpret_cast<QRgb*>(image_.scanLine(yy))[xx]; };
     if (opaque(px(x, y)) == border)
         return;
@@ -236,7 +245,7 @@ void GraphicsLayer::fill(int x, int y)
         while (r < width() - 1 && opaque(px(r + 1, yy)) != border)
             ++r;
         for (int i = l; i <= r; ++i)
-            px(i, yy) = brush;
+            px(i, yy) = border;
         minX = std::min(minX, l);
         maxX = std::max(maxX, r);
         minY = std::min(minY, yy);
@@ -267,8 +276,7 @@ void GraphicsLayer::scroll(int x1, int y1, int x2, int y2, int dx, int dy)
     // Otherwise the box's content moves and the strips it leaves become
     // transparent; nothing outside the box is ever touched.
     const QImage content = image_.copy(box);
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(image_.scanLine(y)) + box.left(), box.width(), kTransparent);
+    fillTransparent(box);
     const int64_t adx = std::llabs(int64_t(dx)), ady = std::llabs(int64_t(dy));
     if (adx < box.width() && ady < box.height()) {
         const int w = box.width() - int(adx), h = box.height() - int(ady);

@@ -2,6 +2,7 @@
 // The pixel layer over the text screen. Black (0, 0, 0) is transparent: the
 // text shows through every black pixel.
 #include <QImage>
+#include <QPen>
 #include <QRect>
 #include <QRgb>
 
@@ -70,6 +71,10 @@ private:
     // The box of corners in any order, cut to the layer.
     QRect boxInLayer(int x1, int y1, int x2, int y2) const;
     void touch(const QRect& r) { changed_ |= r.intersected(image_.rect()); }
+    // Pixels of `r` (inside the layer) become transparent.
+    void fillTransparent(const QRect& r);
+    // Pen of the wide lines and arcs.
+    QPen widePen() const;
     void setPixel(int x, int y)
     {
         if (x >= 0 && y >= 0 && x < width() && y < height())

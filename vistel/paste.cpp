@@ -104,9 +104,7 @@ int Paste::tick(Port& port, const TickClock& clock)
         }
     }
     if (pos_ > size_) {
-        pos_ = 0;
-        size_ = 0;
-        text_.clear();
+        cancel();
         lastChar_ = 0;
     }
     return interval_;

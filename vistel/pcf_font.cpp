@@ -31,26 +31,9 @@ public:
         if (n < 0 || pos_ + n > end_)
             throw pf::FormatError(QStringLiteral("PCF table ends early"), pos_);
     }
-    uint32_t u32le()
-    {
-        need(4);
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | uint8_t(d_[pos_ + i]);
-        pos_ += 4;
-        return v;
-    }
-    uint32_t u32()
-    {
-        if (!msb_)
-            return u32le();
-        need(4);
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = (v << 8) | uint8_t(d_[pos_ + i]);
-        pos_ += 4;
-        return v;
-    }
+    // The table directory and each table's format word are always little-endian.
+    uint32_t u32le() { return read32(false); }
+    uint32_t u32() { return read32(msb_); }
     int32_t i32() { return int32_t(u32()); }
     int16_t i16()
     {
@@ -71,6 +54,16 @@ public:
     }
 
 private:
+    uint32_t read32(bool msb)
+    {
+        need(4);
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = (v << 8) | uint8_t(d_[pos_ + (msb ? i : 3 - i)]);
+        pos_ += 4;
+        return v;
+    }
+
     const QByteArray& d_;
     qint64 pos_;
     qint64 end_;

@@ -1,5 +1,7 @@
 #include "vistel/serial_connection.h"
 
+#include "platform/scoped_value.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -303,11 +305,7 @@ bool SerialConnection::readPort(QByteArray& data)
     data.clear();
     if (reading_ || state_ < Online)
         return false;
-    reading_ = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{reading_};
+    const pf::ScopedValue busy(reading_, true);
     // Errors of the device surface when its queue is asked for.
     if (!port_->isOpen() || broken(port_->error())) {
         const int number = port_->isOpen() ? errnoFor(port_->error()) : EBADF;
@@ -331,11 +329,7 @@ bool SerialConnection::writePort(const QByteArray& data)
 {
     if (writing_ || state_ < Online || data.isEmpty())
         return false;
-    writing_ = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{writing_};
+    const pf::ScopedValue busy(writing_, true);
     const bool ok = port_->isOpen() && !broken(port_->error()) && port_->write(data) == data.size() && (port_->flush() || true)
                     && !broken(port_->error());
     if (!ok) {

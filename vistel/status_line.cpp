@@ -1,31 +1,28 @@
 #include "vistel/status_line.h"
 
+#include "platform/format.h"
+
 #include <algorithm>
 
 namespace vistel {
 
-namespace {
-
-QString zeroPadded(qint64 v, int width, int base = 10)
+QFont statusFont()
 {
-    QString digits = QString::number(v < 0 ? -v : v, base);
-    if (digits.size() < width)
-        digits.prepend(QString(width - digits.size(), QLatin1Char('0')));
-    return v < 0 ? QLatin1Char('-') + digits : digits;
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::Monospace);
+    courier.setPointSize(8);
+    return courier;
 }
-
-}  // namespace
 
 QString charStatusText(uint8_t lastChar, int row, int col, uint8_t lastKey)
 {
-    return zeroPadded(lastChar, 2, 16).toUpper() + QStringLiteral("  row=") + zeroPadded(row, 2) + QStringLiteral("  col=")
-           + zeroPadded(col, 2) + QStringLiteral("  key=") + zeroPadded(lastKey, 2, 16).toUpper();
+    return pf::Format(QStringLiteral("%.2x  row=%.2d  col=%.2d  key=%.2x"), lastChar, row, col, lastKey);
 }
 
 QString elapsedText(uint32_t ms)
 {
     // The value as ten digits, of which characters 6..10 matter.
-    const QString s = zeroPadded(qint64(ms), 10);
+    const QString s = pf::Format(QStringLiteral("%.10d"), ms);
     if (ms < 1000)
         return s.mid(7, 3) + QStringLiteral("ms");
     if (ms < 60999)
@@ -40,7 +37,7 @@ int ringPercent(int used)
 
 QString ringText(int used)
 {
-    return zeroPadded(ringPercent(used), 2) + QLatin1Char('%');
+    return pf::Format(QStringLiteral("%.2d%%"), ringPercent(used));
 }
 
 QColor ringColour(int used)
@@ -57,19 +54,17 @@ QColor ringColour(int used)
 
 QString pasteText(int remaining)
 {
-    return QLatin1Char('[') + zeroPadded(std::clamp(remaining, 0, 999999), 6) + QLatin1Char(']');
+    return pf::Format(QStringLiteral("[%.6d]"), std::clamp(remaining, 0, 999999));
 }
 
 QString mouseCellText(int col, int row)
 {
-    return QLatin1Char('(') + zeroPadded(std::clamp(col, 1, 80), 2) + QLatin1Char(',') + zeroPadded(std::clamp(row, 1, 36), 2)
-           + QLatin1Char(')');
+    return pf::Format(QStringLiteral("(%.2d,%.2d)"), std::clamp(col, 1, 80), std::clamp(row, 1, 36));
 }
 
 QString modeText(int fg, int bg, int top, int bottom, bool mouseReport, int mouseEncoding)
 {
-    QString s = QStringLiteral("FG=") + zeroPadded(fg, 1) + QStringLiteral("  BG=") + zeroPadded(bg, 1) + QStringLiteral("  TM=")
-                + zeroPadded(top, 2) + QStringLiteral("  BM=") + zeroPadded(bottom, 2);
+    QString s = pf::Format(QStringLiteral("FG=%.1d  BG=%.1d  TM=%.2d  BM=%.2d"), fg, bg, top, bottom);
     if (mouseReport) {
         static const char* const kModes[] = {"  X10", "  SGR", "  URXVT"};
         s += QLatin1String(mouseEncoding >= 0 && mouseEncoding <= 2 ? kModes[mouseEncoding] : "  ???");

@@ -1,10 +1,14 @@
 #pragma once
 // Texts and colours of the status line and the command log's status label.
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <cstdint>
 
 namespace vistel {
+
+// The small fixed-pitch font of the status labels.
+QFont statusFont();
 
 // "%.2x  row=%.2d  col=%.2d  key=%.2x"
 QString charStatusText(uint8_t lastChar, int row, int col, uint8_t lastKey);

@@ -122,11 +122,7 @@ void Terminal::reset()
     ring_.clear();
     paste_.cancel();
     CellScreen& s = screen_;
-    s.dimAttr = false;
-    s.reverseAttr = false;
-    s.textStyle = 0;
-    s.fgIndex = s.defaultFg;
-    s.bgIndex = s.defaultBg;
+    s.resetAttributes();
     gfx_.resetPen();
     s.scrollTop = 1;
     s.scrollBottom = CellScreen::Rows;
@@ -140,9 +136,7 @@ void Terminal::reset()
 void Terminal::setFont(const CellFont& font)
 {
     screen_.setFont(font);
-    const bool visible = gfx_.visible;
     gfx_.resize(screen_.pixelWidth(), screen_.pixelHeight());
-    gfx_.visible = visible;
 }
 
 }  // namespace vistel

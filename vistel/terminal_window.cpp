@@ -44,6 +44,9 @@ struct LabelSpec {
     const char* hint;
 };
 
+// The built-in font's sizes in the menu.
+constexpr int kFixedSizes[3] = {9, 12, 14};
+
 constexpr LabelSpec kLabels[8] = {
     {0, "00  row=01  col=01  key=00", "last character sent to screen"},
     {196, "00000", "time since last character received from serial port"},
@@ -68,6 +71,17 @@ void setBackground(QLabel* label, const QColor& colour)
 QString programFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+// The connection's texts break lines with CR; a message box wants LF.
+QString boxText(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+bool closesCopyView(const QKeyEvent* k)
+{
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
 }
 
 }  // namespace
@@ -97,9 +111,7 @@ TerminalWindow::TerminalWindow(QWidget* parent) : QWidget(parent), act_(std::mak
     connection_ = std::make_unique<SerialConnection>(*clock_);
     connection_->onOpenFailed = [this](const QString& text) { showError(text); };
     connection_->onStepFailed = [this](const QString& text) {
-        QString shown = text;
-        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        switch (pf::ui::ask(this, kProgram, shown, pf::ui::Abort | pf::ui::Retry | pf::ui::Ignore, pf::ui::Abort,
+        switch (pf::ui::ask(this, kProgram, boxText(text), pf::ui::Abort | pf::ui::Retry | pf::ui::Ignore, pf::ui::Abort,
                             pf::ui::MsgIcon::Warning)) {
         case pf::ui::Retry: return SerialConnection::StepAnswer::Retry;
         case pf::ui::Ignore: return SerialConnection::StepAnswer::Ignore;
@@ -117,9 +129,7 @@ TerminalWindow::TerminalWindow(QWidget* parent) : QWidget(parent), act_(std::mak
     screen.dimOption = settings.dimOption;
     terminal_->onBell = [] { QApplication::beep(); };
 
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::Monospace);
-    courier.setPointSize(8);
+    const QFont courier = statusFont();
     for (int i = 0; i < 8; ++i) {
         auto* l = new QLabel(QString::fromLatin1(kLabels[i].caption), this);
         l->setFont(courier);
@@ -137,9 +147,6 @@ TerminalWindow::TerminalWindow(QWidget* parent) : QWidget(parent), act_(std::mak
     for (int i : {1, 2, 4, 5, 6})
         labels_[i]->hide();
 
-    screen.clearText();
-    terminal_->gfx().clearAll();
-    screen.moveCursor(1, 1);
     view_ = new ScreenView(*terminal_, this);
 
     memo_ = new QPlainTextEdit(this);
@@ -268,10 +275,10 @@ void TerminalWindow::buildMenu()
 
     QMenu* font = menu_->addMenu(QStringLiteral("display font"));
     const char* fontNames[3] = {"Terminal   9pt  (640 x 288)", "Terminal 12pt  (960 x 384)", "Terminal 14pt  (800 x 432)"};
-    const int sizes[3] = {9, 12, 14};
     auto* fontGroup = new QActionGroup(this);
     for (int i = 0; i < 3; ++i) {
-        a.font[i] = font->addAction(QString::fromLatin1(fontNames[i]), this, [this, size = sizes[i]] { chooseFixedFont(size); });
+        a.font[i] = font->addAction(QString::fromLatin1(fontNames[i]), this,
+                                    [this, size = kFixedSizes[i]] { chooseFixedFont(size); });
         a.font[i]->setCheckable(true);
         fontGroup->addAction(a.font[i]);
     }
@@ -319,9 +326,8 @@ void TerminalWindow::updateMenu()
     a.paste->setVisible(!pasting);
     a.pasteCancel->setVisible(pasting);
     const CellFontSpec& f = terminal_->screen().font().spec();
-    const int sizes[3] = {9, 12, 14};
     for (int i = 0; i < 3; ++i)
-        a.font[i]->setChecked(f.autoSize && f.pointSize == sizes[i]);
+        a.font[i]->setChecked(f.autoSize && f.pointSize == kFixedSizes[i]);
     for (int i = 0; i < 7; ++i)
         a.colour[i]->setChecked(terminal_->screen().defaultFg == i + 1);
     for (int i = 0; i < 3; ++i)
@@ -330,9 +336,7 @@ void TerminalWindow::updateMenu()
 
 void TerminalWindow::showError(const QString& text)
 {
-    QString shown = text;
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    pf::ui::showMessage(this, kProgram, shown, pf::ui::MsgIcon::Error);
+    pf::ui::showMessage(this, kProgram, boxText(text), pf::ui::MsgIcon::Error);
 }
 
 // ---- connection -----------------------------------------------------------
@@ -437,8 +441,6 @@ void TerminalWindow::chooseManualFont()
 {
     CellFontSpec spec = terminal_->screen().font().spec();
     QFont font = spec.isBuiltIn() ? terminal_->screen().font().textFont() : QFont(spec.name, spec.pointSize);
-    if (!spec.isBuiltIn())
-        font.setPointSize(spec.pointSize);
     if (!askFont(font))
         return;
     QString width = QString::number(terminal_->screen().cellWidth());
@@ -697,7 +699,7 @@ void TerminalWindow::keyReleaseEvent(QKeyEvent* e)
     if (e->isAutoRepeat())
         return;
     if (copyViewShown_) {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape)
+        if (closesCopyView(e))
             closeCopyView();
         return;
     }
@@ -722,7 +724,7 @@ bool TerminalWindow::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == memo_ && copyViewShown_ && e->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (!k->isAutoRepeat() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape)) {
+        if (!k->isAutoRepeat() && closesCopyView(k)) {
             closeCopyView();
             return true;
         }

@@ -1,5 +1,6 @@
 // Cells, colours, the rendered text layer and the cell font.
 #include "vistel/cell_screen.h"
+#include "vistel/codepage.h"
 #include "vistel/pcf_font.h"
 #include "platform/errors.h"
 
@@ -169,6 +170,29 @@ TEST(CellFont, SystemFontWidestPrintable)
     EXPECT_GT(widest, f.advance('i'));
     EXPECT_GE(widest, f.advance('W'));
     EXPECT_GE(widest, f.advance('m'));
+}
+
+TEST(CodePage, BothCharacterSets)
+{
+    struct Case {
+        int charset;
+        uint8_t byte;
+        char16_t unicode;
+    } cases[] = {
+        {kOemCharset, 'A', u'A'},     {kOemCharset, 0x7f, 0x2302},  {kOemCharset, 0x80, 0x00C7}, {kOemCharset, 0xB0, 0x2591},
+        {kOemCharset, 0xC4, 0x2500},  {kOemCharset, 0xFF, 0x00A0},  {kAnsiCharset, 0x7f, 0x007F}, {kAnsiCharset, 0x80, 0x20AC},
+        {kAnsiCharset, 0x81, 0x0081}, {kAnsiCharset, 0x9F, 0x0178}, {kAnsiCharset, 0xE9, 0x00E9},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(byteToUnicode(c.byte, c.charset).unicode(), c.unicode) << c.charset << " " << int(c.byte);
+        EXPECT_EQ(unicodeToByte(QChar(c.unicode), c.charset), c.byte) << c.charset << " " << int(c.byte);
+    }
+    // Every byte from 32 up comes back from its character in both sets.
+    for (int charset : {kOemCharset, kAnsiCharset})
+        for (int b = 32; b < 256; ++b)
+            EXPECT_EQ(unicodeToByte(byteToUnicode(uint8_t(b), charset), charset), b) << charset << " " << b;
+    EXPECT_EQ(unicodeToByte(QChar(0x2500), kAnsiCharset), -1);
+    EXPECT_EQ(unicodeToByte(QChar(0x20AC), kOemCharset), -1);
 }
 
 TEST(PcfFont, ReadsAHandMadeFont)

@@ -92,13 +92,7 @@ protected:
         term.commandLog().visible = true;
     }
     QRgb px(int x, int y) { return term.gfx().image().pixel(x, y) & 0xffffffu; }
-    QByteArray row(int r)
-    {
-        QByteArray t = term.screen().shadowText().mid((r - 1) * 80, 80);
-        while (t.endsWith(' '))
-            t.chop(1);
-        return t;
-    }
+    QByteArray row(int r) { return vistel_test::screenRow(term.screen(), r); }
     QString lastLog() { return term.commandLog().lines().back(); }
 
     FakeClock clock;

@@ -20,13 +20,7 @@ protected:
         term.commandLog().visible = true;
     }
     CellScreen& s() { return term.screen(); }
-    QByteArray row(int r)
-    {
-        QByteArray t = s().shadowText().mid((r - 1) * 80, 80);
-        while (t.endsWith(' '))
-            t.chop(1);
-        return t;
-    }
+    QByteArray row(int r) { return vistel_test::screenRow(s(), r); }
     QString lastLog() { return term.commandLog().lines().empty() ? QString() : term.commandLog().lines().back(); }
     // Fills every row with its number, so scrolling shows where rows went.
     void numberRows()

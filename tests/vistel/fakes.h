@@ -1,9 +1,12 @@
 #pragma once
-// A port and a clock the tests drive by hand.
+// A port and a clock the tests drive by hand, and small probes of the
+// terminal's state.
+#include "vistel/cell_screen.h"
 #include "vistel/port.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QSettings>
 #include <deque>
 
 namespace vistel_test {
@@ -46,5 +49,28 @@ public:
     QByteArray sent;
     std::deque<QByteArray> incoming;
 };
+
+// Always online and forgets what is written: for runs that only feed bytes.
+class NullPort : public vistel::Port {
+public:
+    int connState() const override { return vistel::Online; }
+    bool writePort(const QByteArray&) override { return true; }
+    bool readPort(QByteArray&) override { return false; }
+};
+
+// Row r (1-based) of the screen's text without its trailing blanks.
+inline QByteArray screenRow(const vistel::CellScreen& s, int r)
+{
+    QByteArray t = s.shadowText().mid((r - 1) * vistel::CellScreen::Cols, vistel::CellScreen::Cols);
+    while (t.endsWith(' '))
+        t.chop(1);
+    return t;
+}
+
+// The terminal's remembered choices, opened independently of the program.
+inline QSettings settingsStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Kelmora", "Vistel");
+}
 
 }  // namespace vistel_test

@@ -202,11 +202,8 @@ TEST(Keys, Bytes)
 
 class SettingsStore : public ::testing::Test {
 protected:
-    void SetUp() override { QSettings(QSettings::NativeFormat, QSettings::UserScope, "Kelmora", "Vistel").clear(); }
-    void put(const char* key, const QVariant& v)
-    {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Kelmora", "Vistel").setValue(key, v);
-    }
+    void SetUp() override { vistel_test::settingsStore().clear(); }
+    void put(const char* key, const QVariant& v) { vistel_test::settingsStore().setValue(key, v); }
 };
 
 TEST_F(SettingsStore, ReadsOnlyValidValues)
@@ -238,7 +235,7 @@ TEST_F(SettingsStore, ManualFontRoundTrip)
 {
     CellFontSpec font{QStringLiteral("DejaVu Sans Mono"), 255, 11, false, 10};
     writeFontSettings(font);
-    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Kelmora", "Vistel");
+    QSettings raw = vistel_test::settingsStore();
     EXPECT_EQ(raw.value("FontSize").toInt(), -1);
     EXPECT_EQ(raw.value("FontInfo").toString(), QStringLiteral("\"DejaVu Sans Mono\", 255, 11, 10"));
     TerminalSettings s;
@@ -250,8 +247,7 @@ TEST_F(SettingsStore, ManualFontRoundTrip)
     readSettings(t);
     EXPECT_EQ(t.font, CellFontSpec{});
     writeFontSettings(CellFontSpec{QStringLiteral("Terminal"), 255, 12, true, 8});
-    EXPECT_EQ(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Kelmora", "Vistel").value("FontInfo").toString(),
-              QStringLiteral("auto"));
+    EXPECT_EQ(vistel_test::settingsStore().value("FontInfo").toString(), QStringLiteral("auto"));
     writeCommPort("ttyUSB0:115200");
     EXPECT_EQ(readCommPort(), QStringLiteral("ttyUSB0:115200"));
 }

@@ -1,6 +1,7 @@
 // The terminal connected to a pseudo terminal pair: what the device sends
 // shows on the screen, what the user does reaches the device.
 #include "platform/ui/message_box.h"
+#include "tests/vistel/fakes.h"
 #include "tests/vistel/socat_pair.h"
 #include "vistel/serial_connection.h"
 #include "vistel/settings.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QSettings>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.ready()) << "socat did not make its pseudo terminals";
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Kelmora", "Vistel").clear();
+        vistel_test::settingsStore().clear();
         // The input box answers with the terminal's end once, then cancels.
         w.askText = [this](const QString&, const QString&, QString& text) {
             if (answers.empty())
@@ -41,13 +41,7 @@ protected:
         w.connectCommand(true);
         ASSERT_EQ(w.connection().connState(), Online);
     }
-    QByteArray row(int r)
-    {
-        QByteArray t = w.terminal().screen().shadowText().mid((r - 1) * 80, 80);
-        while (t.endsWith(' '))
-            t.chop(1);
-        return t;
-    }
+    QByteArray row(int r) { return vistel_test::screenRow(w.terminal().screen(), r); }
     // Sends bytes as the device and waits until the terminal has drained them.
     void deviceSends(const QByteArray& bytes, const std::function<bool()>& shown)
     {

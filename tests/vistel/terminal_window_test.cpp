@@ -1,6 +1,7 @@
 // The terminal window offline: typing, menus, status line, command log,
 // copy view, fonts, and a screenshot of text with graphics.
 #include "platform/ui/message_box.h"
+#include "tests/vistel/fakes.h"
 #include "tests/vistel/socat_pair.h"
 #include "vistel/command_log_window.h"
 #include "vistel/connect_dialog.h"
@@ -21,22 +22,13 @@ using namespace vistel;
 
 namespace {
 
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Kelmora", "Vistel");
-}
+using vistel_test::settingsStore;
 
 class Window : public ::testing::Test {
 protected:
-    static void clearStore() { store().clear(); }
+    static void clearStore() { settingsStore().clear(); }
     Window() { clearStore(); }
-    QByteArray row(TerminalWindow& w, int r)
-    {
-        QByteArray t = w.terminal().screen().shadowText().mid((r - 1) * 80, 80);
-        while (t.endsWith(' '))
-            t.chop(1);
-        return t;
-    }
+    QByteArray row(TerminalWindow& w, int r) { return vistel_test::screenRow(w.terminal().screen(), r); }
     QAction* action(TerminalWindow& w, const QString& text)
     {
         for (QAction* a : w.popupMenu()->actions())
@@ -217,8 +209,8 @@ TEST_F(Window, FontChoicesRebuildAndAreStored)
     EXPECT_EQ(w.screenView()->size(), QSize(960, 576));
     EXPECT_EQ(row(w, 1), QByteArray());
     EXPECT_TRUE(w.terminal().gfx().visible) << "a rebuild clears the graphics without hiding them";
-    EXPECT_EQ(store().value("FontSize").toInt(), 12);
-    EXPECT_EQ(store().value("FontInfo").toString(), QStringLiteral("auto"));
+    EXPECT_EQ(settingsStore().value("FontSize").toInt(), 12);
+    EXPECT_EQ(settingsStore().value("FontInfo").toString(), QStringLiteral("auto"));
 
     // "manual" with a width outside 8..32 keeps the font but stores it as manual.
     w.askFont = [](QFont& f) {
@@ -236,8 +228,8 @@ TEST_F(Window, FontChoicesRebuildAndAreStored)
     w.chooseManualFont();
     EXPECT_EQ(row(w, 1), QByteArray());
     EXPECT_EQ(w.screenView()->size(), QSize(960, 576));
-    EXPECT_EQ(store().value("FontSize").toInt(), -1);
-    EXPECT_EQ(store().value("FontInfo").toString(), QStringLiteral("\"Terminal\", 255, 12, 12"));
+    EXPECT_EQ(settingsStore().value("FontSize").toInt(), -1);
+    EXPECT_EQ(settingsStore().value("FontInfo").toString(), QStringLiteral("\"Terminal\", 255, 12, 12"));
 
     // Width 0: the widest printable character, at least 8 pixels.
     w.askText = [](const QString&, const QString&, QString& text) {
@@ -255,26 +247,26 @@ TEST_F(Window, FontChoicesRebuildAndAreStored)
         text = "wide";
         return true;
     };
-    const QString before = store().value("FontInfo").toString();
+    const QString before = settingsStore().value("FontInfo").toString();
     w.terminal().feed("keep");
     w.chooseManualFont();
     EXPECT_EQ(row(w, 1), QByteArray("keep"));
-    EXPECT_EQ(store().value("FontInfo").toString(), before);
+    EXPECT_EQ(settingsStore().value("FontInfo").toString(), before);
 }
 
 TEST_F(Window, SettingsAreReadAtStart)
 {
-    store().setValue("DefaultFG", 2);
-    store().setValue("DimOption", 1);
-    store().setValue("FontSize", 14);
+    settingsStore().setValue("DefaultFG", 2);
+    settingsStore().setValue("DimOption", 1);
+    settingsStore().setValue("FontSize", 14);
     TerminalWindow w;
     EXPECT_EQ(w.terminal().screen().fgIndex, 2);
     EXPECT_EQ(w.terminal().screen().dimOption, 1);
     EXPECT_EQ(w.screenView()->size(), QSize(800, 648));
     w.chooseColour(5);
     w.chooseDim(2);
-    EXPECT_EQ(store().value("DefaultFG").toInt(), 5);
-    EXPECT_EQ(store().value("DimOption").toInt(), 2);
+    EXPECT_EQ(settingsStore().value("DefaultFG").toInt(), 5);
+    EXPECT_EQ(settingsStore().value("DimOption").toInt(), 2);
     w.updateMenu();
 }
 
