@@ -279,16 +279,23 @@ void ScaleOldRingAngles(pf::BinaryReader& r, TObjekt& o, qint64 at)
     o.Width = static_cast<int32_t>(stop);
 }
 
+// The view divides by these; what is read is checked as what is written.
+bool BoardSizeFine(const TPlatineSettings& p)
+{
+    return p.PlatineWidth >= 1 && p.PlatineWidth <= CoordinateLimit && p.PlatineHeight >= 1 &&
+           p.PlatineHeight <= CoordinateLimit;
+}
+
+bool GridFine(double raster) { return raster > 0 && raster <= CoordinateLimit; }
+
 void ReadBoardRecord(pf::BinaryReader& r, TPlatine& p)
 {
     const qint64 at = r.pos();
     TFieldReader io{r};
     BoardRecordFields(io, p);
-    // The view divides by these.
-    if (p.PlatineWidth < 1 || p.PlatineWidth > CoordinateLimit || p.PlatineHeight < 1 ||
-        p.PlatineHeight > CoordinateLimit)
+    if (!BoardSizeFine(p))
         FailAt(r, at, QStringLiteral("board size %1 x %2").arg(p.PlatineWidth).arg(p.PlatineHeight));
-    if (!(p.Raster > 0 && p.Raster <= CoordinateLimit))
+    if (!GridFine(p.Raster))
         FailAt(r, at, QStringLiteral("grid %1").arg(p.Raster));
     if (!std::isfinite(p.Zoom))
         FailAt(r, at, QStringLiteral("zoom %1").arg(p.Zoom));
@@ -375,8 +382,7 @@ struct TBoardImage {
 void CheckBoardForWriting(const TBoardImage& b)
 {
     const TPlatineSettings& p = b.Settings;
-    if (p.PlatineWidth < 1 || p.PlatineWidth > CoordinateLimit || p.PlatineHeight < 1 ||
-        p.PlatineHeight > CoordinateLimit || !(p.Raster > 0 && p.Raster <= CoordinateLimit) || !std::isfinite(p.Zoom))
+    if (!BoardSizeFine(p) || !GridFine(p.Raster) || !std::isfinite(p.Zoom))
         throw pf::FormatError(QStringLiteral("board \"%1\" has a size or grid that cannot be stored").arg(b.Name), -1);
     for (int i = 0; i < b.Objekte.Count(); ++i) {
         const TObjekt& o = *b.Objekte[i];
@@ -443,6 +449,11 @@ TLoadResult Refused(const QString& caption, const QString& message, const QStrin
     return r;
 }
 
+TLoadResult Unreadable(const QString& path, const QFile& file)
+{
+    return Refused(OpenCaption(), CannotLoadMessage(path, ReasonUnreadable()), file.errorString());
+}
+
 }  // namespace
 
 // --- Header ---
@@ -488,9 +499,7 @@ TFileResult CheckProjectFile(const QString& path)
     TFileResult result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        result.Caption = OpenCaption();
-        result.Message = CannotLoadMessage(path, ReasonUnreadable());
-        result.Detail = file.errorString();
+        result = Unreadable(path, file);
     } else {
         const QByteArray head = file.read(4);
         THeaderCheck check;
@@ -564,14 +573,10 @@ TLoadResult ReadProjectFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Refused(OpenCaption(),
-                       CannotLoadMessage(path, ReasonUnreadable()),
-                       file.errorString());
+        return Unreadable(path, file);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Refused(OpenCaption(),
-                       CannotLoadMessage(path, ReasonUnreadable()),
-                       file.errorString());
+        return Unreadable(path, file);
     return ReadProjectBytes(bytes, path);
 }
 
@@ -764,10 +769,11 @@ void WriteObjektListV6(pf::BinaryWriter& w, const TObjektList& list, bool select
     w.i32(static_cast<int32_t>(out.size()));
     for (const TObjekt* o : out)
         WriteElement(w, *o);
+    std::vector<int32_t> links;
     for (const TObjekt* o : out) {
         if (o->Kind != KindPad && o->Kind != KindSmdPad)
             continue;
-        std::vector<int32_t> links;
+        links.clear();
         for (const TObjekt* l : o->Links)
             if (const int32_t i = indexOf(l); i >= 0)
                 links.push_back(i);
