@@ -449,6 +449,22 @@ TLoadResult Refused(const QString& caption, const QString& message, const QStrin
     return r;
 }
 
+// The message for a file refused by its first four bytes; empty when its
+// version is one of ours.
+QString HeaderProblem(QByteArrayView head, const QString& path, THeaderCheck& check)
+{
+    check = head.size() >= 4 ? CheckProjectHeader(pf::BinaryReader(head.first(4)).u32()) : THeaderCheck{};
+    switch (check.Verdict) {
+    case THeaderVerdict::Accepted:
+        return {};
+    case THeaderVerdict::Newer:
+        return NewerVersionMessage(path, check.Version);
+    case THeaderVerdict::Foreign:
+        break;
+    }
+    return NotAProjectFileMessage(path);
+}
+
 TLoadResult Unreadable(const QString& path, const QFile& file)
 {
     return Refused(OpenCaption(), CannotLoadMessage(path, ReasonUnreadable()), file.errorString());
@@ -501,15 +517,12 @@ TFileResult CheckProjectFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         result = Unreadable(path, file);
     } else {
-        const QByteArray head = file.read(4);
         THeaderCheck check;
-        if (head.size() == 4)
-            check = CheckProjectHeader(pf::BinaryReader(head).u32());
-        result.Ok = check.Verdict == THeaderVerdict::Accepted;
+        const QString problem = HeaderProblem(file.read(4), path, check);
+        result.Ok = problem.isEmpty();
         if (!result.Ok) {
             result.Caption = OpenCaption();
-            result.Message = check.Verdict == THeaderVerdict::Newer ? NewerVersionMessage(path, check.Version)
-                                                                    : NotAProjectFileMessage(path);
+            result.Message = problem;
         }
     }
     BoardWindow().SelectStandardTool();
@@ -543,13 +556,9 @@ std::unique_ptr<TProjectData> ParseProject(QByteArrayView bytes, const QString& 
 TLoadResult ReadProjectBytes(QByteArrayView bytes, const QString& fileName)
 {
     const QString caption = OpenCaption();
-    if (bytes.size() < 4)
-        return Refused(caption, NotAProjectFileMessage(fileName));
-    const THeaderCheck check = CheckProjectHeader(pf::BinaryReader(bytes.first(4)).u32());
-    if (check.Verdict == THeaderVerdict::Foreign)
-        return Refused(caption, NotAProjectFileMessage(fileName));
-    if (check.Verdict == THeaderVerdict::Newer)
-        return Refused(caption, NewerVersionMessage(fileName, check.Version));
+    THeaderCheck check;
+    if (const QString problem = HeaderProblem(bytes, fileName, check); !problem.isEmpty())
+        return Refused(caption, problem);
     if (check.Version < MaxFileVersion && !OldReader()) {
         const QString n = QString::number(check.Version);
         return Refused(caption,
