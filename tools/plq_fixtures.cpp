@@ -12,48 +12,56 @@ namespace {
 
 TFPoint P(double x, double y) { return MakeFPoint(x, y); }
 
-TObjekt* Pad(TObjektList& list, double x, double y, double outer, double drill, uint8_t shape, uint8_t layer)
+// A fresh element at the end of the list, with the clearance every element
+// here gets (the initialisers leave it alone).
+TObjekt* Added(TObjektList& list)
 {
     TObjekt* o = list.Add(NewObjekt());
-    InitPad(*o, P(x, y), layer, outer, drill, shape);
     o->Clearance = 4000;
+    return o;
+}
+
+TObjekt* Pad(TObjektList& list, double x, double y, double outer, double drill, uint8_t shape, uint8_t layer)
+{
+    TObjekt* o = Added(list);
+    InitPad(*o, P(x, y), layer, outer, drill, shape);
     return o;
 }
 
 TObjekt* Smd(TObjektList& list, double x, double y, int32_t sx, int32_t sy, uint8_t layer)
 {
-    TObjekt* o = list.Add(NewObjekt());
+    TObjekt* o = Added(list);
     InitSmdPad(*o, P(x, y), sx, sy, layer);
-    o->Clearance = 4000;
+    return o;
+}
+
+// A track or a zone through the points, by its initialiser.
+TObjekt* PointPath(TObjektList& list, void (*init)(TObjekt&, int32_t, uint8_t), std::vector<TFPoint> points,
+                   int32_t width, uint8_t layer)
+{
+    TObjekt* o = Added(list);
+    init(*o, width, layer);
+    o->Points = std::move(points);
     return o;
 }
 
 TObjekt* Track(TObjektList& list, std::vector<TFPoint> points, int32_t width, uint8_t layer)
 {
-    TObjekt* o = list.Add(NewObjekt());
-    InitTrack(*o, width, layer);
-    o->Points = std::move(points);
-    o->Clearance = 4000;
-    return o;
+    return PointPath(list, InitTrack, std::move(points), width, layer);
 }
 
 TObjekt* Zone(TObjektList& list, std::vector<TFPoint> points, int32_t width, uint8_t layer)
 {
-    TObjekt* o = list.Add(NewObjekt());
-    InitZone(*o, width, layer);
-    o->Points = std::move(points);
-    o->Clearance = 4000;
-    return o;
+    return PointPath(list, InitZone, std::move(points), width, layer);
 }
 
 TObjekt* Ring(TObjektList& list, double x, double y, int32_t outer, int32_t inner, int32_t start, int32_t stop,
               uint8_t layer)
 {
-    TObjekt* o = list.Add(NewObjekt());
+    TObjekt* o = Added(list);
     InitRing(*o, P(x, y), outer, inner, layer);
     o->Spokes = start;
     o->Width = stop;
-    o->Clearance = 4000;
     return o;
 }
 
@@ -61,9 +69,8 @@ TObjekt* Ring(TObjektList& list, double x, double y, int32_t outer, int32_t inne
 TObjekt* Text(TObjektList& list, double x, double y, const QString& text, std::vector<std::vector<TFPoint>> strokes,
               uint8_t layer)
 {
-    TObjekt* o = list.Add(NewObjekt());
+    TObjekt* o = Added(list);
     InitText(*o, P(x, y), text, 0, 20000, 1, 1, layer, false, false);
-    o->Clearance = 4000;
     for (auto& s : strokes) {
         TObjekt* stroke = o->Strokes.Add(NewObjekt());
         InitTrack(*stroke, 1500, layer);

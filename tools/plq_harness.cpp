@@ -209,21 +209,43 @@ void Dump(QTextStream& out, const TProjectData& d)
 
 // --- commands ---
 
-int Roundtrip(const QStringList& args)
+// Reads the project and makes board `board` current (-1: the stored one).
+int OpenBoard(const QString& path, int board)
 {
-    TLoadResult read = ReadProjectFile(args[0]);
+    TLoadResult read = ReadProjectFile(path);
     if (!read.Ok) {
         report(read);
         return ExitBadInput;
     }
-    // The program's own path: hand the project over, then save it.
     InstallProject(std::move(read.Data), false);
-    const TFileResult saved = SaveProject(args[1]);
+    if (board >= 0) {
+        if (board >= int(Project.Platinen.size())) {
+            err() << "plq-harness: the project has no board " << board << '\n';
+            err().flush();
+            return ExitBadInput;
+        }
+        SwitchPlatine(board);
+    }
+    return ExitOk;
+}
+
+// Saves the open project the way the program does.
+int SaveTo(const QString& path)
+{
+    const TFileResult saved = SaveProject(path);
     if (!saved.Ok) {
         report(saved);
         return ExitWriteFailed;
     }
     return ExitOk;
+}
+
+int Roundtrip(const QStringList& args)
+{
+    // The program's own path: hand the project over, then save it.
+    if (const int opened = OpenBoard(args[0], -1); opened != ExitOk)
+        return opened;
+    return SaveTo(args[1]);
 }
 
 int DumpCommand(const QStringList& args)
@@ -246,32 +268,7 @@ int Sample(const QStringList& args)
         return ExitUsage;
     auto data = args.size() > 1 ? plq_fixtures::LargeProject(elements) : plq_fixtures::SampleProject();
     InstallProject(std::move(data), false);
-    const TFileResult saved = SaveProject(args[0]);
-    if (!saved.Ok) {
-        report(saved);
-        return ExitWriteFailed;
-    }
-    return ExitOk;
-}
-
-// Reads the project and makes board `board` current (-1: the stored one).
-int OpenBoard(const QString& path, int board)
-{
-    TLoadResult read = ReadProjectFile(path);
-    if (!read.Ok) {
-        report(read);
-        return ExitBadInput;
-    }
-    InstallProject(std::move(read.Data), false);
-    if (board >= 0) {
-        if (board >= int(Project.Platinen.size())) {
-            err() << "plq-harness: the project has no board " << board << '\n';
-            err().flush();
-            return ExitBadInput;
-        }
-        SwitchPlatine(board);
-    }
-    return ExitOk;
+    return SaveTo(args[0]);
 }
 
 int GerberCommand(const QStringList& args)

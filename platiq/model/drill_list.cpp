@@ -35,11 +35,6 @@ TRect HoleRect(const TObjekt& pad)
     return rect;
 }
 
-bool RectsIntersect(const TRect& a, const TRect& b)
-{
-    return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) && std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
-}
-
 // Whether hole a's circle lies within hole b's circle.
 bool HoleInside(const TObjekt& a, const TObjekt& b)
 {
@@ -58,7 +53,7 @@ void DropNestedHoles(std::vector<TObjekt*>& holes)
     std::vector<char> dropped(holes.size(), 0);
     for (size_t i = 0; i < holes.size(); ++i) {
         for (size_t j = i + 1; j < holes.size() && !dropped[i]; ++j) {
-            if (dropped[j] || !RectsIntersect(rects[i], rects[j]))
+            if (dropped[j] || !RectsOverlap(rects[i], rects[j]))
                 continue;
             const TObjekt& a = *holes[i];
             const TObjekt& b = *holes[j];

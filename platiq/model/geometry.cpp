@@ -417,8 +417,7 @@ bool ObjektCentre(const TObjekt& o, TFPoint& out)
         return true;
     case KindZone:
     case KindText: {
-        const TRect r = ObjektOutlineBounds(o);
-        out = MakeFPoint(r.Left + (double(r.Right) - r.Left) / 2, r.Bottom - std::abs(double(r.Bottom) - r.Top) / 2);
+        out = CentreOfRect(ObjektOutlineBounds(o));
         return true;
     }
     case KindSmdPad:
@@ -634,8 +633,7 @@ double PadRotation(const TObjekt& o)
 {
     if (o.Kind != KindPad)
         return 0;
-    const bool octagon = o.Form == PadOctagon || o.Form == PadOctagonX || o.Form == PadOctagonY;
-    const size_t from = octagon ? 1 : 0;
+    const size_t from = IsOctagonShape(o.Form) ? 1 : 0;
     if (o.Points.size() < from + 2)
         return 0;
     double a = VectorAngle(o.Points[from], o.Points[from + 1]) * Deg;
@@ -682,6 +680,16 @@ void NormalizeRect(TRect& r)
 
 bool IsEmptyRect(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
+bool RectsOverlap(const TRect& a, const TRect& b)
+{
+    return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) && std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
+}
+
+TFPoint CentreOfRect(const TRect& r)
+{
+    return MakeFPoint(r.Left + (double(r.Right) - r.Left) / 2, r.Bottom - (double(r.Bottom) - r.Top) / 2);
+}
+
 TRect UnionRect(const TRect& a, const TRect& b)
 {
     if (IsEmptyRect(a))
@@ -696,20 +704,22 @@ TRect UnionRect(const TRect& a, const TRect& b)
 namespace {
 
 template <typename List>
-TRect BoundsOf(const List& list)
+TRect BoundsOf(const List& list, bool selectedOnly)
 {
     TRect r;
     for (const TObjekt* o : list)
-        if (!G.SelectedOnly || o->Selected)
+        if (!selectedOnly || o->Selected)
             r = UnionRect(r, ObjektOutlineBounds(*o));
     return r;
 }
 
 }  // namespace
 
-TRect ListBounds(const TObjektList& list) { return BoundsOf(list); }
+TRect ListBounds(const TObjektList& list) { return BoundsOf(list, G.SelectedOnly); }
 
-TRect ListBounds(const std::vector<TObjekt*>& list) { return BoundsOf(list); }
+TRect ListBounds(const std::vector<TObjekt*>& list) { return BoundsOf(list, G.SelectedOnly); }
+
+TRect ListBounds(const TObjektList& list, bool selectedOnly) { return BoundsOf(list, selectedOnly); }
 
 TFPoint SnapToGrid(TFPoint p)
 {

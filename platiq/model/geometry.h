@@ -62,12 +62,18 @@ void ResizeSmdPad(TObjekt& pad, double side1, double side2);
 
 void NormalizeRect(TRect& r);
 bool IsEmptyRect(const TRect& r);
+// Rectangles that share an area (touching edges do not count).
+bool RectsOverlap(const TRect& a, const TRect& b);
+// The middle of a normalised rectangle.
+TFPoint CentreOfRect(const TRect& r);
 // Union where an empty rectangle counts for nothing; an empty result is (0,0,0,0).
 TRect UnionRect(const TRect& a, const TRect& b);
 // Outline bounds of the list's elements, of the selected ones only while
 // `SelectedOnly` is set.
 TRect ListBounds(const TObjektList& list);
 TRect ListBounds(const std::vector<TObjekt*>& list);
+// The same, with the selection filter given rather than read from `SelectedOnly`.
+TRect ListBounds(const TObjektList& list, bool selectedOnly);
 // The nearest grid point; the grid passes through the zero point.
 TFPoint SnapToGrid(TFPoint p);
 // The point that follows the cursor when the list is placed.

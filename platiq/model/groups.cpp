@@ -21,10 +21,6 @@ namespace {
 // Half the side of the pick-and-place marker square.
 constexpr double MarkerHalfSide = 10000;
 
-int32_t OutermostGroup(const TObjekt& o) { return o.Groups.empty() ? 0 : o.Groups.back(); }
-
-bool IsComponentLabel(const TObjekt& o) { return IsComponentIdText(o) || IsComponentValueText(o); }
-
 int32_t LargestComponentId(const TObjektList& list)
 {
     int32_t m = 0;
@@ -311,7 +307,7 @@ TFPoint ComponentCentre(int32_t id)
         pf::ScopedValue<uint8_t> all(G.SelectedOnly, 0);
         r = ListBounds(chosen);
     }
-    p = MakeFPoint(r.Left + (double(r.Right) - r.Left) / 2, r.Bottom - std::abs(double(r.Bottom) - r.Top) / 2);
+    p = CentreOfRect(r);
     if (a != 0)
         p = RotateFPoint(p, {0, 0}, a);  // the turn that undoes the measuring turn
     if (label)
@@ -364,7 +360,7 @@ TMakroPreviewFit ZoomMakroPreview(const QRect& box)
 {
     std::vector<TObjekt*> shown;
     for (TObjekt* o : G.MakroObjekte)
-        if (!IsComponentLabel(*o) || o->Drawn)
+        if (!IsComponentLabelText(*o) || o->Drawn)
             shown.push_back(o);
     TRect b;
     {

@@ -172,6 +172,10 @@ void InitText(TObjekt& obj, TFPoint origin, const QString& text, int32_t rotatio
     obj.SolderMask = 0;
 }
 
+bool IsOctagonShape(uint8_t form) { return form == PadOctagon || form == PadOctagonX || form == PadOctagonY; }
+
+int32_t OutermostGroup(const TObjekt& obj) { return obj.Groups.empty() ? 0 : obj.Groups.back(); }
+
 bool IsViaPad(const TObjekt& obj) { return obj.Kind == KindPad && obj.Via && IsCopperLayer(obj.Layer); }
 
 bool IsBareHole(const TObjekt& obj)
@@ -195,10 +199,9 @@ bool IsComponentIdText(const TObjekt& obj) { return obj.Kind == KindText && (obj
 
 bool IsComponentValueText(const TObjekt& obj) { return obj.Kind == KindText && (obj.Form & 2); }
 
-bool IsHiddenComponentText(const TObjekt& obj)
-{
-    return (IsComponentIdText(obj) || IsComponentValueText(obj)) && obj.Fill == 0;
-}
+bool IsComponentLabelText(const TObjekt& obj) { return IsComponentIdText(obj) || IsComponentValueText(obj); }
+
+bool IsHiddenComponentText(const TObjekt& obj) { return IsComponentLabelText(obj) && obj.Fill == 0; }
 
 bool IsEmptyVectorText(const TObjekt& obj)
 {
@@ -212,7 +215,7 @@ bool ThermalOnActiveLayer(const TObjekt& obj)
     const int active = G.ActiveLayer;
     if (active < 1 || active > 7 || !G.AutoMasse[size_t(active - 1)])
         return false;
-    return (obj.Kind == KindPad && obj.Via && IsCopperLayer(obj.Layer)) || obj.Layer == active;
+    return IsViaPad(obj) || obj.Layer == active;
 }
 
 }  // namespace plq

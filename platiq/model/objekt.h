@@ -183,6 +183,10 @@ void InitRing(TObjekt& obj, TFPoint centre, int32_t outerRadius, int32_t innerRa
 void InitText(TObjekt& obj, TFPoint origin, const QString& text, int32_t rotation, int32_t height,
               int32_t thickness, int32_t style, uint8_t layer, bool mirroredH, bool mirroredV);
 
+bool IsOctagonShape(uint8_t form);
+// The last group id, or 0 for an element in no group.
+int32_t OutermostGroup(const TObjekt& obj);
+
 bool IsViaPad(const TObjekt& obj);
 bool IsBareHole(const TObjekt& obj);
 bool HasMaskOpening(const TObjekt& obj);
@@ -190,6 +194,8 @@ bool IsMaskOnlyZone(const TObjekt& obj);
 bool IsCopperKeepOut(const TObjekt& obj);
 bool IsComponentIdText(const TObjekt& obj);
 bool IsComponentValueText(const TObjekt& obj);
+// The identifier or the value label of a component.
+bool IsComponentLabelText(const TObjekt& obj);
 bool IsHiddenComponentText(const TObjekt& obj);
 bool IsEmptyVectorText(const TObjekt& obj);
 // Reads the active layer and its automatic ground plane from the view state.

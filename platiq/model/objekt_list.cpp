@@ -3,7 +3,6 @@
 #include "platform/numeric.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/objekt.h"
-#include "platiq/model/objekt_outline.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/undo.h"
 #include "platiq/model/view_state.h"
@@ -145,7 +144,7 @@ void SetObjektSelected(int index, uint8_t value, bool altDown)
     TObjekt* e = G.Objekte[index];
     if (e->Selected == value)
         return;
-    const bool label = IsComponentIdText(*e) || IsComponentValueText(*e);
+    const bool label = IsComponentLabelText(*e);
     if (label && e->Fill == 0)
         return;
     SetSelectedWithStrokes(*e, value);
@@ -164,14 +163,14 @@ std::vector<TObjekt*> GroupCompanions(const TObjekt* obj)
 {
     std::vector<TObjekt*> result{const_cast<TObjekt*>(obj)};
     const int16_t component = obj->ComponentId;
-    const int32_t group = obj->Groups.empty() ? 0 : obj->Groups.back();
+    const int32_t group = OutermostGroup(*obj);
     if (component == 0 && group <= 0)
         return result;
     for (TObjekt* e : G.Objekte) {
         if (e == obj)
             continue;
         const bool sameComponent = component != 0 && e->ComponentId == component;
-        const bool sameGroup = group > 0 && !e->Groups.empty() && e->Groups.back() == group;
+        const bool sameGroup = group > 0 && OutermostGroup(*e) == group;
         if (sameComponent || sameGroup)
             result.push_back(e);
     }
@@ -217,7 +216,8 @@ bool LayerVisible(int layer)
     if (layer < 1 || layer > 7)
         return false;
     const TBoard* board = CurrentBoard();
-    const std::array<uint8_t, 7> visible = board ? board->Platine.LayerVisible : TPlatine().LayerVisible;
+    static const TPlatineSettings defaults;
+    const std::array<uint8_t, 7>& visible = board ? board->Platine.LayerVisible : defaults.LayerVisible;
     return visible[size_t(layer - 1)] != 0;
 }
 
@@ -266,28 +266,11 @@ bool ShareCopperLayer(const TObjekt& a, const TObjekt& b)
 
 // --- Bounds ---
 
-TRect SelectionBounds()
-{
-    TRect r;
-    for (const TObjekt* o : G.Objekte)
-        if (o->Selected)
-            r = UnionRect(r, ObjektOutlineBounds(*o));
-    return r;
-}
+TRect SelectionBounds() { return ListBounds(G.Objekte, true); }
 
-TRect AllObjektsBounds()
-{
-    TRect r;
-    for (const TObjekt* o : G.Objekte)
-        r = UnionRect(r, ObjektOutlineBounds(*o));
-    return r;
-}
+TRect AllObjektsBounds() { return ListBounds(G.Objekte, false); }
 
-TFPoint SelectionCentre()
-{
-    const TRect r = SelectionBounds();
-    return MakeFPoint(r.Left + (double(r.Right) - r.Left) / 2, r.Bottom - (double(r.Bottom) - r.Top) / 2);
-}
+TFPoint SelectionCentre() { return CentreOfRect(SelectionBounds()); }
 
 // --- Editing helpers ---
 

@@ -279,16 +279,23 @@ void ScaleOldRingAngles(pf::BinaryReader& r, TObjekt& o, qint64 at)
     o.Width = static_cast<int32_t>(stop);
 }
 
+// The view divides by these; what is read is checked as what is written.
+bool BoardSizeFine(const TPlatineSettings& p)
+{
+    return p.PlatineWidth >= 1 && p.PlatineWidth <= CoordinateLimit && p.PlatineHeight >= 1 &&
+           p.PlatineHeight <= CoordinateLimit;
+}
+
+bool GridFine(double raster) { return raster > 0 && raster <= CoordinateLimit; }
+
 void ReadBoardRecord(pf::BinaryReader& r, TPlatine& p)
 {
     const qint64 at = r.pos();
     TFieldReader io{r};
     BoardRecordFields(io, p);
-    // The view divides by these.
-    if (p.PlatineWidth < 1 || p.PlatineWidth > CoordinateLimit || p.PlatineHeight < 1 ||
-        p.PlatineHeight > CoordinateLimit)
+    if (!BoardSizeFine(p))
         FailAt(r, at, QStringLiteral("board size %1 x %2").arg(p.PlatineWidth).arg(p.PlatineHeight));
-    if (!(p.Raster > 0 && p.Raster <= CoordinateLimit))
+    if (!GridFine(p.Raster))
         FailAt(r, at, QStringLiteral("grid %1").arg(p.Raster));
     if (!std::isfinite(p.Zoom))
         FailAt(r, at, QStringLiteral("zoom %1").arg(p.Zoom));
@@ -375,8 +382,7 @@ struct TBoardImage {
 void CheckBoardForWriting(const TBoardImage& b)
 {
     const TPlatineSettings& p = b.Settings;
-    if (p.PlatineWidth < 1 || p.PlatineWidth > CoordinateLimit || p.PlatineHeight < 1 ||
-        p.PlatineHeight > CoordinateLimit || !(p.Raster > 0 && p.Raster <= CoordinateLimit) || !std::isfinite(p.Zoom))
+    if (!BoardSizeFine(p) || !GridFine(p.Raster) || !std::isfinite(p.Zoom))
         throw pf::FormatError(QStringLiteral("board \"%1\" has a size or grid that cannot be stored").arg(b.Name), -1);
     for (int i = 0; i < b.Objekte.Count(); ++i) {
         const TObjekt& o = *b.Objekte[i];
@@ -443,6 +449,27 @@ TLoadResult Refused(const QString& caption, const QString& message, const QStrin
     return r;
 }
 
+// The message for a file refused by its first four bytes; empty when its
+// version is one of ours.
+QString HeaderProblem(QByteArrayView head, const QString& path, THeaderCheck& check)
+{
+    check = head.size() >= 4 ? CheckProjectHeader(pf::BinaryReader(head.first(4)).u32()) : THeaderCheck{};
+    switch (check.Verdict) {
+    case THeaderVerdict::Accepted:
+        return {};
+    case THeaderVerdict::Newer:
+        return NewerVersionMessage(path, check.Version);
+    case THeaderVerdict::Foreign:
+        break;
+    }
+    return NotAProjectFileMessage(path);
+}
+
+TLoadResult Unreadable(const QString& path, const QFile& file)
+{
+    return Refused(OpenCaption(), CannotLoadMessage(path, ReasonUnreadable()), file.errorString());
+}
+
 }  // namespace
 
 // --- Header ---
@@ -488,19 +515,14 @@ TFileResult CheckProjectFile(const QString& path)
     TFileResult result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        result.Caption = OpenCaption();
-        result.Message = CannotLoadMessage(path, ReasonUnreadable());
-        result.Detail = file.errorString();
+        result = Unreadable(path, file);
     } else {
-        const QByteArray head = file.read(4);
         THeaderCheck check;
-        if (head.size() == 4)
-            check = CheckProjectHeader(pf::BinaryReader(head).u32());
-        result.Ok = check.Verdict == THeaderVerdict::Accepted;
+        const QString problem = HeaderProblem(file.read(4), path, check);
+        result.Ok = problem.isEmpty();
         if (!result.Ok) {
             result.Caption = OpenCaption();
-            result.Message = check.Verdict == THeaderVerdict::Newer ? NewerVersionMessage(path, check.Version)
-                                                                    : NotAProjectFileMessage(path);
+            result.Message = problem;
         }
     }
     BoardWindow().SelectStandardTool();
@@ -534,13 +556,9 @@ std::unique_ptr<TProjectData> ParseProject(QByteArrayView bytes, const QString& 
 TLoadResult ReadProjectBytes(QByteArrayView bytes, const QString& fileName)
 {
     const QString caption = OpenCaption();
-    if (bytes.size() < 4)
-        return Refused(caption, NotAProjectFileMessage(fileName));
-    const THeaderCheck check = CheckProjectHeader(pf::BinaryReader(bytes.first(4)).u32());
-    if (check.Verdict == THeaderVerdict::Foreign)
-        return Refused(caption, NotAProjectFileMessage(fileName));
-    if (check.Verdict == THeaderVerdict::Newer)
-        return Refused(caption, NewerVersionMessage(fileName, check.Version));
+    THeaderCheck check;
+    if (const QString problem = HeaderProblem(bytes, fileName, check); !problem.isEmpty())
+        return Refused(caption, problem);
     if (check.Version < MaxFileVersion && !OldReader()) {
         const QString n = QString::number(check.Version);
         return Refused(caption,
@@ -564,14 +582,10 @@ TLoadResult ReadProjectFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Refused(OpenCaption(),
-                       CannotLoadMessage(path, ReasonUnreadable()),
-                       file.errorString());
+        return Unreadable(path, file);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Refused(OpenCaption(),
-                       CannotLoadMessage(path, ReasonUnreadable()),
-                       file.errorString());
+        return Unreadable(path, file);
     return ReadProjectBytes(bytes, path);
 }
 
@@ -764,10 +778,11 @@ void WriteObjektListV6(pf::BinaryWriter& w, const TObjektList& list, bool select
     w.i32(static_cast<int32_t>(out.size()));
     for (const TObjekt* o : out)
         WriteElement(w, *o);
+    std::vector<int32_t> links;
     for (const TObjekt* o : out) {
         if (o->Kind != KindPad && o->Kind != KindSmdPad)
             continue;
-        std::vector<int32_t> links;
+        links.clear();
         for (const TObjekt* l : o->Links)
             if (const int32_t i = indexOf(l); i >= 0)
                 links.push_back(i);

@@ -661,12 +661,33 @@ TEST_F(ModelTest, ListBounds)
     EXPECT_EQ(ListBounds(list), (TRect{}));
     list[2]->Selected = 1;
     EXPECT_EQ(ListBounds(list), (TRect{9000, 4000, 11000, 6000}));
+    EXPECT_EQ(ListBounds(list, false), (TRect{-1000, -1000, 11000, 6000})) << "the given filter, not the flag";
+    G.SelectedOnly = 0;
+    EXPECT_EQ(ListBounds(list, true), (TRect{9000, 4000, 11000, 6000}));
 
     EXPECT_EQ(UnionRect(TRect{0, 0, 5, 5}, TRect{3, 3, 3, 9}), (TRect{0, 0, 5, 5}));
     EXPECT_EQ(UnionRect(TRect{1, 1, 1, 1}, TRect{}), (TRect{}));
     TRect r{5, 9, 1, 2};
     NormalizeRect(r);
     EXPECT_EQ(r, (TRect{1, 2, 5, 9}));
+}
+
+TEST_F(ModelTest, RectsOverlapAndCentre)
+{
+    const TRect a{0, 0, 10, 10};
+    const struct {
+        TRect b;
+        bool overlap;
+    } cases[] = {
+        {{5, 5, 15, 15}, true},   {{2, 2, 3, 3}, true},      {{10, 0, 20, 10}, false},
+        {{0, 10, 10, 20}, false}, {{-5, -5, 0, 0}, false},   {{11, 11, 12, 12}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RectsOverlap(a, c.b), c.overlap) << c.b.Left << "," << c.b.Top << " touching edges do not count";
+        EXPECT_EQ(RectsOverlap(c.b, a), c.overlap);
+    }
+    EXPECT_EQ(CentreOfRect(TRect{-1000, -3000, 2001, 5000}), P(500.5, 1000));
+    EXPECT_EQ(CentreOfRect(TRect{}), P(0, 0));
 }
 
 TEST_F(ModelTest, GripPoint)
