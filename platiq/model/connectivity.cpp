@@ -65,7 +65,9 @@ TRect CopperRect(const TObjekt& o)
     return r;
 }
 
-bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+// Only elements without clearance, and pads with thermal spokes, touch the
+// ground plane.
+bool TouchesGroundPlane(const TObjekt& o) { return (o.Clearance == 0 || IsThermalPad(o)) && !NeverConducts(o); }
 
 // Keep-out elements show as outlines while selected, and a selected keep-out
 // track or ring is not cut out at all; the plane must not depend on that.
@@ -350,7 +352,7 @@ public:
             if (NeverConducts(o) || IsHiddenComponentText(o))
                 continue;
             const TRect r = CopperRect(o);
-            if (!IsEmpty(r))
+            if (!IsEmptyRect(r))
                 all_.push_back({i, r, list[i]});
         }
         if (all_.empty())
@@ -398,7 +400,7 @@ public:
     // and whose rectangle meets r; -1 when there is none.
     int Next(const TRect& r, int from) const
     {
-        if (all_.empty() || IsEmpty(r))
+        if (all_.empty() || IsEmptyRect(r))
             return -1;
         const int first = int(std::lower_bound(all_.begin(), all_.end(), from,
                                                [](const Entry& e, int i) { return e.index < i; }) -
@@ -574,7 +576,8 @@ bool TConnectivitySearch::StepDirect(Frame& f)
             break;
         f.pos = q + 1;
         TObjekt& other = *list_[q];
-        if (other.Selected || !ShareCopperLayer(other, e) || NeverConducts(other) || IsHiddenComponentText(other))
+        // The index holds conducting elements only and skips selected ones.
+        if (!ShareCopperLayer(other, e))
             continue;
         if (G.DrcConnectivity && !other.Connected.empty())
             continue;
@@ -589,15 +592,6 @@ bool TConnectivitySearch::StepDirect(Frame& f)
     f.pos = 0;
     f.layerSlot = 0;
     return false;
-}
-
-bool TConnectivitySearch::TouchesGroundPlane(const TObjekt& e) const
-{
-    // Only elements without clearance, and pads with thermal spokes, touch
-    // the plane.
-    if (e.Clearance != 0 && !IsThermalPad(e))
-        return false;
-    return !NeverConducts(e);
 }
 
 bool TConnectivitySearch::ConnectViaGroundPlane(Frame& f)
@@ -633,9 +627,7 @@ TConnectivitySearch::PlaneCandidates& TConnectivitySearch::Candidates(int layer)
     for (int i = 0; i < list_.Count(); ++i) {
         const TObjekt& o = *list_[i];
         // A hidden component label is never entered, through the plane neither.
-        if (NeverConducts(o) || IsHiddenComponentText(o) || !ObjektOnLayer(o, layer))
-            continue;
-        if (o.Clearance == 0 || IsThermalPad(o))
+        if (TouchesGroundPlane(o) && !IsHiddenComponentText(o) && ObjektOnLayer(o, layer))
             c.items.push_back(i);
     }
     c.next.resize(c.items.size());

@@ -128,7 +128,6 @@ private:
     bool StepLinks(Frame& f);
     bool StepDirect(Frame& f);
     bool ConnectViaGroundPlane(Frame& f);
-    bool TouchesGroundPlane(const TObjekt& e) const;
     void Enter(int index);
     int IndexOf(const TObjekt* obj);
     // Elements of the layer that the plane may join, in list order, with the

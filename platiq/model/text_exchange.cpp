@@ -46,9 +46,7 @@ public:
     // Layer, clearance, keep-out and solder mask as tracks, zones, rings and texts write them.
     void Common(const TObjekt& o)
     {
-        Int("LAYER", o.Layer);
-        if (o.Clearance != StandardClearance)
-            Int("CLEAR", o.Clearance);
+        LayerAndClearance(o);
         if (o.KeepOut)
             Bool("CUTOUT", true);
         if (o.SolderMask)
@@ -57,9 +55,7 @@ public:
     // Pads have a mask opening unless told otherwise.
     void PadCommon(const TObjekt& o)
     {
-        Int("LAYER", o.Layer);
-        if (o.Clearance != StandardClearance)
-            Int("CLEAR", o.Clearance);
+        LayerAndClearance(o);
         if (!o.SolderMask)
             Bool("SOLDERMASK", false);
     }
@@ -87,6 +83,13 @@ public:
     QString Finish() { return s_ + u';'; }
 
 private:
+    void LayerAndClearance(const TObjekt& o)
+    {
+        Int("LAYER", o.Layer);
+        if (o.Clearance != StandardClearance)
+            Int("CLEAR", o.Clearance);
+    }
+
     QString& Item(const char* name)
     {
         s_ += u',';
@@ -358,11 +361,25 @@ uint8_t Layer(const TRecordItems& items, uint8_t def)
 
 uint8_t Flag(bool b) { return b ? 1 : 0; }
 
-// Keep-out and solder mask of tracks, zones, rings and texts.
-void ReadCommonFlags(const TRecordItems& items, TObjekt& o)
+void ReadLayerAndClearance(const TRecordItems& items, TObjekt& o, int32_t clearance)
 {
+    o.Layer = Layer(items, o.Layer);
+    o.Clearance = items.Int(QStringLiteral("CLEAR"), clearance);
+}
+
+// Layer, clearance, keep-out and solder mask of tracks, zones, rings and texts.
+void ReadCommon(const TRecordItems& items, TObjekt& o, int32_t clearance = StandardClearance)
+{
+    ReadLayerAndClearance(items, o, clearance);
     o.KeepOut = Flag(items.Bool(QStringLiteral("CUTOUT"), false));
     o.SolderMask = Flag(items.Bool(QStringLiteral("SOLDERMASK"), false));
+}
+
+// Pads have a mask opening unless told otherwise.
+void ReadPadCommon(const TRecordItems& items, TObjekt& o)
+{
+    ReadLayerAndClearance(items, o, StandardClearance);
+    o.SolderMask = Flag(items.Bool(QStringLiteral("SOLDERMASK"), true));
 }
 
 // Turns a pad about its position by hundredths of a degree.
@@ -387,9 +404,7 @@ std::unique_ptr<TObjekt> ReadTrack(const TRecordItems& items)
     auto o = NewObjekt();
     InitTrack(*o, G.TrackWidth, G.ActiveLayer);
     o->Width = items.Int(QStringLiteral("WIDTH"), o->Width);
-    o->Layer = Layer(items, o->Layer);
-    o->Clearance = items.Int(QStringLiteral("CLEAR"), StandardClearance);
-    ReadCommonFlags(items, *o);
+    ReadCommon(items, *o);
     if (items.Bool(QStringLiteral("FLATSTART"), false))
         o->Form |= 1;
     if (items.Bool(QStringLiteral("FLATEND"), false))
@@ -403,9 +418,7 @@ std::unique_ptr<TObjekt> ReadZone(const TRecordItems& items)
     auto o = NewObjekt();
     InitZone(*o, G.TrackWidth, G.ActiveLayer);
     o->Width = items.Int(QStringLiteral("WIDTH"), o->Width);
-    o->Layer = Layer(items, o->Layer);
-    o->Clearance = items.Int(QStringLiteral("CLEAR"), G.DefaultClearance);
-    ReadCommonFlags(items, *o);
+    ReadCommon(items, *o, G.DefaultClearance);
     o->Thermal = Flag(items.Bool(QStringLiteral("HATCH"), o->Thermal));
     o->AutoHatch = Flag(items.Bool(QStringLiteral("HATCH_AUTO"), o->AutoHatch));
     o->Param = items.Int(QStringLiteral("HATCH_WIDTH"), o->Param);
@@ -421,9 +434,7 @@ std::unique_ptr<TObjekt> ReadPad(const TRecordItems& items)
     const TFPoint pos = items.Point(QStringLiteral("POS"));
     auto o = NewObjekt();
     InitPad(*o, pos, 1, size / 2.0, drill / 2.0, static_cast<uint8_t>(form));
-    o->Layer = Layer(items, o->Layer);
-    o->Clearance = items.Int(QStringLiteral("CLEAR"), StandardClearance);
-    o->SolderMask = Flag(items.Bool(QStringLiteral("SOLDERMASK"), true));
+    ReadPadCommon(items, *o);
     o->Via = Flag(items.Bool(QStringLiteral("VIA"), false));
     o->Fill = Flag(items.Bool(QStringLiteral("THERMAL_TRACKS_INDIVIDUAL"), o->Fill));
     ReadThermal(items, *o);
@@ -438,9 +449,7 @@ std::unique_ptr<TObjekt> ReadSmdPad(const TRecordItems& items)
     const TFPoint pos = items.Point(QStringLiteral("POS"));
     auto o = NewObjekt();
     InitSmdPad(*o, pos, sizeX, sizeY, 1);
-    o->Layer = Layer(items, o->Layer);
-    o->Clearance = items.Int(QStringLiteral("CLEAR"), StandardClearance);
-    o->SolderMask = Flag(items.Bool(QStringLiteral("SOLDERMASK"), true));
+    ReadPadCommon(items, *o);
     ReadThermal(items, *o);
     ReadRotation(items, *o);
     return o;
@@ -457,9 +466,7 @@ std::unique_ptr<TObjekt> ReadText(const TRecordItems& items, const QString& text
     const TFPoint pos = items.Point(QStringLiteral("POS"));
     auto o = NewObjekt();
     InitText(*o, pos, text, rotation, height, thickness, style, 1, mirrorH, mirrorV);
-    o->Layer = Layer(items, o->Layer);
-    o->Clearance = items.Int(QStringLiteral("CLEAR"), StandardClearance);
-    ReadCommonFlags(items, *o);
+    ReadCommon(items, *o);
     BuildTextStrokes(*o, false);
     return o;
 }
@@ -475,9 +482,7 @@ std::unique_ptr<TObjekt> ReadRing(const TRecordItems& items)
     InitRing(*o, centre, num::rndClamp(outer), num::rndClamp(inner), 1);
     o->Size1 = static_cast<float>(outer);
     o->Size2 = static_cast<float>(inner);
-    o->Layer = Layer(items, o->Layer);
-    o->Clearance = items.Int(QStringLiteral("CLEAR"), StandardClearance);
-    ReadCommonFlags(items, *o);
+    ReadCommon(items, *o);
     o->Spokes = items.Int(QStringLiteral("START"), o->Spokes);
     o->Width = items.Int(QStringLiteral("STOP"), o->Width);
     o->Fill = Flag(items.Bool(QStringLiteral("FILL"), false));
@@ -615,15 +620,16 @@ int ReadTextRecords(QByteArrayView data, TObjektList& into, const QString& fileN
 int ImportTextIOFile(const QString& path, TObjektList& into)
 {
     QFile file(path);
+    const auto failed = [&] {
+        return pf::IoError(pf::Tr3(G.Language, "Die Datei %1 kann nicht gelesen werden: %2",
+                                   "Cannot read the file %1: %2", "Impossible de lire le fichier %1 : %2")
+                               .arg(path, file.errorString()));
+    };
     if (!file.open(QIODevice::ReadOnly))
-        throw pf::IoError(pf::Tr3(G.Language, "Die Datei %1 kann nicht gelesen werden: %2",
-                                  "Cannot read the file %1: %2", "Impossible de lire le fichier %1 : %2")
-                              .arg(path, file.errorString()));
+        throw failed();
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw pf::IoError(pf::Tr3(G.Language, "Die Datei %1 kann nicht gelesen werden: %2",
-                                  "Cannot read the file %1: %2", "Impossible de lire le fichier %1 : %2")
-                              .arg(path, file.errorString()));
+        throw failed();
     return ReadTextRecords(data, into, path);
 }
 

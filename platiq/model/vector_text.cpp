@@ -6,7 +6,6 @@
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
 #include "platiq/model/geometry.h"
-#include "platiq/model/objekt_outline.h"
 #include "platiq/model/stroke_font.h"
 #include "platiq/model/view_state.h"
 
@@ -31,11 +30,6 @@ int32_t UnmirroredRotation(int32_t r)
 {
     const int64_t back = 360 - int64_t(r);
     return static_cast<int32_t>(back == 360 ? 0 : back);
-}
-
-TFPoint RectCentre(const TRect& r)
-{
-    return MakeFPoint(r.Left + (double(r.Right) - r.Left) / 2, r.Bottom - (double(r.Bottom) - r.Top) / 2);
 }
 
 bool IsComponentLabel(const TObjekt& obj) { return IsComponentIdText(obj) || IsComponentValueText(obj); }
@@ -80,12 +74,12 @@ int32_t TextLetterGap(int32_t thickness)
 
 void BuildTextStrokes(TObjekt& obj, bool recentre)
 {
-    const bool hadStrokes = !obj.Strokes.Empty();
-    TRect before;
-    if (hadStrokes) {
-        before = ObjektOutlineBounds(obj);
-        obj.Strokes.Clear();
-    }
+    // Measuring the outline is costly: only a recentred rebuild needs it.
+    const bool keepCentre = recentre && !obj.Strokes.Empty();
+    TFPoint was;
+    if (keepCentre)
+        ObjektCentre(obj, was);
+    obj.Strokes.Clear();
 
     // A text of blanks would leave nothing to see or pick: it shows a dot.
     const QString text = IsBlankText(obj.Text) ? QStringLiteral(".") : obj.Text;
@@ -109,18 +103,16 @@ void BuildTextStrokes(TObjekt& obj, bool recentre)
 
     // The mirror routines flip the flag and the rotation as well; only the
     // strokes are meant to change here.
-    if (obj.AutoHatch) {
-        const uint8_t flag = obj.AutoHatch;
-        MirrorObjektV(obj, obj.Pos);
-        obj.AutoHatch = flag;
+    const auto mirrorStrokes = [&obj](uint8_t& flag, void (*mirror)(TObjekt&, TFPoint)) {
+        if (!flag)
+            return;
+        const uint8_t set = flag;
+        mirror(obj, obj.Pos);
+        flag = set;
         obj.Param = UnmirroredRotation(obj.Param);
-    }
-    if (obj.Thermal) {
-        const uint8_t flag = obj.Thermal;
-        MirrorObjektH(obj, obj.Pos);
-        obj.Thermal = flag;
-        obj.Param = UnmirroredRotation(obj.Param);
-    }
+    };
+    mirrorStrokes(obj.AutoHatch, MirrorObjektV);
+    mirrorStrokes(obj.Thermal, MirrorObjektH);
     {
         // Rotating adds the angle to the rotation, which starts from 0 here.
         const pf::ScopedValue angle(G.RotationAngle, double(obj.Param));
@@ -128,9 +120,9 @@ void BuildTextStrokes(TObjekt& obj, bool recentre)
         RotateObjekt(obj, obj.Pos);
     }
 
-    if (hadStrokes && recentre) {
-        const TFPoint was = RectCentre(before);
-        const TFPoint now = RectCentre(ObjektOutlineBounds(obj));
+    if (keepCentre) {
+        TFPoint now = was;
+        ObjektCentre(obj, now);
         MoveObjekt(obj, double(was.x) - now.x, double(was.y) - now.y);
     }
 }

@@ -16,6 +16,18 @@ namespace {
 
 std::unique_ptr<TObjekt> Parse(const char* record) { return ParseTextRecord(QString::fromUtf8(record)); }
 
+// The message of the error a record gives.
+QString ParseError(const char* record)
+{
+    try {
+        Parse(record);
+    } catch (const pf::FormatError& e) {
+        return e.message();
+    }
+    ADD_FAILURE() << "no error for " << record;
+    return QString();
+}
+
 // One element of every exchanged kind with every optional item set, and the
 // record each must give (checked against the item tables by hand).
 struct WriterCase {
@@ -342,18 +354,8 @@ TEST_F(TextExchangeTest, MalformedRecordsAreErrors)
     }
     // The message names what is wrong.
     G.Language = 1;
-    try {
-        Parse("pad,size=1,drill=x;");
-        FAIL();
-    } catch (const pf::FormatError& e) {
-        EXPECT_EQ(e.message(), "Invalid number for DRILL: \"X\"");
-    }
-    try {
-        Parse("PAD,DRILL=1;");
-        FAIL();
-    } catch (const pf::FormatError& e) {
-        EXPECT_EQ(e.message(), "PAD record without SIZE");
-    }
+    EXPECT_EQ(ParseError("pad,size=1,drill=x;"), "Invalid number for DRILL: \"X\"");
+    EXPECT_EQ(ParseError("PAD,DRILL=1;"), "PAD record without SIZE");
 }
 
 TEST_F(TextExchangeTest, RecordLoopJoinsLinesUntilTheSemicolon)
