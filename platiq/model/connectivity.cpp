@@ -30,12 +30,6 @@ bool IsThermalPad(const TObjekt& o) { return IsPadKind(o) && o.Thermal; }
 // Elements that carry no copper of their own for the search.
 bool NeverConducts(const TObjekt& o) { return o.KeepOut || IsMaskOnlyZone(o) || IsBareHole(o); }
 
-// Rectangles that share an area (touching edges do not count).
-bool RectsIntersect(const TRect& a, const TRect& b)
-{
-    return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) && std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
-}
-
 TRect RectOnLayer(const TObjekt& o, int layer)
 {
     pf::ScopedValue active(G.ActiveLayer, uint8_t(layer));
@@ -331,7 +325,7 @@ private:
 bool OutlinesOverlapOnLayer(TObjekt& a, TObjekt& b, int layer)
 {
     pf::ScopedValue active(G.ActiveLayer, uint8_t(layer));
-    if (!RectsIntersect(ObjektRect(a), ObjektRect(b)))
+    if (!RectsOverlap(ObjektRect(a), ObjektRect(b)))
         return false;
     const LayerOutline oa(a);
     const LayerOutline ob(b);
@@ -445,7 +439,7 @@ private:
     static constexpr int64_t MaxEntryCells = 64;
     static constexpr int64_t MaxQueryCells = 256;
 
-    static bool Fits(const Entry& e, const TRect& r) { return !e.obj->Selected && RectsIntersect(e.rect, r); }
+    static bool Fits(const Entry& e, const TRect& r) { return !e.obj->Selected && RectsOverlap(e.rect, r); }
 
     // The cells a rectangle covers, clipped to the grid (x0 > x1 when it
     // misses the grid).

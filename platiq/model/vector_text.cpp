@@ -32,8 +32,6 @@ int32_t UnmirroredRotation(int32_t r)
     return static_cast<int32_t>(back == 360 ? 0 : back);
 }
 
-bool IsComponentLabel(const TObjekt& obj) { return IsComponentIdText(obj) || IsComponentValueText(obj); }
-
 }  // namespace
 
 double TextStyleFactor(int32_t style)
@@ -211,12 +209,12 @@ int ReleaseOrphanLabels(TObjektList& list)
 {
     std::unordered_set<int16_t> withBody;
     for (const TObjekt* o : list)
-        if (o->ComponentId != 0 && !IsComponentLabel(*o))
+        if (o->ComponentId != 0 && !IsComponentLabelText(*o))
             withBody.insert(o->ComponentId);
     int deleted = 0;
     for (int i = 0; i < list.Count();) {
         TObjekt& t = *list[i];
-        if (IsComponentLabel(t) && (t.ComponentId == 0 || !withBody.contains(t.ComponentId))) {
+        if (IsComponentLabelText(t) && (t.ComponentId == 0 || !withBody.contains(t.ComponentId))) {
             if (IsHiddenComponentText(t)) {
                 list.Delete(i);
                 ++deleted;
