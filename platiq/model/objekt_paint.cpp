@@ -364,10 +364,12 @@ void PaintPadShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, TColor holeC
                 const double a = octagon ? VectorAngle(obj.Points[1], obj.Points[2]) * RadToDeg
                                          : VectorAngle(obj.Points[0], obj.Points[1]) * RadToDeg;
                 {
-                    // It records the extra in the program-wide state; bands
-                    // painted at the same time take turns.
+                    // It records the extra in the program-wide state, which
+                    // the outlines of oblong pads read: put back at once, and
+                    // bands painted at the same time take turns.
                     static std::mutex shapeMutex;
                     const std::lock_guard lock(shapeMutex);
+                    const pf::ScopedRestore<int32_t> keep(G.PadShapeExtra);
                     pts = PadShapePoints(obj.Pos, extra, obj.Size1, obj.Form);
                 }
                 RotatePointList(pts, obj.Pos, -a);
