@@ -157,11 +157,13 @@ public:
             g_.LineTo(rect_[k].x, rect_[k].y);
     }
 
-    void FilledBoard()
+    // The whole board dark; what follows is cut out of it.
+    void DarkBoard()
     {
         g_.BeginRegion();
         BoardRectangle();
         g_.EndRegion();
+        g_.ClearPolarity();
     }
 
     // The elements of the output's layer, in list order.
@@ -222,8 +224,7 @@ public:
     void Copper()
     {
         if (G.AutoMasse.at(size_t(layer_ - 1))) {
-            FilledBoard();
-            g_.ClearPolarity();
+            DarkBoard();
             ClearancePass();
             g_.DarkPolarity();
             ThermalPass();
@@ -235,10 +236,8 @@ public:
 
     void SolderMask()
     {
-        if (options_.MaskInverted) {
-            FilledBoard();
-            g_.ClearPolarity();
-        }
+        if (options_.MaskInverted)
+            DarkBoard();
         const int32_t pads = Units(settings_.MaskOffsetPads);
         const int32_t smd = Units(settings_.MaskOffsetSmd);
         const int32_t others = Units(settings_.MaskOffsetOthers);
@@ -263,10 +262,8 @@ public:
 
     void SmdMask()
     {
-        if (options_.SmdMaskInverted) {
-            FilledBoard();
-            g_.ClearPolarity();
-        }
+        if (options_.SmdMaskInverted)
+            DarkBoard();
         const int32_t offset = Units(settings_.SmdMaskOffset);
         ForEach([&](TObjekt& o) {
             if (o.Kind != KindSmdPad || o.KeepOut)

@@ -70,14 +70,19 @@ void TGerberFile::Line(std::string_view text)
     body_.append("\r\n");
 }
 
+void TGerberFile::XY(TPoint p)
+{
+    body_ += 'X';
+    AppendCoord(body_, p.x);
+    body_ += 'Y';
+    AppendCoord(body_, p.y);
+}
+
 void TGerberFile::Point(int32_t x, int32_t y, std::string_view op)
 {
     if (Mirror)
         x = num::rnd(double(MirrorWidth) - x);
-    body_ += 'X';
-    AppendCoord(body_, x);
-    body_ += 'Y';
-    AppendCoord(body_, y);
+    XY({x, y});
     body_.append(op);
     body_.append("\r\n");
 }
@@ -172,19 +177,13 @@ void TGerberFile::WriteArc(TPoint centre, TPoint start, TPoint end, bool filled)
     }
     const int64_t i = int64_t(centre.x) - start.x;
     const int64_t j = int64_t(centre.y) - start.y;
-    auto xy = [this](TPoint p) {
-        body_ += 'X';
-        AppendCoord(body_, p.x);
-        body_ += 'Y';
-        AppendCoord(body_, p.y);
-    };
     auto arc = [&]() {
         Line("G75*");
         body_.append("G01");
-        xy(start);
+        XY(start);
         body_.append("D02*\r\n");
         body_.append("G03");
-        xy(end);
+        XY(end);
         body_ += 'I';
         AppendCoord(body_, i);
         body_ += 'J';
@@ -200,14 +199,14 @@ void TGerberFile::WriteArc(TPoint centre, TPoint start, TPoint end, bool filled)
     // The area is bounded by the arc and its chord; a region must end where
     // it started.
     if (!(start == end)) {
-        xy(start);
+        XY(start);
         body_.append("D01*\r\n");
     }
     Line("G37*");
     // The chord itself, stroked with the ring's pen like the arc.
-    xy(end);
+    XY(end);
     body_.append("D02*\r\n");
-    xy(start);
+    XY(start);
     body_.append("D01*\r\n");
 }
 
@@ -237,7 +236,7 @@ void TGerberFile::Polygon(const TFPoint* points, size_t n, bool closed)
     EndRegion();
 }
 
-void TGerberFile::Polyline(const std::vector<TFPoint>& points)
+void TGerberFile::Polyline(std::span<const TFPoint> points)
 {
     for (size_t k = 0; k < points.size(); ++k) {
         const TPoint p = ElementPoint(points[k]);
@@ -263,7 +262,7 @@ void TGerberFile::WritePad(const TObjekt& pad, int32_t offset)
         if (pad.Points.size() < 2)
             return;
         SetPenwidth(num::rnd(2.0 * num::rnd(double(offset) + pad.Size1)));
-        Polyline({pad.Points[0], pad.Points[1]});
+        Polyline(std::span(pad.Points).first(2));
         break;
     case PadOctagon:
     case PadSquare:
@@ -379,8 +378,8 @@ void TGerberFile::WriteZone(const TObjekt& zone, bool clearancePass)
         SetPenwidth(pitch / 2);
         const std::vector<TPoint> hatch = ZoneHatchLines(zone, pitch);
         for (size_t k = 0; k + 1 < hatch.size(); k += 2) {
-            MoveTo(hatch[k].x, num::rnd(double(hatch[k].y) + OffsetY));
-            LineTo(hatch[k + 1].x, num::rnd(double(hatch[k + 1].y) + OffsetY));
+            MoveTo(hatch[k].x, ElementY(hatch[k].y));
+            LineTo(hatch[k + 1].x, ElementY(hatch[k + 1].y));
         }
     }
     if (zone.Width > 0 && !pts.empty()) {
@@ -438,27 +437,15 @@ void TGerberFile::WritePadThermals(const TObjekt& pad, int layer)
 {
     // The pen is not used by the spokes, but its aperture is defined all the same.
     SetPenwidth(num::rnd(pad.Size1 / 1.5 / 100 * pad.Param));
-    const double rotation = PadRotation(pad);
-    for (int k = 1; k <= 8; ++k) {
-        if (!HasThermalSpoke(pad, k, layer))
-            continue;
-        const auto corners = PadThermalSpokeCorners(pad, k, rotation);
-        Polygon(corners.data(), corners.size(), false);
-    }
+    for (const TCorners& c : PadThermalSpokes(pad, layer, pad.Size1))
+        Polygon(c.data(), c.size(), false);
 }
 
 void TGerberFile::WriteSmdThermals(const TObjekt& pad)
 {
     SetPenwidth(num::rnd(std::min(pad.Size1, pad.Size2) / 3.0 / 100 * pad.Param));
-    const double rotation = SmdRotation(pad);
-    // SMD pads keep their spokes in the byte of layer 1, whatever their layer.
-    const int bits = pad.Spokes & 0xFF;
-    for (int k = 1; k <= 8; ++k) {
-        if (!(bits & (1 << (k - 1))))
-            continue;
-        const auto corners = SmdThermalSpokeCorners(pad, k, rotation);
-        Polygon(corners.data(), corners.size(), false);
-    }
+    for (const TCorners& c : SmdThermalSpokes(pad))
+        Polygon(c.data(), c.size(), false);
 }
 
 void TGerberFile::WriteRegion(const TObjekt& zone) { Polygon(zone.Points.data(), zone.Points.size(), true); }

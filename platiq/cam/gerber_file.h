@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <map>
@@ -96,6 +97,8 @@ public:
 
 private:
     void Line(std::string_view text);
+    // "X<x>Y<y>" of a final point, as it is.
+    void XY(TPoint p);
     void Point(int32_t x, int32_t y, std::string_view op);
     const TBlende& FindOrCreate(uint8_t shape, int32_t holeRadius, int32_t size, int32_t x, int32_t y);
     // y of an element point: rounded first, then shifted.
@@ -104,7 +107,7 @@ private:
     // Pad and ring centres: the shifted y is rounded as one value.
     TPoint CentrePoint(TFPoint p) const;
     void Polygon(const TFPoint* points, size_t n, bool closed);
-    void Polyline(const std::vector<TFPoint>& points);
+    void Polyline(std::span<const TFPoint> points);
     void WriteObjektGrown(TObjekt& obj, int32_t offset, bool clearancePass);
     void WriteZone(const TObjekt& zone, bool clearancePass);
     void WriteRing(const TObjekt& ring);

@@ -131,6 +131,21 @@ TFPoint AggScreen(TFPoint p)
 
 double AggLength(double units) { return ClampScreen(units * G.Zoom); }
 
+pf::AggPath AggBoardPath(std::span<const TFPoint> points, bool closed)
+{
+    pf::AggPath path;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TFPoint s = AggScreen(points[i]);
+        if (i == 0)
+            path.moveTo(s.x, s.y);
+        else
+            path.lineTo(s.x, s.y);
+    }
+    if (closed && !points.empty())
+        path.close();
+    return path;
+}
+
 pf::AggColor AggRgba(TColor colour, int alpha)
 {
     return pf::AggColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF), alpha);
@@ -184,6 +199,19 @@ void AggFillPath(const pf::AggPath& path, TColor colour)
 }
 
 void AggRenderFill(TColor colour) { AggLayer().Painter.renderCollected(AggColor(colour, 255)); }
+
+AggArea::AggArea(TColor colour) : colour_(colour), outer_(!AggLayer().AggRenderEnabled)
+{
+    AggLayer().AggRenderEnabled = 0;
+}
+
+AggArea::~AggArea()
+{
+    if (!outer_) {
+        AggLayer().AggRenderEnabled = 1;
+        AggRenderFill(colour_);
+    }
+}
 
 void AggDrawHandle(double x, double y, bool midpoint, bool highlight, double r)
 {

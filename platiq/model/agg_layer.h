@@ -23,6 +23,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <span>
 
 namespace plq {
 
@@ -84,6 +85,8 @@ TColor AggLayerColor(int layer);
 // file must not wrap around into the view).
 TFPoint AggScreen(TFPoint p);
 double AggLength(double units);
+// The polyline through board points, in view pixels; closed on request.
+pf::AggPath AggBoardPath(std::span<const TFPoint> points, bool closed);
 
 // Round caps and joins; width in pixels.
 void AggStrokePath(const pf::AggPath& path, TColor colour, double width);
@@ -91,6 +94,21 @@ void AggStrokePath(const pf::AggPath& path, TColor colour, double width);
 void AggFillPath(const pf::AggPath& path, TColor colour);
 // Renders what has been collected, then forgets it.
 void AggRenderFill(TColor colour);
+
+// Collects the shapes painted in the scope into one area and renders it in
+// `colour` at the end; inside an outer collection the shapes stay collected
+// for the outer one.
+class AggArea {
+public:
+    explicit AggArea(TColor colour);
+    ~AggArea();
+    AggArea(const AggArea&) = delete;
+    AggArea& operator=(const AggArea&) = delete;
+
+private:
+    TColor colour_;
+    bool outer_;
+};
 
 // An edit handle at a view point: a blue outline circle (midpoint handle), a
 // white outline circle (highlighted), or a white-rimmed blue disc.

@@ -38,7 +38,39 @@ constexpr TColor Magenta = 0xFF00FF;
 
 int R(double v) { return num::rndClamp(v); }
 
-bool IsCopper(int layer) { return IsCopperLayer(layer); }
+// Views other than the board view paint the whole list.
+bool PaintsWholeList() { return G.ViewMode == 1 || G.ViewMode == 2 || G.ViewMode == 3; }
+
+// The layers of the photo view's side: its copper and silkscreen, and those
+// of the far side.
+struct PhotoLayers {
+    int Copper, FarCopper, FarSilk, Silk;
+};
+
+PhotoLayers PhotoSide()
+{
+    return PhotoView.TopViewed ? PhotoLayers{1, 3, 4, 2} : PhotoLayers{3, 1, 2, 4};
+}
+
+// Mirrors every element of the list for the bottom photo view while `on`,
+// and back at the end of the scope.
+class PhotoMirror {
+public:
+    PhotoMirror(TObjektList& list, bool on) : list_(list), on_(on) { Flip(); }
+    ~PhotoMirror() { Flip(); }
+    PhotoMirror(const PhotoMirror&) = delete;
+    PhotoMirror& operator=(const PhotoMirror&) = delete;
+
+private:
+    void Flip()
+    {
+        if (on_)
+            for (TObjekt* o : list_)
+                MirrorForPhotoView(*o);
+    }
+    TObjektList& list_;
+    bool on_;
+};
 
 // --- Rubber bands ---
 
@@ -144,7 +176,7 @@ public:
     // The element's bounds meet the painted area (cached for the paint).
     bool InClip(TObjekt& obj)
     {
-        if (band_ || G.ViewMode == 1 || G.ViewMode == 2 || G.ViewMode == 3)
+        if (band_ || PaintsWholeList())
             return true;
         if (obj.PaintTag < 0)
             obj.PaintTag = Meets(ObjektRect(obj));
@@ -153,7 +185,7 @@ public:
     // The same with the bounds at hand.
     bool InClip(TObjekt& obj, const TRect& bounds)
     {
-        if (G.ViewMode == 1 || G.ViewMode == 2 || G.ViewMode == 3)
+        if (PaintsWholeList())
             return true;
         obj.PaintTag = Meets(bounds);
         return obj.PaintTag == 1;
@@ -219,7 +251,7 @@ public:
     {
         const auto order = LayerPaintOrder();
         for (uint8_t l : order)
-            if (IsCopper(l))
+            if (IsCopperLayer(l))
                 LayerPass(l);
         if (viasFirst)
             ViaPass();
@@ -227,7 +259,7 @@ public:
         if (!viasFirst)
             ViaPass();
         for (uint8_t l : order)
-            if (!IsCopper(l))
+            if (!IsCopperLayer(l))
                 LayerPass(l);
     }
 
@@ -469,27 +501,27 @@ void ZeroPointMark(pf::Canvas& canvas)
 // Photo view: the picture the anti-aliased path shows of one side.
 void PhotoPasses(ListPaint& lp, void (*groundPlane)(ListPaint&, int, bool))
 {
-    const bool top = PhotoView.TopViewed;
-    const int a = top ? 1 : 3, b = top ? 3 : 1, c = top ? 4 : 2, d = top ? 2 : 4;
-    groundPlane(lp, a, false);
-    lp.LayerPass(a);
+    const PhotoLayers side = PhotoSide();
+    groundPlane(lp, side.Copper, false);
+    lp.LayerPass(side.Copper);
     if (PhotoView.XRay) {
         AggSelectBlender(TAggBlender::Minus);
         {
-            pf::ScopedValue<uint8_t> collect(AggLayer().AggRenderEnabled, 0);
-            lp.LayerPass(b);
+            const AggArea area(LayerColor(side.FarSilk));
+            lp.LayerPass(side.FarCopper);
             lp.LayerPass(5);
             lp.LayerPass(6);
             if (PhotoView.WithSilk)
-                lp.LayerPass(c);
+                lp.LayerPass(side.FarSilk);
         }
-        AggRenderFill(LayerColor(c));
         AggSelectBlender(TAggBlender::Copy);
     }
     lp.ViaPass();
-    lp.Each([a](const TObjekt& o) { return (HasMaskOpening(o) || IsMaskOnlyZone(o)) && ObjektShownOnLayer(o, a); });
+    lp.Each([a = side.Copper](const TObjekt& o) {
+        return (HasMaskOpening(o) || IsMaskOnlyZone(o)) && ObjektShownOnLayer(o, a);
+    });
     if (PhotoView.WithSilk)
-        lp.LayerPass(d);
+        lp.LayerPass(side.Silk);
     lp.LayerPass(7);
 }
 
@@ -550,10 +582,8 @@ void AggGroundPlaneStep(ListPaint& lp, int layer, bool merge)
             std::memcpy(kept.data() + size_t(y - top) * size_t(width), bm.constScanLine(y), size_t(width) * 4);
     }
     TColor colour = AggLayerColor(layer);
-    if (G.RealAnsichtOn) {
-        const int viewed = PhotoView.TopViewed ? 1 : 3;
-        colour = layer == viewed ? PhotoView.MaskColor : PhotoView.DarkColor;
-    }
+    if (G.RealAnsichtOn)
+        colour = layer == PhotoSide().Copper ? PhotoView.MaskColor : PhotoView.DarkColor;
     LayerPaintColour() = colour;
     FillRows(bm, top, bottom, colour);
     if (G.ViewMode == 0 && layer == G.ActiveLayer && BoardPaintHooks.PaintTemplate)
@@ -672,20 +702,7 @@ void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize, QIma
     struct EndFrame {
         ~EndFrame() { AggEndFrame(); }
     } endFrame;
-    const bool mirror = G.RealAnsichtOn && G.RealAnsichtUnten;
-    if (mirror)
-        for (TObjekt* o : list)
-            MirrorForPhotoView(*o);
-    struct Unmirror {
-        TObjektList& l;
-        bool on;
-        ~Unmirror()
-        {
-            if (on)
-                for (TObjekt* o : l)
-                    MirrorForPhotoView(*o);
-        }
-    } unmirror{list, mirror};
+    const PhotoMirror mirror(list, G.RealAnsichtOn && G.RealAnsichtUnten);
 
     // Drawing goes into the render bitmap; a canvas on it serves the grid,
     // the template and the hooks.
@@ -792,17 +809,11 @@ void PaintObjekteGdi(pf::Canvas& canvas, TObjektList& list)
 
 void PhotoGroundPlaneGdi(ListPaint& lp)
 {
-    const int layer = PhotoView.TopViewed ? 1 : 3;
+    const int layer = PhotoSide().Copper;
     if (!AutoMasseOn(layer))
         return;
-    const bool mirror = G.RealAnsichtUnten;
-    for (TObjekt* o : lp.list_)
-        if (mirror)
-            MirrorForPhotoView(*o);
+    const PhotoMirror mirror(lp.list_, G.RealAnsichtUnten);
     lp.GroundPlaneCutouts(layer, true);
-    for (TObjekt* o : lp.list_)
-        if (mirror)
-            MirrorForPhotoView(*o);
 }
 
 }  // namespace
@@ -864,8 +875,8 @@ void PaintPhotoView(pf::Canvas& canvas, TObjektList& list)
 {
     pf::ScopedRestore<TColorTable> colours(G.Colors);
     ListPaint lp(canvas, list, CanvasClip(canvas));
-    const bool top = PhotoView.TopViewed;
-    const int a = top ? 1 : 3, b = top ? 3 : 1, c = top ? 4 : 2, d = top ? 2 : 4;
+    const PhotoLayers side = PhotoSide();
+    const int a = side.Copper, b = side.FarCopper, c = side.FarSilk, d = side.Silk;
     const bool mirror = G.RealAnsichtUnten;
     const auto setLayers = [](TColor colour) {
         for (int l = 1; l <= 6; ++l)
@@ -905,7 +916,7 @@ void PaintPhotoView(pf::Canvas& canvas, TObjektList& list)
     canvas.brush().color = pf::clWhite;
     canvas.brush().style = pf::BrushStyle::Solid;
     for (TObjekt* o : list) {
-        if (o->Kind != KindPad || !IsCopper(o->Layer) || !lp.InClip(*o))
+        if (o->Kind != KindPad || !IsCopperLayer(o->Layer) || !lp.InClip(*o))
             continue;
         if (mirror)
             MirrorForPhotoView(*o);

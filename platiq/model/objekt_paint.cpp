@@ -9,6 +9,7 @@
 #include <QPoint>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -45,32 +46,6 @@ void SetPenBrush(pf::Canvas& c, TColor colour)
 // View pixels of a board point.
 TFPoint S(TFPoint p) { return AggScreen(p); }
 
-void PolylinePath(pf::AggPath& path, const std::vector<TFPoint>& pts, bool closed)
-{
-    const TFPoint s0 = S(pts[0]);
-    path.moveTo(s0.x, s0.y);
-    for (size_t i = 1; i < pts.size(); ++i) {
-        const TFPoint s = S(pts[i]);
-        path.lineTo(s.x, s.y);
-    }
-    if (closed)
-        path.close();
-}
-
-template <size_t N>
-pf::AggPath CornerPath(const std::array<TFPoint, N>& c)
-{
-    pf::AggPath path;
-    const TFPoint s0 = S(c[0]);
-    path.moveTo(s0.x, s0.y);
-    for (size_t i = 1; i < N; ++i) {
-        const TFPoint s = S(c[i]);
-        path.lineTo(s.x, s.y);
-    }
-    path.close();
-    return path;
-}
-
 template <class Points>
 void GdiPolygon(pf::Canvas& c, const Points& pts)
 {
@@ -79,6 +54,14 @@ void GdiPolygon(pf::Canvas& c, const Points& pts)
     for (const TFPoint& p : pts)
         v.push_back(IP(p));
     c.polygon(v);
+}
+
+// Lines from point to point with the current pen.
+void GdiPolyline(pf::Canvas& c, const std::vector<TFPoint>& pts)
+{
+    c.moveTo(R(pts[0].x), R(pts[0].y));
+    for (size_t i = 1; i < pts.size(); ++i)
+        c.lineTo(R(pts[i].x), R(pts[i].y));
 }
 
 void GdiLine(pf::Canvas& c, QPoint a, QPoint b)
@@ -92,30 +75,6 @@ void GdiCircle(pf::Canvas& c, TFPoint p, double r)
 {
     c.ellipse(R(p.x - r), R(p.y + r), R(p.x + r), R(p.y - r));
 }
-
-// Collects the shapes painted in the scope into one area and renders it in
-// `colour` at the end; inside an outer collection the shapes stay collected
-// for the outer one.
-class AggArea {
-public:
-    explicit AggArea(TColor colour) : colour_(colour), outer_(!AggLayer().AggRenderEnabled)
-    {
-        AggLayer().AggRenderEnabled = 0;
-    }
-    ~AggArea()
-    {
-        if (!outer_) {
-            AggLayer().AggRenderEnabled = 1;
-            AggRenderFill(colour_);
-        }
-    }
-    AggArea(const AggArea&) = delete;
-    AggArea& operator=(const AggArea&) = delete;
-
-private:
-    TColor colour_;
-    bool outer_;
-};
 
 // Painting leaves the elements as they are; flags are written only when they
 // change, so that the bands of one picture may be painted at the same time.
@@ -190,6 +149,12 @@ TColor ClearanceColour(const TObjekt& obj, TColor base)
     return c;
 }
 
+// The bare board's colour as the element's clearance shows it.
+TColor BoardClearanceColour(const TObjekt& obj)
+{
+    return ClearanceColour(obj, G.RealAnsichtOn && !G.Antialias ? G.PhotoBoardColor : G.Colors[0]);
+}
+
 void PaintClearanceIn(TObjekt& obj, pf::Canvas& canvas, TColor colour)
 {
     SetPenBrush(canvas, colour);
@@ -226,10 +191,7 @@ void PaintObjektClearance(TObjekt& obj, pf::Canvas& canvas)
 {
     if (!obj.Drawn)
         return;
-    TColor c = G.Colors[0];
-    if (G.RealAnsichtOn && !G.Antialias)
-        c = G.PhotoBoardColor;
-    c = ClearanceColour(obj, c);
+    TColor c = BoardClearanceColour(obj);
     if (G.PreviewPainting)
         c = 0x464646;
     else if (G.RenderingConnectivity)
@@ -376,9 +338,8 @@ void PaintPadShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, TColor holeC
         case PadOblongY:
             if (obj.Points.size() >= 2) {
                 if (aa) {
-                    pf::AggPath path;
-                    PolylinePath(path, {obj.Points[0], obj.Points[1]}, false);
-                    AggStrokePath(path, colour, AggLength(2 * r));
+                    const std::array<TFPoint, 2> ends = {obj.Points[0], obj.Points[1]};
+                    AggStrokePath(AggBoardPath(ends, false), colour, AggLength(2 * r));
                 } else {
                     pen.style = pf::PenStyle::InsideFrame;
                     pen.width = R(2 * r);
@@ -403,19 +364,19 @@ void PaintPadShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, TColor holeC
                 const double a = octagon ? VectorAngle(obj.Points[1], obj.Points[2]) * RadToDeg
                                          : VectorAngle(obj.Points[0], obj.Points[1]) * RadToDeg;
                 {
-                    // It records the extra in the program-wide state; bands
-                    // painted at the same time take turns.
+                    // It records the extra in the program-wide state, which
+                    // the outlines of oblong pads read: put back at once, and
+                    // bands painted at the same time take turns.
                     static std::mutex shapeMutex;
                     const std::lock_guard lock(shapeMutex);
+                    const pf::ScopedRestore<int32_t> keep(G.PadShapeExtra);
                     pts = PadShapePoints(obj.Pos, extra, obj.Size1, obj.Form);
                 }
                 RotatePointList(pts, obj.Pos, -a);
             }
             if (pts.size() >= 2) {
                 if (aa) {
-                    pf::AggPath path;
-                    PolylinePath(path, pts, true);
-                    AggFillPath(path, colour);
+                    AggFillPath(AggBoardPath(pts, true), colour);
                 } else {
                     pen.style = pf::PenStyle::Clear;
                     GdiPolygon(canvas, pts);
@@ -472,7 +433,7 @@ std::array<TFPoint, 4> SmdRect(const TObjekt& obj, double grow)
 void FillCorners(pf::Canvas& canvas, const std::array<TFPoint, 4>& c, TColor colour)
 {
     if (G.Antialias)
-        AggFillPath(CornerPath(c), colour);
+        AggFillPath(AggBoardPath(c, true), colour);
     else
         GdiPolygon(canvas, c);
 }
@@ -638,15 +599,7 @@ namespace {
 // as a keep-out area's.
 void ZoneShape(const TObjekt& obj, pf::Canvas& canvas, TColor colour, bool clearanceMode, int32_t extra, bool keepOut)
 {
-    TColor f = G.Colors[0];
-    if (G.RealAnsichtOn && !G.Antialias)
-        f = G.PhotoBoardColor;
-    if (obj.Printing)
-        f = White;
-    if (G.PrintOneColor)
-        f = G.PrintColor;
-    if (G.RenderingConnectivity)
-        f = Black;
+    const TColor f = G.RenderingConnectivity ? Black : BoardClearanceColour(obj);
 
     const auto& pts = obj.Points;
     if (pts.size() < 2)
@@ -674,9 +627,7 @@ void ZoneShape(const TObjekt& obj, pf::Canvas& canvas, TColor colour, bool clear
                 nudged.close();
             AggStrokePath(nudged, colour, AggLength(w));
         } else {
-            canvas.moveTo(R(pts[0].x), R(pts[0].y));
-            for (size_t i = 1; i < pts.size(); ++i)
-                canvas.lineTo(R(pts[i].x), R(pts[i].y));
+            GdiPolyline(canvas, pts);
             if (obj.Closed)
                 canvas.lineTo(R(pts[0].x), R(pts[0].y));
         }
@@ -699,8 +650,7 @@ void ZoneShape(const TObjekt& obj, pf::Canvas& canvas, TColor colour, bool clear
             }
             brush.style = pf::BrushStyle::Solid;
         } else {
-            pf::AggPath outline;
-            PolylinePath(outline, pts, true);
+            const pf::AggPath outline = AggBoardPath(pts, true);
             if (maskOnly) {
                 TColor hatch = obj.Selected ? G.SelectionColor : 0x7F7F7F;
                 if (G.RealAnsichtOn || G.MaskMode)
@@ -773,8 +723,7 @@ void PaintTrackShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool autor
     pf::Pen& pen = canvas.pen();
 
     if (G.Antialias) {
-        pf::AggPath path;
-        PolylinePath(path, pts, false);
+        pf::AggPath path = AggBoardPath(pts, false);
         if (dot) {
             const TFPoint s = S(pts[0]);
             path.lineTo(s.x, s.y + 0.0001);
@@ -782,10 +731,12 @@ void PaintTrackShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool autor
         const auto stroke = [&] {
             AggStrokePath(path, colour, AggLength(w));
             if (flatStart)
-                AggFillPath(CornerPath(TrackEndCapCorners(obj, pts[0], w, VectorAngle(pts[1], pts[0]))), colour);
-            if (flatEnd)
-                AggFillPath(CornerPath(TrackEndCapCorners(obj, pts[n - 1], w, VectorAngle(pts[n - 2], pts[n - 1]))),
+                AggFillPath(AggBoardPath(TrackEndCapCorners(obj, pts[0], w, VectorAngle(pts[1], pts[0])), true),
                             colour);
+            if (flatEnd)
+                AggFillPath(
+                    AggBoardPath(TrackEndCapCorners(obj, pts[n - 1], w, VectorAngle(pts[n - 2], pts[n - 1])), true),
+                    colour);
         };
         if (flatStart || flatEnd) {
             AggArea area(colour);
@@ -798,9 +749,7 @@ void PaintTrackShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool autor
         pen.width = R(w);
         pen.style = pf::PenStyle::InsideFrame;
         pen.cap = pf::PenCap::Round;
-        canvas.moveTo(R(pts[0].x), R(pts[0].y));
-        for (size_t i = 1; i < n; ++i)
-            canvas.lineTo(R(pts[i].x), R(pts[i].y));
+        GdiPolyline(canvas, pts);
         if (dot && !obj.Printing)
             canvas.lineTo(R(pts[0].x) + R(Px()), R(pts[0].y));
         if (flatStart || flatEnd) {
@@ -820,15 +769,11 @@ void PaintTrackShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, bool autor
             pen.color = pf::clBlack;
         const TColor marker = G.Colors[8];
         if (G.Antialias) {
-            pf::AggPath path;
-            PolylinePath(path, pts, false);
-            AggStrokePath(path, marker, std::max(1.0, AggLength(obj.Width / 4.0)));
+            AggStrokePath(AggBoardPath(pts, false), marker, std::max(1.0, AggLength(obj.Width / 4.0)));
         } else {
             pen.color = pf::TColor(marker);
             pen.width = std::max(1, R(obj.Width / 3.0));
-            canvas.moveTo(R(pts[0].x), R(pts[0].y));
-            for (size_t i = 1; i < n; ++i)
-                canvas.lineTo(R(pts[i].x), R(pts[i].y));
+            GdiPolyline(canvas, pts);
         }
         pen.style = pf::PenStyle::Solid;
         pen.mode = pf::PenMode::Copy;

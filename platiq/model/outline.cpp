@@ -65,16 +65,12 @@ void AddThermalSpokes(const TObjekt& obj, OutlineBuilder& out)
     // radius; it is not written back into the element, so that a query never
     // changes what is saved.
     if (obj.Kind == KindPad) {
-        const double rotation = PadRotation(obj);
         const double radius = double(obj.Size1) + (G.PadGrowing ? G.PadShapeExtra : 0);
-        for (int k = 1; k <= 8; ++k)
-            if (HasThermalSpoke(obj, k, G.ActiveLayer))
-                out.AddOutline(PadThermalSpokeCornersAt(obj, radius, k, rotation));
+        for (const TCorners& c : PadThermalSpokes(obj, G.ActiveLayer, radius))
+            out.AddOutline(c);
     } else if (obj.Kind == KindSmdPad) {
-        const double rotation = SmdRotation(obj);
-        for (int k = 1; k <= 8; ++k)
-            if ((obj.Spokes >> (k - 1)) & 1)
-                out.AddOutline(SmdThermalSpokeCorners(obj, k, rotation));
+        for (const TCorners& c : SmdThermalSpokes(obj))
+            out.AddOutline(c);
     }
 }
 
@@ -90,15 +86,18 @@ int32_t HitMargin(bool onScreen)
     return onScreen && G.Zoom > 0 ? num::rndClamp(HitMarginPixels / G.Zoom) : 0;
 }
 
+TFloatRect FixedToFloatRect(const pf::TFixedRect& b)
+{
+    return {FixedToFloat(b.Left), FixedToFloat(b.Top), FixedToFloat(b.Right), FixedToFloat(b.Bottom)};
+}
+
 // Float bounds of every outline of a polygon, computed once per test.
 struct OutlineBoxes {
     explicit OutlineBoxes(const pf::TPolygon32& poly)
     {
         boxes.reserve(poly.Points().size());
-        for (const pf::TPolygon32::Outline& o : poly.Points()) {
-            const pf::TFixedRect b = pf::TPolygon32::OutlineBounds(o);
-            boxes.push_back({FixedToFloat(b.Left), FixedToFloat(b.Top), FixedToFloat(b.Right), FixedToFloat(b.Bottom)});
-        }
+        for (const pf::TPolygon32::Outline& o : poly.Points())
+            boxes.push_back(FixedToFloatRect(pf::TPolygon32::OutlineBounds(o)));
     }
     std::vector<TFloatRect> boxes;
 };
@@ -374,11 +373,7 @@ TFloatRect NormalizeFloatRect(TFloatRect r)
     return r;
 }
 
-TFloatRect FloatBounds(const pf::TPolygon32& poly)
-{
-    const pf::TFixedRect b = poly.BoundsFixed();
-    return {FixedToFloat(b.Left), FixedToFloat(b.Top), FixedToFloat(b.Right), FixedToFloat(b.Bottom)};
-}
+TFloatRect FloatBounds(const pf::TPolygon32& poly) { return FixedToFloatRect(poly.BoundsFixed()); }
 
 bool RectTouchesPolygon(TFloatRect r, const pf::TPolygon32& poly)
 {

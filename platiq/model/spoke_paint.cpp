@@ -2,7 +2,6 @@
 
 #include "platform/numeric.h"
 #include "platiq/model/agg_layer.h"
-#include "platiq/model/geometry.h"
 #include "platiq/model/thermal.h"
 #include "platiq/model/view_state.h"
 
@@ -29,16 +28,7 @@ TColor SpokeColour(const TObjekt& obj)
 void PaintSpoke(pf::Canvas& canvas, const TCorners& c, TColor colour)
 {
     if (G.Antialias) {
-        pf::AggPath path;
-        for (size_t i = 0; i < c.size(); ++i) {
-            const TFPoint s = AggScreen(c[i]);
-            if (i == 0)
-                path.moveTo(s.x, s.y);
-            else
-                path.lineTo(s.x, s.y);
-        }
-        path.close();
-        AggFillPath(path, colour);
+        AggFillPath(AggBoardPath(c, true), colour);
         return;
     }
     std::array<QPoint, 4> pts;
@@ -49,19 +39,17 @@ void PaintSpoke(pf::Canvas& canvas, const TCorners& c, TColor colour)
 
 // Pen clear and brush solid in the spoke colour for the spokes; the pen and
 // brush the caller had come back afterwards.
-template <class Corners>
-void PaintSpokes(pf::Canvas& canvas, uint8_t bits, TColor colour, Corners corners)
+void PaintSpokes(pf::Canvas& canvas, const TSpokeSet& spokes, TColor colour)
 {
-    if (!bits)
+    if (spokes.empty())
         return;
     const pf::Pen pen = canvas.pen();
     const pf::Brush brush = canvas.brush();
     canvas.pen().style = pf::PenStyle::Clear;
     canvas.brush().style = pf::BrushStyle::Solid;
     canvas.brush().color = pf::TColor(colour);
-    for (int k = 1; k <= 8; ++k)
-        if (bits & (1 << (k - 1)))
-            PaintSpoke(canvas, corners(k), colour);
+    for (const TCorners& c : spokes)
+        PaintSpoke(canvas, c, colour);
     canvas.setPen(pen);
     canvas.setBrush(brush);
 }
@@ -72,19 +60,14 @@ void PaintPadThermals(TObjekt& obj, pf::Canvas& canvas, int layer)
 {
     if (!obj.Drawn || !obj.Thermal)
         return;
-    const double rotation = PadRotation(obj);
-    PaintSpokes(canvas, GetThermalSpokes(obj, layer), SpokeColour(obj),
-                [&](int k) { return PadThermalSpokeCorners(obj, k, rotation); });
+    PaintSpokes(canvas, PadThermalSpokes(obj, layer, obj.Size1), SpokeColour(obj));
 }
 
 void PaintSmdThermals(TObjekt& obj, pf::Canvas& canvas)
 {
     if (!obj.Drawn || !obj.Thermal)
         return;
-    const double rotation = SmdRotation(obj);
-    const TColor colour = G.Antialias ? LayerPaintColour() : SpokeColour(obj);
-    PaintSpokes(canvas, GetThermalSpokes(obj, 1), colour,
-                [&](int k) { return SmdThermalSpokeCorners(obj, k, rotation); });
+    PaintSpokes(canvas, SmdThermalSpokes(obj), G.Antialias ? LayerPaintColour() : SpokeColour(obj));
 }
 
 }  // namespace plq

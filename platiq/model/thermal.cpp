@@ -189,6 +189,26 @@ TCorners SmdThermalSpokeCorners(const TObjekt& obj, int k, double rotation)
     return SpokeCorners(centre, w, SpokeReach(obj, m), k, rotation, o);
 }
 
+TSpokeSet PadThermalSpokes(const TObjekt& obj, int layer, double radius)
+{
+    TSpokeSet set;
+    const double rotation = PadRotation(obj);
+    for (int k = 1; k <= 8; ++k)
+        if (HasThermalSpoke(obj, k, layer))
+            set.Corners[set.Count++] = PadThermalSpokeCornersAt(obj, radius, k, rotation);
+    return set;
+}
+
+TSpokeSet SmdThermalSpokes(const TObjekt& obj)
+{
+    TSpokeSet set;
+    const double rotation = SmdRotation(obj);
+    for (int k = 1; k <= 8; ++k)
+        if (HasThermalSpoke(obj, k, 1))
+            set.Corners[set.Count++] = SmdThermalSpokeCorners(obj, k, rotation);
+    return set;
+}
+
 std::vector<TPoint> ZoneHatchLines(const TObjekt& obj, int32_t pitch)
 {
     std::vector<TPoint> lines;

@@ -29,6 +29,19 @@ TCorners PadThermalSpokeCornersAt(const TObjekt& obj, double radius, int k, doub
 // Spoke k of an SMD pad; rotation from `SmdRotation`.
 TCorners SmdThermalSpokeCorners(const TObjekt& obj, int k, double rotation);
 
+// The spokes that are on, in spoke order.
+struct TSpokeSet {
+    std::array<TCorners, 8> Corners;
+    size_t Count = 0;
+    const TCorners* begin() const { return Corners.data(); }
+    const TCorners* end() const { return Corners.data() + Count; }
+    bool empty() const { return Count == 0; }
+};
+// A through-hole pad's spokes on `layer`, its outer radius taken as `radius`.
+TSpokeSet PadThermalSpokes(const TObjekt& obj, int layer, double radius);
+// An SMD pad's spokes, kept in the byte of layer 1 whatever its layer.
+TSpokeSet SmdThermalSpokes(const TObjekt& obj);
+
 // Hatch segments of a zone as point pairs (start, end); empty for other kinds
 // and for a pitch below 1.
 std::vector<TPoint> ZoneHatchLines(const TObjekt& obj, int32_t pitch);

@@ -2,6 +2,7 @@
 // at board points whose expected colour is worked out from the geometry.
 #include "platiq/model/objekt_paint.h"
 
+#include "platiq/model/contour.h"
 #include "platiq/model/spoke_paint.h"
 #include "platiq/model/thermal.h"
 
@@ -167,6 +168,25 @@ TEST_F(PaintTest, PadClearanceGrowsTheShape)
             EXPECT_EQ(at(11000), 0x123456u) << Mode(aa) << " shape " << int(c.shape);
             EXPECT_EQ(at(13000), Bg) << Mode(aa) << " shape " << int(c.shape);
         }
+}
+
+// The grown corners of a clearance go through the program-wide pad extra,
+// which the outlines of oblong pads read: a paint must not leave it behind.
+TEST_F(PaintTest, PadClearancePaintLeavesOtherOutlinesAlone)
+{
+    auto oblong = mt::Pad(20000, -20000, 5000, 2000, PadOblongX, 1);
+    G.PadShapeExtra = 0;
+    std::vector<TContourPoints> before;
+    ObjektContourPoints(*oblong, before);
+    for (bool aa : {false, true}) {
+        auto square = mt::Pad(50000, -50000, 8000, 3000, PadSquare, 1);
+        square->Clearance = 4000;
+        PaintPicture(aa, QSize(200, 200), [&](pf::Canvas& cv) { PaintObjektClearance(*square, cv); });
+        EXPECT_EQ(G.PadShapeExtra, 0) << Mode(aa);
+        std::vector<TContourPoints> after;
+        ObjektContourPoints(*oblong, after);
+        EXPECT_EQ(after, before) << Mode(aa);
+    }
 }
 
 // --- SMD pads ---

@@ -1,5 +1,7 @@
 #include "platiq/model/thermal.h"
 
+#include "platiq/model/geometry.h"
+
 #include "model_test_support.h"
 
 #include <QPolygonF>
@@ -156,6 +158,36 @@ TEST_F(ModelTest, SmdSpokesFromTheCentreOfTheCorners)
     smd->Printing = 1;
     G.PrintFactor = 0.1;
     EXPECT_NEAR(Measure(SmdThermalSpokeCorners(*smd, 1, 0), centre).reach, 6050, 0.01);
+}
+
+// The sets hold the spokes that are on, in order, turned as the pad is; an
+// SMD pad reads layer 1's byte on any layer.
+TEST_F(ModelTest, SpokeSetsHoldTheSpokesThatAreOn)
+{
+    const auto same = [](const TCorners& a, const TCorners& b) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i]))
+                return false;
+        return true;
+    };
+    auto pad = mt::Pad(10000, -20000, 8000, 3000, PadSquare, 3);
+    pad->Clearance = 4000;
+    G.RotationAngle = 30;
+    RotateObjekt(*pad, pad->Pos);
+    pad->Spokes = 0x8200;  // layer 3: spokes 2 and 8
+    const double rotation = PadRotation(*pad);
+    EXPECT_TRUE(PadThermalSpokes(*pad, 1, pad->Size1).empty());
+    const TSpokeSet set = PadThermalSpokes(*pad, 3, 9000);
+    ASSERT_EQ(set.Count, 2u);
+    EXPECT_TRUE(same(set.Corners[0], PadThermalSpokeCornersAt(*pad, 9000, 2, rotation)));
+    EXPECT_TRUE(same(set.Corners[1], PadThermalSpokeCornersAt(*pad, 9000, 8, rotation)));
+
+    auto smd = mt::Smd(0, 0, 6000, 4000, 3);
+    smd->Spokes = 0x0105;  // spokes 1 and 3; the layer-3 byte is not read
+    const TSpokeSet s = SmdThermalSpokes(*smd);
+    ASSERT_EQ(s.Count, 2u);
+    EXPECT_TRUE(same(s.Corners[0], SmdThermalSpokeCorners(*smd, 1, SmdRotation(*smd))));
+    EXPECT_TRUE(same(s.Corners[1], SmdThermalSpokeCorners(*smd, 3, SmdRotation(*smd))));
 }
 
 TEST_F(ModelTest, ZoneHatchCoversExactlyTheInsideOfAnLShape)
