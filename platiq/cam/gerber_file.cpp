@@ -276,7 +276,7 @@ void TGerberFile::WritePad(const TObjekt& pad, int32_t offset)
             break;
         }
         // The grown corners at the pad's own turn, taken from its first edge.
-        const bool octagon = pad.Form == PadOctagon || pad.Form == PadOctagonX || pad.Form == PadOctagonY;
+        const bool octagon = IsOctagonShape(pad.Form);
         const size_t e = octagon ? 1 : 0;
         if (n < e + 2)
             return;

@@ -356,7 +356,7 @@ void PaintPadShape(TObjekt& obj, pf::Canvas& canvas, TColor colour, TColor holeC
         case PadOctagonY:
         case PadRectY: {
             std::vector<TFPoint> pts;
-            const bool octagon = obj.Form == PadOctagon || obj.Form == PadOctagonX || obj.Form == PadOctagonY;
+            const bool octagon = IsOctagonShape(obj.Form);
             const size_t need = octagon ? 3 : 2;
             if (extra < 1) {
                 pts = obj.Points;
