@@ -7,10 +7,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtDebug>
+
+#include <utility>
 
 namespace pf {
 
@@ -157,8 +157,7 @@ const IniFile::Section* IniFile::findSection(const QString& name) const
 
 IniFile::Section* IniFile::findSection(const QString& name)
 {
-    const auto it = sectionIndex_.constFind(fold(name));
-    return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
+    return const_cast<Section*>(std::as_const(*this).findSection(name));
 }
 
 const IniFile::Line* IniFile::findLine(const QString& section, const QString& key) const
