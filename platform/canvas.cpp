@@ -956,7 +956,8 @@ void Canvas::blitPixels(int x, int y, int w, int h, const QImage& sourceIn, int 
     const QRgb fg = toQRgb(mono.foreground), bg = toQRgb(mono.background);
     const QRgb pat = toQRgb(brush_.color);
     const bool targetMono = target_->isMono();
-    const bool fastCopy = code == 0xCC && !srcMono && !targetMono;
+    // A plain copy into a colour image writes the source colours as they are.
+    const bool fastCopy = code == 0xCC && !targetMono;
     const Region& clip = effectiveClip();
     const QRect dest = QRect(dl, dt, aw, ah) & deviceBounds();
     if (dest.isEmpty())
