@@ -10,8 +10,6 @@
 #include <QStringDecoder>
 #include <QtDebug>
 
-#include <utility>
-
 namespace pf {
 
 namespace {
@@ -157,7 +155,9 @@ const IniFile::Section* IniFile::findSection(const QString& name) const
 
 IniFile::Section* IniFile::findSection(const QString& name)
 {
-    return const_cast<Section*>(std::as_const(*this).findSection(name));
+    // Not through the const lookup: sections_ must detach before it is changed.
+    const auto it = sectionIndex_.constFind(fold(name));
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
 }
 
 const IniFile::Line* IniFile::findLine(const QString& section, const QString& key) const
