@@ -84,6 +84,7 @@ using PixMinus = agg::pixfmt_custom_blend_rgba<agg::comp_adaptor_rgba<Saturating
 using GradientLut = agg::pod_auto_array<agg::rgba8, 256>;
 
 agg::rgba8 toAgg(AggColor c) { return agg::rgba8(c.r, c.g, c.b, c.a); }
+AggColor fromAgg(agg::rgba8 c) { return AggColor(c.r, c.g, c.b, c.a); }
 
 struct PaintSource {
     enum class Kind { None, Solid, Linear, Radial };
@@ -92,9 +93,9 @@ struct PaintSource {
     agg::rgba8 color2{0, 0, 0, 255};
     agg::trans_affine gradient;  // screen to gradient space
     double distance = 1;
-};
 
-bool isVertexCmd(unsigned cmd) { return agg::is_vertex(cmd); }
+    static PaintSource solid(AggColor c) { return PaintSource{Kind::Solid, toAgg(c), toAgg(c), {}, 1}; }
+};
 
 enum class SpanBlend { Copy, Plus, Minus };
 
@@ -761,8 +762,7 @@ AggColor AggColor::fromTColor(TColor c, int alpha)
 
 AggColor AggColor::gradient(const AggColor& to, double k) const
 {
-    const agg::rgba8 c = toAgg(*this).gradient(toAgg(to), k);
-    return AggColor(c.r, c.g, c.b, c.a);
+    return fromAgg(toAgg(*this).gradient(toAgg(to), k));
 }
 
 // ---------------------------------------------------------------- AggPath
@@ -846,7 +846,7 @@ void AggPath::arc(double cx, double cy, double rx, double ry, double start, doub
 {
     agg::arc a(cx, cy, rx, ry, start, start + sweep, sweep >= 0);
     double x0, y0;
-    if (isVertexCmd(d_->ps.last_vertex(&x0, &y0)))
+    if (agg::is_vertex(d_->ps.last_vertex(&x0, &y0)))
         d_->ps.join_path(a);
     else
         d_->ps.concat_path(a);
@@ -1279,10 +1279,10 @@ void Agg2D::clearClipBox(AggColor c)
 void Agg2D::blendMode(BlendMode m) { d_->blend = m; }
 Agg2D::BlendMode Agg2D::blendMode() const { return d_->blend; }
 
-void Agg2D::fillColor(AggColor c) { d_->fill = PaintSource{PaintSource::Kind::Solid, toAgg(c), toAgg(c), {}, 1}; }
-void Agg2D::lineColor(AggColor c) { d_->line = PaintSource{PaintSource::Kind::Solid, toAgg(c), toAgg(c), {}, 1}; }
-AggColor Agg2D::fillColor() const { return {d_->fill.color.r, d_->fill.color.g, d_->fill.color.b, d_->fill.color.a}; }
-AggColor Agg2D::lineColor() const { return {d_->line.color.r, d_->line.color.g, d_->line.color.b, d_->line.color.a}; }
+void Agg2D::fillColor(AggColor c) { d_->fill = PaintSource::solid(c); }
+void Agg2D::lineColor(AggColor c) { d_->line = PaintSource::solid(c); }
+AggColor Agg2D::fillColor() const { return fromAgg(d_->fill.color); }
+AggColor Agg2D::lineColor() const { return fromAgg(d_->line.color); }
 void Agg2D::noFill() { d_->fill.kind = PaintSource::Kind::None; }
 void Agg2D::noLine() { d_->line.kind = PaintSource::Kind::None; }
 
@@ -1467,31 +1467,33 @@ void Agg2D::drawPath(DrawPathFlag flag)
 
 // ---------------------------------------------------------------- path objects
 
+namespace {
+// libagg's vertex sources rewind, so reading a path needs it non-const; the
+// vertices stay as they are.
+agg::path_storage& storage(const AggPath& path) { return const_cast<agg::path_storage&>(path.impl().ps); }
+}  // namespace
+
 void Agg2D::fillPath(const AggPath& path, AggColor c, bool evenOdd)
 {
-    agg::path_storage& ps = const_cast<agg::path_storage&>(path.impl().ps);
-    d_->addFill(ps, evenOdd);
-    d_->render(PaintSource{PaintSource::Kind::Solid, toAgg(c), toAgg(c), {}, 1});
+    d_->addFill(storage(path), evenOdd);
+    d_->render(PaintSource::solid(c));
 }
 
 void Agg2D::strokePath(const AggPath& path, AggColor c, double width, LineCap cap, LineJoin join)
 {
-    agg::path_storage& ps = const_cast<agg::path_storage&>(path.impl().ps);
-    d_->addStroke(ps, width, cap, join);
-    d_->render(PaintSource{PaintSource::Kind::Solid, toAgg(c), toAgg(c), {}, 1});
+    d_->addStroke(storage(path), width, cap, join);
+    d_->render(PaintSource::solid(c));
 }
 
 void Agg2D::collectFill(const AggPath& path, bool evenOdd)
 {
-    agg::path_storage& ps = const_cast<agg::path_storage&>(path.impl().ps);
-    d_->addFill(ps, evenOdd);
+    d_->addFill(storage(path), evenOdd);
     d_->collect();
 }
 
 void Agg2D::collectStroke(const AggPath& path, double width, LineCap cap, LineJoin join)
 {
-    agg::path_storage& ps = const_cast<agg::path_storage&>(path.impl().ps);
-    d_->addStroke(ps, width, cap, join);
+    d_->addStroke(storage(path), width, cap, join);
     d_->collect();
 }
 

@@ -14,16 +14,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace pf {
 
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr int kRegionLimit = 1 << 22;
-
-// Where hit-test regions may lie (beyond the device, unlike drawing).
-QRect regionUniverse() { return QRect(QPoint(-kRegionLimit, -kRegionLimit), QPoint(kRegionLimit - 1, kRegionLimit - 1)); }
 
 raster::Cap toCap(PenCap c)
 {
@@ -53,6 +50,32 @@ Contour shifted(const Contour& c, double d)
     return r;
 }
 
+// QPainter geometry has pixel centres at +0.5.
+QPolygonF qtPolygon(const Contour& c)
+{
+    const Contour e = shifted(c, 0.5);
+    return QPolygonF(QList<QPointF>(e.begin(), e.end()));
+}
+
+QPainterPath qtPath(const std::vector<Contour>& contours, Qt::FillRule rule)
+{
+    QPainterPath path;
+    for (const Contour& c : contours) {
+        path.addPolygon(qtPolygon(c));
+        path.closeSubpath();
+    }
+    path.setFillRule(rule);
+    return path;
+}
+
+// The device pixels of a logical rectangle (exclusive right and bottom).
+Region deviceRect(const Mapping& m, int l, int t, int r, int b)
+{
+    const QPoint a = m.toDevice(QPoint(l, t));
+    const QPoint c = m.toDevice(QPoint(r, b));
+    return Region::rect(a.x(), a.y(), c.x(), c.y());
+}
+
 QPoint roundPoint(QPointF p) { return QPoint(num::rndClamp(p.x()), num::rndClamp(p.y())); }
 
 int toInt(double v) { return num::rndClamp(v); }
@@ -70,11 +93,6 @@ Qt::BrushStyle qtHatch(BrushStyle s)
     }
 }
 
-bool isLight(const QImage& img, int x, int y)
-{
-    return qGray(img.color(img.pixelIndex(x, y))) >= 128;
-}
-
 }  // namespace
 
 // What one drawing call paints, in device pixels (integers are pixel
@@ -83,9 +101,7 @@ struct Canvas::Figure {
     std::vector<Contour> fill;
     std::optional<Region> fillRegion;  // exact fill for the raster (ellipses)
     FillMode fillMode = FillMode::Winding;
-    bool hasFill = false;
     std::vector<raster::StrokePath> stroke;
-    bool hasStroke = false;
 };
 
 class Canvas::VectorTarget {
@@ -140,11 +156,7 @@ private:
 
 // ---------------------------------------------------------------- construction
 
-Canvas::Canvas(Surface& surface) : surface_(&surface), image_(&surface.image())
-{
-    target_ = std::make_unique<raster::Target>(*image_);
-    initCommon();
-}
+Canvas::Canvas(Surface& surface) : Canvas(surface.image()) { surface_ = &surface; }
 
 Canvas::Canvas(QImage& image) : image_(&image)
 {
@@ -421,9 +433,9 @@ void Canvas::paintRaster(const Figure& f)
         return;
     const Region& clip = effectiveClip();
     Region fillR, penR, gapR;
-    if (f.hasFill && brush_.style != BrushStyle::Clear)
+    if (!f.fill.empty() && brush_.style != BrushStyle::Clear)
         fillR = f.fillRegion ? *f.fillRegion : Region::fromContours(f.fill, f.fillMode, limit);
-    if (f.hasStroke)
+    if (!f.stroke.empty())
         strokeRegions(f.stroke, penR, gapR, limit);
     // Each pixel of a figure is combined once: the pen wins over the brush.
     if (mode != PenMode::Copy && !fillR.isEmpty() && (!penR.isEmpty() || !gapR.isEmpty()))
@@ -436,25 +448,15 @@ void Canvas::paintRaster(const Figure& f)
 
 void Canvas::paintVector(const Figure& f)
 {
-    QPainter& p = vector_->painter();
-    p.save();
-    if (clip_)
-        p.setClipRegion(clip_->toQRegion());
-    if (f.hasFill && brush_.style != BrushStyle::Clear) {
-        QPainterPath path;
-        for (const Contour& c : f.fill) {
-            const Contour e = shifted(c, 0.5);
-            path.addPolygon(QPolygonF(QList<QPointF>(e.begin(), e.end())));
-            path.closeSubpath();
-        }
-        path.setFillRule(f.fillMode == FillMode::Alternate ? Qt::OddEvenFill : Qt::WindingFill);
+    PainterScope p(*this);
+    if (!f.fill.empty() && brush_.style != BrushStyle::Clear) {
         QBrush b(QColor(toQRgb(brush_.color)), qtHatch(brush_.style));
         if (brush_.style == BrushStyle::Pattern && !brush_.pattern.isNull())
             b.setTextureImage(brush_.pattern);
-        p.setBrushOrigin(brushOrg_);
-        p.fillPath(path, b);
+        p->setBrushOrigin(brushOrg_);
+        p->fillPath(qtPath(f.fill, f.fillMode == FillMode::Alternate ? Qt::OddEvenFill : Qt::WindingFill), b);
     }
-    if (f.hasStroke && pen_.style != PenStyle::Clear) {
+    if (!f.stroke.empty() && pen_.style != PenStyle::Clear) {
         const QColor pc(toQRgb(pen_.color));
         if (cosmeticPen()) {
             QPen qp(pc, 0);
@@ -468,28 +470,18 @@ void Canvas::paintVector(const Figure& f)
                     q.append(q);
                 qp.setDashPattern(q);
             }
-            p.setPen(qp);
-            p.setBrush(Qt::NoBrush);
+            p->setPen(qp);
+            p->setBrush(Qt::NoBrush);
             for (const raster::StrokePath& sp : f.stroke) {
-                const Contour c = shifted(sp.points, 0.5);
-                const QPolygonF poly(QList<QPointF>(c.begin(), c.end()));
                 if (sp.closed)
-                    p.drawPolygon(poly);
+                    p->drawPolygon(qtPolygon(sp.points));
                 else
-                    p.drawPolyline(poly);
+                    p->drawPolyline(qtPolygon(sp.points));
             }
         } else {
-            QPainterPath path;
-            for (const Contour& c : wideOutline(f.stroke)) {
-                const Contour e = shifted(c, 0.5);
-                path.addPolygon(QPolygonF(QList<QPointF>(e.begin(), e.end())));
-                path.closeSubpath();
-            }
-            path.setFillRule(Qt::WindingFill);
-            p.fillPath(path, pc);
+            p->fillPath(qtPath(wideOutline(f.stroke), Qt::WindingFill), pc);
         }
     }
-    p.restore();
 }
 
 // ---------------------------------------------------------------- lines and figures
@@ -506,7 +498,6 @@ void Canvas::moveTo(int x, int y)
 void Canvas::lineTo(int x, int y)
 {
     Figure f;
-    f.hasStroke = true;
     f.stroke.push_back({{dev(penPos_), dev(QPoint(x, y))}, false});
     penPos_ = QPoint(x, y);
     if (inPath_) {
@@ -523,7 +514,6 @@ void Canvas::polyline(std::span<const QPoint> points)
     if (points.size() < 2)
         return;
     Figure f;
-    f.hasStroke = true;
     f.stroke.push_back({toContour(points, mapping_), false});
     paint(f);
 }
@@ -536,7 +526,6 @@ void Canvas::polyBezier(std::span<const QPoint> points)
     for (size_t i = 1; i + 2 < points.size(); i += 3)
         geom::appendCubic(c, dev(points[i]), dev(points[i + 1]), dev(points[i + 2]));
     Figure f;
-    f.hasStroke = true;
     f.stroke.push_back({c, false});
     paint(f);
 }
@@ -547,10 +536,8 @@ void Canvas::polygon(std::span<const QPoint> points)
         return;
     Figure f;
     const Contour c = toContour(points, mapping_);
-    f.hasFill = true;
     f.fill.push_back(c);
     f.fillMode = fillMode_;
-    f.hasStroke = true;
     f.stroke.push_back({c, true});
     paint(f);
 }
@@ -558,8 +545,6 @@ void Canvas::polygon(std::span<const QPoint> points)
 void Canvas::polyPolygon(const std::vector<std::vector<QPoint>>& polygons)
 {
     Figure f;
-    f.hasFill = true;
-    f.hasStroke = true;
     f.fillMode = fillMode_;
     for (const auto& poly : polygons) {
         if (poly.size() < 2)
@@ -580,9 +565,7 @@ void Canvas::rectangle(int left, int top, int right, int bottom)
         return;
     const Contour c{{L, T}, {R, T}, {R, B}, {L, B}};
     Figure f;
-    f.hasFill = true;
     f.fill.push_back(c);
-    f.hasStroke = true;
     f.stroke.push_back({c, true});
     paint(f);
 }
@@ -596,10 +579,8 @@ void Canvas::roundRect(int left, int top, int right, int bottom, int cornerWidth
     const double cw = std::fabs(cornerWidth * mapping_.scaleX());
     const double ch = std::fabs(cornerHeight * mapping_.scaleY());
     Figure f;
-    f.hasFill = true;
     f.fill.push_back(geom::roundRect(L, T, R, B, cw, ch));
     f.fillRegion = geom::roundRectRegion(L, T, R, B, cw, ch, clipLimit());
-    f.hasStroke = true;
     f.stroke.push_back({f.fill[0], true});
     paint(f);
 }
@@ -612,10 +593,8 @@ void Canvas::ellipse(int left, int top, int right, int bottom)
         return;
     const double cx = (L + R) / 2, cy = (T + B) / 2, rx = (R - L) / 2, ry = (B - T) / 2;
     Figure f;
-    f.hasFill = true;
     f.fill.push_back(geom::ellipse(cx, cy, rx, ry));
     f.fillRegion = geom::ellipseRegion(cx, cy, rx, ry, clipLimit());
-    f.hasStroke = true;
     f.stroke.push_back({f.fill[0], true});
     paint(f);
 }
@@ -641,12 +620,9 @@ void Canvas::arcFigure(int kind, int l, int t, int r, int b, int xs, int ys, int
     if (kind == 2)
         c.emplace_back(cx, cy);
     Figure f;
-    f.hasStroke = true;
     f.stroke.push_back({c, kind != 0});
-    if (kind != 0) {
-        f.hasFill = true;
+    if (kind != 0)
         f.fill.push_back(c);
-    }
     paint(f);
 }
 
@@ -655,15 +631,6 @@ void Canvas::chord(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 void Canvas::pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) { arcFigure(2, l, t, r, b, xs, ys, xe, ye); }
 
 // ---------------------------------------------------------------- brush operations
-
-namespace {
-Region deviceRect(const Mapping& m, int l, int t, int r, int b)
-{
-    const QPoint a = m.toDevice(QPoint(l, t));
-    const QPoint c = m.toDevice(QPoint(r, b));
-    return Region::rect(a.x(), a.y(), c.x(), c.y());
-}
-}  // namespace
 
 void Canvas::fillRect(int left, int top, int right, int bottom)
 {
@@ -679,7 +646,6 @@ void Canvas::fillRegion(const Region& r)
         return;
     }
     Figure f;
-    f.hasFill = true;
     f.fillMode = FillMode::Winding;
     const QRegion q = r.toQRegion();
     for (const QRect& rc : q)
@@ -693,9 +659,7 @@ void Canvas::fillRegion(const Region& r)
 
 void Canvas::frameRect(int left, int top, int right, int bottom)
 {
-    const QPoint a = mapping_.toDevice(QPoint(left, top));
-    const QPoint c = mapping_.toDevice(QPoint(right, bottom));
-    const Region outer = Region::rect(a.x(), a.y(), c.x(), c.y());
+    const Region outer = deviceRect(mapping_, left, top, right, bottom);
     const QRect o = outer.boundingRect();
     const Region inner = Region::rect(o.left() + 1, o.top() + 1, o.right(), o.bottom());
     const Brush saved = brush_;
@@ -709,9 +673,7 @@ void Canvas::drawFocusRect(int left, int top, int right, int bottom)
 {
     if (!target_)
         return;
-    const QPoint a = mapping_.toDevice(QPoint(left, top));
-    const QPoint c = mapping_.toDevice(QPoint(right, bottom));
-    const QRect o = Region::rect(a.x(), a.y(), c.x(), c.y()).boundingRect();
+    const QRect o = deviceRect(mapping_, left, top, right, bottom).boundingRect();
     if (o.isEmpty())
         return;
     // Every other pixel of the frame, inverted: drawing it twice removes it.
@@ -952,19 +914,15 @@ void Canvas::stretchBlt(int x, int y, int width, int height, const QImage& sourc
         return;
     if (!target_) {
         // Vector devices: the stretched picture (copy only).
-        QPainter& p = vector_->painter();
-        p.save();
-        if (clip_)
-            p.setClipRegion(clip_->toQRegion());
         QImage src = source;
         if (src.format() == QImage::Format_Mono || src.format() == QImage::Format_MonoLSB) {
             QList<QRgb> table = src.colorTable();
             for (QRgb& c : table)
-                c = toQRgb(qGray(c) >= 128 ? mono.background : mono.foreground);
+                c = toQRgb(raster::isLight(c) ? mono.background : mono.foreground);
             src.setColorTable(table);
         }
-        p.drawImage(QRectF(QPointF(a), QPointF(b)).normalized(), src, QRect(sx, sy, sw, sh).normalized());
-        p.restore();
+        PainterScope(*this)->drawImage(QRectF(QPointF(a), QPointF(b)).normalized(), src,
+                                       QRect(sx, sy, sw, sh).normalized());
         return;
     }
     blitPixels(a.x(), a.y(), b.x() - a.x(), b.y() - a.y(), source, sx, sy, sw, sh, rop, mono);
@@ -998,9 +956,28 @@ void Canvas::blitPixels(int x, int y, int w, int h, const QImage& sourceIn, int 
     const QRgb fg = toQRgb(mono.foreground), bg = toQRgb(mono.background);
     const QRgb pat = toQRgb(brush_.color);
     const bool targetMono = target_->isMono();
-    const bool fastCopy = code == 0xCC && !srcMono && !targetMono;
+    // A plain copy into a colour image writes the source colours as they are.
+    const bool fastCopy = code == 0xCC && !targetMono;
     const Region& clip = effectiveClip();
     const QRect dest = QRect(dl, dt, aw, ah) & deviceBounds();
+    if (dest.isEmpty())
+        return;
+    // What each pixel of a two-colour source becomes, by its colour-table index.
+    QRgb monoOut[2] = {fg, bg};
+    if (srcMono) {
+        const QList<QRgb> table = src->colorTable();
+        for (int i = 0; i < 2 && i < table.size(); ++i)
+            monoOut[i] = raster::isLight(table[i]) ? bg : fg;
+    }
+    // The source column of every destination column, the same for all rows.
+    std::vector<int> srcCol(size_t(dest.width()));
+    for (int xx = dest.left(); xx <= dest.right(); ++xx) {
+        const std::int64_t ix = xx - dl;
+        int scol = int((2 * ix + 1) * asw / (2 * std::int64_t(aw)));
+        if (flipX)
+            scol = asw - 1 - scol;
+        srcCol[size_t(xx - dest.left())] = sl + scol;
+    }
     QRect touched;
     for (int yy = dest.top(); yy <= dest.bottom(); ++yy) {
         const std::int64_t iy = yy - dt;
@@ -1016,16 +993,12 @@ void Canvas::blitPixels(int x, int y, int w, int h, const QImage& sourceIn, int 
             const int x0 = std::max(sp.x0, dest.left());
             const int x1 = std::min(sp.x1, dest.right() + 1);
             for (int xx = x0; xx < x1; ++xx) {
-                const std::int64_t ix = xx - dl;
-                int scol = int((2 * ix + 1) * asw / (2 * std::int64_t(aw)));
-                if (flipX)
-                    scol = asw - 1 - scol;
-                const int sxx = sl + scol;
+                const int sxx = srcCol[size_t(xx - dest.left())];
                 if (sxx < 0 || sxx >= src->width())
                     continue;
                 QRgb s;
                 if (srcMono)
-                    s = isLight(*src, sxx, syy) ? bg : fg;
+                    s = monoOut[src->pixelIndex(sxx, syy)];
                 else
                     s = srcRow[sxx] | 0xFF000000;
                 if (fastCopy) {
@@ -1149,8 +1122,7 @@ void Canvas::flushPathFigure()
 void Canvas::addPathFigure(const std::vector<raster::StrokePath>& paths)
 {
     flushPathFigure();
-    for (const raster::StrokePath& sp : paths)
-        path_.push_back({sp.points, sp.closed});
+    path_.insert(path_.end(), paths.begin(), paths.end());
 }
 
 void Canvas::endPath()
@@ -1174,64 +1146,54 @@ void Canvas::closeFigure()
     flushPathFigure();
 }
 
-void Canvas::strokePath()
+std::vector<raster::StrokePath> Canvas::takePath()
 {
     endPath();
+    return std::exchange(path_, {});
+}
+
+void Canvas::strokePath()
+{
     Figure f;
-    f.hasStroke = true;
-    for (const PathFigure& pf : path_)
-        f.stroke.push_back({pf.points, pf.closed});
-    path_.clear();
+    f.stroke = takePath();
     paint(f);
 }
 
 void Canvas::fillPath()
 {
-    endPath();
     Figure f;
-    f.hasFill = true;
     f.fillMode = fillMode_;
-    for (const PathFigure& pf : path_)
-        f.fill.push_back(pf.points);
-    path_.clear();
+    for (raster::StrokePath& sp : takePath())
+        f.fill.push_back(std::move(sp.points));
     paint(f);
 }
 
 void Canvas::strokeAndFillPath()
 {
-    endPath();
     Figure f;
-    f.hasFill = true;
-    f.hasStroke = true;
     f.fillMode = fillMode_;
-    for (const PathFigure& pf : path_) {
-        f.fill.push_back(pf.points);
+    f.stroke = takePath();
+    for (raster::StrokePath& sp : f.stroke) {
+        f.fill.push_back(sp.points);
         // Filling closes every figure, and so does the outline drawn with it.
-        f.stroke.push_back({pf.points, true});
+        sp.closed = true;
     }
-    path_.clear();
     paint(f);
 }
 
 void Canvas::widenPath()
 {
-    endPath();
-    std::vector<raster::StrokePath> paths;
-    for (const PathFigure& pf : path_)
-        paths.push_back({pf.points, pf.closed});
-    path_.clear();
+    const std::vector<raster::StrokePath> paths = takePath();
     for (Contour& c : raster::strokeOutline(paths, devicePenWidth(), toCap(pen_.cap), toJoin(pen_.join)))
         path_.push_back({std::move(c), true});
 }
 
 Region Canvas::pathToRegion()
 {
-    endPath();
     std::vector<Contour> cs;
-    for (const PathFigure& pf : path_)
-        cs.push_back(pf.points);
-    path_.clear();
-    return Region::fromContours(cs, fillMode_, regionUniverse());
+    for (raster::StrokePath& sp : takePath())
+        cs.push_back(std::move(sp.points));
+    return Region::fromContours(cs, fillMode_, Region::universe());
 }
 
 }  // namespace pf

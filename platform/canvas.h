@@ -271,10 +271,6 @@ public:
 
 private:
     struct Figure;
-    struct PathFigure {
-        Contour points;  // device pixels
-        bool closed = false;
-    };
     class VectorTarget;
     class PainterScope;
     friend class PainterScope;
@@ -302,6 +298,8 @@ private:
                     MonoColors mono);
     void addPathFigure(const std::vector<raster::StrokePath>& paths);
     void flushPathFigure();
+    // Ends the path and hands its figures over (device pixels).
+    std::vector<raster::StrokePath> takePath();
 
     Surface* surface_ = nullptr;
     QImage* image_ = nullptr;
@@ -322,8 +320,8 @@ private:
     mutable QSize clipCacheSize_;
 
     bool inPath_ = false;
-    std::vector<PathFigure> path_;
-    PathFigure openFigure_;
+    std::vector<raster::StrokePath> path_;
+    raster::StrokePath openFigure_;
 };
 
 }  // namespace pf

@@ -53,25 +53,19 @@ void Mapping::setMode(MapMode mode)
         fixIsotropic();
 }
 
-bool Mapping::setWindowExt(int cx, int cy)
+bool Mapping::setExt(QPoint& ext, int cx, int cy)
 {
     if (mode_ == MapMode::Text || cx == 0 || cy == 0)
         return false;
-    windowExt_ = QPoint(cx, cy);
+    ext = QPoint(cx, cy);
     if (mode_ == MapMode::Isotropic)
         fixIsotropic();
     return true;
 }
 
-bool Mapping::setViewportExt(int cx, int cy)
-{
-    if (mode_ == MapMode::Text || cx == 0 || cy == 0)
-        return false;
-    viewportExt_ = QPoint(cx, cy);
-    if (mode_ == MapMode::Isotropic)
-        fixIsotropic();
-    return true;
-}
+bool Mapping::setWindowExt(int cx, int cy) { return setExt(windowExt_, cx, cy); }
+
+bool Mapping::setViewportExt(int cx, int cy) { return setExt(viewportExt_, cx, cy); }
 
 void Mapping::setDeviceResolution(int dpiX, int dpiY)
 {
@@ -89,15 +83,15 @@ void Mapping::fixIsotropic()
     const double ydim = std::fabs(double(viewportExt_.y()) / (double(dpiY_) * windowExt_.y()));
     if (xdim == ydim)
         return;
-    if (xdim > ydim) {
-        const int sign = viewportExt_.x() >= 0 ? 1 : -1;
-        int v = clampInt(std::int64_t(std::floor(viewportExt_.x() * ydim / xdim + 0.5)));
-        viewportExt_.setX(v == 0 ? sign : v);
-    } else {
-        const int sign = viewportExt_.y() >= 0 ? 1 : -1;
-        int v = clampInt(std::int64_t(std::floor(viewportExt_.y() * xdim / ydim + 0.5)));
-        viewportExt_.setY(v == 0 ? sign : v);
-    }
+    // A shrunk extent never reaches zero.
+    const auto shrink = [](int ext, double to, double from) {
+        const int v = clampInt(std::int64_t(std::floor(ext * to / from + 0.5)));
+        return v != 0 ? v : ext >= 0 ? 1 : -1;
+    };
+    if (xdim > ydim)
+        viewportExt_.setX(shrink(viewportExt_.x(), ydim, xdim));
+    else
+        viewportExt_.setY(shrink(viewportExt_.y(), xdim, ydim));
 }
 
 QPoint Mapping::toDevice(QPoint p) const
@@ -110,18 +104,6 @@ QPoint Mapping::toLogical(QPoint p) const
 {
     return QPoint(convert(p.x(), viewportOrg_.x(), viewportExt_.x(), windowExt_.x(), windowOrg_.x()),
                   convert(p.y(), viewportOrg_.y(), viewportExt_.y(), windowExt_.y(), windowOrg_.y()));
-}
-
-QPointF Mapping::toDeviceF(QPointF p) const
-{
-    return QPointF((p.x() - windowOrg_.x()) * scaleX() + viewportOrg_.x(),
-                   (p.y() - windowOrg_.y()) * scaleY() + viewportOrg_.y());
-}
-
-QPointF Mapping::toLogicalF(QPointF p) const
-{
-    return QPointF((p.x() - viewportOrg_.x()) / scaleX() + windowOrg_.x(),
-                   (p.y() - viewportOrg_.y()) / scaleY() + windowOrg_.y());
 }
 
 }  // namespace pf

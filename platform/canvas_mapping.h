@@ -10,7 +10,6 @@
 // movable origins; isotropic mode shrinks one viewport extent so that both
 // axes get the same scale (in device pixels of the device's aspect).
 #include <QPoint>
-#include <QPointF>
 
 namespace pf {
 
@@ -42,14 +41,13 @@ public:
 
     QPoint toDevice(QPoint logical) const;
     QPoint toLogical(QPoint device) const;
-    // Unrounded, for widths, radii and font heights.
-    QPointF toDeviceF(QPointF logical) const;
-    QPointF toLogicalF(QPointF device) const;
-    // Device units per logical unit, signed.
+    // Device units per logical unit, signed (unrounded, for widths, radii and
+    // font heights).
     double scaleX() const { return double(viewportExt_.x()) / windowExt_.x(); }
     double scaleY() const { return double(viewportExt_.y()) / windowExt_.y(); }
 
 private:
+    bool setExt(QPoint& ext, int cx, int cy);
     void fixIsotropic();
 
     MapMode mode_ = MapMode::Text;

@@ -84,7 +84,7 @@ Target::Target(QImage& image) : image_(&image)
         // Pick the table entries for black and white whatever order they have.
         const QList<QRgb> table = image.colorTable();
         if (table.size() >= 2) {
-            const bool firstIsLight = qGray(table[0]) >= 128;
+            const bool firstIsLight = isLight(table[0]);
             indexOfBit_[0] = firstIsLight ? 1 : 0;
             indexOfBit_[1] = firstIsLight ? 0 : 1;
         } else {
@@ -94,8 +94,6 @@ Target::Target(QImage& image) : image_(&image)
         image = image.convertToFormat(QImage::Format_RGB32);
     }
 }
-
-bool Target::monoBitOf(QRgb c) const { return qGray(c) >= 128; }
 
 QRgb Target::pixel(int x, int y) const
 {
@@ -107,7 +105,7 @@ QRgb Target::pixel(int x, int y) const
 void Target::setPixel(int x, int y, QRgb c)
 {
     if (mono_)
-        image_->setPixel(x, y, uint(indexOfBit_[monoBitOf(c) ? 1 : 0]));
+        image_->setPixel(x, y, uint(indexOfBit_[isLight(c) ? 1 : 0]));
     else
         reinterpret_cast<QRgb*>(image_->scanLine(y))[x] = c | 0xFF000000;
 }
@@ -151,7 +149,7 @@ void Target::fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode)
         // the whole span: leave it, set it, or invert it.
         const std::uint32_t p = paint.color & 0xFFFFFF;
         const auto after = [&](std::uint32_t d) {
-            return monoBitOf((mode == PenMode::Copy ? p : applyRop2(mode, p, d)) | 0xFF000000u);
+            return isLight((mode == PenMode::Copy ? p : applyRop2(mode, p, d)) | 0xFF000000u);
         };
         const bool fromDark = after(0), fromLight = after(0xFFFFFF);
         if (!fromDark && fromLight)
@@ -441,9 +439,8 @@ std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const st
                     if (on)
                         cur.points.push_back(b);
                     segLen = 0;
-                    if (left == 0)
-                        while (left == 0)
-                            switchRun(b);
+                    while (left == 0)
+                        switchRun(b);
                 } else {
                     const double t = left / segLen;
                     const QPointF m = a + (b - a) * t;

@@ -75,6 +75,9 @@ inline std::uint32_t applyRop2(PenMode mode, std::uint32_t p, std::uint32_t d)
 // Ternary raster operation (the code's third byte) on 0x00RRGGBB values.
 std::uint32_t applyRop3(std::uint8_t code, std::uint32_t p, std::uint32_t s, std::uint32_t d);
 
+// The colours a two-colour image keeps as light (its white) rather than dark.
+inline bool isLight(QRgb c) { return qGray(c) >= 128; }
+
 // GDI's 8 x 8 hatch patterns: the pattern pixel at (x, y), both 0..7.
 bool hatchBit(Hatch h, int x, int y);
 
@@ -108,11 +111,8 @@ public:
     // by `mode`. Returns the bounding rectangle of what it touched.
     QRect fill(const Region& r, const Region& clip, const Paint& paint, PenMode mode);
 
-    QImage& image() { return *image_; }
-
 private:
     void fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode);
-    bool monoBitOf(QRgb c) const;
     QRgb monoColor(bool bit) const { return bit ? 0xFFFFFFFF : 0xFF000000; }
 
     QImage* image_;

@@ -14,14 +14,13 @@ constexpr int kLimit = 1 << 22;
 
 int clampCoord(int v) { return std::clamp(v, -kLimit, kLimit); }
 
-const QRect& universe()
-{
-    static const QRect r(QPoint(-kLimit, -kLimit), QPoint(kLimit - 1, kLimit - 1));
-    return r;
-}
-
 // Pixels whose centres lie in [a, b).
 using geom::firstPixel;
+
+Contour toContour(std::span<const QPoint> points)
+{
+    return Contour(points.begin(), points.end());
+}
 
 struct Edge {
     double x0, y0, y1, dxdy;
@@ -29,6 +28,8 @@ struct Edge {
 };
 
 }  // namespace
+
+QRect Region::universe() { return QRect(QPoint(-kLimit, -kLimit), QPoint(kLimit - 1, kLimit - 1)); }
 
 // ---------------------------------------------------------------- Builder
 
@@ -100,22 +101,15 @@ Region Region::rect(int left, int top, int right, int bottom)
 
 Region Region::polygon(std::span<const QPoint> points, FillMode mode)
 {
-    Contour c;
-    c.reserve(points.size());
-    for (const QPoint& p : points)
-        c.emplace_back(p);
-    return fromContours({c}, mode, universe());
+    return fromContours({toContour(points)}, mode, universe());
 }
 
 Region Region::polyPolygon(const std::vector<std::vector<QPoint>>& polygons, FillMode mode)
 {
     std::vector<Contour> cs;
-    for (const auto& poly : polygons) {
-        Contour c;
-        for (const QPoint& p : poly)
-            c.emplace_back(p);
-        cs.push_back(std::move(c));
-    }
+    cs.reserve(polygons.size());
+    for (const auto& poly : polygons)
+        cs.push_back(toContour(poly));
     return fromContours(cs, mode, universe());
 }
 

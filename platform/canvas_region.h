@@ -46,6 +46,9 @@ public:
     // `limit` (pixels outside it are dropped).
     static Region fromContours(const std::vector<Contour>& contours, FillMode mode, const QRect& limit);
     static Region fromQRegion(const QRegion& r);
+    // Everything a region may hold (the clamp of rect()): where hit-test
+    // regions lie, beyond any device.
+    static QRect universe();
 
     bool isEmpty() const { return spans_.empty(); }
     // Smallest rectangle holding every pixel (empty QRect for an empty region).

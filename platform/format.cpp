@@ -442,7 +442,7 @@ QString FormatList(const QString& pattern, std::initializer_list<FormatArg> args
             int64_t v = a.toInt();
             bool negative = false;
             quint64 magnitude;
-            if (type == u'x' || (type == u'u')) {
+            if (type == u'x' || type == u'u') {
                 // Two's complement at the argument's width.
                 magnitude = static_cast<quint64>(v);
                 if (a.bits() < 64)
@@ -469,11 +469,9 @@ QString FormatList(const QString& pattern, std::initializer_list<FormatArg> args
         case u'n':
         case u'e':
         case u'g': {
-            double v;
-            if (a.kind() == FormatArg::Kind::Float)
-                v = a.toFloat();
-            else
+            if (a.kind() != FormatArg::Kind::Float)
                 throw bad("float conversion of a non-float");
+            const double v = a.toFloat();
             if (type == u'f')
                 text = FloatToStrF(v, FloatFormat::Fixed, 18, precision < 0 ? 2 : precision, locale);
             else if (type == u'n')

@@ -7,8 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -157,6 +155,7 @@ const IniFile::Section* IniFile::findSection(const QString& name) const
 
 IniFile::Section* IniFile::findSection(const QString& name)
 {
+    // Not through the const lookup: sections_ must detach before it is changed.
     const auto it = sectionIndex_.constFind(fold(name));
     return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
 }

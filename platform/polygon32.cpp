@@ -32,17 +32,30 @@ bool TPolygon32::Empty() const
     return std::all_of(outlines_.begin(), outlines_.end(), [](const Outline& o) { return o.empty(); });
 }
 
+namespace {
+
+// Grows `r` to hold `p`; the first point of all sets it.
+void extend(TFixedRect& r, bool& first, TFixedPoint p)
+{
+    if (first) {
+        r = {p.X, p.Y, p.X, p.Y};
+        first = false;
+        return;
+    }
+    r.Left = std::min(r.Left, p.X);
+    r.Top = std::min(r.Top, p.Y);
+    r.Right = std::max(r.Right, p.X);
+    r.Bottom = std::max(r.Bottom, p.Y);
+}
+
+}  // namespace
+
 TFixedRect TPolygon32::OutlineBounds(const Outline& outline)
 {
-    if (outline.empty())
-        return {};
-    TFixedRect r{outline[0].X, outline[0].Y, outline[0].X, outline[0].Y};
-    for (const TFixedPoint& p : outline) {
-        r.Left = std::min(r.Left, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Right = std::max(r.Right, p.X);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    }
+    TFixedRect r;
+    bool first = true;
+    for (const TFixedPoint& p : outline)
+        extend(r, first, p);
     return r;
 }
 
@@ -50,20 +63,9 @@ TFixedRect TPolygon32::BoundsFixed() const
 {
     TFixedRect r;
     bool first = true;
-    for (const Outline& o : outlines_) {
-        if (o.empty())
-            continue;
-        const TFixedRect b = OutlineBounds(o);
-        if (first) {
-            r = b;
-            first = false;
-            continue;
-        }
-        r.Left = std::min(r.Left, b.Left);
-        r.Top = std::min(r.Top, b.Top);
-        r.Right = std::max(r.Right, b.Right);
-        r.Bottom = std::max(r.Bottom, b.Bottom);
-    }
+    for (const Outline& o : outlines_)
+        for (const TFixedPoint& p : o)
+            extend(r, first, p);
     return r;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/canvas.h"
 #include "platform/surface.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -240,12 +239,16 @@ void BM_CanvasWideLines(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasWideLines)->Unit(benchmark::kMillisecond);
 
-void BM_CanvasThinXorLines(benchmark::State& state)
+// One-pixel lines: solid in NOT-XOR (rubber bands) and dotted (the
+// crosshair and frames).
+void thinLines(benchmark::State& state, pf::PenStyle style, pf::PenMode mode)
 {
     pf::Surface s(QSize(kWidth, kHeight), pf::clBlack);
     pf::Canvas cv(s);
     cv.pen().color = pf::clWhite;
-    cv.pen().mode = pf::PenMode::NotXor;
+    cv.pen().style = style;
+    cv.pen().mode = mode;
+    cv.brush().style = pf::BrushStyle::Clear;
     for (auto _ : state) {
         for (const Line& l : lines()) {
             cv.moveTo(l.a.toPoint().x(), l.a.toPoint().y());
@@ -255,16 +258,34 @@ void BM_CanvasThinXorLines(benchmark::State& state)
     }
     count(state);
 }
+
+void BM_CanvasThinXorLines(benchmark::State& state) { thinLines(state, pf::PenStyle::Solid, pf::PenMode::NotXor); }
 BENCHMARK(BM_CanvasThinXorLines)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+void BM_CanvasDashedLines(benchmark::State& state) { thinLines(state, pf::PenStyle::Dot, pf::PenMode::Copy); }
+BENCHMARK(BM_CanvasDashedLines)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
+// A picture blitted over the whole view (a board bitmap shown at another
+// zoom): colour with copy, colour with a raster operation, and two-colour.
+void BM_CanvasStretchBlt(benchmark::State& state)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    pf::Surface s(QSize(kWidth, kHeight), pf::clBlack);
+    pf::Canvas cv(s);
+    const int kind = int(state.range(0));
+    QImage picture(kWidth / 2 + 7, kHeight / 2 + 3, kind == 2 ? QImage::Format_Mono : QImage::Format_RGB32);
+    if (kind == 2)
+        picture.setColorTable({0xFF000000, 0xFFFFFFFF});
+    std::mt19937 rng(3);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, kind == 2 ? rng() & 1 : rng() | 0xFF000000);
+    const std::uint32_t rop = kind == 1 ? pf::rop3::SrcInvert : pf::rop3::SrcCopy;
+    for (auto _ : state) {
+        cv.stretchBlt(0, 0, kWidth, kHeight, picture, 0, 0, picture.width(), picture.height(), rop);
+        benchmark::DoNotOptimize(s.image().constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
+BENCHMARK(BM_CanvasStretchBlt)->Arg(0)->Arg(1)->Arg(2)->ArgName("kind")->Unit(benchmark::kMillisecond);
+
+}  // namespace

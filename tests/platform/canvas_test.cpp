@@ -650,6 +650,36 @@ TEST(Canvas, TwoColourBitmapsStretchInTextAndBackgroundColours)
     EXPECT_EQ(cv.pixel(0, 7), clNavy);
 }
 
+// Stretched by three, mirrored, hanging over the left edge (columns -2 to 6)
+// and clipped:
+// every pixel shows the source pixel it falls in, for a two-colour source
+// (in the text and background colours) and a colour one.
+TEST(Canvas, ClippedMirroredStretchBlitsHitTheirSourcePixels)
+{
+    QImage mono(3, 2, QImage::Format_Mono);
+    mono.setColorTable({0xFF000000, 0xFFFFFFFF});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            mono.setPixel(x, y, uint((x + y) % 2));
+    const QImage colour = noise(3, 2);
+    for (const QImage* src : {static_cast<const QImage*>(&mono), &colour}) {
+        QImage dst = blank(8, 8, clGreen);
+        Canvas cv(dst);
+        cv.excludeClipRect(4, 0, 5, 8);
+        cv.stretchBlt(7, 1, -9, 6, *src, 0, 0, 3, 2, rop3::SrcCopy, MonoColors{clRed, clNavy});
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                QRgb expected = toQRgb(clGreen);
+                if (y >= 1 && y < 7 && x < 7 && x != 4) {
+                    const int sx = 2 - (x + 2) / 3, sy = (y - 1) / 3;
+                    expected = src == &mono ? toQRgb(mono.pixelIndex(sx, sy) ? clNavy : clRed)
+                                            : colour.pixel(sx, sy) | 0xFF000000;
+                }
+                EXPECT_EQ(dst.pixel(x, y), expected) << x << "," << y << (src == &mono ? " mono" : " colour");
+            }
+    }
+}
+
 TEST(Canvas, OverlappingBlitWithinOneImage)
 {
     QImage img = noise(20, 20);

@@ -247,3 +247,16 @@ TEST_F(IniFileTest, FloatsAlwaysUseThePoint)
     EXPECT_EQ(ini.ReadFloat(QStringLiteral("Optionen"), QStringLiteral("Tiny"), 0), 1.5e-7);
     EXPECT_EQ(ini.ReadFloat(QStringLiteral("Optionen"), QStringLiteral("Comma"), -1), -1);
 }
+
+// Sections are shared between copies until one of them changes.
+TEST_F(IniFileTest, ACopyKeepsItsValuesWhenTheOriginalChanges)
+{
+    IniFile ini;
+    ini.setData("[Window]\nWindowX=120\nWindowY=80\n");
+    const IniFile copy = ini;
+    ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("WindowX"), 7);
+    ini.DeleteKey(QStringLiteral("Window"), QStringLiteral("WindowY"));
+    EXPECT_EQ(copy.ReadInteger(QStringLiteral("Window"), QStringLiteral("WindowX"), 0), 120);
+    EXPECT_EQ(copy.ReadInteger(QStringLiteral("Window"), QStringLiteral("WindowY"), 0), 80);
+    EXPECT_EQ(copy.toData(), QByteArray("[Window]\nWindowX=120\nWindowY=80\n"));
+}
