@@ -4,11 +4,9 @@
 #include "flashdeck/memo_view.h"
 #include "flashdeck/tool_runner.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <cstdlib>
 
 using namespace flashdeck;
 
@@ -84,14 +82,3 @@ BENCHMARK_CAPTURE(BM_PaneBlock, progress, &progressOutput)->Arg(0)->Arg(20000)->
 BENCHMARK_CAPTURE(BM_PaneBlock, lines, &lineOutput)->Arg(0)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 #include "platiq/model/view_state.h"
 #include "platform/surface.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -48,13 +47,3 @@ BENCHMARK(BM_CrosshairMeasuring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrosshairPlain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // layer rendered after every drained ring (as the window would between ticks).
 #include "vistel/terminal.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -96,13 +95,3 @@ void BM_PlainText(benchmark::State& state)
 BENCHMARK(BM_PlainText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
