@@ -16,6 +16,7 @@
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
+#include "platform/save_file.h"
 #include "platform/scoped_value.h"
 #include "platiq/cam/gerber_export.h"
 #include "platiq/model/board_paint.h"
@@ -25,12 +26,12 @@
 #include "platiq/model/view_state.h"
 #include "tools/plq_fixtures.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -347,8 +348,19 @@ int RenderCommand(const QStringList& args)
         return ExitBadInput;
     pf::ScopedValue<std::array<uint8_t, 7>> visible(current->Platine.LayerVisible, {1, 1, 1, 1, 1, 1, 1});
     const QImage picture = RenderBoardImage(ppmm);
-    QSaveFile file(args[1]);
-    if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+    // Encoded first and written through the checked save: a short write
+    // must not replace an earlier picture with a cut-off one.
+    QByteArray png;
+    QBuffer buffer(&png);
+    bool written = !picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG");
+    if (written) {
+        try {
+            pf::saveFileAtomically(args[1], png);
+        } catch (const pf::IoError&) {
+            written = false;
+        }
+    }
+    if (!written) {
         err() << "plq-harness: cannot write " << args[1] << '\n';
         err().flush();
         return ExitWriteFailed;

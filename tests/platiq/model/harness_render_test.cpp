@@ -1,11 +1,13 @@
 // The render command of plq-harness: a project's board painted to a PNG as
 // the board view shows it.
 #include "paint_test_support.h"
+#include "platform/file_size_limit.h"
 #include "platform/scoped_value.h"
 #include "platiq/fixture_board.h"
 #include "project_test_support.h"
 #include "support/test_support.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -101,6 +103,28 @@ TEST_F(HarnessRenderTest, RefusesWhatItCannotDo)
         EXPECT_FALSE(r.err.isEmpty()) << c.what;
     }
     EXPECT_FALSE(QFile::exists(Path("x.png")));
+}
+
+TEST_F(HarnessRenderTest, ShortWriteLeavesTheEarlierPicture)
+{
+    const QString project = SaveEveryKind();
+    const QString whole = Path("whole.png");
+    ASSERT_EQ(RunPlqHarness({"render", project, whole}).exitCode, 0);
+    const qint64 size = QFileInfo(whole).size();
+    ASSERT_GT(size, 1000);
+    const QString png = Path("board.png");
+    bt_test::writeAll(png, "earlier picture");
+    bt_test::ProcessRun r;
+    {
+        // The harness inherits the cap: about half of its picture fits, the
+        // way a disk fills up in the middle of a file.
+        bt_test::FileSizeLimit limit(rlim_t(size / 2));
+        r = RunPlqHarness({"render", project, png});
+    }
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("cannot write")) << r.err.toStdString();
+    EXPECT_EQ(bt_test::readAll(png), QByteArray("earlier picture"));
 }
 
 }  // namespace
