@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/format.h"
+#include "platform/read_file.h"
 #include "platform/save_file.h"
 
 #include <QDir>
@@ -55,19 +56,11 @@ QString decodeText(QByteArrayView bytes)
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName)
 {
-    QFile f(fileName);
-    if (!f.exists())
+    if (!QFile::exists(fileName))
         return;
-    if (!f.open(QIODevice::ReadOnly)) {
-        loadError_ = f.errorString();
-        return;
-    }
-    const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        loadError_ = f.errorString();
-        return;
-    }
-    setData(data);
+    QByteArray data;
+    if (readWholeFile(fileName, data, loadError_))
+        setData(data);
 }
 
 void IniFile::setData(QByteArrayView data)

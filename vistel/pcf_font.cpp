@@ -1,8 +1,8 @@
 #include "vistel/pcf_font.h"
 
 #include "platform/errors.h"
+#include "platform/read_file.h"
 
-#include <QFile>
 #include <algorithm>
 #include <zlib.h>
 
@@ -281,10 +281,11 @@ PcfFont parsePcf(const QByteArray& data)
 
 PcfFont loadPcf(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray data;
+    QString why;
+    if (!pf::readWholeFile(path, data, why))
         throw pf::IoError(QStringLiteral("cannot open %1").arg(path));
-    return parsePcf(gunzip(f.readAll()));
+    return parsePcf(gunzip(data));
 }
 
 }  // namespace vistel

@@ -1,5 +1,6 @@
 #include "vistel/terminal_window.h"
 
+#include "platform/read_file.h"
 #include "platform/ui/message_box.h"
 #include "vistel/codepage.h"
 #include "vistel/command_log_window.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -414,10 +414,12 @@ void TerminalWindow::pasteFromFile()
     const QString path = askOpenFile();
     if (path.isEmpty())
         return;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A file that cannot be read whole is not sent at all.
+    QByteArray data;
+    QString why;
+    if (!pf::readWholeFile(path, data, why))
         return;
-    terminal_->paste().start(Paste::fileLines(f.readAll()));
+    terminal_->paste().start(Paste::fileLines(data));
 }
 
 void TerminalWindow::cancelPaste()

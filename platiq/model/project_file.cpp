@@ -4,6 +4,7 @@
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/language.h"
+#include "platform/read_file.h"
 #include "platform/save_file.h"
 #include "platiq/model/panel_services.h"
 
@@ -465,9 +466,9 @@ QString HeaderProblem(QByteArrayView head, const QString& path, THeaderCheck& ch
     return NotAProjectFileMessage(path);
 }
 
-TLoadResult Unreadable(const QString& path, const QFile& file)
+TLoadResult Unreadable(const QString& path, const QString& why)
 {
-    return Refused(OpenCaption(), CannotLoadMessage(path, ReasonUnreadable()), file.errorString());
+    return Refused(OpenCaption(), CannotLoadMessage(path, ReasonUnreadable()), why);
 }
 
 }  // namespace
@@ -515,7 +516,7 @@ TFileResult CheckProjectFile(const QString& path)
     TFileResult result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        result = Unreadable(path, file);
+        result = Unreadable(path, file.errorString());
     } else {
         THeaderCheck check;
         const QString problem = HeaderProblem(file.read(4), path, check);
@@ -580,12 +581,10 @@ TLoadResult ReadProjectBytes(QByteArrayView bytes, const QString& fileName)
 
 TLoadResult ReadProjectFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Unreadable(path, file);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Unreadable(path, file);
+    QByteArray bytes;
+    QString why;
+    if (!pf::readWholeFile(path, bytes, why))
+        return Unreadable(path, why);
     return ReadProjectBytes(bytes, path);
 }
 

@@ -5,13 +5,13 @@
 #include "platform/format.h"
 #include "platform/language.h"
 #include "platform/numeric.h"
+#include "platform/read_file.h"
 #include "platform/save_file.h"
 #include "platform/scoped_value.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/vector_text.h"
 #include "platiq/model/view_state.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <memory>
@@ -619,17 +619,12 @@ int ReadTextRecords(QByteArrayView data, TObjektList& into, const QString& fileN
 
 int ImportTextIOFile(const QString& path, TObjektList& into)
 {
-    QFile file(path);
-    const auto failed = [&] {
-        return pf::IoError(pf::Tr3(G.Language, "Die Datei %1 kann nicht gelesen werden: %2",
-                                   "Cannot read the file %1: %2", "Impossible de lire le fichier %1 : %2")
-                               .arg(path, file.errorString()));
-    };
-    if (!file.open(QIODevice::ReadOnly))
-        throw failed();
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw failed();
+    QByteArray data;
+    QString why;
+    if (!pf::readWholeFile(path, data, why))
+        throw pf::IoError(pf::Tr3(G.Language, "Die Datei %1 kann nicht gelesen werden: %2",
+                                  "Cannot read the file %1: %2", "Impossible de lire le fichier %1 : %2")
+                              .arg(path, why));
     return ReadTextRecords(data, into, path);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/read_file.h"
 #include "platform/save_file.h"
 
 #include "platform/errors.h"
@@ -44,5 +45,24 @@ TEST(SaveFile, ReportsAMissingFolder)
         ADD_FAILURE() << "no error";
     } catch (const pf::IoError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("such.plq6")));
+    }
+}
+
+TEST(ReadWholeFile, GivesTheBytesOrTheReason)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("data.bin"));
+    const QByteArray bytes("\0\x01\xff text", 8);
+    pf::saveFileAtomically(p, bytes);
+    QByteArray data("stale");
+    QString error;
+    EXPECT_TRUE(pf::readWholeFile(p, data, error));
+    EXPECT_EQ(data, bytes);
+    for (const QString& bad : {dir.filePath(QStringLiteral("missing.bin")), dir.path()}) {
+        data = "stale";
+        error.clear();
+        EXPECT_FALSE(pf::readWholeFile(bad, data, error)) << bad.toStdString();
+        EXPECT_TRUE(data.isEmpty());
+        EXPECT_FALSE(error.isEmpty());
     }
 }
