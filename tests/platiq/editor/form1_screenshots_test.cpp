@@ -121,8 +121,10 @@ TEST_F(WindowShots, GermanAndFrenchTexts)
         QApplication::processEvents();
         Shot(f(), name);
         // Every tool button shows its whole caption.
-        for (QToolButton* b : f().ToolPanel->findChildren<QToolButton*>())
-            if (!b->text().isEmpty())
+        for (QToolButton* b : f().ToolPanel->findChildren<QToolButton*>()) {
+            if (!b->text().isEmpty()) {
                 EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 6, b->width()) << b->text().toStdString();
+            }
+        }
     }
 }
