@@ -28,13 +28,6 @@
 
 namespace plq {
 
-namespace {
-
-// The settings folder's files and the documents folder the defaults name.
-TSettingsEnv Env() { return CurrentSettingsEnv(); }
-
-}  // namespace
-
 TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -92,7 +85,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     G.MagneticSnapOn = 1;
 
     // The settings, window placement first.
-    ReadSettings(*settingsIni_, settings_, Env());
+    ReadSettings(*settingsIni_, settings_, CurrentSettingsEnv());
     if (settings_.WindowState == TWindowState::Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
@@ -340,8 +333,7 @@ void TForm1::ProjectRead(int, bool)
 void TForm1::ProjectLoaded(int, bool)
 {
     RepaintBoard();
-    RepaintRuler(true);
-    RepaintRuler(false);
+    RepaintRulers();
     UpdateTemplateButtons();
 }
 

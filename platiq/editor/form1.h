@@ -147,6 +147,7 @@ public:
     void UpdateBoardView();
     void InvalidateBoardView();
     void RepaintRuler(bool horizontal);
+    void RepaintRulers();
     void EraseOverlays();
     void SetGrid(double value);
     static QString FormatGridValue(bool mil, double value);
@@ -317,6 +318,9 @@ private:
     void ScrollBoxEx1Resize();
     void SetPaintBoxBounds();
     QPoint ViewCentre() const;
+    // The board point under the cursor for a zoom step there, the overlays
+    // erased; false when the cursor is off the board.
+    bool StartZoomAtCursor(QPoint viewPos, TFPoint& board);
     void SH_ZoomMouseDown(QMouseEvent* event);
     void SH_ZoomMouseMove(QMouseEvent* event);
     void SH_ZoomMouseUp(QMouseEvent* event);

@@ -113,8 +113,7 @@ void TForm1::UndoRedoStep(bool undo)
         ResizeBoardView();
     }
     RepaintBoard();
-    RepaintRuler(true);
-    RepaintRuler(false);
+    RepaintRulers();
     Panels().ComponentList.RebuildList();
     Panels().Selector.MarkOutdated();
     UpdateCommandStates();

@@ -37,6 +37,16 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
+// The open and save dialogs start in the layout folder while it exists.
+TFileDialogRequest LayoutFileRequest(const QString& lastDir, const char* filterName)
+{
+    TFileDialogRequest request;
+    if (QDir(lastDir).exists())
+        request.Folder = lastDir;
+    request.Filter = QtFileFilter(MainText(filterName, TTextProp::Filter, G.Language));
+    return request;
+}
+
 bool SameFile(const QString& a, const QString& b)
 {
     const QFileInfo fa(a);
@@ -192,11 +202,8 @@ bool TForm1::OpenProjectFile(const QString& path, bool append, bool addRecent)
 void TForm1::SB_LoadClick()
 {
     EraseOverlays();
-    TFileDialogRequest request;
+    TFileDialogRequest request = LayoutFileRequest(LayoutLastDir(), "OpenDialog");
     request.Caption = OpenCaption();
-    if (QDir(LayoutLastDir()).exists())
-        request.Folder = LayoutLastDir();
-    request.Filter = QtFileFilter(MainText("OpenDialog", TTextProp::Filter, G.Language));
     const QString path = chooser_->OpenFileName(this, request);
     if (path.isEmpty())
         return;
@@ -309,13 +316,10 @@ void TForm1::Speichernals1Click() { SaveProjectAs(); }
 void TForm1::SaveProjectAs()
 {
     EraseOverlays();
-    TFileDialogRequest request;
+    TFileDialogRequest request = LayoutFileRequest(LayoutLastDir(), "SaveDialog");
     request.Caption = pf::Tr3(G.Language, "Speichern unter", "Save as", "Enregistrer sous");
     request.DefaultSuffix = QStringLiteral("plq6");
     request.FileName = QFileInfo(Project.FileName).fileName();
-    if (QDir(LayoutLastDir()).exists())
-        request.Folder = LayoutLastDir();
-    request.Filter = QtFileFilter(MainText("SaveDialog", TTextProp::Filter, G.Language));
     const QString path = chooser_->SaveFileName(this, request);
     if (path.isEmpty())
         return;

@@ -188,14 +188,11 @@ void TForm1::TB_TransparentClick(bool down)
 
 void TForm1::UpdateTemplateButtons()
 {
-    TTemplateSide side;
+    // Layers 1 and 2 show the top template, 3 and 4 the bottom one.
     const int active = G.ActiveLayer;
-    const TTemplateDialog& templates = Panels().Templates;
-    bool visible = false;
-    if ((active == 1 || active == 2) && templates.GetSide(1, side))
-        visible = !side.File.isEmpty();
-    else if ((active == 3 || active == 4) && templates.GetSide(2, side))
-        visible = !side.File.isEmpty();
+    const int sideIndex = active == 1 || active == 2 ? 1 : active == 3 || active == 4 ? 2 : 0;
+    TTemplateSide side;
+    const bool visible = sideIndex != 0 && Panels().Templates.GetSide(sideIndex, side) && !side.File.isEmpty();
     SB_NurVorlage->setVisible(visible);
     SB_HideVorlage->setVisible(visible);
     P_Vorlage->setVisible(visible);

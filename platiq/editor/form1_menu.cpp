@@ -29,7 +29,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace plq {
 
@@ -50,6 +52,23 @@ constexpr TGridItem MetricGrids[] = {
     {"N001mm2", 10000104}, {"N002mm2", 10000204}, {"N00251", 10000254}, {"N005mm1", 10000504},
     {"N01mm2", 10000105},  {"N02mm2", 10000205},  {"N025mm1", 10000255}, {"N05mm2", 10000505},
     {"N1mm2", 10001005},   {"N2mm1", 10002005},   {"N25mm1", 10002505},
+};
+
+// The items of the grid marking menu: every n-th line emphasised.
+constexpr std::pair<const char*, int> GridMarks[] = {{"RM_Aus", 0}, {"RM_2", 2}, {"RM_4", 4}, {"RM_5", 5}, {"RM_10", 10}};
+
+// The board order commands, in the board menu and in the board tab menu.
+struct TBoardMoveItem {
+    const char* MenuItem;
+    const char* TabItem;
+    TBoardMove Move;
+};
+
+constexpr TBoardMoveItem BoardMoves[] = {
+    {"Platinenachrechts1", "Platinenachrechts2", TBoardMove::ToEnd},
+    {"Platinenachlinks1", "Platinenachlinks2", TBoardMove::ToStart},
+    {"Platineeinsnachrechts1", "platineeinsnachrechts2", TBoardMove::OneRight},
+    {"Platineeinsnachlinks1", "Platineeinsnachlinks2", TBoardMove::OneLeft},
 };
 
 // The recent files are shown at most this long.
@@ -155,10 +174,8 @@ void TForm1::BuildMenus()
     AddAction(board, "Platinekopieren1", [this] { Platinekopieren1Click(); });
     AddAction(board, "Platinelschen1", [this] { Platinelschen1Click(); });
     board->addSeparator();
-    AddAction(board, "Platinenachrechts1", [this] { MovePlatineCommand(TBoardMove::ToEnd); });
-    AddAction(board, "Platinenachlinks1", [this] { MovePlatineCommand(TBoardMove::ToStart); });
-    AddAction(board, "Platineeinsnachrechts1", [this] { MovePlatineCommand(TBoardMove::OneRight); });
-    AddAction(board, "Platineeinsnachlinks1", [this] { MovePlatineCommand(TBoardMove::OneLeft); });
+    for (const TBoardMoveItem& item : BoardMoves)
+        AddAction(board, item.MenuItem, [this, move = item.Move] { MovePlatineCommand(move); });
     board->addSeparator();
     AddAction(board, "Platinennachladen1", [this] { Platinennachladen1Click(); });
 
@@ -311,10 +328,8 @@ void TForm1::BuildContextMenus()
     AddAction(PlatinenPopup, "Platineeinrichten1");
     AddAction(PlatinenPopup, "Platinelschen2", [this] { Platinelschen1Click(); });
     PlatinenPopup->addSeparator();
-    AddAction(PlatinenPopup, "Platinenachrechts2", [this] { MovePlatineCommand(TBoardMove::ToEnd); });
-    AddAction(PlatinenPopup, "Platinenachlinks2", [this] { MovePlatineCommand(TBoardMove::ToStart); });
-    AddAction(PlatinenPopup, "platineeinsnachrechts2", [this] { MovePlatineCommand(TBoardMove::OneRight); });
-    AddAction(PlatinenPopup, "Platineeinsnachlinks2", [this] { MovePlatineCommand(TBoardMove::OneLeft); });
+    for (const TBoardMoveItem& item : BoardMoves)
+        AddAction(PlatinenPopup, item.TabItem, [this, move = item.Move] { MovePlatineCommand(move); });
     PlatinenPopup->addSeparator();
     AddAction(PlatinenPopup, "Platinekopieren2", [this] { Platinekopieren1Click(); });
 
@@ -351,7 +366,7 @@ void TForm1::BuildContextMenus()
     }
     QMenu* marking = AddMenu(RasterPopup, "Rastermarkierung1");
     auto* markGroup = new QActionGroup(this);
-    for (const auto& [name, mark] : {std::pair{"RM_Aus", 0}, {"RM_2", 2}, {"RM_4", 4}, {"RM_5", 5}, {"RM_10", 10}}) {
+    for (const auto& [name, mark] : GridMarks) {
         QAction* a = AddAction(marking, name, [this, mark = mark] { SetGridMark(mark); });
         if (mark != 0)
             a->setText(QString::number(mark));
@@ -376,9 +391,9 @@ void TForm1::RasterPopupPopup()
             a->setChecked(std::llrint(GridTagValue(tag) * 1e8) == wanted);
     }
     Action(QString::fromLatin1(gridStyle_.DotGrid ? "R_Punkte" : "R_Linien"))->setChecked(true);
-    for (const char* name : {"RM_Aus", "RM_2", "RM_4", "RM_5", "RM_10"})
+    for (const auto& [name, mark] : GridMarks)
         if (QAction* a = Action(QString::fromLatin1(name)))
-            a->setChecked(a->data().toInt() == gridStyle_.GridMark);
+            a->setChecked(mark == gridStyle_.GridMark);
     Action(QStringLiteral("Rastersichtbar1"))->setChecked(gridStyle_.Visible);
 }
 
@@ -413,7 +428,7 @@ void TForm1::LocalizeMainWindow()
     const int language = G.Language;
     for (const TMainText& t : MainWindowTexts()) {
         const QString name = QString::fromLatin1(t.Name);
-        const QString text = MainText(t.Name, t.Prop, language);
+        const QString text = MainText(t, language);
         QAction* action = Action(name);
         QWidget* widget = findChild<QWidget*>(name);
         if (t.Prop == TTextProp::Caption) {
@@ -439,19 +454,12 @@ void TForm1::LocalizeMainWindow()
             }
         }
     }
-    // The tool buttons show their commands' texts.
-    for (QAction* a : actions_)
-        if (a->objectName().startsWith(QStringLiteral("SB_")))
-            if (const QString caption = MainText(a->objectName().toLatin1().constData(), TTextProp::Caption, language);
-                !caption.isEmpty())
-                a->setText(caption);
 }
 
 void TForm1::UpdateCommandStates()
 {
-    bool anySelected = false;
-    for (const TObjekt* o : G.Objekte)
-        anySelected = anySelected || o->Selected;
+    const bool anySelected =
+        std::any_of(G.Objekte.begin(), G.Objekte.end(), [](const TObjekt* o) { return o->Selected != 0; });
     const bool canEdit = anySelected && G.ToolMode != 9 && G.ToolMode != 11;
     const bool hasElements = !G.Objekte.Empty();
     const TBoard* board = CurrentBoard();
@@ -469,10 +477,12 @@ void TForm1::UpdateCommandStates()
     EnableAction("ZoomObjekte1", hasElements);
     EnableAction("Allesmarkieren1", hasElements);
     EnableAction("ZoomalleObjekte1", hasElements);
-    for (const char* name : {"Platinelschen1", "Platinenachrechts1", "Platinenachlinks1", "Platineeinsnachrechts1",
-                             "Platineeinsnachlinks1", "Platinelschen2", "Platinenachrechts2", "Platinenachlinks2",
-                             "platineeinsnachrechts2", "Platineeinsnachlinks2"})
-        EnableAction(name, severalBoards);
+    EnableAction("Platinelschen1", severalBoards);
+    EnableAction("Platinelschen2", severalBoards);
+    for (const TBoardMoveItem& item : BoardMoves) {
+        EnableAction(item.MenuItem, severalBoards);
+        EnableAction(item.TabItem, severalBoards);
+    }
     // Commands of dialogs that are registered only when they exist.
     const bool newBoardDialog = GetPanelServices().NewBoard != nullptr;
     EnableAction("NeuePlatine1", newBoardDialog);

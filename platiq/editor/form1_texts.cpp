@@ -280,16 +280,19 @@ constexpr TMainText Texts[] = {
 
 std::span<const TMainText> MainWindowTexts() { return Texts; }
 
+QString MainText(const TMainText& row, int language)
+{
+    const char* text = language == 1 ? row.En : language == 2 ? row.Fr : row.De;
+    if (!text || !*text)
+        text = row.De;
+    return QString::fromUtf8(text);
+}
+
 QString MainText(const char* name, TTextProp prop, int language)
 {
-    for (const TMainText& t : Texts) {
-        if (t.Prop != prop || std::strcmp(t.Name, name) != 0)
-            continue;
-        const char* text = language == 1 ? t.En : language == 2 ? t.Fr : t.De;
-        if (!text || !*text)
-            text = t.De;
-        return QString::fromUtf8(text);
-    }
+    for (const TMainText& t : Texts)
+        if (t.Prop == prop && std::strcmp(t.Name, name) == 0)
+            return MainText(t, language);
     return {};
 }
 

@@ -32,6 +32,8 @@ std::span<const TMainText> MainWindowTexts();
 // The text of a control's property in a language; empty when the table has
 // no row for it. Languages without a text of their own keep the German one.
 QString MainText(const char* name, TTextProp prop, int language);
+// The text of one row of the table in a language.
+QString MainText(const TMainText& row, int language);
 
 // "desc|pattern|desc|pattern" -> "desc (pattern);;desc (pattern)" for Qt's
 // dialogs; a description that already names its pattern stays as it is.

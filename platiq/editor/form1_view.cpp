@@ -141,6 +141,12 @@ void TForm1::EraseOverlays()
 
 void TForm1::RepaintRuler(bool horizontal) { (horizontal ? HScalePaintBox : VScalePaintbox)->repaintNow(); }
 
+void TForm1::RepaintRulers()
+{
+    RepaintRuler(true);
+    RepaintRuler(false);
+}
+
 void TForm1::PaintRuler(pf::Surface& pixels, bool horizontal)
 {
     pixels.fill(pf::fromQRgb(palette().color(QPalette::Window).rgb()));
@@ -176,8 +182,7 @@ void TForm1::ApplyUnit()
         if (a->data().toInt() > 10 && a->isCheckable())
             a->setText(GridItemCaption(a->data().toInt()));
     SetGrid(G.Raster);
-    RepaintRuler(true);
-    RepaintRuler(false);
+    RepaintRulers();
 }
 
 // --- Grid ---
@@ -294,8 +299,7 @@ void TForm1::SetZoom(int32_t vx, int32_t vy, double value)
     ScrollBoxEx1->SetIncrements(ScrollBoxEx1->ClientWidth() / 16, ScrollBoxEx1->ClientHeight() / 16);
     InvalidateBoardView();
     UpdateBoardView();
-    RepaintRuler(true);
-    RepaintRuler(false);
+    RepaintRulers();
     Fadenkreuz.Shown = 0;
 }
 
@@ -311,8 +315,7 @@ void TForm1::ResizeBoardView()
 {
     SetPaintBoxBounds();
     RepaintBoard();
-    RepaintRuler(true);
-    RepaintRuler(false);
+    RepaintRulers();
     UpdateBoardThumbnail();
 }
 
@@ -326,6 +329,17 @@ TFPoint TForm1::DeviceToBoard(QPoint paintBoxPixel, bool snap) const
 
 namespace {
 
+// The view point (x, -y) at the centre of a board rectangle, mirrored when
+// the photo view shows the bottom side.
+QPoint ViewCentreOf(const TRect& r)
+{
+    int64_t cx = std::llabs(int64_t(r.Left) + r.Right) / 2;
+    const int64_t cy = std::llabs(int64_t(r.Top) + r.Bottom) / 2;
+    if (G.RealAnsichtOn && G.RealAnsichtUnten)
+        cx = G.PlatineWidth - cx;
+    return QPoint(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+}
+
 // The pointer back onto a board point after the view changed under it.
 void PlacePointer(QWidget* view, TFPoint p, int scalePercent)
 {
@@ -336,28 +350,30 @@ void PlacePointer(QWidget* view, TFPoint p, int scalePercent)
 
 }  // namespace
 
-void TForm1::ZoomOutAtCursor(double factor, QPoint viewPos)
+bool TForm1::StartZoomAtCursor(QPoint viewPos, TFPoint& board)
 {
     const QPoint p = viewPos + ScrollPosition();
     if (!QRect(QPoint(0, 0), paintBoxSize_).contains(p) || !PaintBox1->rect().contains(viewPos))
-        return;
-    if (G.Zoom <= 0.000105)
-        return;
+        return false;
     EraseOverlays();
-    const TFPoint board = DeviceToBoard(p, false);
+    board = DeviceToBoard(p, false);
+    return true;
+}
+
+void TForm1::ZoomOutAtCursor(double factor, QPoint viewPos)
+{
+    TFPoint board;
+    if (G.Zoom <= 0.000105 || !StartZoomAtCursor(viewPos, board))
+        return;
     SetZoom(-1, -1, G.Zoom / factor);
     PlacePointer(PaintBox1, board, DesktopScalePercent);
 }
 
 void TForm1::ZoomInAtCursor(double factor, QPoint viewPos)
 {
-    const QPoint p = viewPos + ScrollPosition();
-    if (!QRect(QPoint(0, 0), paintBoxSize_).contains(p) || !PaintBox1->rect().contains(viewPos))
+    TFPoint board;
+    if (G.Zoom >= MaxZoom() || !StartZoomAtCursor(viewPos, board))
         return;
-    if (G.Zoom >= MaxZoom())
-        return;
-    EraseOverlays();
-    TFPoint board = DeviceToBoard(p, false);
     board.x = std::clamp<float>(board.x, 0, static_cast<float>(G.PlatineWidth));
     board.y = std::clamp<float>(board.y, static_cast<float>(-G.PlatineHeight), 0);
     double x = board.x;
@@ -410,11 +426,8 @@ void TForm1::ZoomToAllObjekte()
         return;
     const double zoom = std::min(std::abs((ScrollBoxEx1->ClientWidth() - 20) / double(a)),
                                  std::abs((ScrollBoxEx1->ClientHeight() - 20) / double(b)));
-    int64_t cx = std::llabs(int64_t(r.Left) + r.Right) / 2;
-    const int64_t cy = std::llabs(int64_t(r.Top) + r.Bottom) / 2;
-    if (G.RealAnsichtOn && G.RealAnsichtUnten)
-        cx = G.PlatineWidth - cx;
-    SetZoom(static_cast<int32_t>(cx), static_cast<int32_t>(cy), zoom);
+    const QPoint c = ViewCentreOf(r);
+    SetZoom(c.x(), c.y(), zoom);
 }
 
 void TForm1::ZoomToSelection(int32_t percent)
@@ -436,11 +449,8 @@ void TForm1::ZoomToSelection(int32_t percent)
     const double w = ScrollBoxEx1->width() - 20;
     const double h = ScrollBoxEx1->height() - 20;
     const double zoom = h / f > w / e ? w / e : h / f;
-    int64_t cx = std::llabs(int64_t(s.Left) + s.Right) / 2;
-    const int64_t cy = std::llabs(int64_t(s.Top) + s.Bottom) / 2;
-    if (G.RealAnsichtOn && G.RealAnsichtUnten)
-        cx = G.PlatineWidth - cx;
-    SetZoom(static_cast<int32_t>(cx), static_cast<int32_t>(cy), zoom);
+    const QPoint c = ViewCentreOf(s);
+    SetZoom(c.x(), c.y(), zoom);
 }
 
 void TForm1::PushZoom()
@@ -466,8 +476,7 @@ void TForm1::PopZoom()
     }
     RepaintBoard();
     board->ZoomHistory.pop_back();
-    RepaintRuler(true);
-    RepaintRuler(false);
+    RepaintRulers();
     UpdateZoomRect();
     UpdateCommandStates();
 }
@@ -500,8 +509,7 @@ void TForm1::ScrollBoxEx1Scroll(bool horz)
 
 void TForm1::ScrollBoxEx1Resize()
 {
-    RepaintRuler(true);
-    RepaintRuler(false);
+    RepaintRulers();
     UpdateZoomRect();
 }
 
@@ -608,8 +616,7 @@ void TForm1::SH_ZoomMouseMove(QMouseEvent* event)
     SH_Zoom->move(left, top);
     const double s = ThumbScale();
     SetScrollPosition(QPoint(R(G.Zoom * left * s), R(G.Zoom * top * s)));
-    RepaintRuler(true);
-    RepaintRuler(false);
+    RepaintRulers();
     SH_Zoom->repaint();
     thumbMoved_ = true;
 }
@@ -636,8 +643,7 @@ void TForm1::SetZeroPoint(TPoint p)
         return;
     SaveUndoStep();
     G.Nullpunkt = p;
-    RepaintRuler(true);
-    RepaintRuler(false);
+    RepaintRulers();
     RepaintBoard();
     UpdateCommandStates();
 }

@@ -38,6 +38,15 @@ void PrepareCanvas(pf::Canvas& canvas)
     canvas.setBrush(brush);
 }
 
+pf::Font LabelFont(int height)
+{
+    pf::Font font;
+    font.name = QStringLiteral("Arial");
+    font.height = height;
+    font.color = pf::clBlack;
+    return font;
+}
+
 }  // namespace
 
 int RulerMajorStep(int d)
@@ -117,11 +126,7 @@ void PaintHorizontalRuler(pf::Canvas& canvas, QSize size, const TRulerPlace& pla
     PrepareCanvas(canvas);
     // The unit button sits left of the scale.
     canvas.intersectClipRect(25, 0, size.width(), size.height());
-    pf::Font font;
-    font.name = QStringLiteral("Arial");
-    font.height = 13;
-    font.color = pf::clBlack;
-    canvas.setFont(font);
+    canvas.setFont(LabelFont(13));
     const int bottom = size.height() - 1;
     for (const TRulerTick& t : RulerTicks(place)) {
         if (t.Major && t.Pos <= 22)
@@ -136,10 +141,7 @@ void PaintHorizontalRuler(pf::Canvas& canvas, QSize size, const TRulerPlace& pla
 void PaintVerticalRuler(pf::Canvas& canvas, QSize size, const TRulerPlace& place)
 {
     PrepareCanvas(canvas);
-    pf::Font font;
-    font.name = QStringLiteral("Arial");
-    font.height = 11;
-    font.color = pf::clBlack;
+    pf::Font font = LabelFont(11);
     const int right = size.width() - 1;
     for (const TRulerTick& t : RulerTicks(place)) {
         if (t.Major && t.Pos < 0)

@@ -19,6 +19,13 @@ const QColor Green(30, 150, 30);
 const QColor Yellow(235, 190, 40);
 const QColor Copper(200, 120, 40);
 
+// The glyphs' shapes: filled, with a thin dark outline.
+void InkOutline(QPainter& p, const QColor& fill)
+{
+    p.setPen(QPen(Ink, 1));
+    p.setBrush(fill);
+}
+
 void Page(QPainter& p, QRectF r)
 {
     QPainterPath path;
@@ -28,8 +35,7 @@ void Page(QPainter& p, QRectF r)
     path.lineTo(r.right(), r.bottom());
     path.lineTo(r.left(), r.bottom());
     path.closeSubpath();
-    p.setBrush(Paper);
-    p.setPen(QPen(Ink, 1));
+    InkOutline(p, Paper);
     p.drawPath(path);
 }
 
@@ -59,8 +65,7 @@ void Magnifier(QPainter& p, const QColor& lens = Paper)
 
 void Squares(QPainter& p, bool dashedFrame)
 {
-    p.setPen(QPen(Ink, 1));
-    p.setBrush(Blue);
+    InkOutline(p, Blue);
     p.drawRect(QRectF(3.5, 3.5, 4, 4));
     p.setBrush(Green);
     p.drawRect(QRectF(8.5, 8.5, 4, 4));
@@ -73,8 +78,7 @@ void Squares(QPainter& p, bool dashedFrame)
 
 void AlignGlyph(QPainter& p, int side)
 {
-    p.setPen(QPen(Ink, 1));
-    p.setBrush(Blue);
+    InkOutline(p, Blue);
     switch (side) {
     case 0:  // top
         p.drawLine(1, 1, 14, 1);
@@ -116,22 +120,19 @@ void Draw(QPainter& p, int index)
         Page(p, QRectF(3.5, 1.5, 9, 13));
         break;
     case GlyphOpen:
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Yellow);
+        InkOutline(p, Yellow);
         p.drawRect(QRectF(1.5, 4.5, 12, 9));
         p.drawRect(QRectF(1.5, 3.5, 5, 1));
         Arrow(p, QPointF(9, 9), QPointF(13, 3), Green);
         break;
     case GlyphSave:
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Blue);
+        InkOutline(p, Blue);
         p.drawRect(QRectF(1.5, 1.5, 13, 13));
         p.setBrush(Paper);
         p.drawRect(QRectF(4.5, 1.5, 7, 5));
         p.drawRect(QRectF(3.5, 9.5, 9, 5));
         break;
     case GlyphPrint:
-        p.setPen(QPen(Ink, 1));
         Page(p, QRectF(4.5, 1.5, 7, 6));
         p.setBrush(QColor(170, 170, 170));
         p.drawRect(QRectF(1.5, 7.5, 13, 5));
@@ -151,8 +152,7 @@ void Draw(QPainter& p, int index)
         Page(p, QRectF(6.5, 4.5, 8, 10));
         break;
     case GlyphPaste:
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Yellow);
+        InkOutline(p, Yellow);
         p.drawRect(QRectF(1.5, 2.5, 10, 12));
         p.setBrush(QColor(170, 170, 170));
         p.drawRect(QRectF(4.5, 1.5, 4, 2));
@@ -164,8 +164,7 @@ void Draw(QPainter& p, int index)
         p.drawLine(QPointF(13, 3), QPointF(3, 13));
         break;
     case GlyphDupliz:
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Blue);
+        InkOutline(p, Blue);
         p.drawRect(QRectF(1.5, 1.5, 8, 8));
         p.setBrush(QColor(120, 160, 230));
         p.drawRect(QRectF(6.5, 6.5, 8, 8));
@@ -178,8 +177,7 @@ void Draw(QPainter& p, int index)
         break;
     }
     case GlyphSpiegH: {
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Blue);
+        InkOutline(p, Blue);
         p.drawPolygon(QPolygonF({QPointF(7, 3), QPointF(7, 13), QPointF(1, 13)}));
         p.setBrush(Paper);
         p.drawPolygon(QPolygonF({QPointF(9, 3), QPointF(9, 13), QPointF(15, 13)}));
@@ -188,8 +186,7 @@ void Draw(QPainter& p, int index)
         break;
     }
     case GlyphSpiegV: {
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Blue);
+        InkOutline(p, Blue);
         p.drawPolygon(QPolygonF({QPointF(3, 7), QPointF(13, 7), QPointF(13, 1)}));
         p.setBrush(Paper);
         p.drawPolygon(QPolygonF({QPointF(3, 9), QPointF(13, 9), QPointF(13, 15)}));
@@ -204,8 +201,7 @@ void Draw(QPainter& p, int index)
             p.drawLine(i, 0, i, 15);
             p.drawLine(0, i, 15, i);
         }
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Blue);
+        InkOutline(p, Blue);
         p.drawRect(QRectF(index == GlyphAusrichten ? 2 : 6, index == GlyphAusrichten ? 2 : 6, 8, 8));
         break;
     case GlyphGrupEin:
@@ -217,8 +213,7 @@ void Draw(QPainter& p, int index)
         p.drawLine(QPointF(2, 14), QPointF(14, 2));
         break;
     case GlyphMakro:
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Green);
+        InkOutline(p, Green);
         p.drawRect(QRectF(2.5, 1.5, 10, 13));
         p.setBrush(Paper);
         p.drawRect(QRectF(4.5, 3.5, 6, 3));
@@ -235,8 +230,7 @@ void Draw(QPainter& p, int index)
         Magnifier(p, Blue);
         break;
     case GlyphVorlage:
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Paper);
+        InkOutline(p, Paper);
         p.drawRect(QRectF(1.5, 2.5, 13, 11));
         p.setBrush(Green);
         p.drawPolygon(QPolygonF({QPointF(2, 13), QPointF(7, 6), QPointF(10, 10), QPointF(12, 8), QPointF(14, 13)}));
@@ -299,8 +293,7 @@ void Draw(QPainter& p, int index)
         AlignGlyph(p, index - GlyphAOben);
         break;
     case GlyphDrc:
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Copper);
+        InkOutline(p, Copper);
         p.drawRect(QRectF(1.5, 5.5, 5, 5));
         p.drawRect(QRectF(9.5, 5.5, 5, 5));
         p.setPen(QPen(Red, 1.5));
@@ -315,8 +308,7 @@ void Draw(QPainter& p, int index)
         p.drawRect(5, 5, 10, 10);
         break;
     case GlyphEigenschaften:
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(Paper);
+        InkOutline(p, Paper);
         p.drawRect(QRectF(1.5, 1.5, 13, 13));
         for (int y = 4; y <= 12; y += 4) {
             p.drawLine(3, y, 7, y);
@@ -324,8 +316,7 @@ void Draw(QPainter& p, int index)
         }
         break;
     case GlyphBauteile:
-        p.setPen(QPen(Ink, 1));
-        p.setBrush(QColor(60, 60, 60));
+        InkOutline(p, QColor(60, 60, 60));
         p.drawRect(QRectF(4.5, 2.5, 7, 11));
         p.setPen(QPen(QColor(170, 170, 170), 1));
         for (int y = 4; y <= 12; y += 3) {

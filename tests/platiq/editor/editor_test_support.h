@@ -3,6 +3,7 @@
 #include "platiq/model/view_state.h"
 
 #include <QDir>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,4 +44,22 @@ inline QString ShotPath(const QString& name)
     const QString dir = QStringLiteral(BT_BIN_DIR "/../screenshots");
     QDir().mkpath(dir);
     return dir + "/" + name;
+}
+
+// Renders a widget (or a part of it) offscreen and keeps it under `name`.
+inline QImage Shot(QWidget& w, const QString& name, const QRect& part = {})
+{
+    QImage img = w.grab(part.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : part).toImage();
+    EXPECT_TRUE(img.save(ShotPath(name))) << name.toStdString();
+    return img;
+}
+
+// Pixels of exactly this colour (alpha aside).
+inline int CountPixels(const QImage& img, QRgb c)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF);
+    return n;
 }

@@ -33,9 +33,7 @@ std::unique_ptr<TProjectData> Small(int elements, const QString& title = "small"
 // Changes the open project the way an edit would.
 void AddPad(double x = 100000, double y = -100000)
 {
-    auto pad = NewObjekt();
-    InitPad(*pad, MakeFPoint(x, y), 1, 8000, 4000, PadRound);
-    G.Objekte.Add(std::move(pad));
+    AddRoundPad(x, y);
     G.Modified = 1;
 }
 

@@ -19,13 +19,6 @@ using pf::ui::ScopedMsgResponder;
 
 namespace {
 
-TObjekt* AddPad(double x, double y, uint8_t layer = 1)
-{
-    auto pad = NewObjekt();
-    InitPad(*pad, MakeFPoint(x, y), layer, 8000, 4000, PadRound);
-    return G.Objekte.Add(std::move(pad));
-}
-
 // The glyph of a layer button.
 QImage Glyph(QToolButton* b) { return b->icon().pixmap(b->iconSize()).toImage(); }
 
@@ -52,7 +45,6 @@ struct FakeTemplates : TTemplateDialog {
 
 class BoardTabTest : public FormTest {
 protected:
-    TForm1& f() { return *form_; }
     void SetUp() override
     {
         FormTest::SetUp();
@@ -153,9 +145,9 @@ TEST_F(LayerTest, VisibilityButtons)
     EXPECT_EQ(CurrentBoard()->Platine.LayerVisible[2], 1);
 
     // Hiding a layer unselects its elements with their group companions.
-    TObjekt* onK1 = AddPad(100000, -100000, 1);
-    TObjekt* partner = AddPad(200000, -100000, 3);
-    TObjekt* other = AddPad(300000, -100000, 3);
+    TObjekt* onK1 = AddRoundPad(100000, -100000, 1);
+    TObjekt* partner = AddRoundPad(200000, -100000, 3);
+    TObjekt* other = AddRoundPad(300000, -100000, 3);
     onK1->Groups = {5};
     partner->Groups = {5};
     for (TObjekt* o : {onK1, partner, other})
@@ -198,8 +190,8 @@ TEST_F(LayerTest, GroundPlaneButton)
 
 TEST_F(LayerTest, ClearanceFieldSetsTheSelection)
 {
-    TObjekt* a = AddPad(100000, -100000);
-    TObjekt* b = AddPad(200000, -100000);
+    TObjekt* a = AddRoundPad(100000, -100000);
+    TObjekt* b = AddRoundPad(200000, -100000);
     a->Selected = 1;
     f().SE_FreistanzOffset->SetValue(0.5f);
     f().SE_FreistanzOffset->Mixed = 1;
@@ -254,7 +246,7 @@ TEST_F(LayerTest, TemplateButtons)
 
 TEST_F(LayerTest, TheSelectionBlinksOnlyInTheTestTool)
 {
-    TObjekt* a = AddPad(100000, -100000);
+    TObjekt* a = AddRoundPad(100000, -100000);
     a->Selected = 1;
     f().BlinkTimerTimer();
     EXPECT_EQ(f().BlinkPhase, 0) << "not in the standard tool";

@@ -28,28 +28,10 @@ void InstallEveryKindBoard()
     InstallProject(std::move(data), false);
 }
 
-QImage Shot(QWidget& w, const QString& name, const QRect& part = {})
-{
-    QImage img = w.grab(part.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : part).toImage();
-    EXPECT_TRUE(img.save(ShotPath(name))) << name.toStdString();
-    return img;
-}
-
-// Pixels of exactly this colour.
-int Count(const QImage& img, QRgb c)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            n += (img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF);
-    return n;
-}
-
 }  // namespace
 
 class WindowShots : public FormTest {
 protected:
-    TForm1& f() { return *form_; }
     void SetUp() override
     {
         FormTest::SetUp();
@@ -87,7 +69,7 @@ TEST_F(WindowShots, TheBoardAtThreeZoomLevels)
     EXPECT_NE(whole, closer);
     EXPECT_NE(closer, closest);
     // Beside the fitted board the view shows the inverted background.
-    EXPECT_GT(Count(whole, 0xFFFFFF), 0);
+    EXPECT_GT(CountPixels(whole, 0xFFFFFF), 0);
 }
 
 TEST_F(WindowShots, LineGridDotGridAndNoGrid)
@@ -100,9 +82,9 @@ TEST_F(WindowShots, LineGridDotGridAndNoGrid)
     const QImage dots = View("platiq_grid_dots.png");
     f().SetGridVisible(false);
     const QImage none = View("platiq_grid_none.png");
-    EXPECT_GT(Count(lines, 0x464646), Count(dots, 0x464646));
-    EXPECT_GT(Count(dots, 0xAAAAAA), 100);
-    EXPECT_EQ(Count(none, 0xAAAAAA), 0);
+    EXPECT_GT(CountPixels(lines, 0x464646), CountPixels(dots, 0x464646));
+    EXPECT_GT(CountPixels(dots, 0xAAAAAA), 100);
+    EXPECT_EQ(CountPixels(none, 0xAAAAAA), 0);
 }
 
 TEST_F(WindowShots, TheRulers)
@@ -125,7 +107,7 @@ TEST_F(WindowShots, AHiddenLayersButton)
     QWidget* layers = f().GP_Layer;
     const QImage shot = layers->grab().toImage();
     EXPECT_TRUE(shot.save(ShotPath("platiq_layer_buttons_hidden.png")));
-    EXPECT_GT(Count(shot, G.MarkColor), 20) << "two buttons struck through";
+    EXPECT_GT(CountPixels(shot, G.MarkColor), 20) << "two buttons struck through";
 }
 
 TEST_F(WindowShots, GermanAndFrenchTexts)
@@ -139,8 +121,10 @@ TEST_F(WindowShots, GermanAndFrenchTexts)
         QApplication::processEvents();
         Shot(f(), name);
         // Every tool button shows its whole caption.
-        for (QToolButton* b : f().ToolPanel->findChildren<QToolButton*>())
-            if (!b->text().isEmpty())
+        for (QToolButton* b : f().ToolPanel->findChildren<QToolButton*>()) {
+            if (!b->text().isEmpty()) {
                 EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 6, b->width()) << b->text().toStdString();
+            }
+        }
     }
 }

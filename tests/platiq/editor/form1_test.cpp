@@ -92,9 +92,7 @@ TEST_F(StartTest, ClosingWritesTheSettingsAndTheNextStartReadsThem)
 TEST_F(StartTest, ClosingAChangedProjectAsksFirst)
 {
     TForm1& f = Open();
-    auto pad = NewObjekt();
-    InitPad(*pad, MakeFPoint(100000, -100000), 1, 8000, 4000, PadRound);
-    G.Objekte.Add(std::move(pad));
+    AddRoundPad();
     G.Modified = 1;
     {
         ScopedMsgResponder cancel(pf::ui::Cancel);
@@ -193,9 +191,7 @@ TEST_F(StartTest, CommandsAreEnabledOnlyWhenTheyCanAct)
                              "Platineeinsnachlinks1", "Platinelschen2", "platineeinsnachrechts2"})
         EXPECT_TRUE(f.Action(name)->isEnabled()) << name;
 
-    auto pad = NewObjekt();
-    InitPad(*pad, MakeFPoint(100000, -100000), 1, 8000, 4000, PadRound);
-    G.Objekte.Add(std::move(pad));
+    AddRoundPad();
     f.UpdateCommandStates();
     EXPECT_TRUE(f.Action("ZoomObjekte1")->isEnabled());
     f.SelectAll();

@@ -5,6 +5,7 @@
 #include "editor_test_support.h"
 #include "platiq/editor/file_chooser.h"
 #include "platiq/editor/form1.h"
+#include "platiq/model/objekt.h"
 #include "platiq/model/platine.h"
 
 #include <QApplication>
@@ -13,6 +14,14 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+// A round pad added to the current board.
+inline plq::TObjekt* AddRoundPad(double x = 100000, double y = -100000, uint8_t layer = 1)
+{
+    auto pad = plq::NewObjekt();
+    plq::InitPad(*pad, plq::MakeFPoint(x, y), layer, 8000, 4000, plq::PadRound);
+    return plq::G.Objekte.Add(std::move(pad));
+}
 
 // Answers the open and save dialogs from a queue; an empty answer cancels.
 struct FakeChooser : plq::TFileChooser {
@@ -66,6 +75,7 @@ protected:
         form_.reset();
     }
 
+    plq::TForm1& f() { return *form_; }
     QString Path(const QString& name) const { return files_.path() + "/" + name; }
     QString SettingsFile() const { return home_.path() + "/Platiq60/PLATIQ60.INI"; }
 

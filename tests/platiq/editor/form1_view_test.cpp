@@ -18,10 +18,9 @@ namespace {
 
 TObjekt* AddPadAt(double x, double y, bool selected = false)
 {
-    auto pad = NewObjekt();
-    InitPad(*pad, MakeFPoint(x, y), 1, 8000, 4000, PadRound);
+    TObjekt* pad = AddRoundPad(x, y);
     pad->Selected = selected ? 1 : 0;
-    return G.Objekte.Add(std::move(pad));
+    return pad;
 }
 
 int Rnd(double v) { return num::rnd(v); }
@@ -30,7 +29,6 @@ int Rnd(double v) { return num::rnd(v); }
 
 class ViewTest : public FormTest {
 protected:
-    TForm1& f() { return *form_; }
     void SetUp() override
     {
         FormTest::SetUp();

@@ -33,14 +33,7 @@ protected:
         DrawGrid(canvas, G.Nullpunkt, image.size(), G.BoardScrollPos, style);
     }
 
-    int Count(QRgb c) const
-    {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += (image.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF);
-        return n;
-    }
+    int Count(QRgb c) const { return CountPixels(image, c); }
     // Width of the line crossing row 5 at about `x`.
     int LineWidthAt(int x) const
     {

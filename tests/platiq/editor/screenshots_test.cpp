@@ -19,14 +19,6 @@ using namespace plq;
 
 namespace {
 
-
-QImage Shot(QWidget& w, const QString& name)
-{
-    const QImage img = w.grab().toImage();
-    EXPECT_TRUE(img.save(ShotPath(name))) << name.toStdString();
-    return img;
-}
-
 // Pixels within 60 per channel of `c` (text is anti-aliased).
 int CountColour(const QImage& img, QRgb c)
 {
