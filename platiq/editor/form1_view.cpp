@@ -32,19 +32,6 @@ namespace {
 
 int R(double v) { return num::rndClamp(v); }
 
-pf::Mapping CanvasMapping(const TViewMapping& m)
-{
-    pf::Mapping canvas;
-    canvas.setMode(m.Mode == MappingMode::Text          ? pf::MapMode::Text
-                   : m.Mode == MappingMode::Isotropic ? pf::MapMode::Isotropic
-                                                      : pf::MapMode::Anisotropic);
-    canvas.setWindowExt(m.WindowExt.x, m.WindowExt.y);
-    canvas.setViewportExt(m.ViewportExt.x, m.ViewportExt.y);
-    canvas.setWindowOrg(m.WindowOrg.x, m.WindowOrg.y);
-    canvas.setViewportOrg(m.ViewportOrg.x, m.ViewportOrg.y);
-    return canvas;
-}
-
 pf::TColor Pf(TColor c) { return static_cast<pf::TColor>(c & 0xFFFFFF); }
 
 // Fixed-point with as many decimals as six significant digits leave,

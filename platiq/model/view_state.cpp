@@ -63,7 +63,7 @@ TViewMapping SetBoardViewMapping()
     return m;
 }
 
-TPoint LogicalToDevice(const TViewMapping& m, TPoint p)
+pf::Mapping CanvasMapping(const TViewMapping& m)
 {
     pf::Mapping canvas;
     switch (m.Mode) {
@@ -81,7 +81,12 @@ TPoint LogicalToDevice(const TViewMapping& m, TPoint p)
     canvas.setViewportExt(m.ViewportExt.x, m.ViewportExt.y);
     canvas.setWindowOrg(m.WindowOrg.x, m.WindowOrg.y);
     canvas.setViewportOrg(m.ViewportOrg.x, m.ViewportOrg.y);
-    const QPoint d = canvas.toDevice(QPoint(p.x, p.y));
+    return canvas;
+}
+
+TPoint LogicalToDevice(const TViewMapping& m, TPoint p)
+{
+    const QPoint d = CanvasMapping(m).toDevice(QPoint(p.x, p.y));
     return {d.x(), d.y()};
 }
 

@@ -5,6 +5,7 @@
 // zero point, ground-plane flags, active layer and inner-layer flag live here;
 // its board record is updated only when another board becomes current or the
 // project is saved.
+#include "platform/canvas_mapping.h"
 #include "platiq/model/objekt.h"
 
 #include <QRect>
@@ -156,6 +157,8 @@ struct TViewMapping {
 };
 
 TViewMapping SetBoardViewMapping();
+// The mapping as a canvas applies it, for conversions in both directions.
+pf::Mapping CanvasMapping(const TViewMapping& m);
 // A board point in device pixels under the mapping, with the canvas's integer
 // rounding.
 TPoint LogicalToDevice(const TViewMapping& m, TPoint p);
