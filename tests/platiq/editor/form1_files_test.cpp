@@ -40,7 +40,7 @@ void AddPad(double x = 100000, double y = -100000)
 // Answers the questions in turn from a list (Ok after the list ends).
 struct Answers {
     std::vector<MsgButton> replies;
-    std::vector<MsgRequest> asked;
+    std::vector<MsgRequest> asked = {};
     pf::ui::MsgResponder Responder()
     {
         return [this](const MsgRequest& r) {
