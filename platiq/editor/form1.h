@@ -237,6 +237,10 @@ public:
 
     // --- Controls (names of the form) ---
     QAction* Action(const QString& name) const;
+    // Gives a named command (menu item, tool button or context-menu item) its
+    // handler and enables it. The output dialogs and the panels attach their
+    // commands this way: the editor does not link them, the program does.
+    void SetCommand(const QString& name, std::function<void()> handler);
     TBoardView* PaintBox1 = nullptr;
     shared::TScrollBoxEx* ScrollBoxEx1 = nullptr;
     pf::ui::PaintBox* HScalePaintBox = nullptr;

@@ -128,6 +128,16 @@ QMenu* TForm1::AddMenu(QMenu* parent, const char* name)
     return m;
 }
 
+void TForm1::SetCommand(const QString& name, std::function<void()> handler)
+{
+    QAction* a = Action(name);
+    if (!a)
+        return;
+    disconnect(a, &QAction::triggered, this, nullptr);
+    connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    a->setEnabled(true);
+}
+
 void TForm1::EnableAction(const char* name, bool on)
 {
     if (QAction* a = Action(QString::fromLatin1(name)))
