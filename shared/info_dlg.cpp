@@ -159,6 +159,8 @@ TInfoDlg* TInfoDlg::ShowSplash(int language, const QString& titlePath, QWidget* 
     splash->SetSplashMode();
     splash->LoadTitle(titlePath);
     splash->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The main window starting behind it keeps the focus.
+    splash->setAttribute(Qt::WA_ShowWithoutActivating);
     splash->setModal(false);
     splash->show();
     splash->repaint();

@@ -186,7 +186,8 @@ TIUpdater::TIUpdater(const TUpdaterSettings& settings, int language, QWidget* pa
     StartProgram = [](const QString& program) {
         return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
     };
-    EndProgram = [] { QCoreApplication::exit(0); };
+    // Leaves the main event loop; outside it (a test) it does nothing.
+    EndProgram = [] { QCoreApplication::quit(); };
 
     Localise();
     pf::ui::NameControls(this);

@@ -1,5 +1,6 @@
 // Platiq: the board layout editor.
 #include "platiq/editor/form1.h"
+#include "platiq/panels/dialog_wiring.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Platiq 6.0"));
     plq::TForm1 form;
+    const auto dialogs = plq::AttachDialogs(form);
     form.CommandLine = QApplication::arguments().mid(1);
     form.show();
     return QApplication::exec();
