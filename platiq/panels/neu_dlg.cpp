@@ -61,8 +61,8 @@ TPlqSpinEdit* SpinEdit(QWidget* parent, const char* name, float min, float max, 
     e->SetMax(max);
     e->SetMitEinheit(true);
     e->SetValue(value);
-    e->resize(e->sizeHint());
-    e->setMinimumSize(e->sizeHint());
+    // Room for "500.00" and for the unit "mil".
+    e->setFixedSize(e->sizeHint() + QSize(20, 0));
     return e;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ini_file.h"
 
 #include <QDir>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +137,11 @@ TEST_F(UpdaterTest, SearchShowsTheListedUpdateAndWhetherItIsNewer)
     EXPECT_EQ(u->L_Status->palette().color(QPalette::WindowText), QColor(0xFF, 0x80, 0x80));
     EXPECT_TRUE(u->B_Download->isEnabled());
     EXPECT_TRUE(u->B_SucheUpdates->isEnabled());
+    u->cb_Auto->show();
+    u->show();
+    const QString shots = QStringLiteral(BT_BIN_DIR "/../screenshots");
+    QDir().mkpath(shots);
+    u->grab().save(shots + "/updater_en.png");
 
     // The program's file is from later that same day: not newer.
     u->ProgramDate = QDateTime(QDate(2015, 1, 15), QTime(8, 0));

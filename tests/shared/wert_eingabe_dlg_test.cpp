@@ -1,6 +1,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/wert_eingabe_dlg.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -82,4 +83,14 @@ TEST(WertEingabeDlg, AskValueShowsTheStartValueAndStaysOpenUntilTheValueFits)
     TWertEingabeDlg german(0, QStringLiteral("Wirla"));
     EXPECT_EQ(german.OKBtn->text(), QStringLiteral("OK"));
     EXPECT_EQ(german.CancelBtn->text(), QStringLiteral("Abbrechen"));
+
+    for (TWertEingabeDlg* shown : {&german, &dlg}) {
+        shown->setWindowTitle(shown == &german ? QStringLiteral("Drehwinkel [°]") : QStringLiteral("Rotational angle [°]"));
+        shown->Edit1->setText(QStringLiteral("22.5"));
+        shown->show();
+        const QString dir = QStringLiteral(BT_BIN_DIR "/../screenshots");
+        QDir().mkpath(dir);
+        shown->grab().save(dir + (shown == &german ? "/value_entry_de.png" : "/value_entry_en.png"));
+        shown->hide();
+    }
 }
