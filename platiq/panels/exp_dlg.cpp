@@ -7,6 +7,7 @@
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
+#include "platiq/editor/dialog_parts.h"
 #include "platiq/model/view_state.h"
 
 #include <QGridLayout>
@@ -104,17 +105,9 @@ TExportDlg::TExportDlg(QWidget* parent) : QDialog(parent)
     colour->addWidget(RB_Farbe);
     colour->addStretch(1);
 
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, QStringLiteral("&OK"), OKBtn, CancelBtn);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Abbrechen"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(GroupBox1);

@@ -5,6 +5,7 @@
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
+#include "platiq/editor/dialog_parts.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/view_state.h"
@@ -74,6 +75,50 @@ QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr)
     return l;
 }
 
+QLabel* ResultLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+// One page: a heading over captioned fields; on the outline pages a margin
+// column beside them and the resulting working area below.
+struct TPageLayout {
+    QString Heading;
+    std::vector<std::pair<QString, QWidget*>> Fields;
+    QString MarginHeading;
+    std::pair<QString, QWidget*> Margin;
+    QString ResultHeading;
+    std::vector<std::pair<QString, QWidget*>> Results;
+};
+
+QWidget* MakePage(QWidget* parent, const TPageLayout& page)
+{
+    auto* w = new QWidget(parent);
+    auto* grid = new QGridLayout(w);
+    int row = 0;
+    auto rows = [&](const QString& heading, const std::vector<std::pair<QString, QWidget*>>& fields) {
+        grid->addWidget(Caption(w, heading), row++, 0, 1, 2);
+        for (const auto& [caption, field] : fields) {
+            grid->addWidget(Caption(w, caption, field), row, 0);
+            grid->addWidget(field, row++, 1);
+        }
+    };
+    rows(page.Heading, page.Fields);
+    if (page.Margin.second) {
+        grid->addWidget(Caption(w, page.MarginHeading), 0, 3, 1, 2);
+        grid->addWidget(Caption(w, page.Margin.first, page.Margin.second), 1, 3);
+        grid->addWidget(page.Margin.second, 1, 4);
+        row = std::max(row, 3);
+        rows(page.ResultHeading, page.Results);
+        grid->setColumnMinimumWidth(2, 16);
+    }
+    grid->setColumnStretch(5, 1);
+    grid->setRowStretch(row, 1);
+    return w;
+}
+
 }  // namespace
 
 TNeuDlg::TNeuDlg(QWidget* parent) : QDialog(parent)
@@ -119,74 +164,37 @@ TNeuDlg::TNeuDlg(QWidget* parent) : QDialog(parent)
                                       "Espace de travail effectif:");
 
     // Page 0: the empty working area.
-    auto* empty = new QWidget(Pages);
-    SE_Leer_X = SpinEdit(empty, "SE_Leer_X", 1, 500, 160);
-    SE_Leer_Y = SpinEdit(empty, "SE_Leer_Y", 1, 500, 100);
-    auto* emptyGrid = new QGridLayout(empty);
-    emptyGrid->addWidget(Caption(empty, pf::Tr3(l, "Größe der Arbeitsfläche:", "Size of working-space:",
-                                                "Espace de travail:")), 0, 0, 1, 2);
-    emptyGrid->addWidget(Caption(empty, width, SE_Leer_X), 1, 0);
-    emptyGrid->addWidget(SE_Leer_X, 1, 1);
-    emptyGrid->addWidget(Caption(empty, height, SE_Leer_Y), 2, 0);
-    emptyGrid->addWidget(SE_Leer_Y, 2, 1);
-    emptyGrid->setColumnStretch(2, 1);
-    emptyGrid->setRowStretch(3, 1);
-    Pages->addWidget(empty);
+    SE_Leer_X = SpinEdit(this, "SE_Leer_X", 1, 500, 160);
+    SE_Leer_Y = SpinEdit(this, "SE_Leer_Y", 1, 500, 100);
+    Pages->addWidget(MakePage(Pages, {pf::Tr3(l, "Größe der Arbeitsfläche:", "Size of working-space:",
+                                              "Espace de travail:"),
+                                      {{width, SE_Leer_X}, {height, SE_Leer_Y}},
+                                      {}, {}, {}, {}}));
 
     // Page 1: a rectangular outline with a margin.
-    auto* rect = new QWidget(Pages);
-    SE_Rect_X = SpinEdit(rect, "SE_Rect_X", 1, 500, 160);
-    SE_Rect_Y = SpinEdit(rect, "SE_Rect_Y", 1, 500, 100);
-    SE_Rect_Rand = SpinEdit(rect, "SE_Rect_Rand", 0, 500, 20);
-    L_Rect_Breite = new QLabel(rect);
-    L_Rect_Breite->setObjectName(QStringLiteral("L_Rect_Breite"));
-    L_Rect_Hoehe = new QLabel(rect);
-    L_Rect_Hoehe->setObjectName(QStringLiteral("L_Rect_Hoehe"));
-    auto* rectGrid = new QGridLayout(rect);
-    rectGrid->addWidget(Caption(rect, pf::Tr3(l, "Rechteckige Platinenkontur:", "Rectangle board outline:",
-                                              "Contour carte rectangulaire:")), 0, 0, 1, 2);
-    rectGrid->addWidget(Caption(rect, width, SE_Rect_X), 1, 0);
-    rectGrid->addWidget(SE_Rect_X, 1, 1);
-    rectGrid->addWidget(Caption(rect, height, SE_Rect_Y), 2, 0);
-    rectGrid->addWidget(SE_Rect_Y, 2, 1);
-    rectGrid->addWidget(Caption(rect, pf::Tr3(l, "Abstand zur Arbeitsfläche:", "Distance from working-space:",
-                                              "Dist. depuis espace de travail:")), 0, 3, 1, 2);
-    rectGrid->addWidget(Caption(rect, margin, SE_Rect_Rand), 1, 3);
-    rectGrid->addWidget(SE_Rect_Rand, 1, 4);
-    rectGrid->addWidget(Caption(rect, resulting), 3, 0, 1, 2);
-    rectGrid->addWidget(Caption(rect, width, L_Rect_Breite), 4, 0);
-    rectGrid->addWidget(L_Rect_Breite, 4, 1);
-    rectGrid->addWidget(Caption(rect, height, L_Rect_Hoehe), 5, 0);
-    rectGrid->addWidget(L_Rect_Hoehe, 5, 1);
-    rectGrid->setColumnMinimumWidth(2, 16);
-    rectGrid->setColumnStretch(5, 1);
-    Pages->addWidget(rect);
+    const QString marginHeading = pf::Tr3(l, "Abstand zur Arbeitsfläche:", "Distance from working-space:",
+                                          "Dist. depuis espace de travail:");
+    SE_Rect_X = SpinEdit(this, "SE_Rect_X", 1, 500, 160);
+    SE_Rect_Y = SpinEdit(this, "SE_Rect_Y", 1, 500, 100);
+    SE_Rect_Rand = SpinEdit(this, "SE_Rect_Rand", 0, 500, 20);
+    L_Rect_Breite = ResultLabel(this, "L_Rect_Breite");
+    L_Rect_Hoehe = ResultLabel(this, "L_Rect_Hoehe");
+    Pages->addWidget(MakePage(Pages, {pf::Tr3(l, "Rechteckige Platinenkontur:", "Rectangle board outline:",
+                                              "Contour carte rectangulaire:"),
+                                      {{width, SE_Rect_X}, {height, SE_Rect_Y}},
+                                      marginHeading, {margin, SE_Rect_Rand},
+                                      resulting, {{width, L_Rect_Breite}, {height, L_Rect_Hoehe}}}));
 
     // Page 2: a round outline with a margin.
-    auto* round = new QWidget(Pages);
-    SE_Rund_DM = SpinEdit(round, "SE_Rund_DM", 1, 500, 100);
-    SE_Rund_Rand = SpinEdit(round, "SE_Rund_Rand", 0, 99.99f, 20);
-    L_Rund_Breite = new QLabel(round);
-    L_Rund_Breite->setObjectName(QStringLiteral("L_Rund_Breite"));
-    L_Rund_Hoehe = new QLabel(round);
-    L_Rund_Hoehe->setObjectName(QStringLiteral("L_Rund_Hoehe"));
-    auto* roundGrid = new QGridLayout(round);
-    roundGrid->addWidget(Caption(round, pf::Tr3(l, "Runde Platinenkontur:", "Round board outline:",
-                                                "Contour carte circulaire:")), 0, 0, 1, 2);
-    roundGrid->addWidget(Caption(round, pf::Tr3(l, "Durchmesser:", "Diameter:", "Diamètre:"), SE_Rund_DM), 1, 0);
-    roundGrid->addWidget(SE_Rund_DM, 1, 1);
-    roundGrid->addWidget(Caption(round, pf::Tr3(l, "Abstand zur Arbeitsfläche:", "Distance from working-space:",
-                                                "Dist. depuis espace de travail:")), 0, 3, 1, 2);
-    roundGrid->addWidget(Caption(round, margin, SE_Rund_Rand), 1, 3);
-    roundGrid->addWidget(SE_Rund_Rand, 1, 4);
-    roundGrid->addWidget(Caption(round, resulting), 3, 0, 1, 2);
-    roundGrid->addWidget(Caption(round, width, L_Rund_Breite), 4, 0);
-    roundGrid->addWidget(L_Rund_Breite, 4, 1);
-    roundGrid->addWidget(Caption(round, height, L_Rund_Hoehe), 5, 0);
-    roundGrid->addWidget(L_Rund_Hoehe, 5, 1);
-    roundGrid->setColumnMinimumWidth(2, 16);
-    roundGrid->setColumnStretch(5, 1);
-    Pages->addWidget(round);
+    SE_Rund_DM = SpinEdit(this, "SE_Rund_DM", 1, 500, 100);
+    SE_Rund_Rand = SpinEdit(this, "SE_Rund_Rand", 0, 99.99f, 20);
+    L_Rund_Breite = ResultLabel(this, "L_Rund_Breite");
+    L_Rund_Hoehe = ResultLabel(this, "L_Rund_Hoehe");
+    Pages->addWidget(MakePage(Pages, {pf::Tr3(l, "Runde Platinenkontur:", "Round board outline:",
+                                              "Contour carte circulaire:"),
+                                      {{pf::Tr3(l, "Durchmesser:", "Diameter:", "Diamètre:"), SE_Rund_DM}},
+                                      marginHeading, {margin, SE_Rund_Rand},
+                                      resulting, {{width, L_Rund_Breite}, {height, L_Rund_Hoehe}}}));
 
     for (TPlqSpinEdit* e : {SE_Rect_X, SE_Rect_Y, SE_Rect_Rand, SE_Rund_DM, SE_Rund_Rand})
         e->OnEditChange = [this](TPlqSpinEdit*) { UpdateResult(); };
@@ -197,17 +205,10 @@ TNeuDlg::TNeuDlg(QWidget* parent) : QDialog(parent)
     nameRow->addWidget(Caption(this, pf::Tr3(l, "Name:", "Name:", "Nom:"), E_Name));
     nameRow->addWidget(E_Name, 1);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, QStringLiteral("OK"), OKBtn, CancelBtn);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(pf::Tr3(l, "Abbrechen", "Cancel", "Annuler"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    CancelBtn->setText(pf::Tr3(l, "Abbrechen", "Cancel", "Annuler"));
 
     auto* top = new QVBoxLayout(this);
     top->addLayout(pageRow);

@@ -5,6 +5,7 @@
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
+#include "platiq/editor/dialog_parts.h"
 #include "platiq/model/view_state.h"
 
 #include <QComboBox>
@@ -69,21 +70,14 @@ TRasterDlg::TRasterDlg(QWidget* parent) : QDialog(parent)
         E_Raster->setFocus(Qt::OtherFocusReason);
         E_Raster->selectAll();
     });
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, QStringLiteral("&OK"), OKBtn, CancelBtn);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(pf::Tr3(l, "&Abbrechen", "&Cancel", "&Annuler"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    CancelBtn->setText(pf::Tr3(l, "&Abbrechen", "&Cancel", "&Annuler"));
 
     auto* value = new QHBoxLayout;
     value->addWidget(E_Raster, 1);
     value->addWidget(CB_Einheit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* top = new QVBoxLayout(this);
     top->addLayout(value);
     top->addLayout(buttons);
