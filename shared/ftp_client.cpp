@@ -1,6 +1,7 @@
 #include "shared/ftp_client.h"
 
 #include "platform/errors.h"
+#include "shared/update_listing.h"
 
 #include <curl/curl.h>
 
@@ -181,15 +182,7 @@ QStringList TFtpClient::List()
     if (t.stopped)
         return {};
     connected_ = true;
-    QStringList lines;
-    for (const QByteArray& raw : text.split('\n')) {
-        QByteArray line = raw;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.isEmpty())
-            lines.append(QString::fromLatin1(line));
-    }
-    return lines;
+    return SplitListing(text);
 }
 
 bool TFtpClient::Get(const QString& name, const Sink& sink, const Progress& progress)

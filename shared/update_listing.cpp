@@ -22,6 +22,19 @@ int64_t Column(const QString& line, int from, int to, const char* what)
 
 }  // namespace
 
+QStringList SplitListing(const QByteArray& listing)
+{
+    QStringList lines;
+    for (const QByteArray& raw : listing.split('\n')) {
+        QByteArray line = raw;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            lines.append(QString::fromLatin1(line));
+    }
+    return lines;
+}
+
 bool FindUpdateInListing(const QStringList& lines, const QString& fileName, TUpdateEntry& entry)
 {
     if (fileName.isEmpty())

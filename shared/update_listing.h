@@ -4,6 +4,7 @@
 // DOS-style detailed listing ("MM-DD-YY  HH:MMAM", the size ending at the
 // blank before the name), and whether that date makes the update newer than
 // the running program.
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -17,6 +18,10 @@ struct TUpdateEntry {
     QDate Date;        // no time of day
     int64_t Size = 0;  // bytes
 };
+
+// The lines of a listing as the server sends it (CR LF or LF line ends,
+// 8-bit names as Latin-1); empty lines are dropped.
+QStringList SplitListing(const QByteArray& listing);
 
 // Looks for the first line that contains `fileName` (ignoring case). False
 // when there is none. Throws pf::Error when that line's date or size columns

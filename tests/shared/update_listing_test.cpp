@@ -30,6 +30,12 @@ TEST(UpdateListing, ReadsDateAndSizeFromTheFixedColumns)
     EXPECT_EQ(UpdateSizeText(e.Size), QStringLiteral("2291 kB"));
 }
 
+TEST(UpdateListing, ServerTextSplitsIntoLines)
+{
+    EXPECT_EQ(SplitListing("a\r\nb\n\r\n\nc\xe9"), QStringList({"a", "b", QString::fromLatin1("c\xe9")}));
+    EXPECT_TRUE(SplitListing({}).isEmpty());
+}
+
 TEST(UpdateListing, TheFirstLineContainingTheNameInAnyCaseWins)
 {
     const QStringList lines{
