@@ -440,9 +440,18 @@ void RebuildPadShapes(TObjektList& list)
 
 using TOffsets = std::unordered_map<const TObjekt*, qint64>;
 
-// An old line becomes a track of two points at its place in the list.
+// An old line becomes a track of two points at its place in the list. What
+// referred to a line (only damage can) refers to nothing.
 void ReplaceOldLines(TObjektList& list, TOffsets& offsets)
 {
+    auto isLine = [](const TObjekt* o) { return o && o->Kind == KindLine; };
+    for (TObjekt* o : list) {
+        std::erase_if(o->Links, isLine);
+        if (isLine(o->StartPad))
+            o->StartPad = nullptr;
+        if (isLine(o->EndPad))
+            o->EndPad = nullptr;
+    }
     for (int i = 0; i < list.Count(); ++i) {
         const TObjekt& line = *list[i];
         if (line.Kind != KindLine)
@@ -455,8 +464,7 @@ void ReplaceOldLines(TObjektList& list, TOffsets& offsets)
         track->Groups = line.Groups;
         track->Closed = 1;
         offsets[track.get()] = offsets[&line];
-        list.Delete(i);
-        list.Insert(i, std::move(track));
+        list.Replace(i, std::move(track));
     }
 }
 
