@@ -40,17 +40,19 @@ struct TOldLayout {
     bool SwapCopper;     // copper layers 1 and 3 were the other way round
 };
 
-// clang-format off
+using enum TNumber;
+using enum TLinkBlock;
+constexpr bool Y = true, N = false;
+
 constexpr TOldLayout Layouts[] = {
-//   ver rec  counts           points           groups text   name   padpts strokes via    links                   ends   swap
-    {0,  49,  TNumber::Int16,  TNumber::Int16,  false, false, false, false, false,  false, TLinkBlock::None,       false, true},
-    {1,  49,  TNumber::Int16,  TNumber::Int16,  false, false, false, false, false,  false, TLinkBlock::None,       false, true},
-    {2,  49,  TNumber::Int16,  TNumber::Int16,  true,  false, false, false, false,  false, TLinkBlock::None,       false, true},
-    {3,  74,  TNumber::Int32,  TNumber::Int32,  true,  false, false, false, false,  true,  TLinkBlock::Pads,       false, true},
-    {4,  75,  TNumber::Int32,  TNumber::Int32,  true,  true,  false, false, true,   true,  TLinkBlock::PadsAndSmd, true,  false},
-    {5,  77,  TNumber::Int32,  TNumber::Single, true,  true,  true,  true,  true,   false, TLinkBlock::PadsAndSmd, true,  false},
+//   ver rec  counts points  groups text name padpts strokes via links       ends swap
+    {0,  49,  Int16, Int16,  N,     N,   N,   N,     N,      N,  None,       N,   Y},
+    {1,  49,  Int16, Int16,  N,     N,   N,   N,     N,      N,  None,       N,   Y},
+    {2,  49,  Int16, Int16,  Y,     N,   N,   N,     N,      N,  None,       N,   Y},
+    {3,  74,  Int32, Int32,  Y,     N,   N,   N,     N,      Y,  Pads,       N,   Y},
+    {4,  75,  Int32, Int32,  Y,     Y,   N,   N,     Y,      Y,  PadsAndSmd, Y,   N},
+    {5,  77,  Int32, Single, Y,     Y,   Y,   Y,     Y,      N,  PadsAndSmd, Y,   N},
 };
-// clang-format on
 
 // Board records of versions 3, 4 and 5; versions 0 to 2 have none.
 int BoardRecordSizeOf(int version) { return version == 3 ? 482 : version == 4 ? 490 : BoardRecordSize; }
@@ -510,7 +512,10 @@ void CheckNumbers(const pf::BinaryReader& r, const TObjektList& list, const TOff
 
 // --- Board records ---
 
-int32_t ScaledLength(int32_t v) { return static_cast<int32_t>(std::clamp<int64_t>(int64_t(v) * 100, INT32_MIN, INT32_MAX)); }
+int32_t ScaledLength(int32_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(v) * 100, INT32_MIN, INT32_MAX));
+}
 
 // The fields versions 3, 4 and 5 stored in old units.
 void ConvertBoardUnits(TPlatineSettings& p)
