@@ -326,6 +326,8 @@ void TForm1::ProjectRead(int, bool)
 {
     RenumberGroups(G.Objekte, true);
     UpdateBoardThumbnail();
+    for (const auto& hook : ProjectReadHooks)
+        hook();
     UpdateCommandStates();
     ConvertTextsAllBoards(TextDialogProps, logicalDpiX());
 }
