@@ -66,7 +66,11 @@ TEST_F(PrintCommandsTest, WithoutPrinterTheCommandSaysSoAndPrintsToPdf)
         EXPECT_FLOAT_EQ((*d.PrintList)[0]->Pos.x, 10000) << "the copy is in print units";
         EXPECT_EQ(d.Options.BoardWidth, G.PlatineWidth / 10);
         EXPECT_EQ(d.Options.InfoText, " [" + f().TabSet->tabText(0).trimmed() + "]");
+        d.show();
+        QApplication::processEvents();
+        Shot(d, "print_dialog_from_window.png");
         d.B_Print->click();
+        d.hide();
     });
     EXPECT_TRUE(opened);
     ASSERT_GE(messages.requests().size(), 1u);
