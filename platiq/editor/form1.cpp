@@ -331,6 +331,8 @@ void TForm1::ProjectRead(int version, bool)
         ZoomToBoard();
     RenumberGroups(G.Objekte, true);
     UpdateBoardThumbnail();
+    for (const auto& hook : ProjectReadHooks)
+        hook();
     UpdateCommandStates();
     ConvertTextsAllBoards(TextDialogProps, logicalDpiX());
 }
