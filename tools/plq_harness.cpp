@@ -16,6 +16,11 @@
 //                                            the board printed with the default print options (every
 //                                            layer it has, 1:1, info line) on an A4 page of a PDF file
 //
+// IN may be a project of any version from 0 on: older versions are converted
+// on reading (dump lists their TrueType texts as TTTEXT; the other commands
+// turn them into vector texts as the program does). What is written is
+// always version 6.
+//
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
@@ -29,6 +34,7 @@
 #include "platiq/model/objekt.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/project_file.h"
+#include "platiq/model/vector_text.h"
 #include "platiq/model/view_state.h"
 #include "tools/plq_fixtures.h"
 
@@ -215,6 +221,22 @@ void Dump(QTextStream& out, const TProjectData& d)
 }
 
 // --- commands ---
+
+// What the main window does with an old project once it is read: its
+// TrueType texts become vector texts, through the text dialog's values at the
+// resolution of a common screen. Version-6 files go through untouched, so
+// that they write back byte for byte.
+class HarnessWindow : public TBoardWindow {
+public:
+    void ProjectRead(int version, bool) override
+    {
+        if (version < MaxFileVersion)
+            ConvertTextsAllBoards(textDialog_, 96);
+    }
+
+private:
+    TTextProps textDialog_;
+};
 
 // Reads the project and makes board `board` current (-1: the stored one).
 int OpenBoard(const QString& path, int board)
@@ -449,6 +471,8 @@ int main(int argc, char** argv)
     const std::unique_ptr<QCoreApplication> app =
         gui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     G.Language = 1;  // messages for the console in English
+    HarnessWindow window;
+    SetBoardWindow(&window);
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return Usage();
