@@ -12,17 +12,29 @@
 //                                            the board as the board view shows it, anti-aliased,
 //                                            with the default colours and every layer shown, at
 //                                            P pixels per millimetre (default 10)
+//   plq-harness print IN.plq6 OUT.pdf [--board N]
+//                                            the board printed with the default print options (every
+//                                            layer it has, 1:1, info line) on an A4 page of a PDF file
+//
+// IN may be a project of any version from 0 on: older versions are converted
+// on reading (dump lists their TrueType texts as TTTEXT; the other commands
+// turn them into vector texts as the program does). What is written is
+// always version 6.
 //
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
+#include "platform/ini_file.h"
+#include "platform/numeric.h"
 #include "platform/save_file.h"
 #include "platform/scoped_value.h"
 #include "platiq/cam/gerber_export.h"
+#include "platiq/cam/print_painter.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/project_file.h"
+#include "platiq/model/vector_text.h"
 #include "platiq/model/view_state.h"
 #include "tools/plq_fixtures.h"
 
@@ -210,6 +222,22 @@ void Dump(QTextStream& out, const TProjectData& d)
 
 // --- commands ---
 
+// What the main window does with an old project once it is read: its
+// TrueType texts become vector texts, through the text dialog's values at the
+// resolution of a common screen. Version-6 files go through untouched, so
+// that they write back byte for byte.
+class HarnessWindow : public TBoardWindow {
+public:
+    void ProjectRead(int version, bool) override
+    {
+        if (version < MaxFileVersion)
+            ConvertTextsAllBoards(textDialog_, 96);
+    }
+
+private:
+    TTextProps textDialog_;
+};
+
 // Reads the project and makes board `board` current (-1: the stored one).
 int OpenBoard(const QString& path, int board)
 {
@@ -368,6 +396,39 @@ int RenderCommand(const QStringList& args)
     return ExitOk;
 }
 
+int PrintCommand(const QStringList& args)
+{
+    int board = -1;
+    if (args.size() == 4) {
+        bool number = false;
+        board = args[3].toInt(&number);
+        if (args[2] != QLatin1String("--board") || !number || board < 0)
+            return ExitUsage;
+    } else if (args.size() != 2) {
+        return ExitUsage;
+    }
+    if (const int opened = OpenBoard(args[0], board); opened != ExitOk)
+        return opened;
+    // As the print dialog opens for a board the first time, without settings.
+    TPrintOptions options;
+    ReadPrintSettings(pf::IniFile(), options);
+    options.Layers = PossiblePrintLayers(G.Objekte).Layers;
+    options.BoardWidth = num::rndClamp(G.PlatineWidth * G.PrintFactor);
+    options.BoardHeight = num::rndClamp(G.PlatineHeight * G.PrintFactor);
+    options.InfoText = PrintInfoText(args[0], TabCaption(Project.CurrentPlatine));
+    TObjektList copy;
+    MakePrintCopy(copy, G.Objekte);
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    try {
+        PrintToPdf(args[1], options, copy, TPrintCalibration(), a4, PrintJobTitle(args[0]));
+    } catch (const pf::Error& e) {
+        err() << "plq-harness: " << e.message() << '\n';
+        err().flush();
+        return ExitWriteFailed;
+    }
+    return ExitOk;
+}
+
 struct Command {
     const char* name;
     int minArguments;
@@ -384,6 +445,7 @@ const std::vector<Command>& Commands()
         {"sample", 1, 2, "sample OUT.plq6 [ELEMENTS]", Sample},
         {"gerber", 2, 4, "gerber IN.plq6 OUTDIR [--board N]", GerberCommand},
         {"render", 2, 6, "render IN.plq6 OUT.png [--board N] [--ppmm P]", RenderCommand},
+        {"print", 2, 4, "print IN.plq6 OUT.pdf [--board N]", PrintCommand},
     };
     return commands;
 }
@@ -401,14 +463,16 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    // Pictures may hold texts, which need the font engine of a GUI
+    // Pictures and prints may hold texts, which need the font engine of a GUI
     // application; it runs without a display.
-    const bool render = argc > 1 && QByteArray(argv[1]) == "render";
-    if (render && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    const bool gui = argc > 1 && (QByteArray(argv[1]) == "render" || QByteArray(argv[1]) == "print");
+    if (gui && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
-        render ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+        gui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     G.Language = 1;  // messages for the console in English
+    HarnessWindow window;
+    SetBoardWindow(&window);
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return Usage();

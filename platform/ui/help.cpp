@@ -44,20 +44,21 @@ private:
 
 }  // namespace
 
+void ShowHelpPage(QWidget* parent, const QString& caption, const QString& page, int language)
+{
+    const QString file = ProgramDir() + QStringLiteral("help/") + page + QStringLiteral(".html");
+    if (QFile::exists(file))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    else
+        showMessage(parent, caption,
+                    Tr3(language, "Die Hilfe ist nicht installiert.", "The help is not installed.",
+                        "L’aide n’est pas installée."));
+}
+
 void InstallHelpButton(QWidget* dialog, std::function<void()> request)
 {
     dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, true);
     dialog->installEventFilter(new HelpFilter(dialog, std::move(request)));
-}
-
-void OpenHelpTopic(QWidget* parent, int topic, const QString& caption, int language)
-{
-    const QString page = ProgramDir() + QStringLiteral("help/%1.html").arg(topic);
-    if (QFile::exists(page) && QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        return;
-    showMessage(parent, caption,
-                Tr3(language, "Die Hilfe ist nicht installiert.", "The help is not installed.",
-                    "L’aide n’est pas installée."));
 }
 
 }  // namespace pf::ui

@@ -52,4 +52,15 @@ QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const QString& okText, QPushButton
     return row;
 }
 
+void StackOkCancelDialog(QDialog* dialog, std::initializer_list<QWidget*> groups, QPushButton*& ok,
+                         QPushButton*& cancel)
+{
+    QHBoxLayout* buttons = MakeOkCancelRow(dialog, QStringLiteral("&OK"), ok, cancel);
+    auto* top = new QVBoxLayout(dialog);
+    for (QWidget* g : groups)
+        top->addWidget(g);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 }  // namespace plq

@@ -2,6 +2,8 @@
 // Pieces the board editor's small dialogs share.
 #include <QString>
 
+#include <initializer_list>
+
 class QCheckBox;
 class QDialog;
 class QGroupBox;
@@ -29,5 +31,10 @@ TAutoNumberGroup MakeAutoNumberGroup(QWidget* parent);
 
 // OK (the default button, accepts) and Cancel (rejects), right-aligned.
 QHBoxLayout* MakeOkCancelRow(QDialog* dialog, const QString& okText, QPushButton*& ok, QPushButton*& cancel);
+
+// The dialog's layout: its group boxes from top to bottom, then an OK and a
+// Cancel button below; the dialog keeps the size its contents need.
+void StackOkCancelDialog(QDialog* dialog, std::initializer_list<QWidget*> groups, QPushButton*& ok,
+                         QPushButton*& cancel);
 
 }  // namespace plq

@@ -5,12 +5,14 @@
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/language.h"
+#include "platform/ui/message_box.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/color_schemes.h"
 #include "platiq/editor/group_ids.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/objekt_list.h"
+#include "platiq/model/old_project_file.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/undo.h"
 #include "shared/info_dlg.h"
@@ -314,18 +316,25 @@ void TForm1::BoardSwitched()
     VScalePaintbox->invalidate();
 }
 
-void TForm1::ProjectRead(int, bool)
+void TForm1::ProjectRead(int version, bool)
 {
+    // The first versions stored no view of their one board.
+    if (version <= 2)
+        ZoomToBoard();
     RenumberGroups(G.Objekte, true);
     UpdateBoardThumbnail();
+    for (const auto& hook : ProjectReadHooks)
+        hook();
     UpdateCommandStates();
     ConvertTextsAllBoards(TextDialogProps, logicalDpiX());
 }
 
-void TForm1::ProjectLoaded(int, bool)
+void TForm1::ProjectLoaded(int version, bool)
 {
     RepaintBoard();
     RepaintRulers();
+    if (version <= 3)
+        pf::ui::showMessage(this, QStringLiteral("Platiq"), OldVersionNotice(), pf::ui::MsgIcon::Warning);
     UpdateTemplateButtons();
 }
 

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -240,6 +241,10 @@ public:
     void BoardsChanged() override;
     void ProjectRead(int version, bool appended) override;
     void ProjectLoaded(int version, bool appended) override;
+    // Called when a project was read, before the command states are
+    // refreshed: dialogs outside the editor reset what belongs to a project
+    // (the print origin).
+    std::vector<std::function<void()>> ProjectReadHooks;
 
     // --- Controls (names of the form) ---
     QAction* Action(const QString& name) const;

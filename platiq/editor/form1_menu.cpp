@@ -2,9 +2,8 @@
 // their texts in the three languages, and which commands can act now.
 #include "platiq/editor/form1.h"
 
-#include "platform/folders.h"
 #include "platform/language.h"
-#include "platform/ui/message_box.h"
+#include "platform/ui/help.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/form1_texts.h"
 #include "platiq/editor/toolbar_glyphs.h"
@@ -17,9 +16,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,7 +24,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -220,15 +216,8 @@ void TForm1::BuildMenus()
     AddAction(options, "Zoomvorher1", [this] { Zoomvorher2Click(); });
 
     QMenu* help = AddMenu(nullptr, "Info1");
-    AddAction(help, "Index1", [this] {
-        const QString index = pf::ProgramDir() + QStringLiteral("help/index.html");
-        if (QFile::exists(index))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(index));
-        else
-            pf::ui::showMessage(this, QStringLiteral("Platiq"),
-                                pf::Tr3(G.Language, "Die Hilfe ist nicht installiert.", "The help is not installed.",
-                                        "L’aide n’est pas installée."));
-    }, QKeySequence(Qt::Key_F1));
+    AddAction(help, "Index1", [this] { pf::ui::ShowHelpPage(this, QStringLiteral("Platiq"), "index", G.Language); },
+              QKeySequence(Qt::Key_F1));
     AddAction(help, "InternetUpdate1");
     AddAction(help, "Info2");
 }

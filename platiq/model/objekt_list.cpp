@@ -44,6 +44,14 @@ std::unique_ptr<TObjekt> TObjektList::Extract(int index)
     return obj;
 }
 
+std::unique_ptr<TObjekt> TObjektList::Replace(int index, std::unique_ptr<TObjekt> obj)
+{
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("TObjektList::Replace: index out of range");
+    std::swap(items_[static_cast<size_t>(index)], obj);
+    return obj;
+}
+
 void TObjektList::Delete(int index)
 {
     std::unique_ptr<TObjekt> obj = Extract(index);

@@ -70,6 +70,9 @@ public:
     // elements keep their references to it: put it back into this list, or
     // call DropReferencesTo before freeing it.
     std::unique_ptr<TObjekt> Extract(int index);
+    // Puts `obj` in the place of element `index` and hands that element to
+    // the caller. References to it stay as they are, as with Extract.
+    std::unique_ptr<TObjekt> Replace(int index, std::unique_ptr<TObjekt> obj);
     // Removes and frees the element, clearing every reference to it.
     void Delete(int index);
     // Deletes every element for which `doomed` holds, in one pass; returns

@@ -4,6 +4,7 @@
 // dialog, autorouter panel, progress window and the small modal dialogs).
 // The panels register themselves when they are created; until then every
 // service here does nothing, so the model works without any window.
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -111,6 +112,9 @@ public:
     // and the board record then keeps its own values.
     virtual bool GetSide(int /*side*/, TTemplateSide& /*out*/) const { return false; }
     virtual void SetSide(int /*side*/, const TTemplateSide& /*values*/) {}
+    // The picture of a side; null when the side has none (the print dialog
+    // prints it under the copper).
+    virtual QImage Bitmap(int /*side*/) const { return {}; }
 };
 
 // The autorouter panel.

@@ -6,7 +6,9 @@
 #include "platform/language.h"
 #include "platform/read_file.h"
 #include "platform/save_file.h"
+#include "platiq/model/old_project_file.h"
 #include "platiq/model/panel_services.h"
+#include "platiq/model/project_file_io.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,23 +18,7 @@
 
 namespace plq {
 
-namespace {
-
-constexpr int ElementHeaderSize = 77;
-constexpr int BoardRecordSize = 499;
-// Header, both strings, group count and one more count at the least.
-constexpr qint64 MinElementSize = ElementHeaderSize + 4 + 4 + 4;
-constexpr qint64 MinBoardSize = 1 + MaxBoardName + BoardRecordSize + 4;
-
-TOldProjectReader& OldReader()
-{
-    static TOldProjectReader reader;
-    return reader;
-}
-
-QString Quoted(const QString& path) { return u'"' + QFileInfo(path).fileName() + u'"'; }
-
-// --- Reading ---
+namespace fileio {
 
 [[noreturn]] void FailAt(const pf::BinaryReader& r, qint64 offset, const QString& what)
 {
@@ -50,7 +36,6 @@ int32_t ReadCount(pf::BinaryReader& r, qint64 bytesEach, const char* what)
     return n;
 }
 
-// An int32 length and that many bytes; 0 or less is the empty string.
 QString ReadElementString(pf::BinaryReader& r)
 {
     const qint64 at = r.pos();
@@ -62,7 +47,6 @@ QString ReadElementString(pf::BinaryReader& r)
     return r.cp1252(n);
 }
 
-// A length byte and `capacity` character bytes.
 QString ReadShortString(pf::BinaryReader& r, int capacity)
 {
     const qint64 at = r.pos();
@@ -74,13 +58,6 @@ QString ReadShortString(pf::BinaryReader& r, int capacity)
     return s;
 }
 
-void WriteElementString(pf::BinaryWriter& w, const QString& s)
-{
-    const QByteArray b = pf::toCp1252(s).left(MaxElementString);
-    w.i32(static_cast<int32_t>(b.size()));
-    w.bytes(b);
-}
-
 void WriteShortString(pf::BinaryWriter& w, const QString& s, int capacity)
 {
     const QByteArray b = pf::toCp1252(s).left(capacity);
@@ -89,27 +66,24 @@ void WriteShortString(pf::BinaryWriter& w, const QString& s, int capacity)
     w.zeros(capacity - b.size());
 }
 
-// --- Field layouts, one description for reading and writing ---
+}  // namespace fileio
 
-// Reads each field in place; list references are skipped.
-struct TFieldReader {
-    pf::BinaryReader& r;
-    void u8(uint8_t& v) { v = r.u8(); }
-    void i16(int16_t& v) { v = r.i16(); }
-    void i32(int32_t& v) { v = r.i32(); }
-    void u32(uint32_t& v) { v = r.u32(); }
-    void f32(float& v) { v = r.f32(); }
-    void f64(double& v) { v = r.f64(); }
-    void listReference() { r.skip(4); }
-    template <size_t N>
-    void bytes(std::array<uint8_t, N>& v)
-    {
-        for (uint8_t& b : v)
-            b = r.u8();
-    }
-    void shortString(QString& v, int capacity) { v = ReadShortString(r, capacity); }
-    void elementString(QString& v) { v = ReadElementString(r); }
-};
+using namespace fileio;
+
+namespace {
+
+// Header, both strings, group count and one more count at the least.
+constexpr qint64 MinElementSize = ElementHeaderSize + 4 + 4 + 4;
+constexpr qint64 MinBoardSize = 1 + MaxBoardName + BoardRecordSize + 4;
+
+QString Quoted(const QString& path) { return u'"' + QFileInfo(path).fileName() + u'"'; }
+
+void WriteElementString(pf::BinaryWriter& w, const QString& s)
+{
+    const QByteArray b = pf::toCp1252(s).left(MaxElementString);
+    w.i32(static_cast<int32_t>(b.size()));
+    w.bytes(b);
+}
 
 // Writes each field; list references are written as 0.
 struct TFieldWriter {
@@ -131,42 +105,6 @@ struct TFieldWriter {
     void elementString(const QString& v) { WriteElementString(w, v); }
 };
 
-// The 77-byte element header.
-template <typename IO, typename Obj>
-void ElementHeaderFields(IO& io, Obj& o)
-{
-    io.u8(o.Kind);
-    io.f32(o.Pos.x);
-    io.f32(o.Pos.y);
-    io.f32(o.Size1);
-    io.f32(o.Size2);
-    io.i32(o.Width);
-    io.u8(o.Selected);
-    io.u8(o.Layer);
-    io.u8(o.Form);
-    io.listReference();  // Points
-    io.i16(o.ComponentId);
-    io.u8(o.Mark);
-    io.i32(o.Spokes);
-    io.listReference();  // Groups
-    io.u8(o.Reserved1);
-    io.u8(o.Fill);
-    io.i32(o.Clearance);
-    io.listReference();  // Links
-    io.u8(o.Autorouted);
-    io.u8(o.Thermal);
-    io.u8(o.AutoHatch);
-    io.u8(o.KeepOut);
-    io.i32(o.Param);
-    io.u8(o.Via);
-    io.u8(o.SolderMask);
-    io.bytes(o.Reserved2);
-    io.u32(o.ThermalMarker);
-    io.bytes(o.Reserved3);
-    io.u8(o.MaskOnly);
-    io.bytes(o.Reserved4);
-}
-
 // Pick-and-place data behind a component's identifier label.
 template <typename IO, typename Obj>
 void ComponentBlockFields(IO& io, Obj& o)
@@ -180,37 +118,6 @@ void ComponentBlockFields(IO& io, Obj& o)
     io.u8(o.PlaceSet);
 }
 
-// The 499-byte board record.
-template <typename IO, typename Record>
-void BoardRecordFields(IO& io, Record& p)
-{
-    io.listReference();  // the element list
-    io.i32(p.PlatineWidth);
-    io.i32(p.PlatineHeight);
-    io.bytes(p.AutoMasse);
-    io.f64(p.Raster);
-    io.f64(p.Zoom);
-    io.i32(p.ScrollX);
-    io.i32(p.ScrollY);
-    io.i32(p.ActiveLayer);
-    io.bytes(p.LayerVisible);
-    io.u8(p.Vorlage1Shown);
-    io.u8(p.Vorlage2Shown);
-    io.shortString(p.Vorlage1File, MaxTemplateFile);
-    io.shortString(p.Vorlage2File, MaxTemplateFile);
-    io.i32(p.Vorlage1Dpi);
-    io.i32(p.Vorlage2Dpi);
-    io.i32(p.Vorlage1OffsetX);
-    io.i32(p.Vorlage2OffsetX);
-    io.i32(p.Vorlage1OffsetY);
-    io.i32(p.Vorlage2OffsetY);
-    io.u32(p.Vorlage1Color);
-    io.u32(p.Vorlage2Color);
-    io.i32(p.Nullpunkt.x);
-    io.i32(p.Nullpunkt.y);
-    io.u8(p.InnerLayers);
-}
-
 void ReadPoints(pf::BinaryReader& r, std::vector<TFPoint>& points, int32_t count)
 {
     points.resize(size_t(count));
@@ -219,9 +126,6 @@ void ReadPoints(pf::BinaryReader& r, std::vector<TFPoint>& points, int32_t count
         p.y = r.f32();
     }
 }
-
-// Elements the cleaning removes anyway; their numbers are never used.
-bool Doomed(const TObjekt& o) { return o.Kind == 0 || o.Kind > KindSmdPad || o.Layer == 0 || o.Layer > 7; }
 
 void ReadElement(pf::BinaryReader& r, TObjekt& o)
 {
@@ -267,8 +171,20 @@ TObjekt* ElementAt(pf::BinaryReader& r, const TObjektList& list, int32_t index, 
     return index < 0 ? nullptr : list[index];
 }
 
-// Both ring angles below 1000 come from files that kept whole degrees.
-void ScaleOldRingAngles(pf::BinaryReader& r, TObjekt& o, qint64 at)
+// The view divides by these; what is read is checked as what is written.
+bool BoardSizeFine(const TPlatineSettings& p)
+{
+    return p.PlatineWidth >= 1 && p.PlatineWidth <= CoordinateLimit && p.PlatineHeight >= 1 &&
+           p.PlatineHeight <= CoordinateLimit;
+}
+
+bool GridFine(double raster) { return raster > 0 && raster <= CoordinateLimit; }
+
+}  // namespace
+
+bool fileio::Doomed(const TObjekt& o) { return o.Kind == 0 || o.Kind > KindSmdPad || o.Layer == 0 || o.Layer > 7; }
+
+void fileio::ScaleOldRingAngles(pf::BinaryReader& r, TObjekt& o, qint64 at)
 {
     if (o.Kind != KindRing || o.Spokes >= 1000 || o.Width >= 1000)
         return;
@@ -280,26 +196,64 @@ void ScaleOldRingAngles(pf::BinaryReader& r, TObjekt& o, qint64 at)
     o.Width = static_cast<int32_t>(stop);
 }
 
-// The view divides by these; what is read is checked as what is written.
-bool BoardSizeFine(const TPlatineSettings& p)
+void fileio::CheckBoardRecord(const pf::BinaryReader& r, qint64 at, const TPlatineSettings& p)
 {
-    return p.PlatineWidth >= 1 && p.PlatineWidth <= CoordinateLimit && p.PlatineHeight >= 1 &&
-           p.PlatineHeight <= CoordinateLimit;
-}
-
-bool GridFine(double raster) { return raster > 0 && raster <= CoordinateLimit; }
-
-void ReadBoardRecord(pf::BinaryReader& r, TPlatine& p)
-{
-    const qint64 at = r.pos();
-    TFieldReader io{r};
-    BoardRecordFields(io, p);
     if (!BoardSizeFine(p))
         FailAt(r, at, QStringLiteral("board size %1 x %2").arg(p.PlatineWidth).arg(p.PlatineHeight));
     if (!GridFine(p.Raster))
         FailAt(r, at, QStringLiteral("grid %1").arg(p.Raster));
     if (!std::isfinite(p.Zoom))
         FailAt(r, at, QStringLiteral("zoom %1").arg(p.Zoom));
+}
+
+void fileio::ReadTrailer(pf::BinaryReader& r, TProjectData& data)
+{
+    const int32_t boards = static_cast<int32_t>(data.Boards.size());
+    const qint64 at = r.pos();
+    data.CurrentIndex = r.i32();
+    if (data.CurrentIndex < 0 || data.CurrentIndex >= boards)
+        FailAt(r, at, QStringLiteral("current board %1 of %2 boards").arg(data.CurrentIndex).arg(boards));
+    data.Info.Title = ReadShortString(r, MaxInfoString);
+    data.Info.Author = ReadShortString(r, MaxInfoString);
+    data.Info.Company = ReadShortString(r, MaxInfoString);
+    const qint64 commentAt = r.pos();
+    const int32_t comment = r.i32();
+    if (comment < 0 || comment > MaxComment)
+        FailAt(r, commentAt, QStringLiteral("comment of %1 bytes, at most %2 allowed").arg(comment).arg(MaxComment));
+    data.Info.Comment = r.cp1252(comment);
+}
+
+TFileResult fileio::SaveFailed(const QString& path, const pf::Error& e)
+{
+    TFileResult result;
+    result.Caption = pf::Tr3(G.Language, "Speichern", "Save", "Enregistrer");
+    result.Message = Quoted(path) +
+                     pf::Tr3(G.Language, " kann nicht gespeichert werden.", " can not be saved.",
+                             " ne peut pas être enregistré.") +
+                     u'\r' + e.message();
+    result.Detail = e.message();
+    return result;
+}
+
+void fileio::CheckListForWriting(const TObjektList& list, const QString& owner, bool selectedOnly)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        const TObjekt& o = *list[i];
+        if (Doomed(o) || (selectedOnly && !o.Selected))
+            continue;
+        if (const char* problem = ElementNumberProblem(o))
+            throw pf::FormatError(QStringLiteral("element %1 of %2: %3").arg(i).arg(owner, QLatin1String(problem)), -1);
+    }
+}
+
+namespace {
+
+void ReadBoardRecord(pf::BinaryReader& r, TPlatine& p)
+{
+    const qint64 at = r.pos();
+    TFieldReader io{r};
+    BoardRecordFields(io, p);
+    CheckBoardRecord(r, at, p);
 }
 
 std::unique_ptr<TProjectData> ReadProjectV6(pf::BinaryReader& r)
@@ -315,18 +269,7 @@ std::unique_ptr<TProjectData> ReadProjectV6(pf::BinaryReader& r)
         ReadObjektListV6(r, board.Platine.ObjektList);
         CleanObjektList(board.Platine.ObjektList);
     }
-    const qint64 at = r.pos();
-    data->CurrentIndex = r.i32();
-    if (data->CurrentIndex < 0 || data->CurrentIndex >= boards)
-        FailAt(r, at, QStringLiteral("current board %1 of %2 boards").arg(data->CurrentIndex).arg(boards));
-    data->Info.Title = ReadShortString(r, MaxInfoString);
-    data->Info.Author = ReadShortString(r, MaxInfoString);
-    data->Info.Company = ReadShortString(r, MaxInfoString);
-    const qint64 commentAt = r.pos();
-    const int32_t comment = r.i32();
-    if (comment < 0 || comment > MaxComment)
-        FailAt(r, commentAt, QStringLiteral("comment of %1 bytes, at most %2 allowed").arg(comment).arg(MaxComment));
-    data->Info.Comment = r.cp1252(comment);
+    ReadTrailer(r, *data);
     for (TBoard& board : data->Boards)
         FixPadLayers(board.Platine.ObjektList);
     return data;
@@ -385,14 +328,7 @@ void CheckBoardForWriting(const TBoardImage& b)
     const TPlatineSettings& p = b.Settings;
     if (!BoardSizeFine(p) || !GridFine(p.Raster) || !std::isfinite(p.Zoom))
         throw pf::FormatError(QStringLiteral("board \"%1\" has a size or grid that cannot be stored").arg(b.Name), -1);
-    for (int i = 0; i < b.Objekte.Count(); ++i) {
-        const TObjekt& o = *b.Objekte[i];
-        if (Doomed(o))
-            continue;
-        if (const char* problem = ElementNumberProblem(o))
-            throw pf::FormatError(
-                QStringLiteral("element %1 of board \"%2\": %3").arg(i).arg(b.Name, QLatin1String(problem)), -1);
-    }
+    CheckListForWriting(b.Objekte, QStringLiteral("board \"%1\"").arg(b.Name), false);
 }
 
 QByteArray WriteProjectImage(const std::vector<TBoardImage>& boards, int32_t current, const TProjectInfo& info)
@@ -532,8 +468,6 @@ TFileResult CheckProjectFile(const QString& path)
 
 // --- Reading ---
 
-void SetOldProjectReader(TOldProjectReader reader) { OldReader() = std::move(reader); }
-
 std::unique_ptr<TProjectData> ParseProject(QByteArrayView bytes, const QString& fileName)
 {
     pf::BinaryReader r(bytes, fileName);
@@ -544,12 +478,7 @@ std::unique_ptr<TProjectData> ParseProject(QByteArrayView bytes, const QString& 
         FailAt(r, 0, QStringLiteral("made by a newer version (%1)").arg(check.Version));
     if (check.Version == MaxFileVersion)
         return ReadProjectV6(r);
-    if (!OldReader())
-        FailAt(r, 0, QStringLiteral("version %1 files are not supported yet").arg(check.Version));
-    auto data = OldReader()(r, check.Version);
-    if (!data || data->Boards.empty() || data->CurrentIndex < 0 ||
-        data->CurrentIndex >= static_cast<int32_t>(data->Boards.size()))
-        FailAt(r, 0, QStringLiteral("version %1 file without a usable board").arg(check.Version));
+    auto data = ReadOldProject(r, check.Version);
     data->Version = check.Version;
     return data;
 }
@@ -560,15 +489,6 @@ TLoadResult ReadProjectBytes(QByteArrayView bytes, const QString& fileName)
     THeaderCheck check;
     if (const QString problem = HeaderProblem(bytes, fileName, check); !problem.isEmpty())
         return Refused(caption, problem);
-    if (check.Version < MaxFileVersion && !OldReader()) {
-        const QString n = QString::number(check.Version);
-        return Refused(caption,
-                       CannotLoadMessage(fileName,
-                                         pf::Tr3(G.Language, "Dateien der Version %1 werden noch nicht unterstützt.",
-                                                 "Files of version %1 are not supported yet.",
-                                                 "Les fichiers de la version %1 ne sont pas encore pris en charge.")
-                                             .arg(n)));
-    }
     TLoadResult result;
     try {
         result.Data = ParseProject(bytes, fileName);
@@ -824,13 +744,7 @@ TFileResult SaveProject(const QString& path)
     try {
         pf::saveFileAtomically(path, WriteCurrentProject());
     } catch (const pf::Error& e) {
-        result.Caption = pf::Tr3(G.Language, "Speichern", "Save", "Enregistrer");
-        result.Message = Quoted(path) +
-                         pf::Tr3(G.Language, " kann nicht gespeichert werden.", " can not be saved.",
-                                 " ne peut pas être enregistré.") +
-                         u'\r' + e.message();
-        result.Detail = e.message();
-        return result;
+        return SaveFailed(path, e);
     }
     if (!Project.AutoSaving) {
         // A backup copy leaves the project as unsaved as it was.

@@ -1,8 +1,8 @@
 #pragma once
 // The project file (".plq6"): all boards with their elements and view
 // settings plus the project information, little-endian. Version 6 is read
-// and written here; older versions are accepted by the header check and
-// handed to the old-version reader once one is registered.
+// and written here; versions 0 to 5 are read and converted by the old-version
+// reader (old_project_file.h) and never written.
 //
 // A project is always read completely into a new project aside; only a
 // complete and valid one is handed over, so a damaged file never leaves a
@@ -14,7 +14,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,10 +81,6 @@ TLoadResult ReadProjectFile(const QString& path);
 TLoadResult ReadProjectBytes(QByteArrayView bytes, const QString& fileName);
 // The parser itself: throws pf::FormatError for anything it cannot read.
 std::unique_ptr<TProjectData> ParseProject(QByteArrayView bytes, const QString& fileName = {});
-
-// Versions 0 to 5. The reader gets the bytes after the header.
-using TOldProjectReader = std::function<std::unique_ptr<TProjectData>(pf::BinaryReader& reader, int version)>;
-void SetOldProjectReader(TOldProjectReader reader);
 
 // Hands a project read aside to the program: it replaces the open project,
 // or with `append` its boards are added behind the open ones and the last of

@@ -3,9 +3,13 @@
 #include "form1_test_support.h"
 #include "platform/ui/message_box.h"
 #include "platiq/model/objekt.h"
+#include "platiq/model/old_project_file.h"
 #include "platiq/model/project_file.h"
 #include "support/test_support.h"
 #include "tools/plq_fixtures.h"
+#include "tools/plq_old_files.h"
+
+#include "shared/scroll_box_ex.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -531,4 +535,54 @@ TEST_F(FileCommandTest, TheAutosaveTimerFollowsTheSettings)
     EXPECT_EQ(f.AutoSaveTimer()->interval(), 120000);
     f.SetAutoSave(true, 0);
     EXPECT_EQ(f.AutoSaveTimer()->interval(), 60000) << "a broken interval does not write without pause";
+}
+
+TEST_F(FileCommandTest, OldProjectsAreConvertedWithANoticeUpToVersion3)
+{
+    TForm1& f = Open(1);
+    // An old board of 300 x 200 mm with a TrueType text.
+    plq_old::OldBoard board;
+    board.Width = 30000;
+    board.Height = 20000;
+    plq_old::OldElement text;
+    text.Kind = KindTrueTypeText;
+    text.Layer = 2;
+    text.X = 1000;
+    text.Y = 1000;
+    text.Width = -20;
+    text.Text = "ALT";
+    board.Elements = {text};
+    for (int version = 0; version <= 5; ++version) {
+        SCOPED_TRACE(version);
+        plq_old::OldProject project;
+        project.Version = version;
+        project.Boards = {board};
+        const QString path = Path(QStringLiteral("alt%1.plq").arg(version));
+        bt_test::writeAll(path, plq_old::OldProjectFile(project));
+        G.Zoom = 1;
+        ScopedMsgResponder answers;
+        ASSERT_TRUE(f.OpenProjectFile(path, false));
+        if (version <= 3) {
+            ASSERT_EQ(answers.requests().size(), 1u);
+            const MsgRequest& r = answers.requests()[0];
+            EXPECT_EQ(r.caption, "Platiq");
+            EXPECT_EQ(r.icon, pf::ui::MsgIcon::Warning);
+            EXPECT_EQ(r.text, OldVersionNotice());
+            EXPECT_TRUE(r.text.startsWith("This layout was create with an older version.\r\r"));
+        } else {
+            EXPECT_TRUE(answers.requests().empty());
+        }
+        ASSERT_EQ(G.Objekte.Count(), 1);
+        EXPECT_EQ(G.Objekte[0]->Kind, KindText) << "the TrueType text became a vector text";
+        EXPECT_EQ(G.Objekte[0]->Text, "ALT");
+        EXPECT_EQ(G.Objekte[0]->Layer, 2);
+        EXPECT_EQ(G.PlatineWidth, 3000000);
+        EXPECT_EQ(G.Modified, 0);
+        if (version <= 2) {
+            // No view was stored: the whole board is shown.
+            EXPECT_LT(G.Zoom * G.PlatineWidth, f.ScrollBoxEx1->width());
+            EXPECT_LT(G.Zoom * G.PlatineHeight, f.ScrollBoxEx1->height());
+            EXPECT_EQ(G.Nullpunkt, (TPoint{0, -2000000}));
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "project_test_support.h"
 #include "support/test_support.h"
 #include "tools/plq_fixtures.h"
+#include "tools/plq_old_files.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,4 +85,65 @@ TEST_F(HarnessTest, BadInputGivesAMessageAndAFailureExit)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(Path("o.plq6"))) << "nothing is written from damaged input";
+}
+
+TEST_F(HarnessTest, OldVersionsAreDumpedAndWrittenBackAsVersion6)
+{
+    // A version-3 board: an old line, a TrueType text and a via pair.
+    plq_old::OldBoard board;
+    plq_old::OldElement line;
+    line.Kind = plq::KindLine;
+    line.X = 1;
+    line.Y = 2;
+    line.Size1 = 3;
+    line.Size2 = 4;
+    line.Width = 5;
+    plq_old::OldElement text;
+    text.Kind = plq::KindTrueTypeText;
+    text.Layer = 2;
+    text.X = 1000;
+    text.Y = 1000;
+    text.Width = -20;
+    text.Text = "OLD";
+    plq_old::OldElement pad;
+    pad.Kind = plq::KindPad;
+    pad.Size1 = 50;
+    pad.Size2 = 20;
+    pad.Form = plq::PadRound;
+    pad.Partner = 3;
+    board.Elements = {line, text, pad, pad};
+    board.Elements[3].Partner = 2;
+    board.Elements[3].Layer = 3;
+    plq_old::OldProject project;
+    project.Version = 3;
+    project.Boards = {board};
+    bt_test::writeAll(Path("alt.plq"), plq_old::OldProjectFile(project));
+
+    const HarnessRun dump = Harness({"dump", Path("alt.plq")});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    EXPECT_TRUE(dump.out.startsWith("project version 3\n")) << dump.out.toStdString();
+    EXPECT_TRUE(dump.out.contains("  elements 3\n"));
+    EXPECT_TRUE(dump.out.contains("  #0 TRACK layer 3 ")) << "the old line, on the exchanged copper layer";
+    EXPECT_TRUE(dump.out.contains("    points [100,200 300,400]"));
+    EXPECT_TRUE(dump.out.contains("  #1 TTTEXT layer 2 "));
+    EXPECT_TRUE(dump.out.contains("  #2 PAD layer 3 ")) << dump.out.toStdString();
+    EXPECT_TRUE(dump.out.contains(" via 1 "));
+
+    const HarnessRun round = Harness({"roundtrip", Path("alt.plq"), Path("neu.plq6")});
+    ASSERT_EQ(round.exitCode, 0) << round.err.toStdString();
+    EXPECT_EQ(bt_test::readAll(Path("neu.plq6")).left(4), QByteArray::fromHex("0633aaff"));
+    const HarnessRun again = Harness({"dump", Path("neu.plq6")});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.startsWith("project version 6\n"));
+    EXPECT_FALSE(again.out.contains("TTTEXT")) << "the old text became a vector text";
+    EXPECT_TRUE(again.out.contains(" TEXT layer 2 ")) << again.out.toStdString();
+    EXPECT_TRUE(again.out.contains("    text \"OLD\""));
+
+    QByteArray cut = plq_old::OldProjectFile(project);
+    cut.chop(3);
+    bt_test::writeAll(Path("cut.plq"), cut);
+    const HarnessRun damaged = Harness({"roundtrip", Path("cut.plq"), Path("o.plq6")});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_TRUE(damaged.err.contains("The file is damaged or incomplete.")) << damaged.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("o.plq6")));
 }

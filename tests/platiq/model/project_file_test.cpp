@@ -516,27 +516,6 @@ TEST_F(ProjectFileTest, WriterRefusesWhatTheReaderWouldRefuse)
     EXPECT_THROW(Image(empty), pf::FormatError);
 }
 
-TEST_F(ProjectFileTest, OldVersionsWaitForTheirReader)
-{
-    G.Language = 1;
-    QByteArray v3 = QByteArray::fromHex("0333aaff") + QByteArray(20, '\0');
-    const TLoadResult r = ReadProjectBytes(v3, "alt.plq");
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Message, "\"alt.plq\" can not be loaded.\rFiles of version 3 are not supported yet.");
-
-    int askedVersion = -1;
-    SetOldProjectReader([&](pf::BinaryReader& reader, int version) {
-        askedVersion = version;
-        reader.skip(4);
-        return mt::OneBoard({});
-    });
-    const TLoadResult converted = ReadProjectBytes(v3, "alt.plq");
-    SetOldProjectReader({});
-    EXPECT_TRUE(converted.Ok);
-    EXPECT_EQ(askedVersion, 3);
-    EXPECT_EQ(converted.Data->Version, 3);
-}
-
 TEST_F(ProjectFileTest, LoadingHandsTheProjectOverInOneStep)
 {
     FakeServices fake;
