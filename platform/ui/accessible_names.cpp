@@ -30,8 +30,11 @@ QString NameOf(QWidget* w, const QHash<QWidget*, QString>& buddies)
         return Caption(g->title());
     if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty())
         return Caption(l->text());
-    if (const QString buddy = buddies.value(w); !buddy.isEmpty())
-        return buddy;
+    // A field inside a composite control (the edit of a spin box) is named
+    // after the control's label.
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (const QString buddy = buddies.value(p); !buddy.isEmpty())
+            return buddy;
     if (!w->toolTip().isEmpty())
         return w->toolTip();
     return w->objectName();

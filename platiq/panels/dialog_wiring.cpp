@@ -25,7 +25,7 @@ const QString Program = QStringLiteral("Platiq");
 
 std::function<void(int)> HelpFor(TForm1& form)
 {
-    return [&form](int topic) { pf::ui::OpenHelpTopic(&form, topic, Program, G.Language); };
+    return [&form](int topic) { pf::ui::ShowHelpPage(&form, Program, QString::number(topic), G.Language); };
 }
 
 class TValueEntryService : public TValueEntryDialog {

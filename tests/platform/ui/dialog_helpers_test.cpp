@@ -27,6 +27,10 @@ TEST(AccessibleNames, ControlsAreNamedByCaptionBuddyOrHint)
     hinted->setToolTip(QStringLiteral("Breite"));
     auto* named = new QLineEdit(&dialog);
     named->setAccessibleName(QStringLiteral("kept"));
+    auto* composite = new QWidget(&dialog);
+    auto* inner = new QLineEdit(composite);
+    auto* compositeLabel = new QLabel(QStringLiteral("Breite:"), &dialog);
+    compositeLabel->setBuddy(composite);
     auto* bare = new QWidget(&dialog);
     bare->setObjectName(QStringLiteral("PaintBox1"));
     for (QWidget* w : {static_cast<QWidget*>(ok), static_cast<QWidget*>(both), static_cast<QWidget*>(group),
@@ -41,6 +45,7 @@ TEST(AccessibleNames, ControlsAreNamedByCaptionBuddyOrHint)
     EXPECT_EQ(hinted->accessibleName(), QStringLiteral("Breite"));
     EXPECT_EQ(named->accessibleName(), QStringLiteral("kept")) << "a name set by hand stays";
     EXPECT_EQ(bare->accessibleName(), QStringLiteral("PaintBox1"));
+    EXPECT_EQ(inner->accessibleName(), QStringLiteral("Breite:")) << "the edit inside a labelled control";
 
     // After a language switch the names follow the captions.
     ok->setText(QStringLiteral("&Cancel"));
@@ -65,7 +70,7 @@ TEST(Help, F1AndTheFrameButtonAskForTheDialogsTopic)
     EXPECT_EQ(asked, 2);
 
     pf::ui::ScopedMsgResponder boxes;
-    pf::ui::OpenHelpTopic(&dialog, 987654, QStringLiteral("Platiq"), 1);
+    pf::ui::ShowHelpPage(&dialog, QStringLiteral("Platiq"), QStringLiteral("987654"), 1);
     ASSERT_EQ(boxes.requests().size(), 1u) << "no page of that topic is installed";
     EXPECT_EQ(boxes.requests().front().text, QStringLiteral("The help is not installed."));
     EXPECT_EQ(boxes.requests().front().caption, QStringLiteral("Platiq"));
