@@ -469,6 +469,12 @@ void TIUpdater::reject()
     QDialog::reject();
 }
 
+void TIUpdater::done(int result)
+{
+    ftp_.Disconnect();
+    QDialog::done(result);
+}
+
 void TIUpdater::closeEvent(QCloseEvent* event)
 {
     if (downloading_) {

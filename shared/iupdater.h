@@ -101,6 +101,8 @@ public:
     QWidget* Panel1;
 
     void reject() override;
+    // Closing the dialog ends the server connection.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

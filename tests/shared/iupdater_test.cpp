@@ -154,6 +154,9 @@ TEST_F(UpdaterTest, SearchShowsTheListedUpdateAndWhetherItIsNewer)
 
     const QString commands = server_.Commands();
     EXPECT_EQ(commands.count(QStringLiteral("USER ")), 1) << "one login serves every search";
+    EXPECT_TRUE(u->FTP().Connected());
+    u->reject();
+    EXPECT_FALSE(u->FTP().Connected()) << "closing the dialog ends the connection";
     EXPECT_TRUE(commands.contains(QStringLiteral("CWD UPDATE")));
     EXPECT_TRUE(commands.contains(QStringLiteral("EPSV")) || commands.contains(QStringLiteral("PASV")));
     EXPECT_FALSE(commands.contains(QStringLiteral("EPRT")) || commands.contains(QStringLiteral("PORT")))
