@@ -240,7 +240,7 @@ bool TIUpdater::ConnectServer()
         ftp_.Connect(UpdateFolder);
         return true;
     } catch (const pf::Error&) {
-        // The reason (libcurl's text) is not shown: the Part's message says
+        // The reason (libcurl's text) is not shown: this message says
         // it all, and it must not carry the account's details.
         pf::ui::showMessage(this, QStringLiteral("Update"),
                             language_ == 0 ? QStringLiteral("Es kann keine Verbindung zum Server aufgebaut werden.")
