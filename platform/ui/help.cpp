@@ -5,10 +5,44 @@
 #include "platform/ui/message_box.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QUrl>
+#include <QWhatsThis>
+#include <QWidget>
 
 namespace pf::ui {
+
+namespace {
+
+class HelpFilter : public QObject {
+public:
+    HelpFilter(QWidget* dialog, std::function<void()> request) : QObject(dialog), request_(std::move(request)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = static_cast<QWidget*>(parent());
+        if (watched == dialog && event->type() == QEvent::EnterWhatsThisMode) {
+            QWhatsThis::leaveWhatsThisMode();
+            if (dialog->isVisible() && request_)
+                request_();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+            request_) {
+            request_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> request_;
+};
+
+}  // namespace
 
 void ShowHelpPage(QWidget* parent, const QString& caption, const QString& page, int language)
 {
@@ -19,6 +53,12 @@ void ShowHelpPage(QWidget* parent, const QString& caption, const QString& page, 
         showMessage(parent, caption,
                     Tr3(language, "Die Hilfe ist nicht installiert.", "The help is not installed.",
                         "L’aide n’est pas installée."));
+}
+
+void InstallHelpButton(QWidget* dialog, std::function<void()> request)
+{
+    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    dialog->installEventFilter(new HelpFilter(dialog, std::move(request)));
 }
 
 }  // namespace pf::ui

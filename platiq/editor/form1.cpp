@@ -15,14 +15,13 @@
 #include "platiq/model/old_project_file.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/undo.h"
+#include "shared/info_dlg.h"
 #include "shared/scroll_box_ex.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPixmap>
 #include <QShowEvent>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -126,18 +125,9 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     connect(BlinkTimer, &QTimer::timeout, this, &TForm1::BlinkTimerTimer);
     BlinkTimer->start();
 
-    // The title picture, when it was installed.
-    const QString titlePicture = pf::ProgramDir() + QStringLiteral("TITEL.BMP");
-    if (QFile::exists(titlePicture)) {
-        QPixmap picture(titlePicture);
-        if (!picture.isNull()) {
-            auto* splash = new QLabel(this, Qt::SplashScreen | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
-            splash->setPixmap(picture);
-            splash->adjustSize();
-            splash->show();
-            splash_ = splash;
-        }
-    }
+    // The splash shows the title picture of the program folder, or the
+    // built-in one, until the delayed start-up is done.
+    splash_ = shared::TInfoDlg::ShowSplash(G.Language, pf::ProgramDir() + QStringLiteral("TITEL.BMP"), this);
     // The pointer is placed in device-independent pixels: nothing to undo.
     DesktopScalePercent = 100;
 }
@@ -188,6 +178,8 @@ void TForm1::SplashTimerTimer()
         splash_->deleteLater();
     Panels().ComponentList.RebuildList();
     ApplicationHint();
+    if (settings_.AutoUpdate && StartupUpdateCheck)
+        StartupUpdateCheck();
 }
 
 bool TForm1::FormCloseQuery() { return CloseProject(); }

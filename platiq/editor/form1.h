@@ -76,6 +76,9 @@ public:
     QStringList CommandLine;
     void FormShow();
     void SplashTimerTimer();
+    // Run at the end of the delayed start-up when automatic update
+    // notification is on; the program attaches the updater here.
+    std::function<void()> StartupUpdateCheck;
     // Asks to save a changed project; false keeps the window open.
     bool FormCloseQuery();
     // Writes the settings; errors are ignored.
@@ -157,6 +160,9 @@ public:
     void SetGridMark(int32_t mark);
     void SetDotGrid(bool on);
     void SetGridVisible(bool on);
+    // Adds a grid to the user grids of the grid menu, sorted by pitch; a
+    // grid that is there already is not added twice.
+    void AddUserGrid(int32_t tag);
     const TGridStyle& GridStyle() const { return gridStyle_; }
     void SB_EinheitClick();
     // Shows every length, the grid and the rulers in the display unit.

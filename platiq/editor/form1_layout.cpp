@@ -314,6 +314,12 @@ void TForm1::BuildStatusBar()
         grid->addWidget(r, 1, column + 1, Qt::AlignCenter);
     }
     bar->addWidget(GP_Layer);
+    // The layer legend, opened by the program's command.
+    QAction* legend = AddAction(nullptr, "SB_LayerInfo");
+    legend->setIcon(ToolbarGlyph(GlyphInfo));
+    auto* legendButton = Button(bar, "SB_LayerInfo");
+    legendButton->setDefaultAction(legend);
+    bar->addWidget(legendButton);
 
     SB_Vorlage = Button(bar, "SB_Vorlage");
     SB_Vorlage->setText(QString());

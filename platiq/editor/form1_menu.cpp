@@ -380,6 +380,28 @@ void TForm1::BuildContextMenus()
     connect(visible, &QAction::triggered, this, [this](bool on) { SetGridVisible(on); });
 }
 
+void TForm1::AddUserGrid(int32_t tag)
+{
+    const QString name = QStringLiteral("USER_%1").arg(tag);
+    auto* user = findChild<QMenu*>(QStringLiteral("USER"));
+    if (!user || Action(name) || tag <= 10)
+        return;
+    const double pitch = GridTagValue(tag);
+    QAction* before = Action(QStringLiteral("R_Hinzufuegen"));
+    for (QAction* a : user->actions()) {
+        const int32_t other = a->data().toInt();
+        if (a->isCheckable() && other > 10 && GridTagValue(other) > pitch) {
+            before = a;
+            break;
+        }
+    }
+    QAction* a = AddAction(nullptr, name.toLatin1().constData(), [this, tag] { SetGrid(GridTagValue(tag) * 10000); });
+    a->setData(tag);
+    a->setCheckable(true);
+    a->setText(GridItemCaption(tag));
+    user->insertAction(before, a);
+}
+
 void TForm1::RasterPopupPopup()
 {
     // Both in 10^-8 mm.

@@ -217,6 +217,7 @@ constexpr TMainText Texts[] = {
     {"TB_Info", H, "Projektinfo", "Project info", "Infos projet"},
     {"TB_Vorlage", H, "Vorlage", "Template", "Modèle"},
     {"TB_Update", H, "Internet Update", "Internet update", "Mise à jour Internet"},
+    {"SB_LayerInfo", H, "Layer-Info", "Layer info", "Information couches"},
     {"TB_Selector", H, "Selector", "Selector", "Sélecteur"},
     {"TB_Bauteile", H, "Bauteile", "Components", "Composants"},
     {"TB_Eigenschaften", H, "Eigenschaften", "Properties", "Propriétés"},

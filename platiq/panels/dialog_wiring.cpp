@@ -1,0 +1,125 @@
+#include "platiq/panels/dialog_wiring.h"
+
+#include "platform/folders.h"
+#include "platform/language.h"
+#include "platform/ui/help.h"
+#include "platiq/editor/form1.h"
+#include "platiq/model/panel_services.h"
+#include "platiq/model/view_state.h"
+#include "platiq/panels/layer_info2.h"
+#include "platiq/panels/neu_dlg.h"
+#include "platiq/panels/projekt_info_dlg.h"
+#include "platiq/panels/raster_dlg.h"
+#include "shared/info_dlg.h"
+#include "shared/iupdater.h"
+#include "shared/wert_eingabe_dlg.h"
+
+#include <QCheckBox>
+#include <QPointer>
+
+namespace plq {
+
+namespace {
+
+const QString Program = QStringLiteral("Platiq");
+
+std::function<void(int)> HelpFor(TForm1& form)
+{
+    return [&form](int topic) { pf::ui::ShowHelpPage(&form, Program, QString::number(topic), G.Language); };
+}
+
+class TValueEntryService : public TValueEntryDialog {
+public:
+    explicit TValueEntryService(QWidget* parent) : dialog_(new shared::TWertEingabeDlg(G.Language, Program, parent)) {}
+    ~TValueEntryService() override { delete dialog_.data(); }
+
+    int AskValue(const QString& caption, double start, double minimum, double maximum, double& value) override
+    {
+        const int result = dialog_->AskValue(caption, start, minimum, maximum);
+        if (result == QDialog::Accepted)
+            value = dialog_->Value;
+        return result == QDialog::Accepted ? 1 : 0;
+    }
+
+private:
+    QPointer<shared::TWertEingabeDlg> dialog_;
+};
+
+class TWiring : public TDialogWiring {
+public:
+    explicit TWiring(TForm1& form) : form_(&form), valueEntry_(&form)
+    {
+        newBoard_ = new TNeuDlg(&form);
+        newBoard_->OnHelpRequest = HelpFor(form);
+        TPanelServices services = GetPanelServices();
+        services.NewBoard = newBoard_;
+        services.ValueEntry = &valueEntry_;
+        SetPanelServices(services);
+
+        form.SetCommand(QStringLiteral("Info2"), [&form] {
+            form.EraseOverlays();
+            shared::TInfoDlg box(G.Language, &form);
+            box.LoadTitle(pf::ProgramDir() + QStringLiteral("TITEL.BMP"));
+            box.exec();
+        });
+        for (const char* name : {"InternetUpdate1", "TB_Update"})
+            form.SetCommand(QString::fromLatin1(name), [&form] { RunInternetUpdate(form, false); });
+        for (const char* name : {"Projektinfo1", "TB_Info"})
+            form.SetCommand(QString::fromLatin1(name), [&form] {
+                if (ShowProjectInfo(&form, HelpFor(form)))
+                    form.UpdateCaption();
+            });
+        form.SetCommand(QStringLiteral("SB_LayerInfo"), [&form] {
+            TLayerInfo legend(&form);
+            legend.OnHelpRequest = HelpFor(form);
+            legend.exec();
+        });
+        form.SetCommand(QStringLiteral("R_Hinzufuegen"), [&form] {
+            TRasterDlg grid(&form);
+            grid.OnHelpRequest = HelpFor(form);
+            if (grid.exec() == QDialog::Accepted)
+                form.AddUserGrid(grid.GetGridTag());
+        });
+        form.StartupUpdateCheck = [&form] { RunInternetUpdate(form, true); };
+        form.UpdateCommandStates();
+    }
+
+    ~TWiring() override
+    {
+        TPanelServices services = GetPanelServices();
+        if (services.NewBoard == newBoard_)
+            services.NewBoard = nullptr;
+        if (services.ValueEntry == &valueEntry_)
+            services.ValueEntry = nullptr;
+        SetPanelServices(services);
+        if (form_)
+            form_->StartupUpdateCheck = nullptr;
+        delete newBoard_.data();
+    }
+
+private:
+    QPointer<TForm1> form_;
+    QPointer<TNeuDlg> newBoard_;
+    TValueEntryService valueEntry_;
+};
+
+}  // namespace
+
+std::unique_ptr<TDialogWiring> AttachDialogs(TForm1& form) { return std::make_unique<TWiring>(form); }
+
+void RunInternetUpdate(TForm1& form, bool startupCheck)
+{
+    shared::TIUpdater updater(shared::ReadUpdaterSettings(form.SettingsIni()), G.Language, &form);
+    updater.UpdateFileName = QStringLiteral("Platiq60(Update).exe");
+    updater.cb_Auto->show();
+    updater.cb_Auto->setChecked(form.Settings().AutoUpdate);
+    if (startupCheck) {
+        if (!updater.IsUpdateNewer())
+            return;
+        updater.B_SucheUpdatesClick();
+    }
+    updater.exec();
+    form.Settings().AutoUpdate = updater.cb_Auto->isChecked();
+}
+
+}  // namespace plq
