@@ -32,10 +32,6 @@ void TForm1::StartMakroLibrary()
     MakroPanel->Library.BezWertFlip = settings_.BezWertFlip;
     MakroPanel->ScanMakroFolder();
     MakroPanel->SelectMakroNode(settings_.MakroOrdner);
-    QWidget* host = MakroPanel->parentWidget();
-    host->setVisible(settings_.MakroPanel);
-    if (QAction* a = Action(QStringLiteral("Makrofenster1")))
-        a->setChecked(settings_.MakroPanel);
 }
 
 void TForm1::LeaveMakroLibrary()
@@ -44,7 +40,6 @@ void TForm1::LeaveMakroLibrary()
         return;
     MakroPanel->Leave();
     settings_.MakroOrdner = MakroPanel->SelectedMakroPath();
-    settings_.MakroPanel = MakroPanel->parentWidget()->isVisible();
 }
 
 }  // namespace plq
