@@ -1,6 +1,8 @@
 #include "platiq/editor/board_view.h"
 
 #include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -10,6 +12,7 @@ TBoardView::TBoardView(QWidget* parent) : pf::ui::PaintBox(parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    setAcceptDrops(true);
 }
 
 void TBoardView::wheelEvent(QWheelEvent* event)
@@ -56,6 +59,33 @@ void TBoardView::leaveEvent(QEvent* event)
     PaintBox::leaveEvent(event);
     if (OnMouseLeave)
         OnMouseLeave();
+}
+
+void TBoardView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void TBoardView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (OnDragMove && OnDragMove(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TBoardView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    PaintBox::dragLeaveEvent(event);
+    if (OnDragLeave)
+        OnDragLeave();
+}
+
+void TBoardView::dropEvent(QDropEvent* event)
+{
+    if (OnDrop) {
+        OnDrop(event);
+        event->acceptProposedAction();
+    }
+    if (OnDragLeave)
+        OnDragLeave();
 }
 
 TShape::TShape(QWidget* parent) : QFrame(parent) {}

@@ -9,6 +9,8 @@
 #include <functional>
 
 class QContextMenuEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QMouseEvent;
 class QWheelEvent;
 
@@ -27,6 +29,11 @@ public:
     std::function<void(QContextMenuEvent*)> OnContextMenu;
     std::function<void()> OnMouseEnter;
     std::function<void()> OnMouseLeave;
+    // Drags from other windows (the macro library): whether the drag is
+    // accepted at its position, the drop, and a drag that left or ended.
+    std::function<bool(QDragMoveEvent*)> OnDragMove;
+    std::function<void(QDropEvent*)> OnDrop;
+    std::function<void()> OnDragLeave;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -36,6 +43,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 // A plain rectangle with mouse handlers, standing for the shapes of the

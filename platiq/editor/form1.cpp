@@ -171,6 +171,7 @@ void TForm1::SplashTimerTimer()
     Panel4->setFocus();
     SplashTimer->stop();
     ReadSplashSettings(*settingsIni_, settings_);
+    StartMakroLibrary();
     Panels().ComponentList.LoadSettings();
     Panels().Selector.LoadSettings();
     UpdateZoomRect();
@@ -191,6 +192,7 @@ void TForm1::FormClose()
     closed_ = true;
     G.Busy = 1;
     try {
+        LeaveMakroLibrary();
         TakeSettingsFromState(settings_);
         if (isMaximized()) {
             settings_.WindowState = TWindowState::Maximized;

@@ -60,6 +60,8 @@ class TBoardView;
 class TPlqSpinEdit;
 class TShape;
 
+class TMakroPanel;
+
 class TForm1 : public QMainWindow, public TBoardWindow {
     Q_OBJECT
 public:
@@ -93,6 +95,11 @@ public:
 
     // --- Files ---
     void SetFileChooser(TFileChooser* chooser) { chooser_ = chooser; }
+    TFileChooser* FileChooser() const { return chooser_; }
+    // The macro tree read from the library folder, the stored node selected;
+    // and, on closing, the edited preview written back and the node kept.
+    void StartMakroLibrary();
+    void LeaveMakroLibrary();
     void SB_NeuClick();
     void SB_LoadClick();
     void Platinennachladen1Click();
@@ -253,6 +260,7 @@ public:
     // commands this way: the editor does not link them, the program does.
     void SetCommand(const QString& name, std::function<void()> handler);
     TBoardView* PaintBox1 = nullptr;
+    TMakroPanel* MakroPanel = nullptr;
     shared::TScrollBoxEx* ScrollBoxEx1 = nullptr;
     pf::ui::PaintBox* HScalePaintBox = nullptr;
     pf::ui::PaintBox* VScalePaintbox = nullptr;
@@ -308,6 +316,7 @@ private:
     void BuildCentre();
     void BuildStatusBar();
     void BuildSidePanels();
+    void BuildMakroPanel(QWidget* host);
     void Tool_ScrollBoxResize();
     // form1_menu.cpp
     void BuildMenus();

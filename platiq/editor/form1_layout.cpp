@@ -274,7 +274,10 @@ void TForm1::BuildSidePanels()
         layout->setContentsMargins(0, 0, 0, 0);
         if (header)
             layout->addWidget(Label(panel, header));
-        layout->addStretch(1);
+        if (qstrcmp(host, "P_Makro") == 0)
+            BuildMakroPanel(panel);
+        else
+            layout->addStretch(1);
         panel->hide();
         row->addWidget(panel);
     }

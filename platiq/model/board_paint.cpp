@@ -998,13 +998,13 @@ void PaintBoard(pf::Canvas& canvas, QSize viewSize, QImage* target)
     }
 }
 
-QImage RenderBoardImage(double pixelsPerMm)
+QImage RenderBoardImage(double pixelsPerMm, QSize size)
 {
     pf::ScopedValue<double> zoom(G.Zoom, pixelsPerMm / 10000.0);
     pf::ScopedValue<uint8_t> viewMode(G.ViewMode, 0);
     pf::ScopedValue<TPoint> scroll(G.BoardScrollPos, TPoint{});
-    const int w = std::max(1, R(std::ceil(G.PlatineWidth * G.Zoom)));
-    const int h = std::max(1, R(std::ceil(G.PlatineHeight * G.Zoom)));
+    const int w = size.isValid() ? size.width() : std::max(1, R(std::ceil(G.PlatineWidth * G.Zoom)));
+    const int h = size.isValid() ? size.height() : std::max(1, R(std::ceil(G.PlatineHeight * G.Zoom)));
     QImage image(w, h, QImage::Format_RGB32);
     if (image.isNull())
         return image;  // more memory than there is

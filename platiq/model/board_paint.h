@@ -68,7 +68,9 @@ void DrawCentreMark(pf::Canvas& canvas, TFPoint p);
 void MirrorForPhotoView(TObjekt& obj);
 
 // The current board (`Objekte`) as the board view shows it with the view
-// state as it is, at `pixelsPerMm`, the whole board in one picture.
-QImage RenderBoardImage(double pixelsPerMm);
+// state as it is, at `pixelsPerMm`, the whole board in one picture; a valid
+// `size` fixes the picture's size (an export that promised it). A null image
+// when there is not memory enough.
+QImage RenderBoardImage(double pixelsPerMm, QSize size = QSize());
 
 }  // namespace plq

@@ -3,7 +3,14 @@
 #include "platform/folders.h"
 #include "platform/language.h"
 #include "platform/ui/help.h"
+#include "platiq/cam/bitmap_export.h"
+#include "platiq/editor/file_chooser.h"
 #include "platiq/editor/form1.h"
+#include "platiq/editor/settings_file.h"
+#include "platiq/model/platine.h"
+#include "platiq/panels/exp_dlg.h"
+#include "platform/errors.h"
+#include "platform/ui/message_box.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/view_state.h"
 #include "platiq/panels/layer_info2.h"
@@ -14,7 +21,9 @@
 #include "shared/iupdater.h"
 #include "shared/wert_eingabe_dlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace plq {
@@ -80,6 +89,9 @@ public:
             if (grid.exec() == QDialog::Accepted)
                 form.AddUserGrid(grid.GetGridTag());
         });
+        const std::pair<const char*, int> exports[] = {{"N1", 0}, {"GIFExport1", 1}, {"JPGjpg1", 2}};
+        for (const auto& [name, kind] : exports)
+            form.SetCommand(QString::fromLatin1(name), [&form, kind = kind] { ExportBoardBitmap(form, kind); });
         form.StartupUpdateCheck = [&form] { RunInternetUpdate(form, true); };
         form.UpdateCommandStates();
     }
@@ -106,6 +118,34 @@ private:
 }  // namespace
 
 std::unique_ptr<TDialogWiring> AttachDialogs(TForm1& form) { return std::make_unique<TWiring>(form); }
+
+void ExportBoardBitmap(TForm1& form, int kind)
+{
+    if (Project.Platinen.empty())
+        return;
+    const TBitmapExportChoice choice = ShowBitmapExportOptions(&form, kind, HelpFor(form));
+    if (!choice.Ok)
+        return;
+    const QString suffix = BitmapExportSuffix(kind);
+    TFileDialogRequest request;
+    request.Folder = form.Settings().LastDirs[FolderBitmap];
+    request.FileName = QFileInfo(Project.FileName).completeBaseName();
+    request.Filter = suffix.toUpper() + QStringLiteral(" (*.") + suffix + QLatin1Char(')');
+    request.DefaultSuffix = suffix;
+    const QString path = form.FileChooser()->SaveFileName(&form, request);
+    if (path.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        WriteBitmapExport(path, kind, choice.PixelWidth, choice.PixelHeight, choice.Colour);
+        QApplication::restoreOverrideCursor();
+    } catch (const pf::Error& e) {
+        QApplication::restoreOverrideCursor();
+        pf::ui::showMessage(&form, Program, e.message(), pf::ui::MsgIcon::Error);
+        return;
+    }
+    form.Settings().LastDirs[FolderBitmap] = QFileInfo(path).absolutePath();
+}
 
 void RunInternetUpdate(TForm1& form, bool startupCheck)
 {

@@ -2,7 +2,8 @@
 // Attaches the dialogs of this library to the main window: the commands
 // "Info2" (about box), "InternetUpdate1" and "TB_Update" (updater),
 // "Projektinfo1" and "TB_Info" (project information), "SB_LayerInfo" (layer
-// legend) and "R_Hinzufuegen" (a user grid), the start-up update check, and
+// legend), "R_Hinzufuegen" (a user grid), "N1", "GIFExport1" and "JPGjpg1"
+// (the board as a picture), the start-up update check, and
 // the new-board and value-entry dialogs in the panel services. The program
 // keeps the returned object as long as the window; destroying it takes the
 // registrations back.
@@ -22,5 +23,9 @@ std::unique_ptr<TDialogWiring> AttachDialogs(TForm1& form);
 // The board editor's update command, also run at start-up when automatic
 // notification is on (then shown only when a newer update exists).
 void RunInternetUpdate(TForm1& form, bool startupCheck);
+
+// The board as a BMP (0), GIF (1) or JPG (2) picture: export options, file
+// name, then the picture of the size the options estimated.
+void ExportBoardBitmap(TForm1& form, int kind);
 
 }  // namespace plq

@@ -6,6 +6,8 @@
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/panels/dialog_wiring.h"
+#include "platiq/panels/exp_dlg.h"
+#include "support/test_support.h"
 #include "platiq/panels/layer_info2.h"
 #include "platiq/panels/neu_dlg.h"
 #include "platiq/panels/raster_dlg.h"
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTimer>
 
 using namespace plq;
@@ -309,4 +313,60 @@ TEST_F(UpdateCommandTest, TheStartUpCheckShowsTheDialogOnlyForANewerUpdate)
     EXPECT_EQ(shown.seen, 1);
     EXPECT_FALSE(form.Settings().AutoUpdate);
     EXPECT_TRUE(boxes.requests().empty());
+}
+
+// The board exported as a picture: the size the options estimated, in the
+// chosen format, as an independent reader sees it.
+TEST_F(WiringTest, TheBitmapExportWritesThePictureTheOptionsPromised)
+{
+    OpenWired(0);
+    AddRoundPad(100000, -100000, 3);
+    QTemporaryDir out;
+    struct Case {
+        const char* command;
+        int slider;
+        bool colour;
+        const char* format;
+        const char* name;
+    } cases[] = {
+        {"N1", 1, true, "BMP", "board.bmp"},
+        {"GIFExport1", 2, true, "GIF", "board.gif"},
+        {"JPGjpg1", 1, true, "JPEG", "board.jpg"},
+        {"N1", 1, false, "BMP", "mono.bmp"},
+    };
+    for (const Case& c : cases) {
+        int width = 0, height = 0;
+        OnDialog<TExportDlg> act([&](TExportDlg& dlg) {
+            dlg.TrackBar->setValue(c.slider);
+            (c.colour ? dlg.RB_Farbe : dlg.RB_SW)->setChecked(true);
+            dlg.UpdateEstimate();
+            width = dlg.PixelWidth;
+            height = dlg.PixelHeight;
+            dlg.OKBtn->click();
+        });
+        const QString path = out.path() + "/" + c.name;
+        chooser.answers = {path};
+        Trigger(c.command);
+        ASSERT_EQ(act.seen, 1) << c.command;
+        ASSERT_TRUE(QFile::exists(path)) << c.name;
+        EXPECT_EQ(width, c.slider == 1 ? 630 : 1260) << "160 mm at 100 dpi";
+        const bt_test::ProcessRun run = bt_test::runProgram("identify", {"-format", "%m %w %h %k", path});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString seen = run.out.trimmed();
+        const QStringList parts = seen.split(' ');
+        ASSERT_EQ(parts.size(), 4) << seen.toStdString();
+        EXPECT_TRUE(parts[0].startsWith(QLatin1String(c.format))) << seen.toStdString();
+        EXPECT_EQ(parts[1].toInt(), width);
+        EXPECT_EQ(parts[2].toInt(), height);
+        if (!c.colour) {
+            EXPECT_EQ(parts[3].toInt(), 2) << "black and white";
+        } else {
+            EXPECT_GT(parts[3].toInt(), 2) << "the board's colours";
+        }
+    }
+    // Cancelling the file dialog writes nothing.
+    OnDialog<TExportDlg> act([](TExportDlg& dlg) { dlg.OKBtn->click(); });
+    chooser.answers = {QString()};
+    Trigger("N1");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 4);
 }

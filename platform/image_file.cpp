@@ -1,0 +1,150 @@
+#include "platform/image_file.h"
+
+#include "platform/errors.h"
+#include "platform/save_file.h"
+
+#include <QBuffer>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+
+namespace pf {
+
+namespace {
+
+int WriteGifBytes(GifFileType* gif, const GifByteType* data, int length)
+{
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+[[noreturn]] void Fail(const char* what)
+{
+    throw Error(QStringLiteral("The picture cannot be encoded (%1).").arg(QString::fromLatin1(what)));
+}
+
+// libjpeg reports errors through a callback that must not return; it jumps
+// back to the encoder instead of unwinding through C frames.
+struct JpegErrorExit {
+    jpeg_error_mgr base{};
+    std::jmp_buf back{};
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+void JpegError(j_common_ptr info)
+{
+    auto* e = reinterpret_cast<JpegErrorExit*>(info->err);
+    (*info->err->format_message)(info, e->message);
+    std::longjmp(e->back, 1);
+}
+
+}  // namespace
+
+QByteArray EncodeBmp(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "BMP"))
+        Fail("BMP");
+    return bytes;
+}
+
+QByteArray EncodeGif(const QImage& image)
+{
+    if (image.isNull())
+        Fail("GIF");
+    QImage indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
+                         ? image.convertToFormat(QImage::Format_Indexed8)
+                         : image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    QVector<QRgb> table = indexed.colorTable();
+    if (table.isEmpty() || table.size() > 256)
+        Fail("GIF colours");
+    // giflib wants a power of two entries.
+    int entries = 2;
+    while (entries < table.size())
+        entries *= 2;
+    table.resize(entries);
+    std::vector<GifColorType> colours(size_t(entries), GifColorType{0, 0, 0});
+    for (int i = 0; i < entries; ++i)
+        colours[size_t(i)] = GifColorType{GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])),
+                                          GifByteType(qBlue(table[i]))};
+
+    QByteArray bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&bytes, WriteGifBytes, &error);
+    if (!gif)
+        Fail("GIF");
+    ColorMapObject* map = GifMakeMapObject(entries, colours.data());
+    bool ok = map != nullptr;
+    EGifSetGifVersion(gif, true);
+    ok = ok && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK;
+    ok = ok && EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < indexed.height(); ++y)
+        ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
+    if (map)
+        GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &error) != GIF_OK)
+        ok = false;
+    if (!ok)
+        Fail("GIF");
+    return bytes;
+}
+
+QByteArray EncodeJpeg(const QImage& image, int quality)
+{
+    if (image.isNull())
+        Fail("JPEG");
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    JpegErrorExit errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = JpegError;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    QByteArray bytes;
+    if (setjmp(errors.back) != 0) {
+        jpeg_destroy_compress(&info);
+        std::free(out);
+        throw Error(QStringLiteral("The picture cannot be encoded (%1).").arg(QString::fromLatin1(errors.message)));
+    }
+    {
+        jpeg_create_compress(&info);
+        jpeg_mem_dest(&info, &out, &size);
+        info.image_width = JDIMENSION(rgb.width());
+        info.image_height = JDIMENSION(rgb.height());
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, quality, TRUE);
+        jpeg_start_compress(&info, TRUE);
+        while (info.next_scanline < info.image_height) {
+            JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));
+            jpeg_write_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_compress(&info);
+        bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));
+    }
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+void SaveImageFile(const QString& path, const QImage& image, ImageFileType type)
+{
+    QByteArray bytes;
+    switch (type) {
+    case ImageFileType::Bmp: bytes = EncodeBmp(image); break;
+    case ImageFileType::Gif: bytes = EncodeGif(image); break;
+    case ImageFileType::Jpeg: bytes = EncodeJpeg(image); break;
+    }
+    saveFileAtomically(path, bytes);
+}
+
+}  // namespace pf

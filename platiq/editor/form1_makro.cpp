@@ -1,0 +1,45 @@
+// The main window's side of the macro library: the panel in its host, the
+// commands that reach it, and the start and end of a session with it.
+#include "platiq/editor/form1.h"
+#include "platiq/editor/makro_panel.h"
+
+#include <QAction>
+#include <QLayout>
+
+namespace plq {
+
+void TForm1::BuildMakroPanel(QWidget* host)
+{
+    MakroPanel = new TMakroPanel(this, host);
+    host->layout()->addWidget(MakroPanel);
+    host->setMinimumWidth(settings_.MakroBreite);
+    SetCommand(QStringLiteral("Makrospeichern1"), [this] { MakroPanel->Makrospeichern1Click(); });
+    const auto toggle = [this, host] {
+        const bool show = !host->isVisible();
+        host->setVisible(show);
+        if (QAction* a = Action(QStringLiteral("Makrofenster1")))
+            a->setChecked(show);
+    };
+    SetCommand(QStringLiteral("Makrofenster1"), toggle);
+    SetCommand(QStringLiteral("TB_Makro"), toggle);
+}
+
+void TForm1::StartMakroLibrary()
+{
+    if (!MakroPanel)
+        return;
+    MakroPanel->Library.MakroDir = settings_.MakroDir;
+    MakroPanel->Library.BezWertFlip = settings_.BezWertFlip;
+    MakroPanel->ScanMakroFolder();
+    MakroPanel->SelectMakroNode(settings_.MakroOrdner);
+}
+
+void TForm1::LeaveMakroLibrary()
+{
+    if (!MakroPanel)
+        return;
+    MakroPanel->Leave();
+    settings_.MakroOrdner = MakroPanel->SelectedMakroPath();
+}
+
+}  // namespace plq
