@@ -189,6 +189,9 @@ struct TPanelServices {
     // Fired by the selector and the component list after the user changed
     // the board selection through them.
     std::function<void()> SelectionChanged;
+    // Opens the settings dialog on a page (the properties panel's current
+    // parameters open page 5).
+    std::function<void(int page)> OpenOptions;
 };
 
 // The registered services; every pointer is valid, a missing panel is

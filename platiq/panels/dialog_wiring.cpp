@@ -15,6 +15,7 @@
 #include "platiq/model/view_state.h"
 #include "platiq/panels/layer_info2.h"
 #include "platiq/panels/neu_dlg.h"
+#include "platiq/panels/options_dlg.h"
 #include "platiq/panels/projekt_info_dlg.h"
 #include "platiq/panels/raster_dlg.h"
 #include "shared/info_dlg.h"
@@ -60,8 +61,16 @@ public:
     {
         newBoard_ = new TNeuDlg(&form);
         newBoard_->OnHelpRequest = HelpFor(form);
+        options_ = new TOptionsDlg(&form);
+        options_->OnHelpRequest = HelpFor(form);
+        ApplyCrosshairSettings(form);
         TPanelServices services = GetPanelServices();
         services.NewBoard = newBoard_;
+        services.OpenOptions = [this](int page) {
+            if (form_ && options_)
+                OpenOptionsDialog(*form_, *options_, page);
+        };
+        optionsOwner_ = this;
         services.ValueEntry = &valueEntry_;
         SetPanelServices(services);
 
@@ -89,6 +98,10 @@ public:
             if (grid.exec() == QDialog::Accepted)
                 form.AddUserGrid(grid.GetGridTag());
         });
+        const std::pair<const char*, int> optionPages[] = {
+            {"Grundeinstellungen1", 0}, {"Arbeitsverzeichnisse1", 2}, {"Autospeichern1", 8}};
+        for (const auto& [name, page] : optionPages)
+            form.SetCommand(QString::fromLatin1(name), [this, page = page] { GetPanelServices().OpenOptions(page); });
         const std::pair<const char*, int> exports[] = {{"N1", 0}, {"GIFExport1", 1}, {"JPGjpg1", 2}};
         for (const auto& [name, kind] : exports)
             form.SetCommand(QString::fromLatin1(name), [&form, kind = kind] { ExportBoardBitmap(form, kind); });
@@ -103,15 +116,23 @@ public:
             services.NewBoard = nullptr;
         if (services.ValueEntry == &valueEntry_)
             services.ValueEntry = nullptr;
+        if (optionsOwner_ == this) {
+            services.OpenOptions = nullptr;
+            optionsOwner_ = nullptr;
+        }
         SetPanelServices(services);
         if (form_)
             form_->StartupUpdateCheck = nullptr;
         delete newBoard_.data();
+        delete options_.data();
     }
 
 private:
     QPointer<TForm1> form_;
     QPointer<TNeuDlg> newBoard_;
+    QPointer<TOptionsDlg> options_;
+    // The service is this object's while it registered it last.
+    static inline TWiring* optionsOwner_ = nullptr;
     TValueEntryService valueEntry_;
 };
 

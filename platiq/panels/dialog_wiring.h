@@ -1,7 +1,9 @@
 #pragma once
 // Attaches the dialogs of this library to the main window: the commands
 // "Info2" (about box), "InternetUpdate1" and "TB_Update" (updater),
-// "Projektinfo1" and "TB_Info" (project information), "SB_LayerInfo" (layer
+// "Projektinfo1" and "TB_Info" (project information), "Grundeinstellungen1",
+// "Arbeitsverzeichnisse1" and "Autospeichern1" (the settings dialog, also
+// reachable as the OpenOptions service), "SB_LayerInfo" (layer
 // legend), "R_Hinzufuegen" (a user grid), "N1", "GIFExport1" and "JPGjpg1"
 // (the board as a picture), the start-up update check, and
 // the new-board and value-entry dialogs in the panel services. The program

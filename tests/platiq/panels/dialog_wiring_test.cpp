@@ -6,6 +6,7 @@
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/panels/dialog_wiring.h"
+#include "on_dialog.h"
 #include "platiq/panels/exp_dlg.h"
 #include "support/test_support.h"
 #include "platiq/panels/layer_info2.h"
@@ -32,28 +33,6 @@
 using namespace plq;
 
 namespace {
-
-// Acts once on the first modal dialog of type T that shows.
-template <typename T>
-class OnDialog {
-public:
-    explicit OnDialog(std::function<void(T&)> act) : act_(std::move(act))
-    {
-        timer_.callOnTimeout([this] {
-            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer_.stop();
-                ++seen;
-                act_(*d);
-            }
-        });
-        timer_.start(10);
-    }
-    int seen = 0;
-
-private:
-    QTimer timer_;
-    std::function<void(T&)> act_;
-};
 
 class WiringTest : public FormTest {
 protected:
