@@ -17,7 +17,9 @@ void PaintPreview(QWidget* box, pf::Surface& pixels, TObjektList& list)
     const int w = pixels.width(), h = pixels.size().height();
     pf::Canvas canvas(pixels);
     if (!G.Antialias || list.Empty()) {
-        canvas.setBrush(pf::Brush{G.Colors[0]});
+        pf::Brush background;
+        background.color = static_cast<pf::TColor>(G.Colors[0]);
+        canvas.setBrush(background);
         canvas.fillRect(0, 0, w, h);
     }
     const TRect b = ListBounds(list, false);
