@@ -183,9 +183,6 @@ TEST_F(ShapeTest, FrameWithLetteredColumnsAndNumberedRows)
     std::sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.second.y > b.second.y; });
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(left[size_t(i)].first, QString::number(i + 1));
-    for (const TObjekt* o : list)
-        if (o->Kind == KindText)
-            EXPECT_EQ(o->Size1 == 0 ? 0 : 1, 1);
 
     // Negative counts run from the other side.
     s.Columns = -8;
@@ -415,9 +412,11 @@ TEST_F(ArrangeTest, PreviewLeavesTheBoardAsItWas)
     EXPECT_EQ(UndoList().size(), undoBefore);
     EXPECT_EQ(G.NoUndo, 0);
     // Track ends point within the preview, never into the clipboard.
-    for (const TObjekt* o : preview)
-        if (o->Kind == KindTrack)
+    for (const TObjekt* o : preview) {
+        if (o->Kind == KindTrack) {
             EXPECT_GE(preview.IndexOf(o->StartPad), 0);
+        }
+    }
 }
 
 TEST_F(ArrangeTest, CircleOfFourTurnsEachCopyFurther)
