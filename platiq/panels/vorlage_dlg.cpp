@@ -382,7 +382,18 @@ void PaintTemplate(pf::Canvas& canvas, const TTemplateDialog& templates)
     pf::MonoColors mono;
     mono.foreground = static_cast<pf::TColor>(s.Color);
     mono.background = static_cast<pf::TColor>(G.Colors[0]);
+    // The stretch works in device pixels of the visible area; the board
+    // mapping comes back afterwards.
+    const pf::Mapping saved = canvas.mapping();
+    canvas.setMapMode(pf::MapMode::Text);
+    canvas.setWindowOrg(0, 0);
+    canvas.setViewportOrg(0, 0);
     canvas.stretchBlt(dx, dy, dw, dh, picture, sx, sy, sw, sh, pf::rop3::SrcCopy, mono);
+    canvas.setMapMode(saved.mode());
+    canvas.setWindowExt(saved.windowExt().x(), saved.windowExt().y());
+    canvas.setViewportExt(saved.viewportExt().x(), saved.viewportExt().y());
+    canvas.setWindowOrg(saved.windowOrg().x(), saved.windowOrg().y());
+    canvas.setViewportOrg(saved.viewportOrg().x(), saved.viewportOrg().y());
 }
 
 }  // namespace plq
