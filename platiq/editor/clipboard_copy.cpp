@@ -36,10 +36,18 @@ void CopySelectionToClipboard()
 
 int PlaceClipboardCopy(TFPoint offset)
 {
+    const size_t snapshots = UndoList().size();
     PushUndo();
     const int32_t group = NextFreeId(false);
-    // Checked before anything changes, so that a full board stays as it was.
-    const int32_t component = ComponentIdOffsetFor(G.ClipboardObjekte);
+    int32_t component = 0;
+    try {
+        // Checked before anything is placed, so that a full board stays as it was.
+        component = ComponentIdOffsetFor(G.ClipboardObjekte);
+    } catch (...) {
+        if (UndoList().size() > snapshots)
+            DropLastUndo();
+        throw;
+    }
     for (TObjekt* o : G.Objekte)
         o->Selected = 0;
     RenumberGroups(G.ClipboardObjekte, false);

@@ -17,7 +17,7 @@ void CopySelectionToClipboard();
 // and component ids that are new on the board and links among the copies.
 // Returns the index of the first copy. The clipboard keeps its contents.
 // Throws pf::Error when the board has no room for the clipboard's
-// component ids; the board is then unchanged but for the snapshot.
+// component ids; nothing is placed then and the snapshot is dropped.
 int PlaceClipboardCopy(TFPoint offset);
 
 }  // namespace plq

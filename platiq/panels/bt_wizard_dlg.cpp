@@ -44,7 +44,9 @@ void Dimension(QPainter& p, QPointF a, QPointF b, const QString& letter)
     }
     p.setPen(Qt::black);
     const QPointF mid = (a + b) / 2;
-    p.drawText(QRectF(mid.x() - 10, mid.y() - 16, 20, 14), Qt::AlignCenter, letter);
+    // Above the arrow, or below it where there is no room above.
+    const double y = mid.y() >= 16 ? mid.y() - 16 : mid.y() + 2;
+    p.drawText(QRectF(mid.x() - 10, y, 20, 14), Qt::AlignCenter, letter);
 }
 
 // The pattern pictures: pads in copper colour, d, X and Y where the pattern

@@ -206,6 +206,16 @@ TKachel2Dlg::TKachel2Dlg(QWidget* parent) : QDialog(parent)
         if (OnHelpRequest)
             OnHelpRequest(HelpTopic);
     });
+    // The distance fields stand in a column under one heading.
+    const QString dx = T("Abstand horizontal", "Horizontal distance", "Distance horizontale");
+    const QString dy = T("Abstand vertikal", "Vertical distance", "Distance verticale");
+    for (auto [e, hint] : {std::pair{SE_dX, dx}, std::pair{SE_dY, dy}}) {
+        e->setToolTip(hint);
+        e->Edit()->setToolTip(hint);
+        e->Wheel()->setToolTip(hint);
+    }
+    I_Kacheln->setToolTip(RB_Kacheln->text());
+    I_Kreis->setToolTip(RB_Kreisfoermig->text());
     pf::ui::NameControls(this);
     RB_Kacheln->setAccessibleName(RB_Kacheln->text());
     UpdateEnabledStates();

@@ -555,3 +555,151 @@ TEST_F(GeneratorTest, Screenshots)
 }
 
 }  // namespace
+
+namespace {
+
+// A component dialog that records its calls and answers as told.
+struct FakeComponentDialog : TComponentDialog {
+    int loads = 0, shows = 0, stores = 0;
+    int32_t lastComponent = -1;
+    int answer = 1;
+    void LoadComponent(TObjektList&, int32_t component) override
+    {
+        ++loads;
+        lastComponent = component;
+        FoundComponent = int16_t(component);
+    }
+    int ShowModal() override
+    {
+        ++shows;
+        return answer;
+    }
+    void StoreTexts() override { ++stores; }
+};
+
+TEST_F(GeneratorTest, ComponentCommandEditsOrCreatesAComponent)
+{
+    OpenWired(0);
+    FakeComponentDialog dialog;
+    TPanelServices services = GetPanelServices();
+    services.ComponentDialog = &dialog;
+    SetPanelServices(services);
+    TObjekt* a = AddRoundPad(0, 0);
+    TObjekt* b = AddRoundPad(50000, 0);
+    a->Selected = b->Selected = 1;
+
+    // Without a component: asked, then made one; Cancel in the dialog undoes it all.
+    {
+        pf::ui::ScopedMsgResponder boxes(pf::ui::Ok);
+        dialog.answer = 0;
+        Trigger("Bauteil1");
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text,
+                  QStringLiteral("Möchten Sie die aus den markierten Elementen ein Bauteil erstellen ?"));
+        EXPECT_EQ(dialog.stores, 1);
+        EXPECT_EQ(dialog.shows, 1);
+        ASSERT_EQ(G.Objekte.Count(), 2);
+        EXPECT_EQ(G.Objekte[0]->ComponentId, 0) << "undone";
+    }
+    // Confirmed: one component.
+    {
+        pf::ui::ScopedMsgResponder boxes(pf::ui::Ok);
+        for (TObjekt* o : G.Objekte)
+            o->Selected = 1;
+        dialog.answer = 1;
+        Trigger("Bauteil1");
+        EXPECT_NE(G.Objekte[0]->ComponentId, 0);
+        EXPECT_EQ(G.Objekte[0]->ComponentId, G.Objekte[1]->ComponentId);
+    }
+    // On a component: no question, one undo step that Cancel drops.
+    {
+        pf::ui::ScopedMsgResponder boxes(pf::ui::Ok);
+        const size_t undo = UndoList().size();
+        dialog.answer = 0;
+        Trigger("Bauteil1");
+        EXPECT_TRUE(boxes.requests().empty());
+        EXPECT_EQ(dialog.lastComponent, G.Objekte[0]->ComponentId);
+        EXPECT_EQ(UndoList().size(), undo);
+        dialog.answer = 1;
+        Trigger("Bauteil1");
+        EXPECT_EQ(UndoList().size(), undo + 1);
+    }
+    services.ComponentDialog = nullptr;
+    SetPanelServices(services);
+}
+
+TEST_F(GeneratorTest, WizardOkStartsPlacingItsPads)
+{
+    OpenWired(1);
+    int pastes = 0;
+    f().SetCommand(QStringLiteral("Einfgen1"), [&pastes] { ++pastes; });
+    AddRoundPad(0, 0)->Selected = 1;
+    OnDialog<TBTWizardDlg> act([](TBTWizardDlg& dlg) {
+        dlg.CB_Typ->setCurrentIndex(3);
+        dlg.B_DefaultClick();
+        dlg.OKBtn->click();
+    });
+    Trigger("BauteilAssistent1");
+    EXPECT_EQ(act.seen, 1);
+    EXPECT_EQ(pastes, 1);
+    ASSERT_EQ(G.ClipboardObjekte.Count(), 16);
+    for (const TObjekt* o : G.ClipboardObjekte)
+        EXPECT_TRUE(o->Selected);
+    EXPECT_EQ(G.Objekte.Count(), 1) << "the board itself is unchanged until placed";
+    // Cancel starts nothing.
+    OnDialog<TBTWizardDlg> cancel([](TBTWizardDlg& dlg) { dlg.CancelBtn->click(); });
+    Trigger("BauteilAssistent1");
+    EXPECT_EQ(pastes, 1);
+}
+
+TEST_F(GeneratorTest, TemplateCommandOpensTheActiveSideAndKeepsTheFolder)
+{
+    OpenWired(0);
+    f().Settings().EqualDir = false;
+    f().Settings().LastDirs[FolderVorlage] = QStringLiteral("/start/here");
+    G.ActiveLayer = 4;
+    QString chooserFolder;
+    OnDialog<TVorlageDlg> act([&chooserFolder](TVorlageDlg& dlg) {
+        EXPECT_EQ(dlg.PageControl1->currentIndex(), 1);
+        dlg.ChooseFile = [&chooserFolder](QWidget*, const QString& folder) {
+            chooserFolder = folder;
+            return Fixtures + "grey72.jpg";
+        };
+        dlg.Sides[1].B_Laden->click();
+        dlg.OKBtn->click();
+    });
+    G.Modified = 0;
+    Trigger("Vorlage1");
+    EXPECT_EQ(act.seen, 1);
+    EXPECT_EQ(chooserFolder, QStringLiteral("/start/here"));
+    EXPECT_EQ(f().Settings().LastDirs[FolderVorlage] + "/", Fixtures);
+    EXPECT_EQ(G.Modified, 1);
+    TTemplateSide side;
+    ASSERT_TRUE(GetPanelServices().Templates->GetSide(2, side));
+    EXPECT_EQ(side.Dpi, 72);
+    EXPECT_EQ(side.File, Fixtures + "grey72.jpg");
+    EXPECT_TRUE(f().SB_NurVorlage->isVisible()) << "the template buttons show for the bottom side";
+}
+
+TEST_F(GeneratorTest, TilingDialogResetsWhatNoLongerFits)
+{
+    Open(0);
+    TKachel2Dlg dlg(&f());
+    dlg.SE_X->SetValue(10);
+    dlg.SE_Y->SetValue(10);
+    dlg.SE_Anzahl->SetValue(50);
+    dlg.SE_MP_XOffset->SetValue(3);
+    // 1000 selected elements: 3 tiles at most.
+    for (int i = 0; i < 1000; ++i)
+        AddRoundPad(i * 100, 0)->Selected = 1;
+    dlg.FormShow();
+    EXPECT_EQ(dlg.MaxTiles, 3);
+    EXPECT_EQ(dlg.SE_X->GetValue(), 1);
+    EXPECT_EQ(dlg.SE_Y->GetValue(), 1);
+    EXPECT_EQ(dlg.SE_Anzahl->Max(), 3);
+    EXPECT_EQ(dlg.SE_Anzahl->GetValue(), 1);
+    EXPECT_EQ(dlg.SE_MP_XOffset->GetValue(), 0);
+    EXPECT_EQ(dlg.L_Pads->text(), QStringLiteral("1/1000"));
+}
+
+}  // namespace
