@@ -200,6 +200,22 @@ TEST_F(ShapeTest, FrameWithLetteredColumnsAndNumberedRows)
 
 TEST_F(ShapeTest, LettersStartAgainAfterZ)
 {
+    TFrameShape s;
+    s.Columns = 30;
+    s.ColumnBands = TFrameBands::First;
+    s.RowBands = TFrameBands::None;
+    s.WidthMm = 300;
+    TObjektList list;
+    BuildFrame(s, 2, list);
+    std::vector<std::pair<float, QString>> labels;
+    for (const TObjekt* o : list)
+        if (o->Kind == KindText)
+            labels.push_back({CentreOfRect(ObjektOutlineBounds(*o)).x, o->Text});
+    ASSERT_EQ(labels.size(), 30u);
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels[25].second, QStringLiteral("Z"));
+    EXPECT_EQ(labels[26].second, QStringLiteral("A"));
+    EXPECT_EQ(labels[29].second, QStringLiteral("D"));
     EXPECT_EQ(FrameLabel(26, false), QStringLiteral("Z"));
     EXPECT_EQ(FrameLabel(27, false), QStringLiteral("A"));
     EXPECT_EQ(FrameLabel(27, true), QStringLiteral("27"));
@@ -283,8 +299,10 @@ TEST_F(PadPatternTest, CirclesRunCounterClockwiseFromTheXAxis)
     ExpectPoint(Centre(*list[0]), 127000, 0);
     ExpectPoint(Centre(*list[4]), 0, 127000);
     ExpectPoint(Centre(*list[8]), -127000, 0);
-    // Pad 1 turned by 180 degrees keeps its upright shape; pad 5 (90) lies.
-    EXPECT_NEAR(std::fmod(std::abs(SmdRotation(*list[4]) - SmdRotation(*list[0])), 180), 90, 0.01);
+    // Each pad turned by 180 degrees less its angle on the circle: pad 1
+    // by 180, pad 5 by 90.
+    EXPECT_NEAR(SmdRotation(*list[0]), 180, 0.01);
+    EXPECT_NEAR(SmdRotation(*list[4]), 90, 0.01);
 
     p.Pattern = TPadPattern::TwoCircles;
     ApplyPatternDefaults(p);
