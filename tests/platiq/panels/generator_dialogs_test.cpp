@@ -381,6 +381,12 @@ TEST_F(GeneratorTest, TemplateShowsUnderTheBoardAtItsSizeAndOffset)
     EXPECT_NEAR(right, 86, 1);
     EXPECT_NEAR(top, 36, 1);
     EXPECT_NEAR(bottom, 50, 1);
+    // The anti-aliased view draws it the same way.
+    G.Antialias = 1;
+    const QImage smooth = RenderBoardImage(30);
+    EXPECT_EQ(smooth.pixel(74, 43), qRgb(255, 0, 0));
+    EXPECT_NE(smooth.pixel(62, 32), qRgb(255, 0, 0));
+    G.Antialias = 0;
     // Layer 3 shows the bottom side, which has no template.
     G.ActiveLayer = 3;
     EXPECT_EQ(CountPixels(RenderBoardImage(30), qRgb(255, 0, 0)), 0);
