@@ -44,16 +44,18 @@ void Dimension(QPainter& p, QPointF a, QPointF b, const QString& letter)
     }
     p.setPen(Qt::black);
     const QPointF mid = (a + b) / 2;
-    // Above the arrow, or below it where there is no room above.
-    const double y = mid.y() >= 16 ? mid.y() - 16 : mid.y() + 2;
-    p.drawText(QRectF(mid.x() - 10, y, 20, 14), Qt::AlignCenter, letter);
+    // Left of an upright arrow, above a lying one.
+    if (std::abs(a.x() - b.x()) < 1)
+        p.drawText(QRectF(mid.x() - 22, mid.y() - 7, 18, 14), Qt::AlignRight | Qt::AlignVCenter, letter);
+    else
+        p.drawText(QRectF(mid.x() - 10, mid.y() - 16, 20, 14), Qt::AlignCenter, letter);
 }
 
 // The pattern pictures: pads in copper colour, d, X and Y where the pattern
 // uses them.
 QPixmap PatternPicture(TPadPattern pattern)
 {
-    QPixmap picture(150, 110);
+    QPixmap picture(150, 120);
     picture.fill(Qt::white);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
@@ -80,14 +82,14 @@ QPixmap PatternPicture(TPadPattern pattern)
         break;
     case TPadPattern::Quad:
         for (int i = 0; i < 4; ++i) {
-            pad(QPointF(45 + i * 16, 90));
-            pad(QPointF(45 + i * 16, 18));
-            pad(QPointF(25, 30 + i * 16));
-            pad(QPointF(113, 30 + i * 16));
+            pad(QPointF(45 + i * 16, 104));
+            pad(QPointF(45 + i * 16, 32));
+            pad(QPointF(25, 44 + i * 16));
+            pad(QPointF(113, 44 + i * 16));
         }
-        Dimension(p, QPointF(45, 104), QPointF(61, 104), QStringLiteral("d"));
-        Dimension(p, QPointF(25, 8), QPointF(113, 8), QStringLiteral("X"));
-        Dimension(p, QPointF(135, 90), QPointF(135, 18), QStringLiteral("Y"));
+        Dimension(p, QPointF(14, 44), QPointF(14, 60), QStringLiteral("d"));
+        Dimension(p, QPointF(25, 18), QPointF(113, 18), QStringLiteral("X"));
+        Dimension(p, QPointF(140, 104), QPointF(140, 32), QStringLiteral("Y"));
         break;
     case TPadPattern::Circle:
     case TPadPattern::TwoCircles: {
