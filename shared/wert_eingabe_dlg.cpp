@@ -46,14 +46,28 @@ int TWertEingabeDlg::AskValue(const QString& caption, double start, double minim
 {
     MinValue = minimum;
     MaxValue = maximum;
+    AnyText = false;
     setWindowTitle(caption);
     Edit1->setText(pf::FloatToStr(start));
     Edit1->setAccessibleName(caption);
     return exec();
 }
 
+int TWertEingabeDlg::AskText(const QString& caption, const QString& text)
+{
+    AnyText = true;
+    setWindowTitle(caption);
+    Edit1->setText(text);
+    Edit1->setAccessibleName(caption);
+    const int result = exec();
+    AnyText = false;
+    return result;
+}
+
 bool TWertEingabeDlg::FormCloseQuery()
 {
+    if (AnyText)
+        return true;
     QString text = Edit1->text();
     text.replace(u',', u'.');
     Edit1->setText(text);

@@ -20,6 +20,9 @@ public:
     // Sets the bounds, the caption and the start value and shows the dialog
     // modally; returns the modal result.
     int AskValue(const QString& caption, double start, double minimum, double maximum);
+    // The same dialog for a text: without range limits any entry is taken
+    // (read it from Edit1 after OK).
+    int AskText(const QString& caption, const QString& text);
 
     // The checks of OK: "," becomes "." (also in the edit), the number lands
     // in Value, and a number outside the range (or no number at all) is
@@ -30,6 +33,8 @@ public:
     double Value = 0;
     double MinValue = -1000000;
     double MaxValue = 1000000;
+    // Set while the limits are cleared for a text entry.
+    bool AnyText = false;
 
     QLineEdit* Edit1;
     QPushButton* OKBtn;

@@ -305,6 +305,7 @@ void TForm1::BuildContextMenus()
     PopupMenu->addSeparator();
     AddAction(PopupMenu, "Benennen1");
     AddAction(PopupMenu, "Bauteil1");
+    AddAction(PopupMenu, "MarkiereNamen1");
     PopupMenu->addSeparator();
     for (const char* item : {"Rotieren2", "Horizontalspiegeln1", "Vertikalspiegeln1", "Gruppieren2",
                              "Gruppierungaufheben2", "Layerwechseln2"})

@@ -125,6 +125,7 @@ constexpr TMainText Texts[] = {
     {"Kacheln1", C, "Kacheln / Kreisförmig anordnen", "Tile / arrange in a circle", "Mosaïque / disposer en cercle"},
     {"Benennen1", C, "Benennen...", "Name...", "Nommer..."},
     {"Bauteil1", C, "Bauteil...", "Component...", "Composant..."},
+    {"MarkiereNamen1", C, "Markiere Namen", "Select name", "Sélectionner nom"},
     {"Rotieren2", C, "Rotieren", "Rotate", "Rotation"},
     {"Horizontalspiegeln1", C, "Horizontal spiegeln", "Mirror horizontally", "Miroir horizontal"},
     {"Vertikalspiegeln1", C, "Vertikal spiegeln", "Mirror vertically", "Miroir vertical"},

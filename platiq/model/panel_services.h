@@ -5,6 +5,7 @@
 // The panels register themselves when they are created; until then every
 // service here does nothing, so the model works without any window.
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -172,6 +173,11 @@ public:
     virtual ~TShapeGenerators() = default;
     virtual void BuildShape(TObjektList& /*list*/) {}
     virtual void BuildPads(TObjektList& /*list*/) {}
+    // Shows the special-shape dialog modally with its own preview; true on
+    // OK. `viewClient` is the board view's client size, for FitZoom.
+    virtual bool ShowSpecialShapes(QSize /*viewClient*/) { return false; }
+    // Pixels per board unit at which the last confirmed shape fits the view.
+    virtual double SpecialShapeFitZoom() const { return 0; }
 };
 
 struct TPanelServices {

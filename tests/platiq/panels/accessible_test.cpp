@@ -1,10 +1,14 @@
 // Screen readers and GUI tests find every control of the dialogs by name.
 #include "platiq/editor/editor_test_support.h"
+#include "platiq/panels/bt_wizard_dlg.h"
 #include "platiq/panels/exp_dlg.h"
+#include "platiq/panels/kachel2_dlg.h"
 #include "platiq/panels/layer_info2.h"
 #include "platiq/panels/neu_dlg.h"
 #include "platiq/panels/projekt_info_dlg.h"
 #include "platiq/panels/raster_dlg.h"
+#include "platiq/panels/vieleck_dlg.h"
+#include "platiq/panels/vorlage_dlg.h"
 #include "shared/info_dlg.h"
 #include "shared/iupdater.h"
 #include "shared/wert_eingabe_dlg.h"
@@ -25,6 +29,10 @@ TEST_F(AccessibleTest, EveryControlOfTheDialogsHasAName)
         dialogs.emplace_back(new TExportDlg);
         dialogs.emplace_back(new TProjektInfoDlg);
         dialogs.emplace_back(new TLayerInfo);
+        dialogs.emplace_back(new TVielEckDlg);
+        dialogs.emplace_back(new TBTWizardDlg);
+        dialogs.emplace_back(new TKachel2Dlg);
+        dialogs.emplace_back(new TVorlageDlg);
         dialogs.emplace_back(new shared::TInfoDlg(language));
         dialogs.emplace_back(new shared::TIUpdater(shared::TUpdaterSettings(), language));
         dialogs.emplace_back(new shared::TWertEingabeDlg(language, QStringLiteral("Platiq")));

@@ -1,0 +1,148 @@
+#include "platiq/panels/template_picture.h"
+
+#include "platform/numeric.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace plq {
+
+namespace {
+
+int32_t InRange(int64_t dpi) { return dpi < 0 || dpi > 6000 ? 0 : int32_t(dpi); }
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void JpegFail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void JpegSilent(j_common_ptr, int) {}
+void JpegNoOutput(j_common_ptr) {}
+
+}  // namespace
+
+int32_t BmpResolution(const QByteArray& head)
+{
+    if (head.size() < 14 + 40 || head[0] != 'B' || head[1] != 'M')
+        return 0;
+    uint32_t ppm = 0;
+    for (int i = 0; i < 4; ++i)
+        ppm |= uint32_t(uint8_t(head[14 + 24 + i])) << (8 * i);
+    return InRange(num::rnd64(double(int32_t(ppm)) * 2.54 / 100));
+}
+
+int32_t JpegResolution(const QByteArray& head)
+{
+    const QByteArray first = head.left(50);
+    const int j = int(first.indexOf(QByteArray("JFIF\0", 5)));
+    if (j < 0 || j + 9 >= first.size())
+        return 0;
+    const int units = uint8_t(first[j + 7]);
+    const int density = (uint8_t(first[j + 8]) << 8) | uint8_t(first[j + 9]);
+    if (units == 2)
+        return InRange(num::rnd64(density * 2.54));
+    return InRange(density);
+}
+
+int32_t TemplateDpiFor(int32_t fileDpi)
+{
+    if (fileDpi < 21)
+        return 300;
+    return std::min(fileDpi, 2400);
+}
+
+QImage DecodeJpeg(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return {};
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = JpegFail;
+    error.mgr.emit_message = JpegSilent;
+    error.mgr.output_message = JpegNoOutput;
+    // Everything the jump may skip lives outside this scope's automatic
+    // variables that change after setjmp.
+    QImage* volatile result = nullptr;
+    if (setjmp(error.jump)) {
+        delete result;
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    // Scans far larger than any board are refused before memory is taken.
+    if (info.image_width > 30000 || info.image_height > 30000 ||
+        uint64_t(info.image_width) * info.image_height > 400'000'000ull) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_start_decompress(&info);
+    const bool grey = info.output_components == 1;
+    result = new QImage(int(info.output_width), int(info.output_height),
+                        grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    if (result->isNull()) {
+        delete result;
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = result->scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    QImage out = std::move(*result);
+    delete result;
+    return out;
+}
+
+TTemplatePicture ReadTemplatePicture(const QString& path, const QString& projectFile)
+{
+    TTemplatePicture picture;
+    picture.Path = path;
+    if (!QFileInfo(path).isFile()) {
+        const QString moved = projectFile.isEmpty()
+                                  ? QString()
+                                  : QFileInfo(projectFile).absolutePath() + u'/' + QFileInfo(path).fileName();
+        if (moved.isEmpty() || !QFileInfo(moved).isFile()) {
+            picture.Missing = true;
+            return picture;
+        }
+        picture.Path = moved;
+    }
+    QFile f(picture.Path);
+    if (!f.open(QIODevice::ReadOnly))
+        return picture;
+    const QByteArray data = f.readAll();
+    if (picture.Path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) {
+        picture.Image.loadFromData(data, "BMP");
+        picture.Dpi = BmpResolution(data.left(54));
+    } else {
+        picture.Image = DecodeJpeg(data);
+        picture.Dpi = JpegResolution(data.left(50));
+    }
+    if (picture.Image.isNull())
+        picture.Dpi = 0;
+    return picture;
+}
+
+bool IsMonochrome(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    return image.depth() == 1 || (image.format() == QImage::Format_Indexed8 && image.colorCount() <= 2);
+}
+
+}  // namespace plq
