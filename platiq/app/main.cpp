@@ -2,6 +2,7 @@
 #include "platiq/cam/ui/print_commands.h"
 #include "platiq/editor/form1.h"
 #include "platiq/panels/dialog_wiring.h"
+#include "platiq/panels/side_panels.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     plq::TForm1 form;
     plq::AttachPrintCommands(form);
     const auto dialogs = plq::AttachDialogs(form);
+    const auto sidePanels = plq::AttachSidePanels(form);
     form.CommandLine = QApplication::arguments().mid(1);
     form.show();
     return QApplication::exec();

@@ -84,7 +84,9 @@ public:
     virtual ~TDrcPanel() = default;
     virtual void SetObjektList(TObjektList* /*list*/) {}
     virtual void ClearErrors() {}
-    virtual void DrawErrorMarkers() {}
+    // Paints the markers of the chosen errors on the visible part of the
+    // board view (its top left pixel is the scroll position).
+    virtual void DrawErrorMarkers(QImage& /*view*/) {}
     virtual void UpdateUnits() {}
     virtual void SaveSettings() {}
 };
