@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+class QWidget;
+
 namespace plq {
 
 class TObjektList;
@@ -28,6 +30,8 @@ public:
     // Set by the window around its own refreshes and by the panel while it
     // changes elements: the window then does not ask for ShowSelection.
     uint8_t ExternalUpdate = 0;
+    // The panel's content, which the window docks at its right edge.
+    virtual QWidget* DockContent() { return nullptr; }
 };
 
 // The selector panel.
@@ -55,6 +59,8 @@ public:
     virtual int32_t GetOptBreite() { return 0; }
     virtual void LoadSettings() {}
     virtual void SaveSettings() {}
+    // The panel's content, which the window docks at its right edge.
+    virtual QWidget* DockContent() { return nullptr; }
     uint8_t Shown = 0;
     int16_t CurrentComponent = 0;
 };

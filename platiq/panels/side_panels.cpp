@@ -1,11 +1,13 @@
 #include "platiq/panels/side_panels.h"
 
 #include "platform/numeric.h"
+#include "platform/scoped_value.h"
 #include "platiq/editor/form1.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/platine.h"
+#include "platiq/model/undo.h"
 #include "platiq/model/view_state.h"
 #include "platiq/panels/drc_dlg.h"
 #include "platiq/panels/selector_dlg.h"
@@ -171,6 +173,72 @@ void ApplyBoardProperties(TForm1& form, double widthMM, double heightMM, const Q
     G.Modified = 1;
 }
 
+void RefreshPropertiesPanel(TForm1& form)
+{
+    TPropertiesPanel& properties = Panels().Properties;
+    if (SidePanelVisible(form, QStringLiteral("P_Eigenschaften")) && !properties.ExternalUpdate)
+        properties.ShowSelection();
+}
+
+void PropertiesBeforeChange(TForm1& form)
+{
+    TPropertiesPanel& properties = Panels().Properties;
+    const pf::ScopedValue busy(properties.ExternalUpdate, 1);
+    form.SaveUndoStep();
+    form.UpdateCommandStates();
+}
+
+void EditComponentFromList(TForm1& form)
+{
+    if (G.ToolMode != 0)
+        form.SelectStandardTool();
+    form.SaveUndoStep();
+    TPanelAccess panels = Panels();
+    panels.ComponentDialog.LoadComponent(G.Objekte, panels.ComponentList.CurrentComponent);
+    if (panels.ComponentDialog.ShowModal() == 1)
+        panels.ComponentList.RebuildList();
+    else
+        DropLastUndo();
+    form.RepaintBoard();
+}
+
+void FitComponentListWidth(TForm1& form, int minimum)
+{
+    QWidget* host = Host(form, QStringLiteral("P_Bauteile"));
+    if (!host)
+        return;
+    const int width = std::max(int(Panels().ComponentList.GetOptBreite()), minimum);
+    if (width == host->contentsRect().width())
+        return;
+    const bool shown = !host->isHidden();
+    host->hide();
+    const QMargins m = host->contentsMargins();
+    host->setFixedWidth(width + m.left() + m.right());
+    host->setVisible(shown);
+}
+
+void PhotoViewChanged(TForm1& form, bool bottomChosen, bool switching)
+{
+    auto mirror = [&form] {
+        shared::TScrollBoxEx& box = *form.ScrollBoxEx1;
+        const QPoint p = form.ScrollPosition();
+        form.SetScrollPosition(QPoint(MirroredScrollPosition(box.Range().width(), p.x(), box.ClientWidth()), p.y()));
+    };
+    if (bottomChosen != bool(G.RealAnsichtUnten)) {
+        G.RealAnsichtUnten = bottomChosen;
+        form.RepaintBoard();
+        mirror();
+        form.RepaintBoard();
+    } else {
+        form.RepaintBoard();
+    }
+    if (switching && bottomChosen) {
+        mirror();
+        form.RepaintBoard();
+    }
+    form.UpdateZoomRect();
+}
+
 namespace {
 
 class TWiring : public TSidePanelWiring {
@@ -203,6 +271,11 @@ public:
             form.SetCommand(QString::fromLatin1(name), Guarded([this] { TB_DRCClick(); }));
         for (const char* name : {"TB_Selector", "Selector1"})
             form.SetCommand(QString::fromLatin1(name), Guarded([this] { TB_SelectorClick(); }));
+        for (const char* name : {"TB_Eigenschaften", "Eigenschaften2", "SB_Eigenschaften", "SpeedButton4"})
+            form.SetCommand(QString::fromLatin1(name), Guarded([this] { TB_EigenschaftenClick(); }));
+        form.SetCommand(QStringLiteral("Eigenschaften1"), Guarded([this] { Eigenschaften1Click(); }));
+        for (const char* name : {"TB_Bauteile", "Bauteile1", "SB_Bauteile"})
+            form.SetCommand(QString::fromLatin1(name), Guarded([this] { TB_BauteileClick(); }));
         form.SetCommand(QStringLiteral("Platinengrsse1"), Guarded([this] { BoardProperties(); }));
         form.BoardSwitchHooks.push_back(Guarded([this] { ConnectDrcPanel(); }));
         ConnectDrcPanel();
@@ -236,6 +309,31 @@ public:
         if (shown)
             selector_->BuildTree();
         CheckActions(*form_, {"TB_Selector", "Selector1"}, shown);
+    }
+
+    void TB_EigenschaftenClick() override
+    {
+        const bool shown =
+            ToggleSidePanel(*form_, QStringLiteral("P_Eigenschaften"), Panels().Properties.DockContent());
+        CheckActions(*form_, {"TB_Eigenschaften", "Eigenschaften2"}, shown);
+        RefreshPropertiesPanel(*form_);
+    }
+
+    void Eigenschaften1Click() override
+    {
+        if (!SidePanelVisible(*form_, QStringLiteral("P_Eigenschaften")))
+            TB_EigenschaftenClick();
+        FlashPanel(Host(*form_, QStringLiteral("P_Eigenschaften")));
+    }
+
+    void TB_BauteileClick() override
+    {
+        TComponentListPanel& list = Panels().ComponentList;
+        const bool shown = ToggleSidePanel(*form_, QStringLiteral("P_Bauteile"), list.DockContent());
+        list.Shown = shown;
+        CheckActions(*form_, {"TB_Bauteile", "Bauteile1"}, shown);
+        if (shown)
+            list.RebuildList();
     }
 
     void ConnectDrcPanel()
@@ -272,11 +370,11 @@ public:
     {
         for (int i = 0; i < G.Objekte.Count(); ++i)
             SetObjektSelected(i, 0, false);
-        QWidget* host = ShowSidePanel(*form_, QStringLiteral("P_Eigenschaften"), nullptr, true);
+        QWidget* host =
+            ShowSidePanel(*form_, QStringLiteral("P_Eigenschaften"), Panels().Properties.DockContent(), true);
+        CheckActions(*form_, {"TB_Eigenschaften", "Eigenschaften2"}, true);
         form_->UpdateCommandStates();
-        TPropertiesPanel& properties = Panels().Properties;
-        if (!properties.ExternalUpdate)
-            properties.ShowSelection();
+        RefreshPropertiesPanel(*form_);
         form_->UpdateBoardView();
         FlashPanel(host);
     }

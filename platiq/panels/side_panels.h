@@ -9,7 +9,10 @@
 //
 // AttachSidePanels creates the design-rule-check panel and the selector,
 // registers them in the panel services and attaches the commands "TB_DRC",
-// "DRCCheck1", "TB_Selector", "Selector1" and the board-properties command
+// "DRCCheck1", "TB_Selector", "Selector1", the toggles of the properties
+// panel ("TB_Eigenschaften", "Eigenschaften2", "Eigenschaften1") and of the
+// component list ("TB_Bauteile", "Bauteile1"), which dock the content those
+// panels offer (DockContent), and the board-properties command
 // "Platinengrsse1". The program keeps the returned object as long as the
 // window.
 #include "platiq/model/objekt.h"
@@ -61,6 +64,23 @@ int MirroredScrollPosition(int range, int position, int clientWidth);
 // inner layers. Turning the inner layers off deletes what lies on them.
 void ApplyBoardProperties(TForm1& form, double widthMM, double heightMM, const QString& name, bool innerLayers);
 
+// The properties panel shows the selection, when it is shown and not busy
+// changing elements itself.
+void RefreshPropertiesPanel(TForm1& form);
+// Receivers of the properties panel: before it changes elements (an undo
+// step), and after it changed them.
+void PropertiesBeforeChange(TForm1& form);
+// Receiver of the component list: edits the current component in the
+// component dialog; Cancel takes the undo step back.
+void EditComponentFromList(TForm1& form);
+// Receiver of the component list: the panel takes the list's best width, at
+// least `minimum` pixels.
+void FitComponentListWidth(TForm1& form, int minimum = 120);
+// Receiver of the photo-view panel: the side chosen (bottom or top) is
+// shown, the horizontal scroll position mirrored so that the same board area
+// stays in view; `switching` while the photo view is being turned on or off.
+void PhotoViewChanged(TForm1& form, bool bottomChosen, bool switching);
+
 class TSidePanelWiring {
 public:
     virtual ~TSidePanelWiring() = default;
@@ -68,6 +88,9 @@ public:
     virtual TSelector& Selector() = 0;
     virtual void TB_DRCClick() = 0;
     virtual void TB_SelectorClick() = 0;
+    virtual void TB_EigenschaftenClick() = 0;
+    virtual void Eigenschaften1Click() = 0;
+    virtual void TB_BauteileClick() = 0;
     virtual void ZoomToDrcError() = 0;
     virtual void SelectorAutoZoom() = 0;
 };

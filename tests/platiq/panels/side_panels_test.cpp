@@ -6,6 +6,7 @@
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/panel_services.h"
+#include "platiq/model/platine.h"
 #include "platiq/model/selector_keys.h"
 #include "platiq/model/view_state.h"
 #include "platiq/panels/drc_dlg.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -406,3 +409,131 @@ TEST_F(SidePanelTest, ScreenshotsOfTheSelectorTree)
 }
 
 }  // namespace
+
+namespace {
+
+// Stand-ins of the properties panel, the component list and the component
+// dialog, counting what the window asks of them.
+// The contents go to the window, which deletes them with its hosts.
+struct FakeProperties : TPropertiesPanel {
+    QPointer<QLabel> content = new QLabel(QStringLiteral("properties"));
+    ~FakeProperties() override { delete content.data(); }
+    int shown = 0;
+    void ShowSelection() override { ++shown; }
+    QWidget* DockContent() override { return content; }
+};
+
+struct FakeComponents : TComponentListPanel {
+    QPointer<QLabel> content = new QLabel(QStringLiteral("components"));
+    ~FakeComponents() override { delete content.data(); }
+    int rebuilt = 0;
+    int32_t width = 200;
+    void RebuildList() override { ++rebuilt; }
+    int32_t GetOptBreite() override { return width; }
+    QWidget* DockContent() override { return content; }
+};
+
+struct FakeComponentDialog : TComponentDialog {
+    int answer = 0;
+    int32_t loaded = -1;
+    void LoadComponent(TObjektList&, int32_t component) override { loaded = component; }
+    int ShowModal() override { return answer; }
+};
+
+class CallbackTest : public SidePanelTest {
+protected:
+    void SetUp() override
+    {
+        SidePanelTest::SetUp();
+        saved_ = GetPanelServices();
+    }
+    void TearDown() override
+    {
+        SidePanelTest::TearDown();
+        SetPanelServices(saved_);
+    }
+    void Register()
+    {
+        TPanelServices s = GetPanelServices();
+        s.Properties = &properties;
+        s.ComponentList = &components;
+        s.ComponentDialog = &dialog;
+        SetPanelServices(s);
+    }
+    FakeProperties properties;
+    FakeComponents components;
+    FakeComponentDialog dialog;
+
+private:
+    TPanelServices saved_;
+};
+
+}  // namespace
+
+TEST_F(CallbackTest, PropertiesAndComponentPanelsDockWhatTheyOffer)
+{
+    TForm1& form = OpenWired();
+    Register();
+    form.Action("TB_Eigenschaften")->trigger();
+    EXPECT_EQ(properties.content->parentWidget()->objectName(), QStringLiteral("P_Eigenschaften"));
+    EXPECT_EQ(properties.shown, 1);
+    // Busy changing elements itself: not asked to show the selection.
+    properties.ExternalUpdate = 1;
+    RefreshPropertiesPanel(form);
+    EXPECT_EQ(properties.shown, 1);
+    properties.ExternalUpdate = 0;
+    form.Action("TB_Bauteile")->trigger();
+    EXPECT_EQ(components.Shown, 1);
+    EXPECT_EQ(components.rebuilt, 1);
+    QApplication::processEvents();
+    EXPECT_LT(HostX("P_Bauteile"), HostX("P_Eigenschaften"));
+    FitComponentListWidth(form);
+    EXPECT_EQ(f().findChild<QWidget*>("P_Bauteile")->contentsRect().width(), 200);
+    form.Action("Bauteile1")->trigger();
+    EXPECT_EQ(components.Shown, 0);
+    // The context menu's command shows a hidden panel (and flashes it).
+    form.Action("TB_Eigenschaften")->trigger();
+    EXPECT_FALSE(SidePanelVisible(form, "P_Eigenschaften"));
+    form.Action("Eigenschaften1")->trigger();
+    EXPECT_TRUE(SidePanelVisible(form, "P_Eigenschaften"));
+    // Before a change: one undo step, with the panel's flag set meanwhile
+    // and cleared after.
+    const size_t undo = CurrentBoard()->UndoList.size();
+    PropertiesBeforeChange(form);
+    EXPECT_EQ(CurrentBoard()->UndoList.size(), undo + 1);
+    EXPECT_EQ(properties.ExternalUpdate, 0);
+}
+
+TEST_F(CallbackTest, ComponentEditOkKeepsTheStepCancelDropsIt)
+{
+    TForm1& form = OpenWired();
+    Register();
+    components.CurrentComponent = 7;
+    const size_t undo = CurrentBoard()->UndoList.size();
+    dialog.answer = 1;
+    EditComponentFromList(form);
+    EXPECT_EQ(dialog.loaded, 7);
+    EXPECT_EQ(components.rebuilt, 1);
+    EXPECT_EQ(CurrentBoard()->UndoList.size(), undo + 1);
+    dialog.answer = 0;
+    EditComponentFromList(form);
+    EXPECT_EQ(components.rebuilt, 1);
+    EXPECT_EQ(CurrentBoard()->UndoList.size(), undo + 1);
+}
+
+TEST_F(CallbackTest, PhotoViewOfTheOtherSideMirrorsTheScrollPosition)
+{
+    TForm1& form = OpenWired();
+    form.SetZoom(200000, 150000, 0.004);
+    form.SetScrollPosition(QPoint(300, 200));
+    const int range = form.ScrollBoxEx1->Range().width(), client = form.ScrollBoxEx1->ClientWidth();
+    G.RealAnsichtOn = 1;
+    PhotoViewChanged(form, true, false);
+    EXPECT_EQ(G.RealAnsichtUnten, 1);
+    EXPECT_EQ(form.ScrollPosition(), QPoint(range - 300 - client, 200));
+    // The same side again: nothing moves.
+    PhotoViewChanged(form, true, false);
+    EXPECT_EQ(form.ScrollPosition(), QPoint(range - 300 - client, 200));
+    PhotoViewChanged(form, false, false);
+    EXPECT_EQ(form.ScrollPosition(), QPoint(300, 200));
+}
