@@ -175,6 +175,8 @@ void TForm1::ApplyUnit()
             a->setText(GridItemCaption(a->data().toInt()));
     SetGrid(G.Raster);
     RepaintRulers();
+    Panels().Drc.UpdateUnits();
+    Panels().Selector.BuildTree();
 }
 
 // --- Grid ---

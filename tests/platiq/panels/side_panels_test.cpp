@@ -270,6 +270,24 @@ TEST_F(SidePanelTest, AfterADeleteEveryWayOfChoosingUsesARebuiltTree)
     EXPECT_EQ(G.Objekte.Count(), 0);
 }
 
+TEST_F(SidePanelTest, TheUnitSwitchReachesBothPanels)
+{
+    TForm1& form = OpenWired();
+    AddPad(100000, -100000, 8000, 4000);
+    AddPad(200000, -100000, 8000, 4025);
+    form.Action("TB_Selector")->trigger();
+    form.Action("TB_DRC")->trigger();
+    EXPECT_EQ(Sel().TV1->topLevelItemCount(), 1);
+    form.SB_EinheitClick();
+    EXPECT_TRUE(Drc().SE_Kupfer->MIL());
+    EXPECT_EQ(Sel().TV1->topLevelItemCount(), 2);
+    // The rule is the same length in either unit.
+    EXPECT_NEAR(Drc().Rules().CopperMM, 0.15, 0.0002);
+    form.SB_EinheitClick();
+    EXPECT_FALSE(Drc().SE_Kupfer->MIL());
+    EXPECT_EQ(Sel().TV1->topLevelItemCount(), 1);
+}
+
 TEST_F(SidePanelTest, DrcErrorZoomRectangles)
 {
     // 0.1 mm error: grown by 0.2 mm on every side to 0.5 mm.
