@@ -4,6 +4,7 @@
 #include "platiq/panels/side_panels.h"
 #include "platform/language.h"
 #include "platform/numeric.h"
+#include "platform/scoped_value.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/input_guard.h"
 #include "platiq/editor/color_schemes.h"
@@ -397,6 +398,9 @@ void TDRC_Dlg::RunChecks(const TRect& area)
     PB_Fortschritt->setFormat(pf::Tr3(G.Language, "DRC läuft...", "DRC running...", "DRC progrès..."));
     TDrcResult result;
     {
+        // The window repaints the progress bar meanwhile, but neither the
+        // board (whose selection the net search uses) nor an autosave.
+        const pf::ScopedValue busy(G.Busy, 1);
         pf::ui::TInputGuard guard;
         guard.Pump(0);
         result = RunDrc(Rules(), area, [&](int position, int maximum) {

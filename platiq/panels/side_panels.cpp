@@ -239,6 +239,13 @@ void PhotoViewChanged(TForm1& form, bool bottomChosen, bool switching)
     form.UpdateZoomRect();
 }
 
+void PhotoViewClosed(TForm1& form)
+{
+    form.SelectStandardTool();
+    form.EraseOverlays();
+    form.UpdateZoomRect();
+}
+
 namespace {
 
 class TWiring : public TSidePanelWiring {

@@ -80,6 +80,8 @@ void FitComponentListWidth(TForm1& form, int minimum = 120);
 // shown, the horizontal scroll position mirrored so that the same board area
 // stays in view; `switching` while the photo view is being turned on or off.
 void PhotoViewChanged(TForm1& form, bool bottomChosen, bool switching);
+// Receiver of the photo-view panel's closing: back to the standard tool.
+void PhotoViewClosed(TForm1& form);
 
 class TSidePanelWiring {
 public:

@@ -176,6 +176,7 @@ TEST_F(SidePanelTest, EmptyBoardAndEscape)
     EXPECT_EQ(G.ActiveLayer, 1);
     EXPECT_EQ(G.ChamferCorners, 0);
     EXPECT_EQ(G.PadGrowing, 0);
+    EXPECT_EQ(G.Busy, 0);
 }
 
 TEST_F(SidePanelTest, SettingsSurviveARestart)
