@@ -391,3 +391,32 @@ TEST_F(DrcTest, MarkerRectIsAtLeastHalfAMillimetre)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrcTest, EveryKindOfElementAndDegenerateOnesAreCheckedSafely)
+{
+    fixture::LoadEveryKindBoard();
+    G.AutoMasse = {1, 0, 1, 0, 1, 1, 0};
+    // Elements no command makes, but a damaged file may hold.
+    G.Objekte.Add(mt::Track({}, 0));
+    G.Objekte.Add(mt::Zone({P(1000, -1000)}, 0));
+    G.Objekte.Add(mt::Pad(5000, -5000, 0, 0));
+    auto text = NewObjekt();
+    InitText(*text, P(9000, -9000), "X", 0, 10000, 1, 1, 1, false, false);
+    G.Objekte.Add(std::move(text));
+    G.Objekte.Add(mt::Smd(2e9, -2e9, 1000, 1000));
+    const QString before = fixture::DumpElements(G.Objekte);
+    const TDrcResult r = RunDrc(TDrcRules{}, {0, -fixture::BoardHeight, fixture::BoardWidth, 0});
+    EXPECT_FALSE(r.Aborted);
+    EXPECT_FALSE(r.Errors.empty());
+    EXPECT_EQ(fixture::DumpElements(G.Objekte), before);
+    for (const TDrcError& e : r.Errors) {
+        EXPECT_LE(e.Marker.Left, e.Marker.Right);
+        EXPECT_LE(e.Marker.Top, e.Marker.Bottom);
+        EXPECT_GE(e.Layer, 1);
+        EXPECT_LE(e.Layer, 7);
+    }
+}
+
+}  // namespace
