@@ -1,6 +1,6 @@
 // The design-rule check of generated boards of 1,000 to 10,000 elements with
 // ground planes on both copper sides, every rule on; and the same check on
-// one thread, to show what the cores bring.
+// one and on four threads, to show what the cores bring.
 #include "platiq/model/drc_check.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/view_state.h"
@@ -91,8 +91,10 @@ void Run(benchmark::State& state, int threads)
 
 void BM_DrcAllCores(benchmark::State& state) { Run(state, 0); }
 void BM_DrcOneThread(benchmark::State& state) { Run(state, 1); }
+void BM_DrcFourThreads(benchmark::State& state) { Run(state, 4); }
 
 BENCHMARK(BM_DrcAllCores)->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrcOneThread)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrcFourThreads)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -238,7 +238,10 @@ private:
 template <typename F>
 void ParallelFor(int count, int threads, F&& body)
 {
-    if (threads <= 1 || count < 64) {
+    // A thread pays only for a few hundred polygon tests: starting it, and
+    // waiting for it on a busy machine, costs more than fewer tests take.
+    threads = std::min(threads, count / 256);
+    if (threads <= 1) {
         for (int k = 0; k < count; ++k)
             body(k);
         return;
@@ -270,7 +273,7 @@ public:
         checkMM_ = NormalizeFloatRect({float(check_.Left / 10000.0), float(check_.Top / 10000.0),
                                        float(check_.Right / 10000.0), float(check_.Bottom / 10000.0)});
         if (threads_ <= 0)
-            threads_ = int(std::max(1u, std::thread::hardware_concurrency()));
+            threads_ = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     }
 
     TDrcResult Run()
@@ -553,7 +556,7 @@ private:
         // their outline crossings computed side by side, and the results
         // taken back in list order, so the list is the same for any number
         // of threads.
-        constexpr int Block = 128;
+        constexpr int Block = 512;
         for (int start = 0; start < n && !aborted_; start += Block) {
             std::vector<Pair> pairs;
             const int end = std::min(n, start + Block);

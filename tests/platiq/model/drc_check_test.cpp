@@ -298,10 +298,10 @@ TEST_F(DrcTest, WindowChecksOnlyTheVisibleArea)
 }
 
 // A board with some of everything close together, for the checks below.
-void BuildBusyBoard(int count, uint32_t seed)
+void BuildBusyBoard(int count, uint32_t seed, double sizeMM = 30)
 {
     std::mt19937 rnd(seed);
-    std::uniform_real_distribution<double> x(10000, 300000), y(-300000, -10000);
+    std::uniform_real_distribution<double> x(10000, sizeMM * 10000), y(-sizeMM * 10000, -10000);
     for (int k = 0; k < count; ++k) {
         const double px = x(rnd), py = y(rnd);
         switch (k % 5) {
@@ -365,7 +365,9 @@ TEST_F(DrcTest, EscapeInTheCopperCheckSkipsTheRest)
 
 TEST_F(DrcTest, ThreadsDoNotChangeTheResult)
 {
-    BuildBusyBoard(600, 11);
+    // Crowded, so that the clearance check has hundreds of close pairs to
+    // hand to the threads.
+    BuildBusyBoard(1200, 11, 25);
     G.AutoMasse[0] = 1;
     const TDrcResult one = RunDrc(TDrcRules{}, Board(), {}, 1);
     const TDrcResult four = RunDrc(TDrcRules{}, Board(), {}, 4);
