@@ -7,6 +7,7 @@
 #include "platform/scoped_value.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/input_guard.h"
+#include "platform/ui/message_box.h"
 #include "platiq/editor/color_schemes.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/model/view_state.h"
@@ -397,7 +398,8 @@ void TDRC_Dlg::RunChecks(const TRect& area)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PB_Fortschritt->setFormat(pf::Tr3(G.Language, "DRC läuft...", "DRC running...", "DRC progrès..."));
     TDrcResult result;
-    {
+    QString failure;
+    try {
         // The window repaints the progress bar meanwhile, but neither the
         // board (whose selection the net search uses) nor an autosave.
         const pf::ScopedValue busy(G.Busy, 1);
@@ -410,8 +412,13 @@ void TDRC_Dlg::RunChecks(const TRect& area)
             guard.Pump();
             return !guard.EscapePressed();
         });
+    } catch (const std::exception& e) {
+        // The check has put the board back as it was; the run shows nothing.
+        failure = QString::fromUtf8(e.what());
     }
     QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty())
+        pf::ui::showMessage(this, QStringLiteral("Platiq"), failure, pf::ui::MsgIcon::Error);
     errors_ = std::move(result.Errors);
     aborted_ = result.Aborted;
     running_ = false;
