@@ -460,22 +460,18 @@ private:
     // selection only grows as the search requires.
     class Nets {
     public:
-        explicit Nets(const TObjektList& list) : list_(list), net_(size_t(list.Count()), -1)
+        explicit Nets(const TObjektList& list) : net_(static_cast<size_t>(list.Count()), -1)
         {
-            for (int k = 0; k < list.Count(); ++k)
-                pending_.push_back(k);
+            search_.LogEntered(&entered_);
         }
         int Of(int index)
         {
             if (net_[size_t(index)] < 0) {
+                entered_.clear();
                 search_.MarkConnected(index);
                 const int id = next_++;
-                std::erase_if(pending_, [&](int k) {
-                    if (!list_[k]->Selected)
-                        return false;
+                for (int k : entered_)
                     net_[size_t(k)] = id;
-                    return true;
-                });
                 net_[size_t(index)] = id;
             }
             return net_[size_t(index)];
@@ -485,9 +481,8 @@ private:
         int Known(int index) const { return net_[size_t(index)]; }
 
     private:
-        const TObjektList& list_;
         std::vector<int> net_;
-        std::vector<int> pending_;
+        std::vector<int> entered_;
         int next_ = 0;
         TConnectivitySearch search_;
     };
