@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QListWidget>
@@ -235,6 +236,33 @@ TEST_F(SidePanelTest, ChoosingInTheSelectorSelectsOnTheBoard)
     Sel().TV1->setCurrentItem(drills08->child(0), 0, QItemSelectionModel::ClearAndSelect);
     EXPECT_TRUE(a->Selected);
     EXPECT_FALSE(b->Selected);
+}
+
+TEST_F(SidePanelTest, OneGroupOpenAndCtrlReleaseChoosesOnce)
+{
+    TForm1& form = OpenWired();
+    AddPad(100000, -100000, 8000, 4000);
+    AddPad(200000, -100000, 8000, 5000);
+    form.Action("TB_Selector")->trigger();
+    QTreeWidgetItem* first = Sel().TV1->topLevelItem(0);
+    QTreeWidgetItem* second = Sel().TV1->topLevelItem(1);
+    first->setExpanded(true);
+    second->setExpanded(true);
+    EXPECT_FALSE(first->isExpanded());
+    // A change handled by the tree is not run again by the Ctrl release.
+    int zooms = 0;
+    Sel().OnSelect = [&] { ++zooms; };
+    Sel().TV1->setCurrentItem(second->child(0));
+    EXPECT_EQ(zooms, 1);
+    QWidget* viewport = Sel().TV1->viewport();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)),
+                        Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(viewport, &release);
+    EXPECT_EQ(zooms, 1);
+    EXPECT_EQ(Sel().ChangeHandled, 0);
+    // Without a change before it, the release chooses.
+    QApplication::sendEvent(viewport, &release);
+    EXPECT_EQ(zooms, 2);
 }
 
 TEST_F(SidePanelTest, AfterADeleteEveryWayOfChoosingUsesARebuiltTree)
