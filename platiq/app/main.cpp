@@ -3,6 +3,7 @@
 #include "platiq/editor/form1.h"
 #include "platiq/panels/dialog_wiring.h"
 #include "platiq/panels/generator_wiring.h"
+#include "platiq/panels/side_panels.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     plq::AttachPrintCommands(form);
     const auto dialogs = plq::AttachDialogs(form);
     const auto generators = plq::AttachGenerators(form);
+    const auto sidePanels = plq::AttachSidePanels(form);
     form.CommandLine = QApplication::arguments().mid(1);
     form.show();
     return QApplication::exec();

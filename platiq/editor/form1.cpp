@@ -316,6 +316,8 @@ void TForm1::BoardSwitched()
     InvalidateBoardView();
     HScalePaintBox->invalidate();
     VScalePaintbox->invalidate();
+    for (const auto& hook : BoardSwitchHooks)
+        hook();
 }
 
 void TForm1::ProjectRead(int version, bool)

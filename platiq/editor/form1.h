@@ -252,6 +252,9 @@ public:
     // refreshed: dialogs outside the editor reset what belongs to a project
     // (the print origin).
     std::vector<std::function<void()>> ProjectReadHooks;
+    // Called after another board became current: panels that hold what
+    // belongs to one board drop it (the design-rule errors).
+    std::vector<std::function<void()>> BoardSwitchHooks;
 
     // --- Controls (names of the form) ---
     QAction* Action(const QString& name) const;

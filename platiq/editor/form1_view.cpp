@@ -12,6 +12,7 @@
 #include "platiq/model/board_paint.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/objekt_list.h"
+#include "platiq/model/panel_services.h"
 #include "shared/scroll_box_ex.h"
 
 #include <QAction>
@@ -82,12 +83,16 @@ void TForm1::PaintBox1Paint(pf::Surface& pixels)
         if (part == pixels.size()) {
             pf::Canvas canvas(pixels);
             PaintBoard(canvas, part, &pixels.image());
+            if (!G.RealAnsichtOn)
+                Panels().Drc.DrawErrorMarkers(pixels.image());
         } else {
             // A board smaller than the view: painted on its own, so that
             // nothing spills beside it, then put in place.
             QImage board(part, pf::Surface::format);
             pf::Canvas canvas(board);
             PaintBoard(canvas, part, &board);
+            if (!G.RealAnsichtOn)
+                Panels().Drc.DrawErrorMarkers(board);
             QPainter p(&pixels.image());
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(0, 0, board);
@@ -170,6 +175,8 @@ void TForm1::ApplyUnit()
             a->setText(GridItemCaption(a->data().toInt()));
     SetGrid(G.Raster);
     RepaintRulers();
+    Panels().Drc.UpdateUnits();
+    Panels().Selector.BuildTree();
 }
 
 // --- Grid ---

@@ -522,6 +522,8 @@ void TConnectivitySearch::MarkConnected(int index)
 void TConnectivitySearch::Enter(int index)
 {
     list_[index]->Selected = 1;
+    if (entered_)
+        entered_->push_back(index);
     Frame f;
     f.index = index;
     stack_.push_back(f);

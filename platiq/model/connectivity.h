@@ -115,6 +115,9 @@ public:
     // are visited in the order a depth-first recursion would take, but on a
     // work list of its own, so that a net of any size fits.
     void MarkConnected(int index);
+    // Every element the search selects from now on is appended here too
+    // (nullptr: none), so that a caller learns a net without scanning the list.
+    void LogEntered(std::vector<int>* log) { entered_ = log; }
 
     // Whether this search has rendered the layer's bitmap, and the bitmap
     // (nullptr when not).
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<RectIndex> index_;
     std::unordered_map<const TObjekt*, int> positions_;
     std::vector<Frame> stack_;
+    std::vector<int>* entered_ = nullptr;
 };
 
 // A fresh search from element `index` of `Objekte`: selects what is

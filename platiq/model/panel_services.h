@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+class QWidget;
+
 namespace plq {
 
 class TObjektList;
@@ -29,6 +31,8 @@ public:
     // Set by the window around its own refreshes and by the panel while it
     // changes elements: the window then does not ask for ShowSelection.
     uint8_t ExternalUpdate = 0;
+    // The panel's content, which the window docks at its right edge.
+    virtual QWidget* DockContent() { return nullptr; }
 };
 
 // The selector panel.
@@ -56,6 +60,8 @@ public:
     virtual int32_t GetOptBreite() { return 0; }
     virtual void LoadSettings() {}
     virtual void SaveSettings() {}
+    // The panel's content, which the window docks at its right edge.
+    virtual QWidget* DockContent() { return nullptr; }
     uint8_t Shown = 0;
     int16_t CurrentComponent = 0;
 };
@@ -85,7 +91,9 @@ public:
     virtual ~TDrcPanel() = default;
     virtual void SetObjektList(TObjektList* /*list*/) {}
     virtual void ClearErrors() {}
-    virtual void DrawErrorMarkers() {}
+    // Paints the markers of the chosen errors on the visible part of the
+    // board view (its top left pixel is the scroll position).
+    virtual void DrawErrorMarkers(QImage& /*view*/) {}
     virtual void UpdateUnits() {}
     virtual void SaveSettings() {}
 };

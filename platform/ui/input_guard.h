@@ -1,0 +1,33 @@
+#pragma once
+// The input guard of long operations that run on the user-interface thread:
+// while one lives, mouse, wheel and key input to every window is swallowed
+// (the window waits) and an Escape key press is recorded, so that the
+// operation can stop at its next step. Pump lets the window repaint now and
+// then without handing it the input.
+#include <QElapsedTimer>
+#include <QObject>
+
+namespace pf::ui {
+
+class TInputGuard : public QObject {
+public:
+    TInputGuard();
+    ~TInputGuard() override;
+    TInputGuard(const TInputGuard&) = delete;
+    TInputGuard& operator=(const TInputGuard&) = delete;
+
+    // Processes pending events (paints, timers; input is dropped) at most
+    // every `intervalMs` milliseconds; 0 processes them now.
+    void Pump(int intervalMs = 30);
+    // Escape was pressed since the guard started.
+    bool EscapePressed() const { return escape_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool escape_ = false;
+    QElapsedTimer clock_;
+};
+
+}  // namespace pf::ui
