@@ -1,6 +1,7 @@
 // Platiq: the board layout editor.
 #include "platiq/cam/ui/print_commands.h"
 #include "platiq/editor/form1.h"
+#include "platiq/panels/component_panels.h"
 #include "platiq/panels/dialog_wiring.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     plq::TForm1 form;
     plq::AttachPrintCommands(form);
     const auto dialogs = plq::AttachDialogs(form);
+    const auto componentPanels = plq::AttachComponentPanels(form);
     form.CommandLine = QApplication::arguments().mid(1);
     form.show();
     return QApplication::exec();

@@ -993,6 +993,8 @@ void TEigenschaftenDlg::UpdateUnits()
 
 void TEigenschaftenDlg::ShowSelection()
 {
+    if (OnlyWhileShown && !isVisible())
+        return;
     kindLists_ = BuildKindLists(G.Objekte);
     Busy = 1;
     const QStringList lines = KindSummary(kindLists_, G.Language, &lineKinds_);

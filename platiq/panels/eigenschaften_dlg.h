@@ -55,6 +55,8 @@ public:
     std::function<std::pair<int32_t, int32_t>()> ImaxValues;
     QTabBar* BoardTabs = nullptr;
     uint8_t Busy = 0;
+    // Docked in the main window: ShowSelection does nothing while hidden.
+    bool OnlyWhileShown = false;
 
     // Controls of the frame.
     QWidget* P_Multi;
