@@ -32,6 +32,15 @@ TRect BodyOf(const std::vector<TObjekt*>& members)
     return body;
 }
 
+// Copying marks the sources; the marks mean nothing once the copy is made.
+void ClearCopiedMarks(const TObjektList& list)
+{
+    for (TObjekt* o : list) {
+        o->Copied = 0;
+        ClearCopiedMarks(o->Strokes);
+    }
+}
+
 void SetLabelLayer(TObjekt& label, int layer)
 {
     label.Layer = uint8_t(layer);
@@ -156,6 +165,7 @@ void TBezWertCore::LoadComponent(TObjektList& list, int32_t componentId, bool ma
         s.Centre = IdText->PlaceCentre == 1 || IdText->PlaceCentre == 2 ? IdText->PlaceCentre : 0;
     }
     CopyObjektListAlways(BackupList, list, true);
+    ClearCopiedMarks(list);
 }
 
 void TBezWertCore::StoreTexts(const TComponentSettings& s)
@@ -358,6 +368,7 @@ void TBezWertCore::Cancel()
     if (!TargetList)
         return;
     CopyObjektListAlways(*TargetList, BackupList, true);
+    ClearCopiedMarks(BackupList);
     IdText = ValueText = nullptr;
 }
 
