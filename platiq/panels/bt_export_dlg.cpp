@@ -52,8 +52,8 @@ TBT_ExportDlg::TBT_ExportDlg(QWidget* parent) : QDialog(parent)
         dataLayout->addWidget(b, code - 1, 0);
         connect(b, &QCheckBox::toggled, this, [this, code](bool on) { ColumnTicked(code, on); });
     }
-    auto* note = new QLabel(tr("Reihenfolge per Drag&Drop festlegen", "Sort sequence per drag&drop",
-                               "Trier séquence par drag&drop"),
+    auto* note = new QLabel(tr("Reihenfolge per Drag&&Drop festlegen", "Sort sequence per drag&&drop",
+                               "Trier séquence par drag&&drop"),
                             data);
     note->setObjectName(QStringLiteral("Label1"));
     note->setStyleSheet(QStringLiteral("QLabel { color: navy; }"));

@@ -1373,6 +1373,8 @@ void TEigenschaftenDlg::ShowRingPage()
         e->SetEnabled(v.Single);
         ShowSpin(e, e == SE_Ring_X ? v.X : v.Y);
     }
+    if (auto* centre = findChild<QLabel*>(QStringLiteral("Label23")))
+        centre->setEnabled(v.Single);
     ShowSpin(SE_Breite3, v.WidthMm);
     ShowSpin(SE_Durchmesser, v.DiameterMm);
     ShowSpin(SE_StartWinkel, v.StartDeg);
