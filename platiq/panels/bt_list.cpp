@@ -127,6 +127,7 @@ void TBTList::RebuildList()
     entries_ = RebuildEntries(G.Objekte);
     Busy = 1;
     const QSignalBlocker block(SG1);
+    SG1->setUpdatesEnabled(false);
     if (entries_.empty()) {
         SG1->clearSelection();
         SG1->setRowCount(1);
@@ -142,7 +143,7 @@ void TBTList::RebuildList()
             for (int c = 0; c < ColCount; ++c) {
                 auto* item = new QTableWidgetItem(CellText(e, int(r), c));
                 Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-                if ((c == ColName || c == ColValue) && LabelOfCell(G.Objekte, e.Id, c))
+                if ((c == ColName && e.HasIdLabel) || (c == ColValue && e.HasValueLabel))
                     flags |= Qt::ItemIsEditable;
                 item->setFlags(flags);
                 // Rows counted from 1 as the grid shows them: even ones grey.
@@ -152,6 +153,7 @@ void TBTList::RebuildList()
             }
         }
     }
+    SG1->setUpdatesEnabled(true);
     Busy = 0;
 }
 

@@ -87,6 +87,7 @@ std::vector<TListEintrag> RebuildEntries(const TObjektList& list)
         e.Rotation = e.Package = QStringLiteral("---");
         for (const TObjekt* o : m) {
             if (IsComponentIdText(*o)) {
+                e.HasIdLabel = true;
                 e.Name = o->Text;
                 e.Comment = o->Comment;
                 e.UsePickPlace = o->PlaceSet != 0;
@@ -97,8 +98,10 @@ std::vector<TListEintrag> RebuildEntries(const TObjektList& list)
                     e.Rotation = e.Package = QStringLiteral("---");
                 }
             }
-            if (IsComponentValueText(*o))
+            if (IsComponentValueText(*o)) {
+                e.HasValueLabel = true;
                 e.Value = o->Text;
+            }
         }
         e.Top = ComponentOnTopSide(m);
         e.Smd = ComponentIsSMD(m);

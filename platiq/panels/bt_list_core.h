@@ -22,6 +22,9 @@ struct TListEintrag {
     bool Top = true;
     bool Smd = false;
     bool UsePickPlace = false;
+    // The labels exist: their cells can be edited.
+    bool HasIdLabel = false;
+    bool HasValueLabel = false;
 };
 
 // Grid columns.

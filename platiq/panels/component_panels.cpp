@@ -247,8 +247,8 @@ private:
         const int32_t w = num::rnd(double(p.SE_BoardX->GetValue()) * 10000);
         const int32_t h = num::rnd(double(p.SE_BoardY->GetValue()) * 10000);
         bool resized = false;
+        // The size fields took their undo snapshot when their edit began.
         if (w != G.PlatineWidth || h != G.PlatineHeight) {
-            PushUndo();
             G.PlatineWidth = w;
             G.PlatineHeight = h;
             resized = true;

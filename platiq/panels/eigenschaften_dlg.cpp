@@ -31,8 +31,9 @@ namespace plq {
 namespace {
 
 const QString Program = QStringLiteral("Platiq");
-constexpr QRgb Silver = 0xC0C0C0;
 constexpr QRgb MixedButton = 0x808080;
+// The wider limits of the program's 32-bit platforms: boards up to 500 mm.
+constexpr float PositionLimit = 500;
 
 QLabel* Caption(QWidget* parent, const char* name, QWidget* buddy = nullptr)
 {
@@ -335,8 +336,8 @@ void TEigenschaftenDlg::BuildPadPage()
     page->setObjectName(QStringLiteral("Loetauge"));
     auto* g = new QGridLayout(page);
     g->setContentsMargins(2, 2, 2, 2);
-    SE_LA_X = Spin(page, "SE_LA_X", -299.99f, 299.99f, 3);
-    SE_LA_Y = Spin(page, "SE_LA_Y", -299.99f, 299.99f, 3);
+    SE_LA_X = Spin(page, "SE_LA_X", -PositionLimit, PositionLimit, 3);
+    SE_LA_Y = Spin(page, "SE_LA_Y", -PositionLimit, PositionLimit, 3);
     Label1 = Caption(page, "Label1", SE_LA_X);
     SE_Aussen = Spin(page, "SE_Aussen", 0.05f, 99.99f, 2);
     SE_Innen = Spin(page, "SE_Innen", 0, 99.99f, 2);
@@ -489,8 +490,8 @@ void TEigenschaftenDlg::BuildSmdPage()
     page->setObjectName(QStringLiteral("SMD-Pad"));
     auto* g = new QGridLayout(page);
     g->setContentsMargins(2, 2, 2, 2);
-    SE_SMD_X = Spin(page, "SE_SMD_X", -299.99f, 299.99f, 3);
-    SE_SMD_Y = Spin(page, "SE_SMD_Y", -299.99f, 299.99f, 3);
+    SE_SMD_X = Spin(page, "SE_SMD_X", -PositionLimit, PositionLimit, 3);
+    SE_SMD_Y = Spin(page, "SE_SMD_Y", -PositionLimit, PositionLimit, 3);
     Label13 = Caption(page, "Label13", SE_SMD_X);
     SE_SMDPad_X = Spin(page, "SE_SMDPad_X", 0.05f, 99.99f, 2);
     SE_SMDPad_Y = Spin(page, "SE_SMDPad_Y", 0.05f, 99.99f, 2);
@@ -819,10 +820,10 @@ void TEigenschaftenDlg::BuildRingPage()
     page->setObjectName(QStringLiteral("Kreisring"));
     auto* g = new QGridLayout(page);
     g->setContentsMargins(2, 2, 2, 2);
-    SE_Ring_X = Spin(page, "SE_Ring_X", -299.99f, 299.99f, 3);
-    SE_Ring_Y = Spin(page, "SE_Ring_Y", -299.99f, 299.99f, 3);
+    SE_Ring_X = Spin(page, "SE_Ring_X", -PositionLimit, PositionLimit, 3);
+    SE_Ring_Y = Spin(page, "SE_Ring_Y", -PositionLimit, PositionLimit, 3);
     SE_Breite3 = Spin(page, "SE_Breite3", 0, 99.99f, 2);
-    SE_Durchmesser = Spin(page, "SE_Durchmesser", 0.01f, 299.99f, 2);
+    SE_Durchmesser = Spin(page, "SE_Durchmesser", 0.01f, PositionLimit, 2);
     SE_StartWinkel = Spin(page, "SE_StartWinkel", 0, 359.99f, 2, false);
     SE_StopWinkel = Spin(page, "SE_StopWinkel", 0, 359.99f, 2, false);
     CB_RingSperrflaeche = Check(page, "CB_RingSperrflaeche");
@@ -873,8 +874,8 @@ void TEigenschaftenDlg::BuildBoardPage()
     page->setObjectName(QStringLiteral("Platine"));
     auto* g = new QGridLayout(page);
     g->setContentsMargins(2, 2, 2, 2);
-    SE_BoardX = Spin(page, "SE_BoardX", 1, 300, 2);
-    SE_BoardY = Spin(page, "SE_BoardY", 1, 300, 2);
+    SE_BoardX = Spin(page, "SE_BoardX", 1, PositionLimit, 2);
+    SE_BoardY = Spin(page, "SE_BoardY", 1, PositionLimit, 2);
     L_CM2 = Caption(page, "L_CM2");
     E_Board = new QLineEdit(page);
     E_Board->setObjectName(QStringLiteral("E_Board"));
