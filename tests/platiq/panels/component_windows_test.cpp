@@ -8,6 +8,7 @@
 #include "platiq/model/groups.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/platine.h"
+#include "platiq/model/thermal.h"
 #include "platiq/model/undo.h"
 #include "platiq/panels/bez_wert_dlg.h"
 #include "platiq/panels/bt_export_dlg.h"
@@ -383,4 +384,36 @@ TEST_F(PanelWindowTest, AttachedToTheMainWindow)
     panels_.reset();
     EXPECT_EQ(GetPanelServices().ComponentList, nullptr);
     EXPECT_EQ(ComponentPanels(), nullptr);
+}
+
+TEST_F(PanelWindowTest, ThermalSpokeButtonsOfATurnedPad)
+{
+    for (int language : {0, 1}) {
+        ResetState();
+        G.Language = uint8_t(language);
+        auto o = NewObjekt();
+        InitPad(*o, MakeFPoint(0, 0), 1, 8000, 4000, PadSquare);
+        RotatePointList(o->Points, o->Pos, -90);
+        o->Thermal = 1;
+        o->Clearance = 4000;
+        for (int layer : {1, 3, 5, 6})
+            SetThermalSpokes(*o, 0x01, layer);
+        o->Selected = 1;
+        TObjekt* pad = G.Objekte.Add(std::move(o));
+        TEigenschaftenDlg panel;
+        panel.resize(220, 520);
+        panel.show();
+        panel.ShowSelection();
+        ASSERT_TRUE(panel.Panel_TH->isVisibleTo(&panel));
+        for (size_t k = 0; k < 8; ++k)
+            EXPECT_EQ(panel.SB_TH[k]->property("Spoke").toBool(), k == 2) << "button " << k + 1;
+        int snapshots = 0;
+        panel.OnBeforeChange = [&] { ++snapshots; };
+        panel.SB_TH[4]->click();
+        EXPECT_EQ(snapshots, 1);
+        EXPECT_EQ(GetThermalSpokes(*pad, 1), 0x05);
+        EXPECT_EQ(GetThermalSpokes(*pad, 6), 0x05);
+        QApplication::processEvents();
+        Shot(panel, QStringLiteral("properties_thermal_pad_%1.png").arg(LanguageTag[language]));
+    }
 }
