@@ -380,6 +380,11 @@ TEST_F(PanelWindowTest, AttachedToTheMainWindow)
     EXPECT_EQ(UndoList().size(), undo + 1);
     EXPECT_EQ(panels_->ComponentList().SG1->item(0, ColName)->text(), "X9");
     (void)before;
+    // The unit switch of the main window reaches the panel.
+    form.SB_EinheitClick();
+    EXPECT_TRUE(panels_->Properties().SE_BoardX->MIL());
+    form.SB_EinheitClick();
+    EXPECT_FALSE(panels_->Properties().SE_BoardX->MIL());
 
     panels_.reset();
     EXPECT_EQ(GetPanelServices().ComponentList, nullptr);
