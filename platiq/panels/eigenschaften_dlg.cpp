@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace plq {
 
@@ -309,6 +310,21 @@ void TEigenschaftenDlg::OnSpinChange(TPlqSpinEdit* e, const std::function<void()
         }
         apply();
     };
+}
+
+bool TEigenschaftenDlg::ListsStillValid() const
+{
+    // The board may have changed under a hidden or stale panel (undo, a
+    // board switch): an edit must never reach a freed element.
+    std::unordered_set<const TObjekt*> present;
+    present.reserve(size_t(G.Objekte.Count()));
+    for (const TObjekt* o : G.Objekte)
+        present.insert(o);
+    for (const auto& list : kindLists_)
+        for (const TObjekt* o : list)
+            if (!present.count(o) || !o->Selected)
+                return false;
+    return true;
 }
 
 void TEigenschaftenDlg::Before()
@@ -1110,6 +1126,10 @@ void TEigenschaftenDlg::ShowPadPage()
 
 void TEigenschaftenDlg::ApplyPadPage()
 {
+    if (!ListsStillValid()) {
+        ShowSelection();
+        return;
+    }
     TPadPage v = pad_;
     v.X = SpinValue(SE_LA_X);
     v.Y = SpinValue(SE_LA_Y);
@@ -1158,6 +1178,10 @@ void TEigenschaftenDlg::ShowSmdPage()
 
 void TEigenschaftenDlg::ApplySmdPage()
 {
+    if (!ListsStillValid()) {
+        ShowSelection();
+        return;
+    }
     TSmdPage v = smd_;
     v.X = SpinValue(SE_SMD_X);
     v.Y = SpinValue(SE_SMD_Y);
@@ -1213,6 +1237,10 @@ void TEigenschaftenDlg::ShowTrackPage()
 
 void TEigenschaftenDlg::ApplyTrackPage()
 {
+    if (!ListsStillValid()) {
+        ShowSelection();
+        return;
+    }
     TTrackPage v;
     v.WidthMm = SpinValue(SE_Breite1);
     if (!SB_StartFlat->property("Mixed").toBool())
@@ -1271,6 +1299,10 @@ void TEigenschaftenDlg::ShowZonePage()
 
 void TEigenschaftenDlg::ApplyZonePage()
 {
+    if (!ListsStillValid()) {
+        ShowSelection();
+        return;
+    }
     TZonePage v;
     v.WidthMm = SpinValue(SE_Breite2);
     v.KeepOut = CheckValue(CB_Sperrflaeche);
@@ -1324,6 +1356,10 @@ void TEigenschaftenDlg::ShowTextPage()
 
 void TEigenschaftenDlg::ApplyTextPage()
 {
+    if (!ListsStillValid()) {
+        ShowSelection();
+        return;
+    }
     TTextPage v;
     if (!E_Text->property("Mixed").toBool())
         v.Text = E_Text->text();
@@ -1388,6 +1424,10 @@ void TEigenschaftenDlg::ShowRingPage()
 
 void TEigenschaftenDlg::ApplyRingPage()
 {
+    if (!ListsStillValid()) {
+        ShowSelection();
+        return;
+    }
     TRingPage v;
     v.X = SpinValue(SE_Ring_X);
     v.Y = SpinValue(SE_Ring_Y);

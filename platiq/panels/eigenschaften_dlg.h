@@ -180,6 +180,7 @@ private:
     void UpdateZoneControls();
     void ShowFlatButton(QToolButton* b, std::optional<bool> flat, bool start);
     std::pair<int32_t, int32_t> Imax() const;
+    bool ListsStillValid() const;
 
     TKindLists kindLists_;
     std::vector<int> lineKinds_;

@@ -422,3 +422,19 @@ TEST_F(PanelWindowTest, ThermalSpokeButtonsOfATurnedPad)
         Shot(panel, QStringLiteral("properties_thermal_pad_%1.png").arg(LanguageTag[language]));
     }
 }
+
+TEST_F(PanelWindowTest, AnEditAfterTheBoardChangedUnderThePanelTouchesNoFreedElement)
+{
+    TObjekt* a = G.Objekte.Add(NewObjekt());
+    InitPad(*a, MakeFPoint(0, 0), 1, 8000, 4000, PadRound);
+    a->Selected = 1;
+    TEigenschaftenDlg panel;
+    panel.ShowSelection();
+    ASSERT_EQ(panel.CurrentPage(), PagePad);
+    // Undo replaces every element while the panel still shows the old ones.
+    G.Objekte.Clear();
+    panel.SE_Aussen->OnBackup(panel.SE_Aussen);
+    panel.SE_Aussen->SetValue(3.0f);
+    panel.SE_Aussen->OnEditChange(panel.SE_Aussen);
+    EXPECT_EQ(panel.CurrentPage(), PageBoard) << "the panel shows the board as it is now";
+}
