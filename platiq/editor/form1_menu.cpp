@@ -510,6 +510,12 @@ void TForm1::UpdateCommandStates()
     EnableAction("NeuePlatine1", newBoardDialog);
     EnableAction("NeuePlatine2", newBoardDialog);
 
+    // The properties panel follows the selection unless it changes the
+    // elements itself.
+    TPropertiesPanel& properties = Panels().Properties;
+    if (!properties.ExternalUpdate)
+        properties.ShowSelection();
+
     TComponentListPanel& list = Panels().ComponentList;
     if (list.Shown) {
         const std::vector<int16_t> components = SelectedComponentIds();

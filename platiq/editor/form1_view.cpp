@@ -1,6 +1,7 @@
 // The board view: painting it, the grid and the rulers, zoom, scrolling, the
 // zoom history, the board thumbnail and the zero point.
 #include "platiq/editor/form1.h"
+#include "platiq/model/panel_services.h"
 
 #include "platform/canvas.h"
 #include "platform/format.h"
@@ -177,6 +178,7 @@ void TForm1::ApplyUnit()
     RepaintRulers();
     Panels().Drc.UpdateUnits();
     Panels().Selector.BuildTree();
+    Panels().Properties.UpdateUnits();
 }
 
 // --- Grid ---
