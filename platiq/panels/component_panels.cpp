@@ -98,6 +98,8 @@ public:
         properties_->OnImaxSettings = [this] {
             if (OpenImaxSettings)
                 OpenImaxSettings();
+            else if (const auto open = GetPanelServices().OpenOptions)
+                open(5);
         };
         properties_->OnComponentsChanged = [this] { list_->RebuildList(); };
         list_->OnComponentDblClick = [this] { EditComponent(list_->SelectedComponent); };
