@@ -171,6 +171,14 @@ void TForm1::SplashTimerTimer()
     Panel4->setFocus();
     SplashTimer->stop();
     ReadSplashSettings(*settingsIni_, settings_);
+    // The side panels as they were left, each by the command a user gives.
+    const std::pair<const char*, bool> sidePanels[] = {
+        {"Makrofenster1", settings_.MakroPanel},   {"DRCCheck1", settings_.DrcPanel},
+        {"Eigenschaften2", settings_.PropertiesPanel}, {"Bauteile1", settings_.ComponentPanel},
+        {"Selector1", settings_.SelectorPanel}};
+    for (const auto& [name, shown] : sidePanels)
+        if (QAction* a = Action(QString::fromLatin1(name)); shown && a && a->isEnabled())
+            a->trigger();
     StartMakroLibrary();
     Panels().ComponentList.LoadSettings();
     Panels().Selector.LoadSettings();
@@ -193,6 +201,15 @@ void TForm1::FormClose()
     G.Busy = 1;
     try {
         LeaveMakroLibrary();
+        const auto shown = [this](const char* host) {
+            const QWidget* panel = findChild<QWidget*>(QString::fromLatin1(host));
+            return panel && !panel->isHidden();
+        };
+        settings_.MakroPanel = shown("P_Makro");
+        settings_.DrcPanel = shown("P_DRC");
+        settings_.PropertiesPanel = shown("P_Eigenschaften");
+        settings_.ComponentPanel = shown("P_Bauteile");
+        settings_.SelectorPanel = shown("P_Selector");
         TakeSettingsFromState(settings_);
         if (isMaximized()) {
             settings_.WindowState = TWindowState::Maximized;

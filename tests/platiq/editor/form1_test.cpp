@@ -276,3 +276,24 @@ TEST_F(StartTest, TheHelpLineFollowsTheSpinWheel)
     form_.reset();
     EXPECT_FALSE(SpinHintChanged) << "the window takes its handlers with it";
 }
+
+TEST_F(StartTest, TheSidePanelsComeBackAsTheyWereLeft)
+{
+    {
+        TForm1& f = Open();
+        f.SplashTimerTimer();
+        QWidget* makro = f.findChild<QWidget*>("P_Makro");
+        ASSERT_TRUE(makro);
+        EXPECT_FALSE(makro->isHidden()) << "a fresh start shows the macro library";
+        EXPECT_TRUE(f.Action("Makrofenster1")->isChecked());
+        f.Action("Makrofenster1")->trigger();
+        EXPECT_TRUE(makro->isHidden());
+        Close();
+    }
+    pf::IniFile ini;
+    ini.setData(bt_test::readAll(SettingsFile()));
+    EXPECT_FALSE(ini.ReadBool("Optionen", "Makro", true));
+    TForm1& f = Open();
+    f.SplashTimerTimer();
+    EXPECT_TRUE(f.findChild<QWidget*>("P_Makro")->isHidden());
+}
