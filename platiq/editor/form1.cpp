@@ -177,7 +177,7 @@ void TForm1::SplashTimerTimer()
         {"Eigenschaften2", settings_.PropertiesPanel}, {"Bauteile1", settings_.ComponentPanel},
         {"Selector1", settings_.SelectorPanel}};
     for (const auto& [name, shown] : sidePanels)
-        if (QAction* a = Action(QString::fromLatin1(name)); shown && a && a->isEnabled())
+        if (QAction* a = Action(QString::fromLatin1(name)); shown && a && a->isEnabled() && !a->isChecked())
             a->trigger();
     StartMakroLibrary();
     Panels().ComponentList.LoadSettings();
