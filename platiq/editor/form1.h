@@ -245,6 +245,9 @@ public:
     // refreshed: dialogs outside the editor reset what belongs to a project
     // (the print origin).
     std::vector<std::function<void()>> ProjectReadHooks;
+    // Called when the window writes its settings on closing, before the file
+    // is saved: dialogs outside the editor write their own sections.
+    std::vector<std::function<void()>> SettingsSaveHooks;
 
     // --- Controls (names of the form) ---
     QAction* Action(const QString& name) const;
