@@ -11,6 +11,11 @@
 //   plq-harness excellon IN.plq6 OUTDIR [--board N]
 //                                            the drill file OUTDIR/<name of IN>.drl with the default
 //                                            drill-data settings (inch 2.4, plain holes and vias, top)
+//   plq-harness milling IN.plq6 OUTDIR [--board N]
+//                                            the isolation-milling program OUTDIR/<name of IN>.plt with the
+//                                            default milling settings and a 0.2 mm tool: isolation of every
+//                                            side that has copper (bottom mirrored horizontally), the holes
+//                                            with one pen from the top, the board outline from the top
 //   plq-harness render IN.plq6 OUT.png [--board N] [--ppmm P]
 //                                            the board as the board view shows it, anti-aliased,
 //                                            with the default colours and every layer shown, at
@@ -33,6 +38,7 @@
 #include "platform/scoped_value.h"
 #include "platiq/cam/excellon.h"
 #include "platiq/cam/gerber_export.h"
+#include "platiq/cam/hpgl_program.h"
 #include "platiq/cam/print_painter.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/objekt.h"
@@ -349,16 +355,16 @@ int OutputArguments(const QStringList& args, int& board)
     return ExitOk;
 }
 
-int ExcellonCommand(const QStringList& args)
+// Opens the board, writes OUTDIR/<name of IN><extension> with `write` and
+// prints the file's path.
+int WriteNamedOutput(const QStringList& args, const char* extension, const std::function<void(const QString&)>& write)
 {
     int board = -1;
     if (const int ready = OutputArguments(args, board); ready != ExitOk)
         return ready;
-    TExcellonOptions options;
-    ReadExcellonSettings(pf::IniFile(), options);
-    const QString path = QDir(args[1]).filePath(QFileInfo(args[0]).completeBaseName() + QStringLiteral(".drl"));
+    const QString path = QDir(args[1]).filePath(QFileInfo(args[0]).completeBaseName() + QLatin1String(extension));
     try {
-        WriteExcellonFile(path, options);
+        write(path);
     } catch (const pf::Error& e) {
         err() << e.message() << '\n';
         err().flush();
@@ -366,6 +372,30 @@ int ExcellonCommand(const QStringList& args)
     }
     QTextStream(stdout) << path << '\n';
     return ExitOk;
+}
+
+int ExcellonCommand(const QStringList& args)
+{
+    return WriteNamedOutput(args, ".drl", [](const QString& path) {
+        TExcellonOptions options;
+        ReadExcellonSettings(pf::IniFile(), options);
+        WriteExcellonFile(path, options);
+    });
+}
+
+int MillingCommand(const QStringList& args)
+{
+    return WriteNamedOutput(args, ".plt", [](const QString& path) {
+        TMillingOptions options;
+        ReadMillingSettings(pf::IniFile(), options);
+        options.ToolWidth = 2000;
+        options.ToolWidthText = QStringLiteral("0.20");
+        options.DrillSide = 1;
+        options.OutlineSide = 1;
+        options = ApplyAvailability(options, MillingAvailability(options));
+        const QStringList jobs = BuildJobList(options, MillingAvailability(options), 1);
+        SaveHpgl(path, BuildMillingProgram(options, jobs, nullptr), options, jobs, 1);
+    });
 }
 
 // Pictures larger than this are refused rather than attempted.
@@ -479,6 +509,7 @@ const std::vector<Command>& Commands()
         {"sample", 1, 2, "sample OUT.plq6 [ELEMENTS]", Sample},
         {"gerber", 2, 4, "gerber IN.plq6 OUTDIR [--board N]", GerberCommand},
         {"excellon", 2, 4, "excellon IN.plq6 OUTDIR [--board N]", ExcellonCommand},
+        {"milling", 2, 4, "milling IN.plq6 OUTDIR [--board N]", MillingCommand},
         {"render", 2, 6, "render IN.plq6 OUT.png [--board N] [--ppmm P]", RenderCommand},
         {"print", 2, 4, "print IN.plq6 OUT.pdf [--board N]", PrintCommand},
     };
