@@ -127,10 +127,11 @@ QString ExcellonNumber(double units, const TExcellonOptions& o)
     return negative && magnitude != 0 ? u'-' + digits : digits;
 }
 
-QByteArray BuildExcellon(const TExcellonOptions& o)
+QByteArray BuildExcellon(const TExcellonOptions& o, int* holeCount)
 {
     const TDrillList tools = BuildDrillList(o.Pads, o.Vias, false, false, 0);
-    const TRect frame = MillingBoardFrame();
+    // The frame costs every element's outline: only the HPGL variant needs it.
+    const TRect frame = o.Side == TDrillSide::BottomHpgl ? MillingBoardFrame() : TRect{};
     const NumberFormat f = FormatOf(o.Unit);
     QStringList lines;
     auto comment = [&](const QString& text) {
@@ -195,6 +196,8 @@ QByteArray BuildExcellon(const TExcellonOptions& o)
         }
     }
     comment(QStringLiteral("%1 holes").arg(holes));
+    if (holeCount)
+        *holeCount = holes;
     lines << QStringLiteral("T0") << QStringLiteral("M30");
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
 }
@@ -205,9 +208,7 @@ int WriteExcellonFile(const QString& path, const TExcellonOptions& o)
     int holes = 0;
     {
         const CamOriginShift shift;
-        data = BuildExcellon(o);
-        for (const TDrillTool& t : BuildDrillList(o.Pads, o.Vias, true, false, 0))
-            holes += int(t.Pads.size());
+        data = BuildExcellon(o, &holes);
     }
     pf::saveFileAtomically(path, data);
     return holes;

@@ -37,8 +37,9 @@ void ReadExcellonSettings(const pf::IniFile& ini, TExcellonOptions& o);
 void WriteExcellonSettings(pf::IniFile& ini, const TExcellonOptions& o);
 
 // The drill file of the current board (CR LF lines). The board must already
-// be at the output origin (CamOriginShift).
-QByteArray BuildExcellon(const TExcellonOptions& o);
+// be at the output origin (CamOriginShift). `holeCount` receives the number
+// of holes written.
+QByteArray BuildExcellon(const TExcellonOptions& o, int* holeCount = nullptr);
 
 // Shifts the board to the output origin, builds the file and writes it
 // through a temporary file; the board is as before on every way out. A write

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <unordered_map>
 
 namespace plq {
@@ -196,11 +197,23 @@ std::vector<std::unique_ptr<TContourNode>> BuildContourGraph(std::vector<Contour
             contourOf[size_t(first[c]) + v] = int(c);
             points[size_t(first[c]) + v] = contours[c][v];
         }
-    auto key = [](TPoint p) { return (uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y); };
-    std::unordered_map<uint64_t, std::vector<int>> groups;
-    groups.reserve(size_t(total));
+    // Vertices at one point, in global order: sorted by point, then index.
+    std::vector<int> byPoint(static_cast<size_t>(total));
     for (int g = 0; g < total; ++g)
-        groups[key(points[size_t(g)])].push_back(g);
+        byPoint[size_t(g)] = g;
+    std::sort(byPoint.begin(), byPoint.end(), [&points](int a, int b) {
+        const TPoint pa = points[size_t(a)], pb = points[size_t(b)];
+        return pa.x != pb.x ? pa.x < pb.x : pa.y != pb.y ? pa.y < pb.y : a < b;
+    });
+    std::vector<std::pair<int, int>> groupOf(static_cast<size_t>(total));  // [begin, end) in byPoint
+    for (int k = 0; k < total;) {
+        int e = k + 1;
+        while (e < total && points[size_t(byPoint[size_t(e)])] == points[size_t(byPoint[size_t(k)])])
+            ++e;
+        for (int m = k; m < e; ++m)
+            groupOf[size_t(byPoint[size_t(m)])] = {k, e};
+        k = e;
+    }
 
     std::vector<std::unique_ptr<TContourNode>> nodes;
     nodes.reserve(size_t(total));
@@ -226,9 +239,10 @@ std::vector<std::unique_ptr<TContourNode>> BuildContourGraph(std::vector<Contour
         }
         node.Prev = nodes[size_t(predecessor(g))].get();
         node.Next.push_back(nodes[size_t(successor(g))].get());
-        const std::vector<int>& group = groups[key(points[size_t(g)])];
-        if (group.size() < 2)
+        const auto [from, to] = groupOf[size_t(g)];
+        if (to - from < 2)
             continue;
+        const std::span<const int> group(byPoint.data() + from, size_t(to - from));
         // The order in which a loop over pairs of contours and their vertices
         // would record them: earlier contours, the own contour, later ones.
         auto add = [&](int other) { node.Next.push_back(nodes[size_t(successor(other))].get()); };
@@ -313,6 +327,52 @@ struct PathRecord {
     Box Bounds{};
 };
 
+// The path boxes in a uniform grid of about as many cells as paths.
+class BoxGrid {
+public:
+    explicit BoxGrid(const std::vector<PathRecord>& records)
+    {
+        if (records.empty())
+            return;
+        Box all = records[0].Bounds;
+        for (const PathRecord& r : records) {
+            all.Left = std::min(all.Left, r.Bounds.Left);
+            all.Top = std::min(all.Top, r.Bounds.Top);
+            all.Right = std::max(all.Right, r.Bounds.Right);
+            all.Bottom = std::max(all.Bottom, r.Bounds.Bottom);
+        }
+        origin_ = {all.Left, all.Top};
+        side_ = std::max(1, int(std::ceil(std::sqrt(double(records.size())))));
+        cellW_ = (double(all.Right) - all.Left + 1) / side_;
+        cellH_ = (double(all.Bottom) - all.Top + 1) / side_;
+        cells_.resize(size_t(side_) * size_t(side_));
+        for (size_t i = 0; i < records.size(); ++i) {
+            const Box& b = records[i].Bounds;
+            const int x0 = Column(b.Left), x1 = Column(b.Right), y0 = Row(b.Top), y1 = Row(b.Bottom);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    cells_[size_t(y) * size_t(side_) + size_t(x)].push_back(int(i));
+        }
+    }
+    // Every path whose box may hold the point, ascending.
+    void Candidates(int32_t x, int32_t y, std::vector<int>& out) const
+    {
+        out.clear();
+        if (cells_.empty())
+            return;
+        out = cells_[size_t(Row(y)) * size_t(side_) + size_t(Column(x))];
+    }
+
+private:
+    int Column(int32_t x) const { return std::clamp(int((double(x) - origin_.x) / cellW_), 0, side_ - 1); }
+    int Row(int32_t y) const { return std::clamp(int((double(y) - origin_.y) / cellH_), 0, side_ - 1); }
+
+    TPoint origin_{};
+    int side_ = 0;
+    double cellW_ = 1, cellH_ = 1;
+    std::vector<std::vector<int>> cells_;
+};
+
 struct ElementShape {
     const pf::TPolygon32* Outline;
     pf::TFixedRect Bounds;
@@ -385,13 +445,19 @@ void FilterMillingPaths(std::vector<TMillingPath>& paths, const std::vector<TObj
     if (count > 1)
         for (int a = 0; a < count; ++a)
             records[size_t(a)].Class = ClassifyMillingPath(paths[size_t(a)], shapes, records[size_t(a)]);
+    // A container's box holds the lower left corner of the contained path's
+    // box: a grid of the boxes answers which paths may contain a path, and
+    // the candidates are tried in path order as a loop over all would.
+    const BoxGrid grid(records);
+    std::vector<int> candidates;
     for (int a = 0; a < count; ++a) {
         if (progress)
             progress->SetProgress(a + 1);
         PathRecord& ra = records[size_t(a)];
         if (!ra.HasTestPoint)
             continue;
-        for (int b = 0; b < count; ++b) {
+        grid.Candidates(ra.Bounds.Left, ra.Bounds.Top, candidates);
+        for (int b : candidates) {
             if (b == a)
                 continue;
             const Box& ba = ra.Bounds;

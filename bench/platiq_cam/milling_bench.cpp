@@ -1,0 +1,51 @@
+// Isolation milling of a board of 10,000 elements in three passes (goal:
+// under 2 s), and its drill file (goal: under 0.1 s).
+#include "large_board.h"
+#include "platiq/cam/excellon.h"
+#include "platiq/cam/hpgl_program.h"
+#include "platiq/cam/milling_paths.h"
+#include "platiq/model/drill_list.h"
+#include "platiq/model/view_state.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace plq;
+
+namespace {
+
+std::vector<TObjekt*> TopCopper()
+{
+    TMillingOptions o;
+    std::vector<TObjekt*> elements;
+    G.AutoMasse.fill(0);
+    for (TObjekt* e : G.Objekte)
+        if (IsMillable(*e, 1, false))
+            elements.push_back(e);
+    return elements;
+}
+
+void BM_IsolationMilling(benchmark::State& state)
+{
+    LoadLargeBoard(int(state.range(0)));
+    const std::vector<TObjekt*> elements = TopCopper();
+    size_t paths = 0;
+    for (auto _ : state)
+        paths = MillIsolationPaths(elements, 2000, 25, 3)->Paths.size();
+    state.counters["paths"] = double(paths);
+    state.counters["elements"] = double(elements.size());
+}
+BENCHMARK(BM_IsolationMilling)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExcellonExport(benchmark::State& state)
+{
+    LoadLargeBoard(int(state.range(0)));
+    QTemporaryDir dir;
+    int holes = 0;
+    for (auto _ : state)
+        holes = WriteExcellonFile(dir.filePath("large.drl"), TExcellonOptions());
+    state.counters["holes"] = holes;
+}
+BENCHMARK(BM_ExcellonExport)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
