@@ -1,6 +1,7 @@
 #include "platiq/cam/ui/loch_dlg.h"
 
 #include "platform/ini_file.h"
+#include "platiq/cam/ui/named.h"
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/help.h"
@@ -23,17 +24,6 @@
 #include <QVBoxLayout>
 
 namespace plq {
-
-namespace {
-
-template <typename W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-}  // namespace
 
 TLochDlg::TLochDlg(const pf::IniFile* ini, QWidget* parent) : QDialog(parent)
 {
