@@ -348,6 +348,16 @@ TGerberDlg::TGerberDlg(pf::IniFile* ini, TPlqSettings* settings, QWidget* parent
             OnHelpRequest(HelpTopic);
     });
     Localise();
+    // The fields inside the offset controls are named after the box beside
+    // them (the SMD one after its group).
+    for (auto [field, name] : {std::pair{SE_LS_LA, CB_LS_LA}, std::pair{SE_LS_SMD, CB_LS_SMD},
+                               std::pair{SE_LS_Sonstige, CB_LS_Sonstige}}) {
+        const QString text = GB_Loetstop->title() + QStringLiteral(": ") + QString(name->text()).remove(u'&');
+        for (QWidget* w : std::initializer_list<QWidget*>{field, field->Edit(), field->Wheel()})
+            w->setAccessibleName(text);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{SE_SMD, SE_SMD->Edit(), SE_SMD->Wheel()})
+        w->setAccessibleName(GB_SMD->title());
     pf::ui::NameControls(this);
 }
 

@@ -421,6 +421,10 @@ TUmrissDlg::TUmrissDlg(const pf::IniFile* ini, QWidget* parent) : QDialog(parent
     SE_CI_Breite->SetEnabled(false);
     Label2->setEnabled(false);
     L_Platinenkontur->setEnabled(false);
+    // The fields inside the length controls take their labels' names.
+    Label1->setBuddy(SE_Breite);
+    Label2->setBuddy(SE_CI_Breite);
+    L_PassAbstand->setBuddy(SE_Passbohrungen_Abstand);
     pf::ui::NameControls(this);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/ui/message_box.h"
 #include "platiq/cam/milling_paths.h"
 #include "platiq/cam/ui/cam_commands.h"
+#include "platiq/cam/ui/gerb_dlg.h"
+#include "platiq/cam/ui/loch_dlg.h"
 #include "platiq/cam/ui/umriss_dlg.h"
 #include "platiq/cam/ui/vektor_anzeige.h"
 #include "platiq/editor/board_view.h"
@@ -277,4 +279,31 @@ TEST(VektorAnzeige, StepsBarAndClosing)
     EXPECT_TRUE(w.isVisible()) << "the window cannot be closed";
     w.SetCaption("Umrisserstellung (1/3)");
     EXPECT_EQ(w.Caption(), "Umrisserstellung (1/3)");
+}
+
+TEST(CamDialogs, EveryControlHasAName)
+{
+    for (int language : {0, 1, 2}) {
+        ResetState();
+        G.Language = uint8_t(language);
+        std::vector<std::unique_ptr<QWidget>> dialogs;
+        dialogs.emplace_back(new TUmrissDlg(nullptr));
+        dialogs.emplace_back(new TF_VAnzeige);
+        dialogs.emplace_back(new TGerberDlg(nullptr, nullptr));
+        dialogs.emplace_back(new TLochDlg(nullptr));
+        dialogs.emplace_back(new TBohrInfoDlg);
+        for (const auto& dialog : dialogs) {
+            for (QWidget* w : dialog->findChildren<QWidget*>()) {
+                if (w->focusPolicy() == Qt::NoFocus && !w->inherits("QLabel"))
+                    continue;
+                if (w->inherits("QLabel") && static_cast<QLabel*>(w)->text().isEmpty() &&
+                    static_cast<QLabel*>(w)->pixmap().isNull())
+                    continue;
+                EXPECT_FALSE(w->accessibleName().isEmpty())
+                    << dialog->metaObject()->className() << ": " << w->metaObject()->className() << " "
+                    << w->objectName().toStdString();
+            }
+        }
+    }
+    ResetState();
 }
