@@ -29,13 +29,15 @@ void BM_IsolationMilling(benchmark::State& state)
 {
     LoadLargeBoard(int(state.range(0)));
     const std::vector<TObjekt*> elements = TopCopper();
+    MillingThreads = int(state.range(1));
     size_t paths = 0;
     for (auto _ : state)
         paths = MillIsolationPaths(elements, 2000, 25, 3)->Paths.size();
     state.counters["paths"] = double(paths);
     state.counters["elements"] = double(elements.size());
 }
-BENCHMARK(BM_IsolationMilling)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Second argument: threads (0: as many as the processor has).
+BENCHMARK(BM_IsolationMilling)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExcellonExport(benchmark::State& state)
 {

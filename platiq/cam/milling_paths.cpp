@@ -11,6 +11,7 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <thread>
 #include <unordered_map>
 
 namespace plq {
@@ -18,12 +19,41 @@ namespace plq {
 std::unique_ptr<TMillingPaths> MillingPaths;
 int32_t ContourOffset = 0;
 std::function<void()> MillingPathsReleased;
+int MillingThreads = 0;
 
 namespace {
 
 constexpr double Pi = std::numbers::pi;
 // A walk ends after this many steps even without closing.
 constexpr int MaxWalk = 50001;
+
+// Threads for the parts of a pass that split into independent pieces; few
+// pieces are not worth a thread.
+int WorkerCount(size_t pieces)
+{
+    if (MillingThreads > 0)
+        return int(std::clamp<size_t>(pieces, 1, size_t(MillingThreads)));
+    const int n = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    return int(std::clamp<size_t>(pieces / 256, 1, size_t(n)));
+}
+
+// Runs fn(chunk, begin, end) for `chunks` consecutive ranges of [0, count),
+// the first on this thread.
+template <typename F>
+void ParallelChunks(size_t count, size_t chunks, F&& fn)
+{
+    if (chunks == 0)
+        return;
+    const size_t step = (count + chunks - 1) / chunks;
+    std::vector<std::thread> workers;
+    for (size_t c = 1; c < chunks; ++c) {
+        const size_t begin = std::min(count, c * step), end = std::min(count, begin + step);
+        workers.emplace_back([&fn, c, begin, end] { fn(c, begin, end); });
+    }
+    fn(0, 0, std::min(count, step));
+    for (std::thread& t : workers)
+        t.join();
+}
 
 struct Box {
     int32_t Left, Top, Right, Bottom;  // Top <= Bottom (y up: Top is the lower edge)
@@ -134,31 +164,48 @@ std::vector<std::unique_ptr<TContourNode>> BuildContourGraph(std::vector<Contour
         auto it = std::find_if(list.begin(), list.end(), [&](TPoint p) { return Manhattan(from, p) < d; });
         list.insert(it, x);
     };
-    int reported = -1;
-    for (const auto& [i, j] : MeetingPairs(boxes)) {
-        if (progress && i != reported) {
-            progress->SetProgress(i);
-            reported = i;
-        }
-        const Contour& a = contours[size_t(i)];
-        const Contour& b = contours[size_t(j)];
-        for (size_t k = 0; k < a.size(); ++k) {
-            const TPoint p1 = a[k], p2 = a[(k + 1) % a.size()];
-            const int32_t l = std::min(p1.x, p2.x) - 1, r = std::max(p1.x, p2.x) + 1;
-            const int32_t t = std::min(p1.y, p2.y) - 1, u = std::max(p1.y, p2.y) + 1;
-            for (size_t m = 0; m < b.size(); ++m) {
-                const TPoint p3 = b[m], p4 = b[(m + 1) % b.size()];
-                if (std::max(p3.x, p4.x) < l || std::min(p3.x, p4.x) > r || std::max(p3.y, p4.y) < t ||
-                    std::min(p3.y, p4.y) > u)
-                    continue;
-                TPoint x;
-                if (EdgeCrossing(p1, p2, p3, p4, x) && InClosedEdgeBox(x, p1, p2) && InClosedEdgeBox(x, p3, p4)) {
-                    store(i, k, x);
-                    store(j, m, x);
+    // The crossings of the pairs are found in parallel and recorded in the
+    // order a single loop over the pairs would record them.
+    struct Found {
+        int I, J;
+        size_t K, M;
+        TPoint X;
+    };
+    const std::vector<std::pair<int, int>> pairs = MeetingPairs(boxes);
+    std::vector<std::vector<Found>> found(pairs.size() ? size_t(WorkerCount(pairs.size())) : 0);
+    ParallelChunks(pairs.size(), found.size(), [&](size_t chunk, size_t begin, size_t end) {
+        std::vector<Found>& out = found[chunk];
+        for (size_t q = begin; q < end; ++q) {
+            const auto [i, j] = pairs[q];
+            const Contour& a = contours[size_t(i)];
+            const Contour& b = contours[size_t(j)];
+            for (size_t k = 0; k < a.size(); ++k) {
+                const TPoint p1 = a[k], p2 = a[(k + 1) % a.size()];
+                const int32_t l = std::min(p1.x, p2.x) - 1, r = std::max(p1.x, p2.x) + 1;
+                const int32_t t = std::min(p1.y, p2.y) - 1, u = std::max(p1.y, p2.y) + 1;
+                for (size_t m = 0; m < b.size(); ++m) {
+                    const TPoint p3 = b[m], p4 = b[(m + 1) % b.size()];
+                    if (std::max(p3.x, p4.x) < l || std::min(p3.x, p4.x) > r || std::max(p3.y, p4.y) < t ||
+                        std::min(p3.y, p4.y) > u)
+                        continue;
+                    TPoint x;
+                    if (EdgeCrossing(p1, p2, p3, p4, x) && InClosedEdgeBox(x, p1, p2) && InClosedEdgeBox(x, p3, p4))
+                        out.push_back({i, j, k, m, x});
                 }
             }
         }
-    }
+    });
+    int reported = -1;
+    for (const std::vector<Found>& chunk : found)
+        for (const Found& f : chunk) {
+            if (progress && f.I != reported) {
+                progress->SetProgress(f.I);
+                reported = f.I;
+            }
+            store(f.I, f.K, f.X);
+            store(f.J, f.M, f.X);
+        }
+    found.clear();
 
     // Splice the crossings in, nearest first after their vertex, then drop
     // repeated points.
@@ -442,9 +489,12 @@ void FilterMillingPaths(std::vector<TMillingPath>& paths, const std::vector<TObj
             pts.push_back({n->X, n->Y});
         records[size_t(a)].Bounds = BoundsOf(pts);
     }
+    // Classifying reads the paths and the outlines only: in parallel.
     if (count > 1)
-        for (int a = 0; a < count; ++a)
-            records[size_t(a)].Class = ClassifyMillingPath(paths[size_t(a)], shapes, records[size_t(a)]);
+        ParallelChunks(size_t(count), size_t(WorkerCount(size_t(count))), [&](size_t, size_t begin, size_t end) {
+            for (size_t a = begin; a < end; ++a)
+                records[a].Class = ClassifyMillingPath(paths[a], shapes, records[a]);
+        });
     // A container's box holds the lower left corner of the contained path's
     // box: a grid of the boxes answers which paths may contain a path, and
     // the candidates are tried in path order as a loop over all would.

@@ -47,6 +47,10 @@ extern std::unique_ptr<TMillingPaths> MillingPaths;
 extern int32_t ContourOffset;
 // Told when results are released, so that the board view repaints.
 extern std::function<void()> MillingPathsReleased;
+// Threads the computation uses where its work splits (0: as many as the
+// processor has, at most 8, when there is enough work). The results do not
+// depend on it.
+extern int MillingThreads;
 
 // Computes the paths of `elements` (which must be elements of the current
 // board) for a tool of width `toolWidth` units, `passes` rings with `overlap`

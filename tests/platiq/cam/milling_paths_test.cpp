@@ -5,6 +5,8 @@
 #include "cam_fixture.h"
 #include "platiq/cam/milling_paths.h"
 #include "platiq/fixture_board.h"
+#include "platiq/model/objekt_list.h"
+#include "platiq/model/geometry.h"
 #include "platiq/model/view_state.h"
 #include "support/test_support.h"
 
@@ -250,4 +252,42 @@ TEST(MillingPaths, TurnsAndPointTests)
     EXPECT_TRUE(PointInContour(square, {50, 100})) << "upper edge included";
     EXPECT_FALSE(PointInContour(square, {50, 0}));
     EXPECT_EQ(ContourBounds(square), (TRect{0, 0, 100, 100}));
+}
+
+TEST(MillingPaths, ThreadsGiveExactlyTheSamePaths)
+{
+    // Copies of the board with every element kind side by side.
+    cam_fixture::LoadEmptyBoard();
+    G.PlatineWidth = 4 * fixture::BoardWidth;
+    G.PlatineHeight = 2 * fixture::BoardHeight;
+    for (int t = 0; t < 8; ++t) {
+        TObjektList copy;
+        fixture::AddEveryKind(copy);
+        while (!copy.Empty()) {
+            std::unique_ptr<TObjekt> o = copy.Extract(0);
+            MoveObjekt(*o, double(t % 4) * fixture::BoardWidth, -double(t / 4) * fixture::BoardHeight);
+            G.Objekte.Add(std::move(o));
+        }
+    }
+    std::vector<TObjekt*> top;
+    for (TObjekt* o : G.Objekte)
+        if (ObjektOnLayer(*o, 1) && !o->KeepOut && !IsMaskOnlyZone(*o) && !IsBareHole(*o))
+            top.push_back(o);
+    auto run = [&top](int threads) {
+        MillingThreads = threads;
+        const auto result = MillIsolationPaths(top, 2000, 25, 2);
+        QStringList text;
+        for (const TMillingPath& p : result->Paths) {
+            QString line;
+            for (const TContourNode* n : p)
+                line += QStringLiteral("%1,%2 ").arg(n->X).arg(n->Y);
+            text << line;
+        }
+        return text;
+    };
+    const QStringList one = run(1);
+    EXPECT_GT(one.size(), 20);
+    EXPECT_EQ(run(4), one);
+    EXPECT_EQ(run(7), one);
+    MillingThreads = 0;
 }
