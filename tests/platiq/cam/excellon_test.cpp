@@ -9,6 +9,8 @@
 #include "platiq/cam/board_frame.h"
 #include "platiq/fixture_board.h"
 #include "platiq/cam/excellon.h"
+#include "platiq/cam/gerber_export.h"
+#include "platiq/cam/hpgl_program.h"
 #include "platiq/model/drill_list.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/project_file.h"
@@ -287,4 +289,64 @@ TEST(ExcellonHarness, WritesTheDrillFileAndRefusesBadInput)
     EXPECT_EQ(bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/plq-harness"), {"excellon", dir.filePath("junk.plq6"), dir.filePath("o")}).exitCode, 1);
     EXPECT_EQ(bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/plq-harness"), {"excellon", project}).exitCode, 64);
     EXPECT_EQ(bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/plq-harness"), {"excellon", project, dir.filePath("o"), "--board", "3"}).exitCode, 1);
+}
+
+// The drill file overlaid on the files it promises to match: every hole on a
+// pad flash of the copper Gerber (plain and mirrored, as gerbv reads both),
+// and the bottom HPGL variant on the drill hits of the milling program.
+TEST(Excellon, HolesLieOnTheGerberPadsAndTheHpglDrills)
+{
+    QTemporaryDir dir;
+    for (bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror ? "mirrored" : "plain");
+        cam_fixture::LoadDrillBoard();
+        G.CamNullpunkt = 0;
+        TGerberJob job;
+        job.Folder = dir.path() + "/";
+        job.Prefix = mirror ? "m" : "p";
+        job.Options.Outputs[0] = job.Options.Outputs[1] = true;
+        job.Options.Mirror = mirror;
+        ExportGerber(job);
+        // Pads of either copper side.
+        std::vector<Hole> flashes = HolesAsGerbvReadsThem(GerberFilePath(job, 0));
+        for (const Hole& h : HolesAsGerbvReadsThem(GerberFilePath(job, 1)))
+            flashes.push_back(h);
+        TExcellonOptions o;
+        o.Side = mirror ? TDrillSide::BottomGerber : TDrillSide::Top;
+        o.Unit = TExcellonUnit::MM33;
+        WriteExcellonFile(dir.filePath("board.drl"), o);
+        const std::vector<Hole> holes = HolesAsGerbvReadsThem(dir.filePath("board.drl"));
+        ASSERT_EQ(holes.size(), 12u);
+        for (const Hole& h : holes) {
+            const bool onPad = std::any_of(flashes.begin(), flashes.end(), [&h](const Hole& f) {
+                return std::fabs(f.X - h.X) <= 0.0006 && std::fabs(f.Y - h.Y) <= 0.0006;
+            });
+            EXPECT_TRUE(onPad) << h.X << ", " << h.Y;
+        }
+    }
+
+    cam_fixture::LoadDrillBoard();
+    G.CamNullpunkt = 0;
+    TExcellonOptions o;
+    o.Side = TDrillSide::BottomHpgl;
+    o.Unit = TExcellonUnit::MM33;
+    WriteExcellonFile(dir.filePath("hpgl.drl"), o);
+    TMillingOptions m;
+    m.DrillSide = 2;
+    m.Mirror = {0, 1};
+    QStringList hits;
+    THpglProgram(m).WriteDrills(hits);
+    std::vector<std::pair<double, double>> drills;  // mm
+    for (const QString& line : hits)
+        if (line.startsWith("PA"))
+            drills.emplace_back(line.mid(2).section(',', 0, 0).toDouble() * 0.025,
+                                line.section(',', 1).chopped(1).toDouble() * 0.025);
+    const std::vector<Hole> holes = HolesAsGerbvReadsThem(dir.filePath("hpgl.drl"));
+    ASSERT_EQ(holes.size(), drills.size());
+    for (const Hole& h : holes) {
+        const bool onHit = std::any_of(drills.begin(), drills.end(), [&h](const auto& d) {
+            return std::fabs(d.first - h.X) <= 0.0126 && std::fabs(d.second - h.Y) <= 0.0126;
+        });
+        EXPECT_TRUE(onHit) << h.X << ", " << h.Y;
+    }
 }
