@@ -16,7 +16,6 @@ namespace {
 
 std::vector<TObjekt*> TopCopper()
 {
-    TMillingOptions o;
     std::vector<TObjekt*> elements;
     G.AutoMasse.fill(0);
     for (TObjekt* e : G.Objekte)
@@ -38,6 +37,24 @@ void BM_IsolationMilling(benchmark::State& state)
 }
 // Second argument: threads (0: as many as the processor has).
 BENCHMARK(BM_IsolationMilling)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole program of the top side: paths, sorting and thinning, HPGL lines.
+void BM_MillingProgram(benchmark::State& state)
+{
+    LoadLargeBoard(int(state.range(0)));
+    G.AutoMasse.fill(0);
+    TMillingOptions o;
+    o.ToolWidth = 2000;
+    o.Passes = 3;
+    o.MillBottom = false;
+    const QStringList jobs = BuildJobList(o, MillingAvailability(o), 1);
+    qsizetype lines = 0;
+    for (auto _ : state)
+        lines = BuildMillingProgram(o, jobs, nullptr).size();
+    state.counters["lines"] = double(lines);
+    FreeMillingPaths();
+}
+BENCHMARK(BM_MillingProgram)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExcellonExport(benchmark::State& state)
 {

@@ -476,34 +476,79 @@ void THpglProgram::SortMillingPaths(std::vector<TMillingPath>& paths) const
         progress_->SetBar(int(paths.size()) - 1, 0);
         progress_->Update();
     }
-    // Compared as the machine sees them: HPGL positions.
+    // Compared as the machine sees them: HPGL positions. Every vertex of the
+    // paths not yet placed, sorted by x, answers "nearest vertex" by scanning
+    // outwards from the current x until the x distance alone exceeds the best
+    // distance. Ties go to the path nearer the front of the list and then to
+    // its earlier vertex, as a scan of all paths in list order would decide.
     auto hpgl = [this](const TContourNode* n) {
         const TPoint h = ToHpgl(n->X, n->Y);
         return std::pair<double, double>(h.x, h.y);
     };
+    struct Vertex {
+        double X, Y;
+        uint32_t Path, Index;
+    };
+    std::vector<Vertex> vertices;
+    for (size_t j = 0; j < paths.size(); ++j)
+        for (size_t v = 0; v < paths[j].size(); ++v) {
+            const auto h = hpgl(paths[j][v]);
+            vertices.push_back({h.first, h.second, uint32_t(j), uint32_t(v)});
+        }
+    auto byX = [](const Vertex& a, const Vertex& b) { return a.X < b.X; };
+    std::stable_sort(vertices.begin(), vertices.end(), byX);
+    // Paths are known by their first position; `at` is where each one is now.
+    std::vector<uint32_t> order(paths.size()), at(paths.size());
+    for (size_t j = 0; j < paths.size(); ++j)
+        order[j] = at[j] = uint32_t(j);
+    std::vector<char> placed(paths.size(), 0);
+    size_t dead = 0;
+    std::vector<TMillingPath> original = std::move(paths);
+    paths.assign(original.size(), {});
     std::pair<double, double> current{0, 0};
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t i = 0; i < original.size(); ++i) {
         if (progress_)
             progress_->SetProgress(int(i));
-        size_t bestPath = i, bestVertex = 0;
         double best = std::numeric_limits<double>::infinity();
-        for (size_t j = i; j < paths.size(); ++j) {
-            const TMillingPath& p = paths[j];
-            for (size_t v = 0; v < p.size(); ++v) {
-                const auto h = hpgl(p[v]);
-                const double d = std::hypot(h.first - current.first, h.second - current.second);
-                if (d < best) {
-                    best = d;
-                    bestPath = j;
-                    bestVertex = v;
-                }
+        int64_t bestPath = -1;
+        uint32_t bestVertex = 0;
+        auto consider = [&](const Vertex& v) {
+            if (placed[v.Path])
+                return;
+            const double d = std::hypot(v.X - current.first, v.Y - current.second);
+            if (d < best || (d == best && (at[v.Path] < at[size_t(bestPath)] ||
+                                           (v.Path == uint32_t(bestPath) && v.Index < bestVertex)))) {
+                best = d;
+                bestPath = v.Path;
+                bestVertex = v.Index;
             }
+        };
+        const auto start = std::lower_bound(vertices.begin(), vertices.end(), Vertex{current.first, 0, 0, 0}, byX);
+        for (auto it = start; it != vertices.end() && !(it->X - current.first > best); ++it)
+            consider(*it);
+        for (auto it = start; it != vertices.begin();) {
+            --it;
+            if (current.first - it->X > best)
+                break;
+            consider(*it);
         }
-        std::swap(paths[i], paths[bestPath]);
-        TMillingPath& chosen = paths[i];
-        std::rotate(chosen.begin(), chosen.begin() + std::ptrdiff_t(bestVertex), chosen.end());
-        if (!chosen.empty())
-            current = hpgl(chosen[0]);
+        // Only empty paths left: they keep their places.
+        const uint32_t chosen = bestPath < 0 ? order[i] : uint32_t(bestPath);
+        const uint32_t from = at[chosen];
+        std::swap(order[i], order[from]);
+        at[order[from]] = from;
+        at[chosen] = uint32_t(i);
+        placed[chosen] = 1;
+        TMillingPath& path = original[chosen];
+        std::rotate(path.begin(), path.begin() + std::ptrdiff_t(bestPath < 0 ? 0 : bestVertex), path.end());
+        if (!path.empty())
+            current = hpgl(path[0]);
+        dead += path.size();
+        paths[i] = std::move(path);
+        if (dead > vertices.size() / 2) {
+            std::erase_if(vertices, [&placed](const Vertex& v) { return placed[v.Path] != 0; });
+            dead = 0;
+        }
     }
 }
 

@@ -433,3 +433,74 @@ TEST(MillingHarness, WritesTheProgramAndRefusesBadInput)
     EXPECT_EQ(bt_test::runProgram(harness, {"milling", project}).exitCode, 64);
     EXPECT_EQ(bt_test::runProgram(harness, {"milling", project, dir.filePath("o"), "--board", "x"}).exitCode, 64);
 }
+
+namespace {
+
+// The sorting as a plain scan of every remaining vertex would do it.
+void NaiveSort(const THpglProgram& p, std::vector<TMillingPath>& paths)
+{
+    std::pair<double, double> current{0, 0};
+    auto hpgl = [&p](const TContourNode* n) {
+        const TPoint h = p.ToHpgl(n->X, n->Y);
+        return std::pair<double, double>(h.x, h.y);
+    };
+    for (size_t i = 0; i < paths.size(); ++i) {
+        size_t bestPath = i, bestVertex = 0;
+        double best = std::numeric_limits<double>::infinity();
+        for (size_t j = i; j < paths.size(); ++j)
+            for (size_t v = 0; v < paths[j].size(); ++v) {
+                const auto h = hpgl(paths[j][v]);
+                const double d = std::hypot(h.first - current.first, h.second - current.second);
+                if (d < best) {
+                    best = d;
+                    bestPath = j;
+                    bestVertex = v;
+                }
+            }
+        std::swap(paths[i], paths[bestPath]);
+        std::rotate(paths[i].begin(), paths[i].begin() + std::ptrdiff_t(bestVertex), paths[i].end());
+        if (!paths[i].empty())
+            current = hpgl(paths[i][0]);
+    }
+}
+
+}  // namespace
+
+TEST(HpglProgram, SortingMatchesAScanOfEveryVertex)
+{
+    cam_fixture::LoadEmptyBoard();
+    const THpglProgram p(Defaults());
+    // Squares on a lattice, many of them at equal distances, a few empty
+    // paths and squares sharing corners, in a shuffled order.
+    std::vector<std::unique_ptr<TContourNode>> nodes;
+    auto node = [&nodes](int32_t x, int32_t y) {
+        nodes.push_back(NewContourNode({x, y}));
+        return nodes.back().get();
+    };
+    std::vector<TMillingPath> paths;
+    for (int k = 0; k < 300; ++k) {
+        const int gx = (k * 37) % 20, gy = (k * 11) % 15;
+        const int32_t x = gx * 5000, y = gy * 5000 - G.PlatineHeight, s = 2500 + 2500 * (k % 2);
+        if (k % 50 == 7) {
+            paths.push_back({});
+            continue;
+        }
+        paths.push_back({node(x, y), node(x, y + s), node(x + s, y + s), node(x + s, y)});
+    }
+    std::vector<TMillingPath> expected = paths;
+    NaiveSort(p, expected);
+    p.SortMillingPaths(paths);
+    EXPECT_EQ(paths, expected);
+
+    // And the paths of a real board.
+    cam_fixture::LoadDrillBoard();
+    std::vector<TObjekt*> all;
+    for (TObjekt* o : G.Objekte)
+        if (IsMillable(*o, 1, false))
+            all.push_back(o);
+    auto result = MillIsolationPaths(all, 2000, 25, 2);
+    std::vector<TMillingPath> board = result->Paths;
+    NaiveSort(p, board);
+    p.SortMillingPaths(result->Paths);
+    EXPECT_EQ(result->Paths, board);
+}
