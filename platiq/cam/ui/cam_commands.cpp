@@ -149,6 +149,8 @@ QString TCamCommands::AskHpglFileName()
         request.FileName = QFileInfo(Project.FileName).completeBaseName() + QStringLiteral(".plt");
     request.Filter = QStringLiteral("HPGL (*.plt)");
     request.DefaultSuffix = QStringLiteral("plt");
+    // With separate files the name itself is not written.
+    request.ConfirmOverwrite = !UmrissDlg->Options().SeparateFiles;
     return Chooser->SaveFileName(&form_, request);
 }
 

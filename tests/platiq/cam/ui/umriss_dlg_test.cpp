@@ -121,6 +121,7 @@ TEST_F(UmrissTest, DialogOffersTheJobsOfTheBoardAndWritesOneFileWithJobList)
     });
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(chooser.requests[0].FileName, "board.plt");
+    EXPECT_TRUE(chooser.requests[0].ConfirmOverwrite);
     EXPECT_TRUE(QFileInfo::exists(Path("X.plt")));
     const QString joblist = QString::fromUtf8(bt_test::readAll(Path("X_joblist.txt")));
     EXPECT_TRUE(joblist.startsWith("Pen 1\t-\tPassbohrungen (2)\r\nPen 5\tUnten\tPlatinenkontur\r\n")) << joblist.toStdString();
@@ -165,6 +166,8 @@ TEST_F(UmrissTest, SeparateFilesPerJobAndCancelledNames)
         Shot(d, "milling_dialog_en.png");
         return int(QDialog::Accepted);
     });
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_FALSE(chooser.requests[0].ConfirmOverwrite) << "X.plt itself is not written";
     for (const char* name : {"X_Pen1.plt", "X_Pen2.plt", "X_Pen6.plt"}) {
         const QString text = QString::fromLatin1(bt_test::readAll(Path(name)));
         EXPECT_TRUE(text.startsWith("IN;\r\nPT0;\r\nPU;\r\n")) << name;
