@@ -221,7 +221,6 @@ TGerberDlg::TGerberDlg(pf::IniFile* ini, TPlqSettings* settings, QWidget* parent
         LayerBoxes[k]->setObjectName(QLatin1String(BoxTexts[i].Name));
         FileEdits[k] = new QLineEdit(GroupBox3);
         FileEdits[k]->setObjectName(QStringLiteral("E_") + QLatin1String(GerberOutputs[k].SuffixKey));
-        FileEdits[k]->setReadOnly(true);
         FileEdits[k]->setMinimumWidth(230);
         // The edit keeps its place while hidden, so the rows do not jump.
         QSizePolicy keep = FileEdits[k]->sizePolicy();
@@ -459,9 +458,12 @@ TGerberJob TGerberDlg::Job() const
 {
     TGerberJob job;
     job.Folder = WithSlash(L_Dir->text());
-    job.Prefix = E_Prefix->text();
     job.Settings = gerber_;
-    job.Settings.Suffixes = DateinamenDlg->Suffixes();
+    // The file names are what the edits say (prefix and suffix unless the
+    // user changed them there).
+    job.Prefix.clear();
+    for (size_t i = 0; i < FileEdits.size(); ++i)
+        job.Settings.Suffixes[i] = FileEdits[i]->text();
     auto* self = const_cast<TGerberDlg*>(this);
     job.Settings.MaskOffsetPads = self->SE_LS_LA->GetValue();
     job.Settings.MaskOffsetSmd = self->SE_LS_SMD->GetValue();

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -125,6 +126,16 @@ TEST_F(CamCommandsTest, GerberDialogWritesTheTickedFilesAndListsThem)
     memo = c.GerberDlg->Memo1->toPlainText().split('\n');
     EXPECT_EQ(memo.last(), "1 files created.");
     EXPECT_EQ(memo[memo.size() - 2], "-> " + out + "/board_copper_bottom.gbr");
+
+    // A name changed in its edit is the name written.
+    Run(c, "GerberFormat1", [&](QDialog& d) {
+        auto& g = static_cast<TGerberDlg&>(d);
+        g.LayerBoxes[1]->setChecked(false);
+        g.FileEdits[0]->setText("top.gtl");
+        g.OKBtn->click();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(QFile::exists(out + "/top.gtl"));
 }
 
 TEST_F(CamCommandsTest, SuffixDialogEditsAndResetsTheNames)
