@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,8 +103,19 @@ TEST_F(UmrissTest, DialogOffersTheJobsOfTheBoardAndWritesOneFileWithJobList)
         d.CB_Platinenkontur->setCurrentIndex(2);
         EXPECT_EQ(Numbers(d), QStringList({"1", "2", "3", "4", "5"}));
         // Dragging job 5 onto job 2's place: the outline goes before the isolation.
-        d.MoveJob(4, 1);
+        QWidget* view = d.LB_Jobs->viewport();
+        const QPoint from = d.LB_Jobs->visualItemRect(d.LB_Jobs->topLevelItem(4)).center();
+        const QPoint to = d.LB_Jobs->visualItemRect(d.LB_Jobs->topLevelItem(1)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, view->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(view, &release);
         EXPECT_EQ(Numbers(d), QStringList({"1", "5", "2", "3", "4"}));
+        EXPECT_EQ(d.LB_Jobs->currentItem(), d.LB_Jobs->topLevelItem(1));
 
         // Circle milling with a 1.0 mm cutter of the 0.8 mm holes: none can be milled.
         d.RB_Bohrungen_CI->setChecked(true);
