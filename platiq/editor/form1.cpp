@@ -233,6 +233,8 @@ void TForm1::FormClose()
         panels.Selector.SaveSettings();
         panels.Drc.SaveSettings();
         panels.AutoRouter.SaveSettings();
+        for (const auto& hook : SettingsSaveHooks)
+            hook();
         settingsIni_->UpdateFile();
     } catch (...) {
         // Closing goes on whatever the settings folder says.

@@ -255,6 +255,9 @@ public:
     // Called after another board became current: panels that hold what
     // belongs to one board drop it (the design-rule errors).
     std::vector<std::function<void()>> BoardSwitchHooks;
+    // Called when the window writes its settings on closing, before the file
+    // is saved: dialogs outside the editor write their own sections.
+    std::vector<std::function<void()>> SettingsSaveHooks;
 
     // --- Controls (names of the form) ---
     QAction* Action(const QString& name) const;
