@@ -1181,16 +1181,6 @@ void Canvas::strokeAndFillPath()
     paint(f);
 }
 
-void Canvas::fillAndStrokeOpenPath()
-{
-    Figure f;
-    f.fillMode = fillMode_;
-    f.stroke = takePath();
-    for (const raster::StrokePath& sp : f.stroke)
-        f.fill.push_back(sp.points);
-    paint(f);
-}
-
 void Canvas::widenPath()
 {
     const std::vector<raster::StrokePath> paths = takePath();

@@ -264,10 +264,6 @@ public:
     void strokePath();
     void fillPath();
     void strokeAndFillPath();
-    // Fills the path like strokeAndFillPath but strokes open figures as they
-    // are (an arc filled as a chord shows no chord line); one figure, so
-    // raster modes touch each pixel once.
-    void fillAndStrokeOpenPath();
     void widenPath();
     // Device region of the closed path with the current fill mode; the path
     // is used up.

@@ -248,10 +248,12 @@ void DrawAreaPath(pf::Canvas& canvas, const TElement& e, uint8_t twoColored, TCo
                                   : CreateLinePen(basePen.color, w, e.Style.PenWidth, outlinePattern, true, round);
         pen.mode = basePen.mode;
         canvas.setPen(pen);
+        // Stroking and filling closes the figure: a filled arc shows its chord
+        // line, as its SVG does.
         if (e.NoFill || underlay)
             canvas.strokePath();
         else
-            canvas.fillAndStrokeOpenPath();
+            canvas.strokeAndFillPath();
     } else if (!e.NoFill) {
         canvas.fillPath();
     } else {

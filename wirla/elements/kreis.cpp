@@ -375,6 +375,8 @@ void TKreis::LoadFromStream(pf::BinaryReader& r)
 
 void TKreis::WriteSVG(TSVG& svg)
 {
+    // The underlay carries the fill, so that the dashes lie on the whole
+    // second-colour stroke, as on the screen.
     const bool underlay = TwoColored && !NoOutline && OutlinePattern > 0;
     if (IsCircle()) {
         const TFloatRect b = GetBounds(nullptr);
@@ -383,7 +385,8 @@ void TKreis::WriteSVG(TSVG& svg)
         const int rad = SvgValue((double(b.Right) - b.Left) / 2, 100);
         if (underlay)
             svg.Circle(c, rad, Style.PenWidth, 0, SecondColor, Style.FillColor, !NoFill, true);
-        svg.Circle(c, rad, Style.PenWidth, OutlinePattern, Style.PenColor, Style.FillColor, !NoFill, !NoOutline);
+        svg.Circle(c, rad, Style.PenWidth, OutlinePattern, Style.PenColor, Style.FillColor, !NoFill && !underlay,
+                   !NoOutline);
         svg.Divisor = 1;
         return;
     }
@@ -396,7 +399,8 @@ void TKreis::WriteSVG(TSVG& svg)
         if (second)
             svg.BeginPath(Style.PenWidth, 0, SecondColor, Style.FillColor, !NoFill, true);
         else
-            svg.BeginPath(Style.PenWidth, OutlinePattern, Style.PenColor, Style.FillColor, !NoFill, !NoOutline);
+            svg.BeginPath(Style.PenWidth, OutlinePattern, Style.PenColor, Style.FillColor, !NoFill && !underlay,
+                          !NoOutline);
         if (n > 0) {
             if (full) {
                 svg.MoveTo(mid(arc[n - 1], arc[0]));

@@ -464,9 +464,12 @@ void TPolygon::WriteSVG(TSVG& svg)
     for (TFloatPoint p : Points)
         svg.PointBuffer.push_back(SvgPoint(p.X, p.Y, 1));
     const int n = int(svg.PointBuffer.size());
-    if (TwoColored && !NoOutline && OutlinePattern > 0)
+    // The underlay carries the fill, so that the dashes lie on the whole
+    // second-colour stroke, as on the screen.
+    const bool underlay = TwoColored && !NoOutline && OutlinePattern > 0;
+    if (underlay)
         svg.Polygon(n, Style.PenWidth, 0, SecondColor, Style.FillColor, !NoFill, true);
-    svg.Polygon(n, Style.PenWidth, OutlinePattern, Style.PenColor, Style.FillColor, !NoFill, !NoOutline);
+    svg.Polygon(n, Style.PenWidth, OutlinePattern, Style.PenColor, Style.FillColor, !NoFill && !underlay, !NoOutline);
 }
 
 // ---------------------------------------------------------------- TLinie

@@ -294,6 +294,7 @@ void TRechteck::LoadFromStream(pf::BinaryReader& r)
 void TRechteck::WriteSVG(TSVG& svg)
 {
     svg.Divisor = 1;
+    // The underlay carries the fill (see the ellipse).
     const bool underlay = TwoColored && !NoOutline && OutlinePattern > 0;
     auto pt = [](TFloatPoint p) { return SvgPoint(p.X, p.Y, 1); };
     std::array<TFloatPoint, 4> pin, pout;
@@ -304,7 +305,8 @@ void TRechteck::WriteSVG(TSVG& svg)
         if (second)
             svg.BeginPath(Style.PenWidth, 0, SecondColor, Style.FillColor, !NoFill, true, extra);
         else
-            svg.BeginPath(Style.PenWidth, OutlinePattern, Style.PenColor, Style.FillColor, !NoFill, !NoOutline, extra);
+            svg.BeginPath(Style.PenWidth, OutlinePattern, Style.PenColor, Style.FillColor, !NoFill && !underlay,
+                          !NoOutline, extra);
         if (Radius >= 3) {
             for (size_t i = 0; i < 4; ++i) {
                 if (i == 0) {

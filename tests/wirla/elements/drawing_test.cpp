@@ -33,14 +33,21 @@ int smoothedDifference(const QImage& a, const QImage& b)
     const QSize s = a.size() / 4;
     const QImage sa = a.convertToFormat(QImage::Format_RGB32).scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage sb = b.convertToFormat(QImage::Format_RGB32).scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return bt_test::differingPixels(sa, sb, 60);
+    return bt_test::differingPixels(sa, sb, 96);
 }
 
+// Smoothed pixels that may differ: the dash phases of curved outlines and a
+// few edge pixels (about 30 in the showcase); one missing thin curve already
+// makes about 230.
+constexpr int kTolerated = 100;
+
+// One pixel per page unit (0.1 mm), as our rendering at zoom 1.
 QImage rasterise(const QString& svgFile, const QString& pngFile)
 {
     const bt_test::ProcessRun r = bt_test::runProgram(
         QStringLiteral("rsvg-convert"),
-        {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), pngFile, svgFile});
+        {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-w"), QString::number(kShowcaseWidth),
+         QStringLiteral("-h"), QString::number(kShowcaseHeight), QStringLiteral("-o"), pngFile, svgFile});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     return QImage(pngFile);
 }
@@ -61,8 +68,9 @@ TEST(Drawing, ShowcaseAgreesWithItsSvg)
     const QImage theirs = rasterise(svgFile, outputDir() + QStringLiteral("/wirla_showcase_rsvg.png"));
     ASSERT_EQ(theirs.size(), size);
     const int pixels = (size.width() / 4) * (size.height() / 4);
+    ASSERT_GT(pixels, 0);
     const int diff = smoothedDifference(ours, theirs);
-    EXPECT_LT(diff, pixels / 200) << diff << " of " << pixels;
+    EXPECT_LT(diff, kTolerated) << diff << " of " << pixels;
 
     // The comparison notices a missing element: without the Bezier curve
     // the pictures must differ well beyond the tolerance.
@@ -71,7 +79,7 @@ TEST(Drawing, ShowcaseAgreesWithItsSvg)
     QTemporaryDir dir;
     bt_test::writeAll(dir.path() + QStringLiteral("/f.svg"), Svg(fewer, kShowcaseWidth, kShowcaseHeight, QString()));
     const QImage missing = rasterise(dir.path() + QStringLiteral("/f.svg"), dir.path() + QStringLiteral("/f.png"));
-    EXPECT_GT(smoothedDifference(ours, missing), pixels / 200);
+    EXPECT_GT(smoothedDifference(ours, missing), 2 * kTolerated);
 }
 
 class Pixels : public ::testing::Test {

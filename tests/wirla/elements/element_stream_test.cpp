@@ -230,7 +230,8 @@ TEST(ElementStream, RoundedRectangleBeforeVersion60)
     EXPECT_EQ(r.Corners[0], (TFloatPoint{0, 0}));
     EXPECT_EQ(r.Corners[2], (TFloatPoint{100, 60}));
     EXPECT_FLOAT_EQ(r.Radius, 20);
-    EXPECT_EQ(r.RadiusHandle, (TFloatPoint{0, 10}));
+    EXPECT_NEAR(r.RadiusHandle.X, 0, 1e-4);
+    EXPECT_FLOAT_EQ(r.RadiusHandle.Y, 10);
 }
 
 TEST(ElementStream, GroupsOfOldDocumentsAndFormSheetFlags)

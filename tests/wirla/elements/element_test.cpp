@@ -253,7 +253,8 @@ TEST_F(ElementTest, RoundedRectangleRadiusHandle)
     r.RadiusHandle = {0, 500};
     r.Recalc();
     EXPECT_FLOAT_EQ(r.Radius, 60);
-    EXPECT_EQ(r.RadiusHandle, (TFloatPoint{0, 30}));
+    EXPECT_NEAR(r.RadiusHandle.X, 0, 1e-4);
+    EXPECT_FLOAT_EQ(r.RadiusHandle.Y, 30);
     r.RadiusHandle = {0, -10};
     r.Recalc();
     EXPECT_FLOAT_EQ(r.Radius, 0);

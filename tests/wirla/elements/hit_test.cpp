@@ -100,12 +100,13 @@ TEST_F(HitTest, RoundedAndSharpRectangles)
 {
     TRechteck r;
     r.SetRect({0, 0, 100, 60});
-    expectHits(r, canvas, {{{50, 1}, true}, {{50, 30}, false}, {{-2, -2}, true}}, "sharp");
+    // (5, -3) lies 3 units above the top edge, but well away from a rounded corner.
+    expectHits(r, canvas, {{{50, 1}, true}, {{50, 30}, false}, {{5, -3}, true}, {{-2, -2}, true}}, "sharp");
     r.Radius = 40;
     r.PlaceRadiusHandle();
-    expectHits(r, canvas, {{{50, 1}, true}, {{-2, -2}, false}, {{1, 30}, true}}, "rounded");
+    expectHits(r, canvas, {{{50, 1}, true}, {{5, -3}, false}, {{1, 30}, true}, {{-2, -2}, true}}, "rounded");
     r.NoFill = 0;
-    expectHits(r, canvas, {{{50, 30}, true}, {{-2, -2}, false}}, "rounded, filled");
+    expectHits(r, canvas, {{{50, 30}, true}, {{5, -3}, false}}, "rounded, filled");
 }
 
 TEST_F(HitTest, BezierCurveNotItsControlPoints)

@@ -60,7 +60,7 @@ TEST(Svg, PrimitiveLines)
     const QStringList expected = {
         R"~(<polyline points="10.50 20.00 0.00 -0.05" fill="none" stroke="rgb(255,0,0)" stroke-width="1" />)~",
         R"~(<polyline points="10.50 20.00 0.00 -0.05" fill="none" stroke="rgb(0,0,0)" stroke-width="3" stroke-dasharray="6,12" />)~",
-        R"~(<polygon points="3 4 5 6" fill="rgb(0,255,0)" stroke="none" stroke-width="2" stroke-dasharray="0,4" />)~",
+        R"~(<polygon points="1050 2000 0 -5" fill="rgb(0,255,0)" stroke="none" stroke-width="2" stroke-dasharray="0,4" />)~",
         R"~(<circle cx="10" cy="20" r="6" fill="none" stroke="rgb(0,0,0)" stroke-width="2" />)~",
         R"~(<line x1="1" y1="2" x2="3" y2="4"  fill="none" stroke="rgb(0,0,0)" stroke-width="2" />)~",
         R"~(<path fill="rgb(0,0,0)" stroke="rgb(0,0,0)" stroke-width="2" stroke-dasharray="0,8" style="x" d=" M 1 2 L 3 4 5 6 Q 7 8 9 10 C 1 2 3 4 5 6 A 5 6 0 1 0 11 12 Z" />)~",
