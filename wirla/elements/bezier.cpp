@@ -1,12 +1,10 @@
 #include "wirla/elements/bezier.h"
 
 #include "platform/numeric.h"
-#include "platform/scoped_value.h"
 #include "wirla/elements/line_style.h"
 #include "wirla/elements/svg_export.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace wirla {
 
@@ -56,29 +54,19 @@ void TBezier::Draw(pf::Canvas& canvas)
 pf::Region TBezier::GetRegion(pf::Canvas& canvas, bool wide)
 {
     pf::Region r = AnchorRegion(canvas);
-    {
-        pf::ScopedRestore<pf::Pen> pen(canvas.pen());
-        const pf::FillMode fill = canvas.polyFillMode();
-        DeviceMapping(canvas);
-        canvas.pen().style = pf::PenStyle::Solid;
-        canvas.pen().width = 2 * HitTolerance(canvas, wide) + ScaleWidth(Style.PenWidth);
-        const std::vector<QPoint> pts = DevicePoints(UsedCount());
-        if (!pts.empty()) {
-            canvas.beginPath();
-            canvas.polyBezier(pts);
-            canvas.endPath();
-            canvas.widenPath();
-            canvas.setPolyFillMode(pf::FillMode::Winding);
-            r = r.united(canvas.pathToRegion());
-        }
-        const size_t n = Points.size();
-        if (n >= 2 && (StartStyle != 0 || EndStyle != 0)) {
-            canvas.beginPath();
-            DrawLineEnds(canvas, canvas.pen().color, Points[1], Points[0], Points[n - 2], Points[n - 1]);
-            canvas.endPath();
-            r = r.united(canvas.pathToRegion());
-        }
-        canvas.setPolyFillMode(fill);
+    DeviceMapping(canvas);
+    const std::vector<QPoint> pts = DevicePoints(UsedCount());
+    if (!pts.empty())
+        r = r.united(WidenedPathRegion(canvas, AddClamped(2 * HitTolerance(canvas, wide), ScaleWidth(Style.PenWidth)),
+                                       [&] { canvas.polyBezier(pts); }));
+    const size_t n = Points.size();
+    if (n >= 2 && (StartStyle != 0 || EndStyle != 0)) {
+        const pf::Pen pen = canvas.pen();
+        canvas.beginPath();
+        DrawLineEnds(canvas, pen.color, Points[1], Points[0], Points[n - 2], Points[n - 1]);
+        canvas.endPath();
+        r = r.united(canvas.pathToRegion());
+        canvas.setPen(pen);
     }
     RestoreMapping();
     ApplyPenBrush(canvas);
@@ -95,15 +83,15 @@ TFloatRect TBezier::GetBounds(pf::Canvas* canvas)
             return OrderFloatRect({float(a.x()), float(a.y()), float(c.x()), float(c.y())});
         }
     }
-    return PointBounds();
+    return PointsBounds(Points);
 }
 
 TIntRect TBezier::DeviceRect(pf::Canvas& canvas)
 {
-    TFloatRect b = PointBounds();
+    TFloatRect b = PointsBounds(Points);
     const float h = Style.PenWidth / 2.0f;
     b = {b.Left - h, b.Top - h, b.Right + h, b.Bottom + h};
-    return ToDevice(canvas, b, HitTolerance(canvas, true) + Style.PenWidth);
+    return BoundsToDevice(canvas, b, AddClamped(HitTolerance(canvas, true), Style.PenWidth));
 }
 
 bool TBezier::SnapPoint(TFloatPoint& p)
@@ -189,8 +177,7 @@ void TLPunkt::Draw(pf::Canvas& canvas)
     canvas.pen().width = ScaleWidth(Style.PenWidth);
     const TFloatPoint c = WorldToDevice(Center);
     const int r = ScaleWidth(Radius);
-    canvas.ellipse(num::rndClamp(c.X - r), num::rndClamp(c.Y - r), num::rndClamp(c.X + r) + 1,
-                   num::rndClamp(c.Y + r) + 1);
+    canvas.ellipse(ClampCoord(c.X - r), ClampCoord(c.Y - r), ClampCoord(c.X + r) + 1, ClampCoord(c.Y + r) + 1);
     if (canvas.pen().style != pf::PenStyle::Clear)
         canvas.pen().style = pf::PenStyle::Solid;
     RestoreMapping();
@@ -198,11 +185,8 @@ void TLPunkt::Draw(pf::Canvas& canvas)
 
 pf::Region TLPunkt::GetRegion(pf::Canvas& canvas, bool wide)
 {
-    const TIntRect b = FloatRectToRect(GetBounds(&canvas));
-    const int g = HitTolerance(canvas, wide) + num::rndClamp(Style.PenWidth / 2.0);
-    const QPoint a = canvas.lpToDp(QPoint(b.Left - g, b.Top - g));
-    const QPoint c = canvas.lpToDp(QPoint(b.Right + g, b.Bottom + g));
-    const TIntRect d = OrderRect({a.x(), a.y(), c.x(), c.y()});
+    const TIntRect d =
+        BoundsToDevice(canvas, GetBounds(&canvas), AddClamped(HitTolerance(canvas, wide), num::rndClamp(Style.PenWidth / 2.0)));
     return pf::Region::ellipse(d.Left, d.Top, d.Right, d.Bottom);
 }
 
@@ -213,22 +197,10 @@ TFloatRect TLPunkt::GetBounds(pf::Canvas* /*canvas*/)
 
 TIntRect TLPunkt::DeviceRect(pf::Canvas& canvas)
 {
-    const TIntRect b = FloatRectToRect(GetBounds(&canvas));
-    const int g = HitTolerance(canvas, true) + Style.PenWidth;
-    const QPoint a = canvas.lpToDp(QPoint(b.Left - g, b.Top - g));
-    const QPoint c = canvas.lpToDp(QPoint(b.Right + g, b.Bottom + g));
-    return OrderRect({a.x(), a.y(), c.x(), c.y()});
+    return BoundsToDevice(canvas, GetBounds(&canvas), AddClamped(HitTolerance(canvas, true), Style.PenWidth));
 }
 
-void TLPunkt::MoveBy(TFloatPoint d) { Center = {Center.X + d.X, Center.Y + d.Y}; }
-void TLPunkt::ScaleAbout(TFloatPoint c, double fx, double fy) { Center = ScalePoint(Center, c, fx, fy); }
-void TLPunkt::ShearAbout(TFloatPoint c, double kx, double ky) { Center = ShearPoint(Center, c, kx, ky); }
-void TLPunkt::RotateAbout(TFloatPoint c, double radians)
-{
-    Center = RotatePoint(Center, c, radians * 180 / std::numbers::pi);
-}
-void TLPunkt::MirrorH(TFloatPoint c) { Center = MirrorPointH(Center, c); }
-void TLPunkt::MirrorV(TFloatPoint c) { Center = MirrorPointV(Center, c); }
+void TLPunkt::MapPoints(const TPointMap& f) { Center = f(Center); }
 
 bool TLPunkt::SnapPoint(TFloatPoint& p)
 {

@@ -24,24 +24,20 @@ public:
     void WriteSVG(TSVG& svg) override;
 };
 
-class TLPunkt : public TElement {
+class TLPunkt : public TMappedElement {
 public:
     TLPunkt();
 
     int32_t Radius = 6;  // 0.1 mm; never stored
     TFloatPoint Center;
 
+    // Transforms move only the centre: the radius never changes.
+    void MapPoints(const TPointMap& f) override;
     pf::Region GetRegion(pf::Canvas& canvas, bool wide) override;
     void Draw(pf::Canvas& canvas) override;
-    void MoveBy(TFloatPoint delta) override;
     TFloatRect GetBounds(pf::Canvas* canvas) override;
     TIntRect DeviceRect(pf::Canvas& canvas) override;
     void GetNodes(std::vector<TFloatPoint*>&) override {}
-    void ScaleAbout(TFloatPoint centre, double fx, double fy) override;
-    void ShearAbout(TFloatPoint centre, double kx, double ky) override;
-    void RotateAbout(TFloatPoint centre, double radians) override;
-    void MirrorH(TFloatPoint centre) override;
-    void MirrorV(TFloatPoint centre) override;
     void SaveToStream(pf::BinaryWriter& w) override;
     void LoadFromStream(pf::BinaryReader& r) override;
     TFloatPoint GetAnchor() override { return Center; }

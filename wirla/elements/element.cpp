@@ -4,6 +4,7 @@
 #include "wirla/elements/line_style.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace wirla {
 
@@ -155,6 +156,129 @@ void TElement::ReadBase(pf::BinaryReader& r)
     for (uint8_t& b : Padding2)
         b = r.u8();
     SetFormSheet(r.u8() != 0);
+}
+
+void TMappedElement::MoveBy(TFloatPoint d)
+{
+    MapPoints([d](TFloatPoint p) { return TFloatPoint{p.X + d.X, p.Y + d.Y}; });
+}
+
+void TMappedElement::ScaleAbout(TFloatPoint c, double fx, double fy)
+{
+    MapPoints([&](TFloatPoint p) { return ScalePoint(p, c, fx, fy); });
+}
+
+void TMappedElement::ShearAbout(TFloatPoint c, double kx, double ky)
+{
+    MapPoints([&](TFloatPoint p) { return ShearPoint(p, c, kx, ky); });
+}
+
+void TMappedElement::RotateAbout(TFloatPoint c, double radians)
+{
+    const double deg = radians * 180 / std::numbers::pi;
+    MapPoints([&](TFloatPoint p) { return RotatePoint(p, c, deg); });
+}
+
+void TMappedElement::MirrorH(TFloatPoint c)
+{
+    MapPoints([&](TFloatPoint p) { return MirrorPointH(p, c); });
+}
+
+void TMappedElement::MirrorV(TFloatPoint c)
+{
+    MapPoints([&](TFloatPoint p) { return MirrorPointV(p, c); });
+}
+
+void ApplyAreaDefaults(TElement& e, int32_t& outlinePattern, uint8_t& twoColored, TColor& secondColor)
+{
+    e.TElement::ApplyDefaults();
+    outlinePattern = G.FillDefaults.OutlinePattern;
+    twoColored = G.FillDefaults.TwoColored;
+    secondColor = G.FillDefaults.SecondColor;
+}
+
+void AddOutlineFigure(pf::Canvas& canvas, const std::vector<QPoint>& points, bool polygon, bool close)
+{
+    if (polygon) {
+        canvas.polygon(points);
+    } else {
+        canvas.polyline(points);
+        if (close)
+            canvas.closeFigure();
+    }
+}
+
+pf::Region WidenedPathRegion(pf::Canvas& canvas, int width, const std::function<void()>& build)
+{
+    const pf::Pen pen = canvas.pen();
+    const pf::FillMode fill = canvas.polyFillMode();
+    canvas.pen().style = pf::PenStyle::Solid;
+    canvas.pen().width = width;
+    canvas.pen().cap = pf::PenCap::Round;
+    canvas.pen().join = pf::PenJoin::Round;
+    canvas.beginPath();
+    build();
+    canvas.endPath();
+    canvas.widenPath();
+    // The widened outlines overlap; they are one area.
+    canvas.setPolyFillMode(pf::FillMode::Winding);
+    pf::Region r = canvas.pathToRegion();
+    canvas.setPolyFillMode(fill);
+    canvas.setPen(pen);
+    return r;
+}
+
+void ReadAreaTail(pf::BinaryReader& r, uint8_t& twoColored, TColor& secondColor, int32_t& outlinePattern)
+{
+    if (G.FileVersion >= 70) {
+        twoColored = r.u8();
+        secondColor = r.i32();
+        outlinePattern = r.i32();
+    } else {
+        twoColored = 0;
+        secondColor = pf::clRed;
+        outlinePattern = 0;
+    }
+}
+
+void WriteAreaTail(pf::BinaryWriter& w, uint8_t twoColored, TColor secondColor, int32_t outlinePattern)
+{
+    w.u8(twoColored);
+    w.i32(secondColor);
+    w.i32(outlinePattern);
+}
+
+int AddClamped(int64_t a, int64_t b) { return int(std::clamp<int64_t>(a + b, -kFarCoord, kFarCoord)); }
+
+TFloatRect GrowWithPen(TFloatRect r, int penWidth)
+{
+    if (G.BoundsWithPen) {
+        const float g = float(std::max(1, num::rndClamp(penWidth / 2.0)));
+        r = {r.Left - g, r.Top - g, r.Right + g, r.Bottom + g};
+    }
+    return r;
+}
+
+TIntRect BoundsToDevice(const pf::Canvas& canvas, const TFloatRect& bounds, int grow)
+{
+    const TIntRect r = FloatRectToRect(bounds);
+    const QPoint a = canvas.lpToDp(QPoint(r.Left - grow, r.Top - grow));
+    const QPoint b = canvas.lpToDp(QPoint(r.Right + grow, r.Bottom + grow));
+    return OrderRect({a.x(), a.y(), b.x(), b.y()});
+}
+
+TFloatRect PointsBounds(const std::vector<TFloatPoint>& points)
+{
+    if (points.empty())
+        return {};
+    TFloatRect r{points[0].X, points[0].Y, points[0].X, points[0].Y};
+    for (TFloatPoint p : points) {
+        r.Left = std::min(r.Left, p.X);
+        r.Top = std::min(r.Top, p.Y);
+        r.Right = std::max(r.Right, p.X);
+        r.Bottom = std::max(r.Bottom, p.Y);
+    }
+    return r;
 }
 
 pf::Pen CreateLinePen(TColor color, int deviceWidth, int patternUnit, int pattern, bool scaleDashes, bool round)

@@ -133,6 +133,36 @@ protected:
     pf::Region SquareAt(const pf::Canvas& canvas, TFloatPoint p, int half) const;
 };
 
+// Kinds whose every transform maps each of their points the same way: the six
+// transforms are written once, over MapPoints.
+class TMappedElement : public TElement {
+public:
+    using TPointMap = std::function<TFloatPoint(TFloatPoint)>;
+    // Applies f to every point of the element (and recomputes what follows
+    // from the points, where the kind keeps such values).
+    virtual void MapPoints(const TPointMap& f) = 0;
+
+    void MoveBy(TFloatPoint delta) override;
+    void ScaleAbout(TFloatPoint centre, double fx, double fy) override;
+    void ShearAbout(TFloatPoint centre, double kx, double ky) override;
+    void RotateAbout(TFloatPoint centre, double radians) override;
+    void MirrorH(TFloatPoint centre) override;
+    void MirrorV(TFloatPoint centre) override;
+};
+
+// a + b, kept within +-2^29 so that pen widths read from a file cannot
+// overflow the sums they enter.
+int AddClamped(int64_t a, int64_t b);
+
+// The area kinds' defaults: the base ones from FillDefaults, then their
+// outline pattern and two-colour settings.
+void ApplyAreaDefaults(TElement& e, int32_t& outlinePattern, uint8_t& twoColored, TColor& secondColor);
+// Bounds grown by half the pen width (at least 1) while BoundsWithPen is set.
+TFloatRect GrowWithPen(TFloatRect r, int penWidth);
+// Bounds (0.1 mm), rounded and grown by `grow` logical units, in device pixels.
+TIntRect BoundsToDevice(const pf::Canvas& canvas, const TFloatRect& bounds, int grow);
+TFloatRect PointsBounds(const std::vector<TFloatPoint>& points);
+
 // A GDI geometric pen: solid brush of `color`, `deviceWidth` pixels wide,
 // dashed after `pattern` (1..6) in units of `patternUnit`; round caps and
 // joins, or square caps and miter joins.
@@ -143,6 +173,18 @@ pf::Pen CreateLinePen(TColor color, int deviceWidth, int patternUnit, int patter
 // and the fill. `build` receives whether to close its figure.
 void DrawAreaPath(pf::Canvas& canvas, const TElement& e, uint8_t twoColored, TColor secondColor,
                   int32_t outlinePattern, bool round, const std::function<void(bool closeFigure)>& build);
+
+// Adds the outline points to the canvas's open path: a closed polygon, or a
+// polyline closed only when `close` is set.
+void AddOutlineFigure(pf::Canvas& canvas, const std::vector<QPoint>& points, bool polygon, bool close);
+// The region of the path `build` makes, widened by a pen `width` logical
+// units wide (round caps and joins); the canvas pen and fill mode are kept.
+pf::Region WidenedPathRegion(pf::Canvas& canvas, int width, const std::function<void()>& build);
+
+// The two-colour outline fields that close the area kinds' records from
+// version 70 on (before: not two-coloured, red, solid).
+void ReadAreaTail(pf::BinaryReader& r, uint8_t& twoColored, TColor& secondColor, int32_t& outlinePattern);
+void WriteAreaTail(pf::BinaryWriter& w, uint8_t twoColored, TColor secondColor, int32_t outlinePattern);
 
 // Applies `f` to every point of a list.
 template <typename F>

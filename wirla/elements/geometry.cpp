@@ -19,11 +19,13 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 }
 
-QPoint FloatPointToPoint(TFloatPoint p) { return QPoint(num::rndClamp(p.X), num::rndClamp(p.Y)); }
+int ClampCoord(double v) { return std::clamp(num::rndClamp(v), -kFarCoord, kFarCoord); }
+
+QPoint FloatPointToPoint(TFloatPoint p) { return QPoint(ClampCoord(p.X), ClampCoord(p.Y)); }
 
 TIntRect FloatRectToRect(const TFloatRect& r)
 {
-    return {num::rndClamp(r.Left), num::rndClamp(r.Top), num::rndClamp(r.Right), num::rndClamp(r.Bottom)};
+    return {ClampCoord(r.Left), ClampCoord(r.Top), ClampCoord(r.Right), ClampCoord(r.Bottom)};
 }
 
 TFloatRect OrderFloatRect(const TFloatRect& r)
@@ -120,7 +122,8 @@ bool IntersectSegments(TFloatPoint p1, TFloatPoint p2, TFloatPoint q1, TFloatPoi
 {
     s = {0, 0};
     auto box = [](TFloatPoint a, TFloatPoint b) {
-        TIntRect r = OrderRect({num::rndClamp(a.X), num::rndClamp(a.Y), num::rndClamp(b.X), num::rndClamp(b.Y)});
+        const QPoint pa = FloatPointToPoint(a), pb = FloatPointToPoint(b);
+        TIntRect r = OrderRect({pa.x(), pa.y(), pb.x(), pb.y()});
         return TIntRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
     };
     const TIntRect a = box(p1, p2), b = box(q1, q2);

@@ -25,13 +25,19 @@ struct TFloatRect {
     bool operator==(const TFloatRect&) const = default;
 };
 
-// ---- conversions (rounding half to even; far-away values clamp to int32)
+// Integer coordinates are kept within +-kFarCoord, far beyond any page, so
+// that tolerances added to them cannot overflow.
+constexpr int kFarCoord = 1 << 29;
+
+// ---- conversions (rounding half to even; far-away values clamp to +-kFarCoord)
 // GDI's rectangle: left, top, right, bottom (right and bottom exclusive
 // where a figure or region is built from it).
 struct TIntRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool operator==(const TIntRect&) const = default;
 };
+// Rounded half to even and kept within +-kFarCoord.
+int ClampCoord(double v);
 QPoint FloatPointToPoint(TFloatPoint p);
 TIntRect FloatRectToRect(const TFloatRect& r);
 TFloatRect OrderFloatRect(const TFloatRect& r);

@@ -1,7 +1,6 @@
 #include "wirla/elements/kreis.h"
 
 #include "platform/numeric.h"
-#include "platform/scoped_value.h"
 #include "wirla/elements/svg_export.h"
 
 #include <algorithm>
@@ -13,28 +12,13 @@ namespace wirla {
 namespace {
 constexpr double kPi = std::numbers::pi;
 
+// Into [0, 2 pi); angles read from a file may be anything.
 double wrap2Pi(double a)
 {
-    while (a < 0)
-        a += 2 * kPi;
-    while (a > 2 * kPi)
-        a -= 2 * kPi;
-    return a;
+    a = std::fmod(a, 2 * kPi);
+    return a < 0 ? a + 2 * kPi : a;
 }
 
-TFloatRect boundsOf(const std::vector<TFloatPoint>& pts)
-{
-    if (pts.empty())
-        return {};
-    TFloatRect r{pts[0].X, pts[0].Y, pts[0].X, pts[0].Y};
-    for (TFloatPoint p : pts) {
-        r.Left = std::min(r.Left, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Right = std::max(r.Right, p.X);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    }
-    return r;
-}
 }  // namespace
 
 TKreis::TKreis()
@@ -43,13 +27,7 @@ TKreis::TKreis()
     TKreis::ApplyDefaults();
 }
 
-void TKreis::ApplyDefaults()
-{
-    TElement::ApplyDefaults();
-    OutlinePattern = G.FillDefaults.OutlinePattern;
-    TwoColored = G.FillDefaults.TwoColored;
-    SecondColor = G.FillDefaults.SecondColor;
-}
+void TKreis::ApplyDefaults() { ApplyAreaDefaults(*this, OutlinePattern, TwoColored, SecondColor); }
 
 void TKreis::SetRect(const TFloatRect& r)
 {
@@ -155,7 +133,7 @@ std::vector<QPoint> TKreis::BuildOutline(const std::vector<TFloatPoint>& arc, QP
         for (int i = 0; i <= 5; ++i) {
             const double t = i * 0.2;
             const QPointF q = (1 - t) * (1 - t) * s + 2 * t * (1 - t) * b + t * t * e;
-            out.emplace_back(num::rndClamp(q.x()), num::rndClamp(q.y()));
+            out.emplace_back(ClampCoord(q.x()), ClampCoord(q.y()));
         }
         out.push_back(out.back());
     };
@@ -163,10 +141,10 @@ std::vector<QPoint> TKreis::BuildOutline(const std::vector<TFloatPoint>& arc, QP
         for (size_t i = 0; i < n; ++i)
             segment(p[(i + n - 1) % n], p[i], p[(i + 1) % n]);
     } else {
-        out.emplace_back(num::rndClamp(p[0].x()), num::rndClamp(p[0].y()));
+        out.emplace_back(ClampCoord(p[0].x()), ClampCoord(p[0].y()));
         for (size_t i = 1; i + 1 < n; ++i)
             segment(p[i - 1], p[i], p[i + 1]);
-        out.emplace_back(num::rndClamp(p[n - 1].x()), num::rndClamp(p[n - 1].y()));
+        out.emplace_back(ClampCoord(p[n - 1].x()), ClampCoord(p[n - 1].y()));
     }
     return out;
 }
@@ -192,81 +170,35 @@ void TKreis::Draw(pf::Canvas& canvas)
     PreparePenBrush(canvas, true);
     const std::vector<QPoint> pts = BuildOutline(ArcPoints(), QPointF(G.ScreenOrigin), G.ZoomX, G.ZoomY);
     const bool full = IsFull();
-    DrawAreaPath(canvas, *this, TwoColored, SecondColor, OutlinePattern, true, [&](bool close) {
-        if (full) {
-            canvas.polygon(pts);
-        } else {
-            canvas.polyline(pts);
-            if (close)
-                canvas.closeFigure();
-        }
-    });
+    DrawAreaPath(canvas, *this, TwoColored, SecondColor, OutlinePattern, true,
+                 [&](bool close) { AddOutlineFigure(canvas, pts, full, close); });
     RestoreMapping();
 }
 
 pf::Region TKreis::GetRegion(pf::Canvas& canvas, bool wide)
 {
-    pf::Region r = AnchorRegion(canvas);
     const std::vector<QPoint> pts = BuildOutline(ArcPoints(), QPointF(0, 0), 1, 1);
     const bool closed = IsFull() || !NoFill;
-    auto path = [&] {
-        canvas.beginPath();
-        if (closed)
-            canvas.polygon(pts);
-        else
-            canvas.polyline(pts);
-        canvas.endPath();
-    };
-    {
-        pf::ScopedRestore<pf::Pen> pen(canvas.pen());
-        const pf::FillMode fill = canvas.polyFillMode();
-        canvas.pen().style = pf::PenStyle::Solid;
-        canvas.pen().width = Style.PenWidth + 2 * HitTolerance(canvas, wide);
-        canvas.pen().cap = pf::PenCap::Round;
-        canvas.pen().join = pf::PenJoin::Round;
-        path();
-        canvas.widenPath();
-        canvas.setPolyFillMode(pf::FillMode::Winding);
-        r = r.united(canvas.pathToRegion());
-        canvas.setPolyFillMode(fill);
-    }
+    auto path = [&] { AddOutlineFigure(canvas, pts, closed, false); };
+    pf::Region r = AnchorRegion(canvas).united(
+        WidenedPathRegion(canvas, AddClamped(Style.PenWidth, 2 * HitTolerance(canvas, wide)), path));
     if (!NoFill) {
+        canvas.beginPath();
         path();
+        canvas.endPath();
         r = r.united(canvas.pathToRegion());
     }
     ApplyPenBrush(canvas);
     return r;
 }
 
-void TKreis::MoveBy(TFloatPoint d)
-{
-    transformAll([d](TFloatPoint p) { return TFloatPoint{p.X + d.X, p.Y + d.Y}; });
-}
-
-template <typename F>
-void TKreis::transformAll(F f)
+void TKreis::MapPoints(const TPointMap& f)
 {
     ForEachPoint(Points, f);
     Center = f(Center);
     ArcStart = f(ArcStart);
     ArcEnd = f(ArcEnd);
     Recalc();
-}
-
-void TKreis::ScaleAbout(TFloatPoint c, double fx, double fy)
-{
-    transformAll([&](TFloatPoint p) { return ScalePoint(p, c, fx, fy); });
-}
-
-void TKreis::ShearAbout(TFloatPoint c, double kx, double ky)
-{
-    transformAll([&](TFloatPoint p) { return ShearPoint(p, c, kx, ky); });
-}
-
-void TKreis::RotateAbout(TFloatPoint c, double radians)
-{
-    const double deg = radians * 180 / kPi;
-    transformAll([&](TFloatPoint p) { return RotatePoint(p, c, deg); });
 }
 
 void TKreis::mirror(TFloatPoint (*m)(TFloatPoint, TFloatPoint), TFloatPoint c)
@@ -284,23 +216,11 @@ void TKreis::mirror(TFloatPoint (*m)(TFloatPoint, TFloatPoint), TFloatPoint c)
 void TKreis::MirrorH(TFloatPoint c) { mirror(MirrorPointH, c); }
 void TKreis::MirrorV(TFloatPoint c) { mirror(MirrorPointV, c); }
 
-TFloatRect TKreis::GetBounds(pf::Canvas* /*canvas*/)
-{
-    TFloatRect r = boundsOf(ArcPoints());
-    if (G.BoundsWithPen) {
-        const float g = float(std::max(1, num::rndClamp(Style.PenWidth / 2.0)));
-        r = {r.Left - g, r.Top - g, r.Right + g, r.Bottom + g};
-    }
-    return r;
-}
+TFloatRect TKreis::GetBounds(pf::Canvas* /*canvas*/) { return GrowWithPen(PointsBounds(ArcPoints()), Style.PenWidth); }
 
 TIntRect TKreis::DeviceRect(pf::Canvas& canvas)
 {
-    const TIntRect b = FloatRectToRect(GetBounds(&canvas));
-    const int g = HitTolerance(canvas, true) + Style.PenWidth;
-    const QPoint a = canvas.lpToDp(QPoint(b.Left - g, b.Top - g));
-    const QPoint c = canvas.lpToDp(QPoint(b.Right + g, b.Bottom + g));
-    return OrderRect({a.x(), a.y(), c.x(), c.y()});
+    return BoundsToDevice(canvas, GetBounds(&canvas), AddClamped(HitTolerance(canvas, true), Style.PenWidth));
 }
 
 void TKreis::GetNodes(std::vector<TFloatPoint*>& list)
@@ -339,9 +259,7 @@ void TKreis::SaveToStream(pf::BinaryWriter& w)
     WritePoint(w, Center);
     w.f32(StartAngle);
     w.f32(EndAngle);
-    w.u8(TwoColored);
-    w.i32(SecondColor);
-    w.i32(OutlinePattern);
+    WriteAreaTail(w, TwoColored, SecondColor, OutlinePattern);
 }
 
 void TKreis::LoadFromStream(pf::BinaryReader& r)
@@ -360,15 +278,7 @@ void TKreis::LoadFromStream(pf::BinaryReader& r)
     }
     StartAngle = r.f32();
     EndAngle = r.f32();
-    if (G.FileVersion >= 70) {
-        TwoColored = r.u8();
-        SecondColor = r.i32();
-        OutlinePattern = r.i32();
-    } else {
-        TwoColored = 0;
-        SecondColor = pf::clRed;
-        OutlinePattern = 0;
-    }
+    ReadAreaTail(r, TwoColored, SecondColor, OutlinePattern);
     ArcStart = PointAtAngle(StartAngle);
     ArcEnd = PointAtAngle(EndAngle);
 }

@@ -7,7 +7,7 @@
 
 namespace wirla {
 
-class TKreis : public TElement {
+class TKreis : public TMappedElement {
 public:
     TKreis();
 
@@ -35,15 +35,14 @@ public:
     // Full, with bounds as wide as high.
     bool IsCircle();
 
+    // Every control point, the centre and both arc ends; then Recalc.
+    void MapPoints(const TPointMap& f) override;
     pf::Region GetRegion(pf::Canvas& canvas, bool wide) override;
     void Draw(pf::Canvas& canvas) override;
-    void MoveBy(TFloatPoint delta) override;
     TFloatRect GetBounds(pf::Canvas* canvas) override;
     TIntRect DeviceRect(pf::Canvas& canvas) override;
     void GetNodes(std::vector<TFloatPoint*>& list) override;
-    void ScaleAbout(TFloatPoint centre, double fx, double fy) override;
-    void ShearAbout(TFloatPoint centre, double kx, double ky) override;
-    void RotateAbout(TFloatPoint centre, double radians) override;
+    // Mirroring also reverses the control list and swaps the arc ends.
     void MirrorH(TFloatPoint centre) override;
     void MirrorV(TFloatPoint centre) override;
     void Recalc() override;
@@ -57,8 +56,6 @@ public:
     void WriteSVG(TSVG& svg) override;
 
 private:
-    template <typename F>
-    void transformAll(F f);
     void mirror(TFloatPoint (*m)(TFloatPoint, TFloatPoint), TFloatPoint c);
 };
 

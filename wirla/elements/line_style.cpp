@@ -101,7 +101,7 @@ void DrawLineEnd(pf::Canvas& canvas, int style, int penWidth, TFloatPoint neighb
     case TLineEndShape::Polygon: canvas.polygon(pts); break;
     case TLineEndShape::Stroke: canvas.polyline(pts); break;
     case TLineEndShape::Circle: {
-        const int r = num::rndClamp(s.radius * (G.ZoomX + G.ZoomY) / 2);
+        const int r = ClampCoord(s.radius * (G.ZoomX + G.ZoomY) / 2);
         const QPoint c = pts[0];
         canvas.ellipse(c.x() - r, c.y() - r, c.x() + r, c.y() + r);
         break;

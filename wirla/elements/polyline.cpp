@@ -6,16 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace wirla {
 
 // ---------------------------------------------------------------- TPointElement
 
-void TPointElement::MoveBy(TFloatPoint d)
-{
-    ForEachPoint(Points, [d](TFloatPoint p) { return TFloatPoint{p.X + d.X, p.Y + d.Y}; });
-}
+void TPointElement::MapPoints(const TPointMap& f) { ForEachPoint(Points, f); }
 
 void TPointElement::GetNodes(std::vector<TFloatPoint*>& list)
 {
@@ -23,51 +19,11 @@ void TPointElement::GetNodes(std::vector<TFloatPoint*>& list)
         list.push_back(&p);
 }
 
-void TPointElement::ScaleAbout(TFloatPoint c, double fx, double fy)
-{
-    ForEachPoint(Points, [&](TFloatPoint p) { return ScalePoint(p, c, fx, fy); });
-}
-
-void TPointElement::ShearAbout(TFloatPoint c, double kx, double ky)
-{
-    ForEachPoint(Points, [&](TFloatPoint p) { return ShearPoint(p, c, kx, ky); });
-}
-
-void TPointElement::RotateAbout(TFloatPoint c, double radians)
-{
-    const double deg = radians * 180 / std::numbers::pi;
-    ForEachPoint(Points, [&](TFloatPoint p) { return RotatePoint(p, c, deg); });
-}
-
-void TPointElement::MirrorH(TFloatPoint c)
-{
-    ForEachPoint(Points, [&](TFloatPoint p) { return MirrorPointH(p, c); });
-}
-
-void TPointElement::MirrorV(TFloatPoint c)
-{
-    ForEachPoint(Points, [&](TFloatPoint p) { return MirrorPointV(p, c); });
-}
-
 TFloatPoint TPointElement::GetAnchor() { return Points.empty() ? TFloatPoint{} : Points.front(); }
 
 pf::Region TPointElement::AnchorRegion(pf::Canvas& canvas)
 {
     return Points.empty() ? pf::Region() : SquareAt(canvas, Points.front(), 2);
-}
-
-TFloatRect TPointElement::PointBounds() const
-{
-    if (Points.empty())
-        return {};
-    TFloatRect r{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
-    for (TFloatPoint p : Points) {
-        r.Left = std::min(r.Left, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Right = std::max(r.Right, p.X);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    }
-    return r;
 }
 
 std::vector<QPoint> TPointElement::DevicePoints(size_t count) const
@@ -79,25 +35,26 @@ std::vector<QPoint> TPointElement::DevicePoints(size_t count) const
     return pts;
 }
 
-TIntRect TPointElement::ToDevice(const pf::Canvas& canvas, const TFloatRect& bounds, int grow) const
+pf::Region TPointElement::SegmentRegionOf(pf::Canvas& canvas, bool wide, int index) const
 {
-    const TIntRect r = FloatRectToRect(bounds);
-    const QPoint a = canvas.lpToDp(QPoint(r.Left - grow, r.Top - grow));
-    const QPoint b = canvas.lpToDp(QPoint(r.Right + grow, r.Bottom + grow));
-    return OrderRect({a.x(), a.y(), b.x(), b.y()});
+    if (index < 0 || size_t(index) >= Points.size())
+        return {};
+    const size_t next = size_t(index) + 1 < Points.size() ? size_t(index) + 1 : 0;
+    const int t = AddClamped(HitTolerance(canvas, wide), num::rndClamp(Style.PenWidth / 2.0));
+    return SegmentBand(canvas, Points[size_t(index)], Points[next], t);
+}
+
+int TPointElement::SegmentAtOf(pf::Canvas& canvas, QPoint p, int segments) const
+{
+    if (Points.size() < 3)
+        return -1;
+    for (int i = 0; i < segments; ++i)
+        if (SegmentRegionOf(canvas, false, i).contains(p))
+            return i;
+    return -1;
 }
 
 namespace {
-// Grows bounds by half the pen width while BoundsWithPen is set.
-TFloatRect withPen(TFloatRect r, int penWidth)
-{
-    if (G.BoundsWithPen) {
-        const float g = float(std::max(1, num::rndClamp(penWidth / 2.0)));
-        r = {r.Left - g, r.Top - g, r.Right + g, r.Bottom + g};
-    }
-    return r;
-}
-
 void include(TFloatRect& r, TFloatPoint p)
 {
     r.Left = std::min(r.Left, p.X);
@@ -253,11 +210,7 @@ void TPolyline::Draw(pf::Canvas& canvas)
 
 pf::Region TPolyline::SegmentRegion(pf::Canvas& canvas, bool wide, int index)
 {
-    if (index < 0 || size_t(index) >= Points.size())
-        return {};
-    const size_t next = size_t(index) + 1 < Points.size() ? size_t(index) + 1 : 0;
-    const int t = HitTolerance(canvas, wide) + num::rndClamp(Style.PenWidth / 2.0);
-    return SegmentBand(canvas, Points[size_t(index)], Points[next], t);
+    return SegmentRegionOf(canvas, wide, index);
 }
 
 pf::Region TPolyline::GetRegion(pf::Canvas& canvas, bool wide)
@@ -276,17 +229,12 @@ pf::Region TPolyline::GetRegion(pf::Canvas& canvas, bool wide)
 
 int TPolyline::SegmentAt(pf::Canvas& canvas, QPoint p)
 {
-    if (Points.size() < 3)
-        return -1;
-    for (int i = 0; i + 1 < int(Points.size()); ++i)
-        if (SegmentRegion(canvas, false, i).contains(p))
-            return i;
-    return -1;
+    return SegmentAtOf(canvas, p, int(Points.size()) - 1);
 }
 
 TFloatRect TPolyline::GetBounds(pf::Canvas* /*canvas*/)
 {
-    TFloatRect r = withPen(PointBounds(), Style.PenWidth);
+    TFloatRect r = GrowWithPen(PointsBounds(Points), Style.PenWidth);
     for (const auto& o : LineEndOutlines())
         for (TFloatPoint p : o)
             include(r, p);
@@ -295,7 +243,7 @@ TFloatRect TPolyline::GetBounds(pf::Canvas* /*canvas*/)
 
 TIntRect TPolyline::DeviceRect(pf::Canvas& canvas)
 {
-    return ToDevice(canvas, GetBounds(&canvas), HitTolerance(canvas, true) + Style.PenWidth);
+    return BoundsToDevice(canvas, GetBounds(&canvas), AddClamped(HitTolerance(canvas, true), Style.PenWidth));
 }
 
 bool TPolyline::SnapPoint(TFloatPoint& p)
@@ -371,13 +319,7 @@ TPolygon::TPolygon()
     TPolygon::ApplyDefaults();
 }
 
-void TPolygon::ApplyDefaults()
-{
-    TElement::ApplyDefaults();
-    OutlinePattern = G.FillDefaults.OutlinePattern;
-    TwoColored = G.FillDefaults.TwoColored;
-    SecondColor = G.FillDefaults.SecondColor;
-}
+void TPolygon::ApplyDefaults() { ApplyAreaDefaults(*this, OutlinePattern, TwoColored, SecondColor); }
 
 void TPolygon::Draw(pf::Canvas& canvas)
 {
@@ -392,11 +334,7 @@ void TPolygon::Draw(pf::Canvas& canvas)
 
 pf::Region TPolygon::SegmentRegion(pf::Canvas& canvas, bool wide, int index)
 {
-    if (index < 0 || size_t(index) >= Points.size())
-        return {};
-    const size_t next = size_t(index) + 1 < Points.size() ? size_t(index) + 1 : 0;
-    const int t = HitTolerance(canvas, wide) + num::rndClamp(Style.PenWidth / 2.0);
-    return SegmentBand(canvas, Points[size_t(index)], Points[next], t);
+    return SegmentRegionOf(canvas, wide, index);
 }
 
 pf::Region TPolygon::GetRegion(pf::Canvas& canvas, bool wide)
@@ -416,43 +354,28 @@ pf::Region TPolygon::GetRegion(pf::Canvas& canvas, bool wide)
 
 int TPolygon::SegmentAt(pf::Canvas& canvas, QPoint p)
 {
-    if (Points.size() < 3)
-        return -1;
-    for (int i = 0; i < int(Points.size()); ++i)
-        if (SegmentRegion(canvas, false, i).contains(p))
-            return i;
-    return -1;
+    return SegmentAtOf(canvas, p, int(Points.size()));
 }
 
-TFloatRect TPolygon::GetBounds(pf::Canvas* /*canvas*/) { return withPen(PointBounds(), Style.PenWidth); }
+TFloatRect TPolygon::GetBounds(pf::Canvas* /*canvas*/) { return GrowWithPen(PointsBounds(Points), Style.PenWidth); }
 
 TIntRect TPolygon::DeviceRect(pf::Canvas& canvas)
 {
-    return ToDevice(canvas, GetBounds(&canvas), HitTolerance(canvas, true) + Style.PenWidth);
+    return BoundsToDevice(canvas, GetBounds(&canvas), AddClamped(HitTolerance(canvas, true), Style.PenWidth));
 }
 
 void TPolygon::SaveToStream(pf::BinaryWriter& w)
 {
     WriteBase(w);
     WritePoints(w, Points);
-    w.u8(TwoColored);
-    w.i32(SecondColor);
-    w.i32(OutlinePattern);
+    WriteAreaTail(w, TwoColored, SecondColor, OutlinePattern);
 }
 
 void TPolygon::LoadFromStream(pf::BinaryReader& r)
 {
     ReadBase(r);
     ReadPoints(r, Points);
-    if (G.FileVersion >= 70) {
-        TwoColored = r.u8();
-        SecondColor = r.i32();
-        OutlinePattern = r.i32();
-    } else {
-        TwoColored = 0;
-        SecondColor = pf::clRed;
-        OutlinePattern = 0;
-    }
+    ReadAreaTail(r, TwoColored, SecondColor, OutlinePattern);
     if (G.FileVersion < 60)
         roundPoints(Points);
 }

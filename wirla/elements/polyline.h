@@ -8,26 +8,24 @@ namespace wirla {
 
 // What every point-list kind does alike: transforms over all points, the
 // first point as anchor.
-class TPointElement : public TElement {
+class TPointElement : public TMappedElement {
 public:
     std::vector<TFloatPoint> Points;
 
-    void MoveBy(TFloatPoint delta) override;
+    void MapPoints(const TPointMap& f) override;
     void GetNodes(std::vector<TFloatPoint*>& list) override;
-    void ScaleAbout(TFloatPoint centre, double fx, double fy) override;
-    void ShearAbout(TFloatPoint centre, double kx, double ky) override;
-    void RotateAbout(TFloatPoint centre, double radians) override;
-    void MirrorH(TFloatPoint centre) override;
-    void MirrorV(TFloatPoint centre) override;
     // The first point; (0, 0) for an empty list.
     TFloatPoint GetAnchor() override;
     pf::Region AnchorRegion(pf::Canvas& canvas) override;
 
 protected:
-    // Minimum and maximum of the points (all zero for none).
-    TFloatRect PointBounds() const;
     std::vector<QPoint> DevicePoints(size_t count) const;
-    TIntRect ToDevice(const pf::Canvas& canvas, const TFloatRect& bounds, int grow) const;
+    // The segment from vertex index to the next (the first after the last),
+    // widened by the hit tolerance and half the pen width.
+    pf::Region SegmentRegionOf(pf::Canvas& canvas, bool wide, int index) const;
+    // The first of `segments` segments under the device point; -1 with
+    // fewer than three vertices.
+    int SegmentAtOf(pf::Canvas& canvas, QPoint p, int segments) const;
 };
 
 // The line kinds (polyline, Bezier curve): two-colour stroke and line ends.

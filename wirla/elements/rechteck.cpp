@@ -2,7 +2,6 @@
 
 #include "platform/canvas_geometry.h"
 #include "platform/numeric.h"
-#include "platform/scoped_value.h"
 #include "wirla/elements/svg_export.h"
 
 #include <algorithm>
@@ -17,13 +16,7 @@ TRechteck::TRechteck()
     TRechteck::ApplyDefaults();
 }
 
-void TRechteck::ApplyDefaults()
-{
-    TElement::ApplyDefaults();
-    OutlinePattern = G.FillDefaults.OutlinePattern;
-    TwoColored = G.FillDefaults.TwoColored;
-    SecondColor = G.FillDefaults.SecondColor;
-}
+void TRechteck::ApplyDefaults() { ApplyAreaDefaults(*this, OutlinePattern, TwoColored, SecondColor); }
 
 void TRechteck::SetRect(const TFloatRect& r)
 {
@@ -76,8 +69,8 @@ void TRechteck::CutPoints(std::array<TFloatPoint, 4>& pin, std::array<TFloatPoin
 
 std::vector<QPoint> TRechteck::BuildPath(bool polygonOnly, QPointF o, double fx, double fy) const
 {
-    auto dev = [&](TFloatPoint p) { return QPointF(num::rndClamp(p.X * fx + o.x()), num::rndClamp(p.Y * fy + o.y())); };
-    auto round = [](QPointF p) { return QPoint(num::rndClamp(p.x()), num::rndClamp(p.y())); };
+    auto dev = [&](TFloatPoint p) { return QPointF(ClampCoord(p.X * fx + o.x()), ClampCoord(p.Y * fy + o.y())); };
+    auto round = [](QPointF p) { return QPoint(ClampCoord(p.x()), ClampCoord(p.y())); };
     std::vector<QPoint> out;
     if (Radius < 3) {
         for (TFloatPoint c : Corners)
@@ -128,38 +121,17 @@ void TRechteck::Draw(pf::Canvas& canvas)
     PreparePenBrush(canvas, true);
     const std::vector<QPoint> pts = BuildPath(false, QPointF(G.ScreenOrigin), G.ZoomX, G.ZoomY);
     const bool sharp = Radius < 3;
-    DrawAreaPath(canvas, *this, TwoColored, SecondColor, OutlinePattern, Radius > 3, [&](bool close) {
-        if (sharp) {
-            canvas.polygon(pts);
-        } else {
-            canvas.polyline(pts);
-            if (close)
-                canvas.closeFigure();
-        }
-    });
+    DrawAreaPath(canvas, *this, TwoColored, SecondColor, OutlinePattern, Radius > 3,
+                 [&](bool close) { AddOutlineFigure(canvas, pts, sharp, close); });
     RestoreMapping();
 }
 
 pf::Region TRechteck::GetRegion(pf::Canvas& canvas, bool wide)
 {
-    pf::Region r = AnchorRegion(canvas);
     const std::vector<QPoint> pts = BuildPath(false, QPointF(0, 0), 1, 1);
-    {
-        pf::ScopedRestore<pf::Pen> pen(canvas.pen());
-        const pf::FillMode fill = canvas.polyFillMode();
-        canvas.pen().style = pf::PenStyle::Solid;
-        canvas.pen().width = Style.PenWidth + 2 * HitTolerance(canvas, wide);
-        canvas.beginPath();
-        if (Radius < 3 || !NoFill)
-            canvas.polygon(pts);
-        else
-            canvas.polyline(pts);
-        canvas.endPath();
-        canvas.widenPath();
-        canvas.setPolyFillMode(pf::FillMode::Winding);
-        r = r.united(canvas.pathToRegion());
-        canvas.setPolyFillMode(fill);
-    }
+    pf::Region r = AnchorRegion(canvas).united(
+        WidenedPathRegion(canvas, AddClamped(Style.PenWidth, 2 * HitTolerance(canvas, wide)),
+                          [&] { AddOutlineFigure(canvas, pts, Radius < 3 || !NoFill, false); }));
     if (!NoFill) {
         std::vector<QPoint> oct = BuildPath(true, QPointF(0, 0), 1, 1);
         for (QPoint& p : oct)
@@ -176,68 +148,21 @@ pf::Region TRechteck::GetRegion(pf::Canvas& canvas, bool wide)
     return r;
 }
 
-template <typename F>
-void TRechteck::transformAll(F f)
+void TRechteck::MapPoints(const TPointMap& f)
 {
     for (TFloatPoint& c : Corners)
         c = f(c);
     RadiusHandle = f(RadiusHandle);
 }
 
-void TRechteck::MoveBy(TFloatPoint d)
-{
-    transformAll([d](TFloatPoint p) { return TFloatPoint{p.X + d.X, p.Y + d.Y}; });
-}
-
-void TRechteck::ScaleAbout(TFloatPoint c, double fx, double fy)
-{
-    transformAll([&](TFloatPoint p) { return ScalePoint(p, c, fx, fy); });
-}
-
-void TRechteck::ShearAbout(TFloatPoint c, double kx, double ky)
-{
-    transformAll([&](TFloatPoint p) { return ShearPoint(p, c, kx, ky); });
-}
-
-void TRechteck::RotateAbout(TFloatPoint c, double radians)
-{
-    const double deg = radians * 180 / std::numbers::pi;
-    transformAll([&](TFloatPoint p) { return RotatePoint(p, c, deg); });
-}
-
-void TRechteck::MirrorH(TFloatPoint c)
-{
-    transformAll([&](TFloatPoint p) { return MirrorPointH(p, c); });
-}
-
-void TRechteck::MirrorV(TFloatPoint c)
-{
-    transformAll([&](TFloatPoint p) { return MirrorPointV(p, c); });
-}
-
 TFloatRect TRechteck::GetBounds(pf::Canvas* /*canvas*/)
 {
-    TFloatRect r{Corners[0].X, Corners[0].Y, Corners[0].X, Corners[0].Y};
-    for (TFloatPoint p : Corners) {
-        r.Left = std::min(r.Left, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Right = std::max(r.Right, p.X);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    }
-    if (G.BoundsWithPen) {
-        const float g = float(std::max(1, num::rndClamp(Style.PenWidth / 2.0)));
-        r = {r.Left - g, r.Top - g, r.Right + g, r.Bottom + g};
-    }
-    return r;
+    return GrowWithPen(PointsBounds(std::vector<TFloatPoint>(Corners.begin(), Corners.end())), Style.PenWidth);
 }
 
 TIntRect TRechteck::DeviceRect(pf::Canvas& canvas)
 {
-    const TIntRect b = FloatRectToRect(GetBounds(&canvas));
-    const int g = HitTolerance(canvas, true) + Style.PenWidth;
-    const QPoint a = canvas.lpToDp(QPoint(b.Left - g, b.Top - g));
-    const QPoint c = canvas.lpToDp(QPoint(b.Right + g, b.Bottom + g));
-    return OrderRect({a.x(), a.y(), c.x(), c.y()});
+    return BoundsToDevice(canvas, GetBounds(&canvas), AddClamped(HitTolerance(canvas, true), Style.PenWidth));
 }
 
 void TRechteck::GetNodes(std::vector<TFloatPoint*>& list)
@@ -254,9 +179,7 @@ void TRechteck::SaveToStream(pf::BinaryWriter& w)
     for (TFloatPoint c : Corners)
         WritePoint(w, c);
     WritePoint(w, RadiusHandle);
-    w.u8(TwoColored);
-    w.i32(SecondColor);
-    w.i32(OutlinePattern);
+    WriteAreaTail(w, TwoColored, SecondColor, OutlinePattern);
 }
 
 void TRechteck::LoadFromStream(pf::BinaryReader& r)
@@ -280,15 +203,7 @@ void TRechteck::LoadFromStream(pf::BinaryReader& r)
         Radius = r.f32();
         PlaceRadiusHandle();
     }
-    if (G.FileVersion >= 70) {
-        TwoColored = r.u8();
-        SecondColor = r.i32();
-        OutlinePattern = r.i32();
-    } else {
-        TwoColored = 0;
-        SecondColor = pf::clRed;
-        OutlinePattern = 0;
-    }
+    ReadAreaTail(r, TwoColored, SecondColor, OutlinePattern);
 }
 
 void TRechteck::WriteSVG(TSVG& svg)

@@ -7,7 +7,7 @@
 
 namespace wirla {
 
-class TRechteck : public TElement {
+class TRechteck : public TMappedElement {
 public:
     TRechteck();
 
@@ -28,17 +28,14 @@ public:
     // curve of lines and corner Beziers (flattened) when `polygonOnly` is clear.
     std::vector<QPoint> BuildPath(bool polygonOnly, QPointF origin, double fx, double fy) const;
 
+    // The four corners and the radius handle (no Recalc; mirroring keeps
+    // the corner order).
+    void MapPoints(const TPointMap& f) override;
     pf::Region GetRegion(pf::Canvas& canvas, bool wide) override;
     void Draw(pf::Canvas& canvas) override;
-    void MoveBy(TFloatPoint delta) override;
     TFloatRect GetBounds(pf::Canvas* canvas) override;
     TIntRect DeviceRect(pf::Canvas& canvas) override;
     void GetNodes(std::vector<TFloatPoint*>& list) override;
-    void ScaleAbout(TFloatPoint centre, double fx, double fy) override;
-    void ShearAbout(TFloatPoint centre, double kx, double ky) override;
-    void RotateAbout(TFloatPoint centre, double radians) override;
-    void MirrorH(TFloatPoint centre) override;
-    void MirrorV(TFloatPoint centre) override;
     void Recalc() override;
     pf::Region AnchorRegion(pf::Canvas& canvas) override;
     void SaveToStream(pf::BinaryWriter& w) override;
@@ -46,10 +43,6 @@ public:
     TFloatPoint GetAnchor() override { return Corners[0]; }
     void ApplyDefaults() override;
     void WriteSVG(TSVG& svg) override;
-
-private:
-    template <typename F>
-    void transformAll(F f);
 };
 
 }  // namespace wirla

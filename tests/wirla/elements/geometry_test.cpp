@@ -146,7 +146,7 @@ TEST(SnapNear, ToleranceFollowsZoomWithinClamps)
 TEST(Conversions, RoundHalfToEvenAndOrder)
 {
     EXPECT_EQ(FloatPointToPoint({2.5f, 3.5f}), QPoint(2, 4));
-    EXPECT_EQ(FloatPointToPoint({-2.5f, 1e30f}), QPoint(-2, INT32_MAX));
+    EXPECT_EQ(FloatPointToPoint({-2.5f, 1e30f}), QPoint(-2, kFarCoord));
     EXPECT_EQ(OrderFloatRect({5, 6, 1, 2}), (TFloatRect{1, 2, 5, 6}));
     G.ZoomX = 2;
     G.ZoomY = 3;
