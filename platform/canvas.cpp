@@ -360,13 +360,16 @@ void Canvas::markDirty(const QRect& r)
 
 // ---------------------------------------------------------------- painting
 
-std::vector<Contour> Canvas::wideOutline(const std::vector<raster::StrokePath>& paths) const
+std::vector<Contour> Canvas::wideOutline(const std::vector<raster::StrokePath>& paths, const QRect& limit) const
 {
     const double w = devicePenWidth();
     const std::vector<double> dashes = geometricDashes(w);
     if (dashes.empty())
         return raster::strokeOutline(paths, w, toCap(pen_.cap), toJoin(pen_.join));
-    return raster::strokeOutline(raster::dashPaths(paths, dashes), w, toCap(pen_.cap), toJoin(pen_.join));
+    // Dashes whose caps and mitred joins (limit 10) cannot reach the limit
+    // are not made.
+    const QRectF reach = limit.isEmpty() ? QRectF() : QRectF(limit).adjusted(-6 * w - 2, -6 * w - 2, 6 * w + 2, 6 * w + 2);
+    return raster::strokeOutline(raster::dashPaths(paths, dashes, reach), w, toCap(pen_.cap), toJoin(pen_.join));
 }
 
 void Canvas::strokeRegions(const std::vector<raster::StrokePath>& paths, Region& on, Region& gaps, const QRect& limit)
@@ -408,7 +411,7 @@ void Canvas::strokeRegions(const std::vector<raster::StrokePath>& paths, Region&
             gaps = gapB.build().subtracted(on);
         return;
     }
-    on = Region::fromContours(wideOutline(paths), FillMode::Winding, limit);
+    on = Region::fromContours(wideOutline(paths, limit), FillMode::Winding, limit);
 }
 
 void Canvas::paint(const Figure& f)

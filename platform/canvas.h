@@ -289,7 +289,8 @@ private:
     void paint(const Figure& f);
     void paintRaster(const Figure& f);
     void paintVector(const Figure& f);
-    std::vector<Contour> wideOutline(const std::vector<raster::StrokePath>& paths) const;
+    // `limit`: device pixels that matter (dashes beyond them are left out).
+    std::vector<Contour> wideOutline(const std::vector<raster::StrokePath>& paths, const QRect& limit = QRect()) const;
     void strokeRegions(const std::vector<raster::StrokePath>& paths, Region& on, Region& gaps, const QRect& limit);
     raster::Paint brushPaint() const;
     QFont qfont() const;

@@ -399,13 +399,41 @@ std::vector<Contour> strokeOutline(const std::vector<StrokePath>& paths, double 
     return out;
 }
 
-std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const std::vector<double>& pattern)
+namespace {
+// The part [t0, t1] of the segment a..b inside r (Liang-Barsky); false when
+// it misses r.
+bool clipSegment(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1)
+{
+    t0 = 0;
+    t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    return t0 <= t1;
+}
+}  // namespace
+
+std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const std::vector<double>& pattern,
+                                  const QRectF& limit)
 {
     double total = 0;
     for (double v : pattern)
         total += std::max(v, 0.0);
     if (pattern.empty() || total <= 0)
         return paths;
+    const bool clip = !limit.isEmpty();
     std::vector<StrokePath> out;
     for (const StrokePath& sp : paths) {
         Contour pts = sp.points;
@@ -426,12 +454,27 @@ std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const st
             left = std::max(pattern[idx], 0.0);
             on = idx % 2 == 0;
         };
-        // A zero-length dash at the very start is a dot.
-        while (left == 0)
-            switchRun(pts.empty() ? QPointF() : pts[0]);
-        for (size_t i = 1; i < pts.size(); ++i) {
-            QPointF a = pts[i - 1];
-            const QPointF b = pts[i];
+        // Moves the dash state `d` along without making dashes, ending at `to`.
+        auto skip = [&](double d, QPointF to) {
+            if (on && cur.points.size() > 1)
+                out.push_back(cur);
+            cur.points.assign(1, to);
+            if (left > d) {
+                left -= d;
+                return;
+            }
+            d -= left;
+            idx = (idx + 1) % pattern.size();
+            d = std::fmod(d, total);
+            while (d >= std::max(pattern[idx], 0.0)) {
+                d -= std::max(pattern[idx], 0.0);
+                idx = (idx + 1) % pattern.size();
+            }
+            left = std::max(pattern[idx], 0.0) - d;
+            on = idx % 2 == 0;
+        };
+        // Walks a..b, making the dashes on it.
+        auto walk = [&](QPointF a, QPointF b) {
             double segLen = std::hypot(b.x() - a.x(), b.y() - a.y());
             while (segLen > 0) {
                 if (left >= segLen) {
@@ -452,6 +495,29 @@ std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const st
                     while (left == 0)
                         switchRun(m);
                 }
+            }
+        };
+        // A zero-length dash at the very start is a dot.
+        while (left == 0)
+            switchRun(pts.empty() ? QPointF() : pts[0]);
+        for (size_t i = 1; i < pts.size(); ++i) {
+            const QPointF a = pts[i - 1];
+            const QPointF b = pts[i];
+            const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+            if (!std::isfinite(len))
+                continue;
+            double t0 = 0, t1 = 1;
+            if (!clip) {
+                walk(a, b);
+            } else if (!clipSegment(a, b, limit, t0, t1)) {
+                skip(len, b);
+            } else {
+                const QPointF p0 = a + (b - a) * t0, p1 = a + (b - a) * t1;
+                if (t0 > 0)
+                    skip(len * t0, p0);
+                walk(p0, p1);
+                if (t1 < 1)
+                    skip(len * (1 - t1), b);
             }
         }
         if (on && cur.points.size() > 1)

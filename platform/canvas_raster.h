@@ -150,8 +150,11 @@ std::vector<Contour> strokeOutline(const std::vector<StrokePath>& paths, double 
                                    double miterLimit = 10.0);
 
 // Splits paths into the dashes of `pattern` (dash, gap, dash ... lengths in
-// pixels); a zero-length dash becomes a one-point path.
-std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const std::vector<double>& pattern);
+// pixels); a zero-length dash becomes a one-point path. With a `limit`, the
+// parts of segments outside it make no dashes but keep the dash phase, so a
+// line far longer than the view costs only its visible part.
+std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const std::vector<double>& pattern,
+                                  const QRectF& limit = QRectF());
 
 }  // namespace raster
 }  // namespace pf
