@@ -399,31 +399,6 @@ std::vector<Contour> strokeOutline(const std::vector<StrokePath>& paths, double 
     return out;
 }
 
-namespace {
-// The part [t0, t1] of the segment a..b inside r (Liang-Barsky); false when
-// it misses r.
-bool clipSegment(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1)
-{
-    t0 = 0;
-    t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    return t0 <= t1;
-}
-}  // namespace
 
 std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const std::vector<double>& pattern,
                                   const QRectF& limit)
@@ -509,7 +484,8 @@ std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const st
             double t0 = 0, t1 = 1;
             if (!clip) {
                 walk(a, b);
-            } else if (!clipSegment(a, b, limit, t0, t1)) {
+            } else if (!geom::clipSegment(a.x(), a.y(), b.x(), b.y(), limit.left(), limit.top(), limit.right(),
+                                           limit.bottom(), t0, t1)) {
                 skip(len, b);
             } else {
                 const QPointF p0 = a + (b - a) * t0, p1 = a + (b - a) * t1;
