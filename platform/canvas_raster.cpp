@@ -155,7 +155,7 @@ void Target::fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode)
         if (!fromDark && fromLight)
             return;
         const bool lsbFirst = image_->format() == QImage::Format_MonoLSB;
-        uchar* row = image_->scanLine(y);
+        uchar* row = rowPtr(y);
         if (fromDark != fromLight)
             monoSpan(row, x0, x1, lsbFirst, MonoOp::Invert);
         else
@@ -163,12 +163,12 @@ void Target::fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode)
         return;
     }
     if (!mono_ && paint.kind == Paint::Kind::Solid && mode == PenMode::Copy) {
-        QRgb* row = reinterpret_cast<QRgb*>(image_->scanLine(y));
+        QRgb* row = reinterpret_cast<QRgb*>(rowPtr(y));
         std::fill(row + x0, row + x1, paint.color | 0xFF000000);
         return;
     }
     if (!mono_ && paint.kind == Paint::Kind::Solid) {
-        QRgb* row = reinterpret_cast<QRgb*>(image_->scanLine(y));
+        QRgb* row = reinterpret_cast<QRgb*>(rowPtr(y));
         const std::uint32_t p = paint.color & 0xFFFFFF;
         for (int x = x0; x < x1; ++x)
             row[x] = applyRop2(mode, p, row[x] & 0xFFFFFF) | 0xFF000000;
@@ -187,6 +187,8 @@ QRect Target::fill(const Region& r, const Region& clip, const Paint& paint, PenM
 {
     if (mode == PenMode::Nop || r.isEmpty())
         return QRect();
+    bits_ = image_->bits();
+    bytesPerLine_ = image_->bytesPerLine();
     const QRect b = bounds();
     const int y0 = std::max({r.top(), clip.top(), b.top()});
     const int y1 = std::min({r.bottom(), clip.bottom(), b.bottom() + 1});

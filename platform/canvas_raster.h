@@ -115,7 +115,13 @@ private:
     void fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode);
     QRgb monoColor(bool bit) const { return bit ? 0xFFFFFFFF : 0xFF000000; }
 
+    // Row start while fill() runs: the image is detached once per figure,
+    // not once per span.
+    uchar* rowPtr(int y) const { return bits_ + qsizetype(y) * bytesPerLine_; }
+
     QImage* image_;
+    uchar* bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
     bool mono_ = false;
     int indexOfBit_[2] = {0, 1};  // colour-table index that holds black / white
 };

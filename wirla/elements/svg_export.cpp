@@ -45,13 +45,17 @@ TSVG::TSVG(int width, int height, const QString& title)
 
 QByteArray TSVG::ToUtf8() const
 {
-    QByteArray out;
+    qsizetype size = 8;
+    for (const QString& l : Lines)
+        size += l.size() + 2;
+    QString all;
+    all.reserve(size);
     for (const QString& l : Lines) {
-        out += l.toUtf8();
-        out += "\r\n";
+        all += l;
+        all += QLatin1StringView("\r\n");
     }
-    out += "</svg>\r\n";
-    return out;
+    all += QLatin1StringView("</svg>\r\n");
+    return all.toUtf8();
 }
 
 void TSVG::SaveToFile(const QString& fileName) { pf::saveFileAtomically(fileName, ToUtf8()); }
@@ -65,19 +69,41 @@ QString TSVG::ColorAttr(TColor color)
 
 QString TSVG::FormatCoord(int64_t value) const
 {
+    QString out;
+    appendCoord(out, value);
+    return out;
+}
+
+void TSVG::appendCoord(QString& out, int64_t value) const
+{
     int d;
     switch (Divisor) {
-    case 1: return QString::number(value);
+    case 1: d = 0; break;
     case 10: d = 1; break;
     case 100: d = 2; break;
     case 1000: d = 3; break;
-    default: return QString();
+    default: return;
     }
-    const bool neg = value < 0;
-    QString digits = QString::number(neg ? -(unsigned long long)value : (unsigned long long)value);
-    digits = digits.rightJustified(d + 1, u'0');
-    digits.insert(digits.size() - d, u'.');
-    return neg ? u'-' + digits : digits;
+    // Digits least significant first, padded so that one stands before the point.
+    char digits[24];
+    int k = 0;
+    uint64_t u = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+    do {
+        digits[k++] = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    while (k < d + 1)
+        digits[k++] = '0';
+    char buf[32];
+    int n = 0;
+    if (value < 0)
+        buf[n++] = '-';
+    for (int i = k - 1; i >= 0; --i) {
+        buf[n++] = digits[i];
+        if (d > 0 && i == d)
+            buf[n++] = '.';
+    }
+    out.append(QLatin1StringView(buf, n));
 }
 
 QString TSVG::DashArray(int pattern, int w)
@@ -121,15 +147,28 @@ QString TSVG::EscapeText(const QString& text)
     return out;
 }
 
-QString TSVG::xy(QPoint p) const { return FormatCoord(p.x()) + u' ' + FormatCoord(p.y()); }
+QString TSVG::xy(QPoint p) const
+{
+    QString out;
+    appendCoord(out, p.x());
+    out += u' ';
+    appendCoord(out, p.y());
+    return out;
+}
 
 QString TSVG::points(int count) const
 {
     count = std::clamp(count, 0, int(PointBuffer.size()));
-    QStringList s;
-    for (int i = 0; i < count; ++i)
-        s << xy(PointBuffer[size_t(i)]);
-    return s.join(u' ');
+    QString s;
+    s.reserve(count * 14);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            s += u' ';
+        appendCoord(s, PointBuffer[size_t(i)].x());
+        s += u' ';
+        appendCoord(s, PointBuffer[size_t(i)].y());
+    }
+    return s;
 }
 
 QString TSVG::strokeWidth(int w) { return QStringLiteral("stroke-width=\"%1\"").arg(w == 0 ? 1 : w); }
@@ -200,9 +239,8 @@ void TSVG::MoveTo(QPoint p) { PathText += QStringLiteral(" M ") + xy(p); }
 void TSVG::LineTo(int count)
 {
     PathText += QStringLiteral(" L");
-    count = std::clamp(count, 0, int(PointBuffer.size()));
-    for (int i = 0; i < count; ++i)
-        PathText += u' ' + xy(PointBuffer[size_t(i)]);
+    if (count > 0)
+        PathText += u' ' + points(count);
 }
 
 void TSVG::QuadTo(QPoint c, QPoint p) { PathText += QStringLiteral(" Q ") + xy(c) + u' ' + xy(p); }

@@ -61,6 +61,8 @@ public:
     void EndPath();
 
 private:
+    // Appends the value as FormatCoord writes it.
+    void appendCoord(QString& out, int64_t value) const;
     QString points(int count) const;
     QString xy(QPoint p) const;
     static QString strokeWidth(int w);
