@@ -183,6 +183,14 @@ void Target::fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode)
     }
 }
 
+QRgb* Target::rgbRows(qsizetype& wordsPerLine)
+{
+    if (mono_)
+        return nullptr;
+    wordsPerLine = image_->bytesPerLine() / qsizetype(sizeof(QRgb));
+    return reinterpret_cast<QRgb*>(image_->bits());
+}
+
 QRect Target::fill(const Region& r, const Region& clip, const Paint& paint, PenMode mode)
 {
     if (mode == PenMode::Nop || r.isEmpty())
@@ -255,6 +263,23 @@ void DashState::advance(std::int64_t pixels)
 
 void thinLine(QPoint a, QPoint b, DashState& dash, Region::Builder& on, Region::Builder* gaps, const QRect& limit)
 {
+    struct Builders final : RunSink {
+        Region::Builder& on;
+        Region::Builder* gaps;
+        Builders(Region::Builder& o, Region::Builder* g) : on(o), gaps(g) {}
+        void run(int y, int x0, int x1, bool isOn) override
+        {
+            if (isOn)
+                on.add(y, x0, x1);
+            else if (gaps)
+                gaps->add(y, x0, x1);
+        }
+    } sink(on, gaps);
+    thinLine(a, b, dash, sink, limit);
+}
+
+void thinLine(QPoint a, QPoint b, DashState& dash, RunSink& sink, const QRect& limit)
+{
     const std::int64_t dx = std::int64_t(b.x()) - a.x();
     const std::int64_t dy = std::int64_t(b.y()) - a.y();
     const std::int64_t adx = std::llabs(dx);
@@ -291,10 +316,7 @@ void thinLine(QPoint a, QPoint b, DashState& dash, Region::Builder& on, Region::
     auto flush = [&]() {
         if (!haveRun)
             return;
-        if (runOn)
-            on.add(runY, runX0, runX1);
-        else if (gaps)
-            gaps->add(runY, runX0, runX1);
+        sink.run(runY, runX0, runX1, runOn);
         haveRun = false;
     };
     for (std::int64_t i = i0; i < i1; ++i) {

@@ -58,3 +58,40 @@ TEST(CanvasDash, AFarReachingDashedLineCostsOnlyItsVisiblePart)
 }
 
 }  // namespace
+
+namespace {
+
+// Solid one-pixel lines go straight into the image when no clip region
+// applies; with a clip region covering everything they go through regions.
+// Both must give the same pixels.
+TEST(CanvasThinLines, DirectAndRegionPathsAgree)
+{
+    auto draw = [](bool clipped) {
+        QImage image(120, 90, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        pf::Canvas canvas(image);
+        if (clipped)
+            canvas.selectClipRegion(pf::Region::rect(-10, -10, 500, 500));
+        canvas.pen().color = pf::clRed;
+        canvas.pen().width = 0;
+        const std::vector<QPoint> star = {{10, 10}, {110, 80}, {60, -20}, {5, 85}, {200, 40}, {10, 10}};
+        canvas.polyline(star);
+        canvas.moveTo(-50, 45);
+        canvas.lineTo(70, 45);
+        canvas.brush().style = pf::BrushStyle::Clear;
+        canvas.ellipse(20, 20, 100, 70);
+        canvas.beginPath();
+        canvas.moveTo(30, 30);
+        canvas.lineTo(31, 30);
+        canvas.lineTo(30, 30);
+        canvas.closeFigure();
+        canvas.endPath();
+        canvas.strokePath();
+        return image;
+    };
+    const QImage direct = draw(false), regions = draw(true);
+    EXPECT_EQ(direct, regions);
+    EXPECT_EQ(direct.pixel(40, 45), qRgb(255, 0, 0));
+}
+
+}  // namespace
