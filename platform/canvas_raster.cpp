@@ -319,12 +319,26 @@ void thinLine(QPoint a, QPoint b, DashState& dash, RunSink& sink, const QRect& l
         sink.run(runY, runX0, runX1, runOn);
         haveRun = false;
     };
+    // Nearest minor coordinate floor((2 i minorDelta + n) / 2n), exact halves
+    // going to the larger value, stepped as quotient and remainder.
+    const std::int64_t den = 2 * n, step = 2 * minorDelta;
+    std::int64_t q = floorDiv(2 * i0 * minorDelta + n, den);
+    std::int64_t r = 2 * i0 * minorDelta + n - q * den;
+    const bool dashed = !dash.pattern.empty();
     for (std::int64_t i = i0; i < i1; ++i) {
-        // Nearest minor coordinate; exact halves go to the larger value.
-        const int minor = minorStart + int(floorDiv(2 * i * minorDelta + n, 2 * n));
+        const int minor = minorStart + int(q);
+        r += step;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        } else if (r < 0) {
+            r += den;
+            --q;
+        }
         const int major = majorStart + int(i) * sMajor;
-        const bool isOn = dash.on();
-        dash.advance(1);
+        const bool isOn = !dashed || dash.on();
+        if (dashed)
+            dash.advance(1);
         if (minor < minorLo || minor > minorHi)
             continue;
         const int x = xMajor ? major : minor;
