@@ -19,8 +19,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 }
 
-int ClampCoord(double v) { return std::clamp(num::rndClamp(v), -kFarCoord, kFarCoord); }
-
 QPoint FloatPointToPoint(TFloatPoint p) { return QPoint(ClampCoord(p.X), ClampCoord(p.Y)); }
 
 TIntRect FloatRectToRect(const TFloatRect& r)

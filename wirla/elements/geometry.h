@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 
 namespace wirla {
@@ -36,8 +37,13 @@ struct TIntRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool operator==(const TIntRect&) const = default;
 };
-// Rounded half to even and kept within +-kFarCoord.
-int ClampCoord(double v);
+// Rounded half to even and kept within +-kFarCoord (NaN gives 0).
+inline int ClampCoord(double v)
+{
+    if (v >= -kFarCoord && v <= kFarCoord)
+        return int(std::nearbyint(v));
+    return std::isnan(v) ? 0 : v > 0 ? kFarCoord : -kFarCoord;
+}
 QPoint FloatPointToPoint(TFloatPoint p);
 TIntRect FloatRectToRect(const TFloatRect& r);
 TFloatRect OrderFloatRect(const TFloatRect& r);
