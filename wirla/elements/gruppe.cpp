@@ -37,6 +37,9 @@ bool isEmptyKind(const TElement& e)
     default: return false;
     }
 }
+
+void readEntries(pf::BinaryReader& r, TElementList& list, const TElementCallbacks& callbacks,
+                 const std::function<void(TElement&)>& afterChild);
 }  // namespace
 
 std::unique_ptr<TElement> NewElement(uint8_t code)
@@ -58,6 +61,20 @@ void ReadElements(pf::BinaryReader& r, TElementList& list, const TElementCallbac
                   const std::function<void(TElement&)>& afterChild)
 {
     const NestingGuard nesting(r);
+    // A damaged stream adds nothing: what was appended is taken back.
+    const size_t before = list.size();
+    try {
+        readEntries(r, list, callbacks, afterChild);
+    } catch (...) {
+        list.erase(list.begin() + std::ptrdiff_t(before), list.end());
+        throw;
+    }
+}
+
+namespace {
+void readEntries(pf::BinaryReader& r, TElementList& list, const TElementCallbacks& callbacks,
+                 const std::function<void(TElement&)>& afterChild)
+{
     // Each entry takes at least its kind byte and a four-byte record.
     const qint64 n = ReadCount(r, 5);
     for (qint64 i = 0; i < n; ++i) {
@@ -91,6 +108,7 @@ void ReadElements(pf::BinaryReader& r, TElementList& list, const TElementCallbac
             afterChild(ref);
     }
 }
+}  // namespace
 
 void WriteElements(pf::BinaryWriter& w, const TElementList& list)
 {

@@ -376,3 +376,18 @@ TEST(ElementStream, LineEndStylesAboveTenAreKept)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ElementStream, ADamagedStreamAddsNothingToTheList)
+{
+    TElementList list;
+    list.push_back(NewElement(kLPunkt));
+    QByteArray data = WriteStream(Showcase());
+    data.chop(10);
+    pf::BinaryReader r(data);
+    EXPECT_THROW(ReadElements(r, list, {}), pf::FormatError);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+}  // namespace
