@@ -8,6 +8,7 @@
 #include "wirla/elements/state.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 
 #include <algorithm>
 #include <cmath>
@@ -229,6 +230,31 @@ int NaturalCompare(const QString& a, const QString& b)
     if (la != lb)
         return la < lb ? -1 : 1;
     return 0;
+}
+
+int NaturalCompareStrings(const QStringList& list, int i, int j) { return NaturalCompare(list.at(i), list.at(j)); }
+
+QString FreeFontFamily(const QString& fontName)
+{
+    static const struct {
+        const char* windows;
+        const char* free;
+    } kMap[] = {
+        {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"}};
+    const QString name = fontName.trimmed();
+    for (const auto& m : kMap)
+        if (name.compare(QLatin1String(m.windows), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(m.free);
+    return fontName;
+}
+
+bool IsTrueTypeFont(const QString& fontName)
+{
+    // Only families the font database really has: an unknown name would
+    // otherwise be answered for the substitute font.
+    const QString family = FreeFontFamily(fontName);
+    return QFontDatabase::hasFamily(family) && QFontDatabase::isScalable(family) &&
+           !QFontDatabase::isBitmapScalable(family);
 }
 
 QString ReadLibraryName(const QString& fileName)

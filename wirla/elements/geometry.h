@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdint>
@@ -94,6 +95,15 @@ void SplitNaturalName(QString name, QString& text, int32_t& leading, int32_t& tr
 // -1, 0 or 1: by text (ASCII case-insensitive), then trailing number, then
 // leading number, so R2 sorts before R10 and 1A before 2A.
 int NaturalCompare(const QString& a, const QString& b);
+// String-list sort callback: NaturalCompare of items i and j.
+int NaturalCompareStrings(const QStringList& list, int i, int j);
+// The family that stands in for a Windows font the documents name: the
+// metric-compatible Liberation fonts for Arial, Times New Roman and Courier
+// New (case-insensitive); any other name as it is.
+QString FreeFontFamily(const QString& fontName);
+// The font (after FreeFontFamily) is an outline font the glyph-outline texts
+// can use (TrueType or OpenType); needs the application's font database.
+bool IsTrueTypeFont(const QString& fontName);
 // The library name stored at the start of a library file; throws
 // pf::IoError when the file cannot be read and pf::FormatError when it is short.
 QString ReadLibraryName(const QString& fileName);

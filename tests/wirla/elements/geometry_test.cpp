@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
+#include <numeric>
 
 using namespace wirla;
 
@@ -32,6 +34,31 @@ TEST(NaturalCompare, Table)
     };
     for (const CompareCase& c : cases)
         EXPECT_EQ(NaturalCompare(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.expected) << c.a << " vs " << c.b;
+}
+
+TEST(NaturalCompare, SortsAStringList)
+{
+    QStringList names = {QStringLiteral("R10"), QStringLiteral("C2"), QStringLiteral("R9"), QStringLiteral("c10"),
+                         QStringLiteral("2IC"), QStringLiteral("1IC")};
+    std::vector<int> order(size_t(names.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int i, int j) { return NaturalCompareStrings(names, i, j) < 0; });
+    QStringList sorted;
+    for (int i : order)
+        sorted << names[i];
+    EXPECT_EQ(sorted, (QStringList{QStringLiteral("C2"), QStringLiteral("c10"), QStringLiteral("1IC"),
+                                   QStringLiteral("2IC"), QStringLiteral("R9"), QStringLiteral("R10")}));
+}
+
+TEST(Fonts, OutlineFontsOfTheSetup)
+{
+    // The setup installs metric-compatible stand-ins for the Windows fonts.
+    EXPECT_TRUE(IsTrueTypeFont(QStringLiteral("Liberation Sans")));
+    for (const char* name : {"Arial", "ARIAL", "Times New Roman", "Courier New"})
+        EXPECT_TRUE(IsTrueTypeFont(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(FreeFontFamily(QStringLiteral("arial")), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(FreeFontFamily(QStringLiteral("Tahoma")), QStringLiteral("Tahoma"));
+    EXPECT_FALSE(IsTrueTypeFont(QStringLiteral("No Such Font Family")));
 }
 
 TEST(NaturalCompare, SplitNaturalName)
