@@ -255,6 +255,7 @@ public:
     void StartPaste();
     void RefreshPropertiesPanel();
     TBoardTools& Tools() { return *tools_; }
+    TFormToolHost& ToolHost() { return *toolHost_; }
     // The cursor clip of a multi-click interaction (kept as a state).
     bool CursorClipped = false;
     uint8_t SkipNextMove = 0;
