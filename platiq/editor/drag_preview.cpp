@@ -48,12 +48,9 @@ bool GroundPlaneShown()
 
 bool HasHandles(const TObjekt& o) { return o.Kind == KindTrack || o.Kind == KindZone || o.Kind == KindRing; }
 
-void PaintAntialiased(const std::vector<TObjekt*>& list, QSize size)
+void PaintAntialiased(const std::vector<TObjekt*>& list)
 {
-    QImage& bm = AggLayer().AggBitmap;
-    if (G.ViewSnapshot)
-        CopyPicture(bm, *G.ViewSnapshot);
-    pf::Canvas canvas(bm);
+    pf::Canvas canvas(AggLayer().AggBitmap);
     ApplyBoardViewMapping(canvas);
     if (GroundPlaneShown()) {
         AggSelectBlender(TAggBlender::Normal);
@@ -89,7 +86,6 @@ void PaintAntialiased(const std::vector<TObjekt*>& list, QSize size)
         if (G.NodeDrag && list.front()->Kind != KindRing)
             PaintNodeAngleGuides(*list.front());
     }
-    (void)size;
 }
 
 void PaintPlain(pf::Surface& view, const std::vector<TObjekt*>& list)
@@ -126,17 +122,19 @@ void PaintDragPreview(pf::Surface& view, const std::vector<TObjekt*>& list, bool
     {
         ScopedPaintFlag preview(G.PreviewPainting, 1);
         if (G.Antialias) {
-            const QSize size = view.size();
-            AggBeginFrame(size);
+            // The frame draws straight into the view's pixels, over the
+            // snapshot put back first.
+            if (G.ViewSnapshot)
+                CopyPicture(view.image(), *G.ViewSnapshot);
+            AggBeginFrameOn(view.image(), true);
             struct EndFrame {
                 ~EndFrame() { AggEndFrame(); }
             } end;
-            PaintAntialiased(list, size);
+            PaintAntialiased(list);
             G.PreviewPainting = 0;
             crosshair.Shown = 0;
             crosshair.Highlight = snapped ? 1 : 0;
             crosshair.MoveTo(view, cross);
-            CopyPicture(view.image(), AggLayer().AggBitmap);
             view.markAllDirty();
         } else {
             PaintPlain(view, list);

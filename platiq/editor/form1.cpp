@@ -263,6 +263,8 @@ void TForm1::ApplicationHint()
                                      "STANDARD:  Objekte anklicken, markieren, verschieben, löschen, kopieren, einfügen.",
                                      "EDIT:  Click, select, move, delete, copy or paste objects",
                                      "EDITER:  Cliquez, sélectionnez, déplacez, effacer, copier ou coller les objets"));
+    else if (mouseInBoard_)
+        L_Hilfetext->setText(ToolHelpText());
 }
 
 bool TForm1::event(QEvent* event)

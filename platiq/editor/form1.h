@@ -254,6 +254,8 @@ public:
     // Unmarks everything and places the internal clipboard with the pointer.
     void StartPaste();
     void RefreshPropertiesPanel();
+    // The help line's text for the drawing and placing tools, empty for the others.
+    QString ToolHelpText() const;
     TBoardTools& Tools() { return *tools_; }
     TFormToolHost& ToolHost() { return *toolHost_; }
     // The cursor clip of a multi-click interaction (kept as a state).

@@ -28,6 +28,10 @@ struct Catch {
 
     void Offer(TFPoint p, TFPoint q, int32_t radius)
     {
+        // Most candidates are far off on both axes; spare them the root.
+        const double reach = std::min<double>(radius, Best);
+        if (std::abs(double(q.x) - p.x) > reach + 1 || std::abs(double(q.y) - p.y) > reach + 1)
+            return;
         const int64_t d = num::rnd64(FPointDistance(p, q));
         if (d < radius && d < Best) {
             Best = d;
@@ -84,32 +88,34 @@ bool MagneticSnap(TFPoint& p, bool excludeMarked, const TObjektList& list, const
     if (ctx.SelectionDrag && G.Zoom > 0)
         c.Offer(p, ctx.DragOrigin, Nint(10 / G.Zoom));
     if (!c.Found) {
-        auto considered = [&](const TObjekt* o) { return ObjektVisible(*o) && !(excludeMarked && o->Selected); };
+        // One pass: pads catch first, nodes only when no pad is in reach.
+        Catch nodes;
         for (const TObjekt* o : list) {
-            if ((o->Kind != KindPad && o->Kind != KindSmdPad) || !considered(o))
+            const uint8_t kind = o->Kind;
+            if (kind != KindPad && kind != KindSmdPad && kind != KindTrack && kind != KindZone && kind != KindRing)
                 continue;
-            TFPoint centre;
-            if (ObjektCentre(*o, centre))
-                c.Offer(p, centre, CaptureRadius(*o));
-        }
-        if (!c.Found) {
-            for (const TObjekt* o : list) {
-                if (!considered(o))
-                    continue;
-                if (o->Kind == KindTrack || o->Kind == KindZone) {
-                    const int32_t r = CaptureRadius(*o);
-                    for (const TFPoint& q : o->Points)
-                        c.Offer(p, q, r);
-                } else if (o->Kind == KindRing) {
-                    const int32_t r = CaptureRadius(*o);
-                    c.Offer(p, o->Pos, r);
+            if ((excludeMarked && o->Selected) || !ObjektVisible(*o))
+                continue;
+            if (kind == KindPad || kind == KindSmdPad) {
+                TFPoint centre;
+                if (ObjektCentre(*o, centre))
+                    c.Offer(p, centre, CaptureRadius(*o));
+            } else if (!c.Found) {
+                const int32_t r = CaptureRadius(*o);
+                if (kind == KindRing) {
+                    nodes.Offer(p, o->Pos, r);
                     if (o->Spokes != o->Width) {
-                        c.Offer(p, RingPointAt(*o, o->Spokes / 1000.0), r);
-                        c.Offer(p, RingPointAt(*o, o->Width / 1000.0), r);
+                        nodes.Offer(p, RingPointAt(*o, o->Spokes / 1000.0), r);
+                        nodes.Offer(p, RingPointAt(*o, o->Width / 1000.0), r);
                     }
+                } else {
+                    for (const TFPoint& q : o->Points)
+                        nodes.Offer(p, q, r);
                 }
             }
         }
+        if (!c.Found)
+            c = nodes;
     }
     if (c.Found)
         p = c.Point;

@@ -200,8 +200,10 @@ TEST_F(ToolsFormTest, AToolChangeClosesWhatIsOpen)
     EXPECT_EQ(G.ToolMode, ModeTrack);
     EXPECT_EQ(G.Objekte.Count(), 0);
     EXPECT_TRUE(UndoList().empty());
+    EXPECT_EQ(f().ToolHelpText(), "TRACK:  Click left to select start point");
     // A track being drawn is finished by the next tool.
     Click(10, -10);
+    EXPECT_EQ(f().ToolHelpText(), "TRACK:  Click left to place next node or abort with right mouse button");
     Click(30, -10);
     Move(30, -30);
     EXPECT_EQ(G.Drawing, 1);
