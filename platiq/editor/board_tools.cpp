@@ -786,6 +786,21 @@ void TBoardTools::GroupClick()
     host_.GroupPlaced();
 }
 
+TFollowingTextAside::TFollowingTextAside(const TBoardTools* tools)
+{
+    if (TObjekt* text = tools ? tools->FollowingText() : nullptr) {
+        index_ = G.Objekte.IndexOf(text);
+        if (index_ >= 0)
+            text_ = G.Objekte.Extract(index_);
+    }
+}
+
+TFollowingTextAside::~TFollowingTextAside()
+{
+    if (text_)
+        G.Objekte.Insert(std::min(index_, G.Objekte.Count()), std::move(text_));
+}
+
 void PlaceClipboardCopy(TFPoint offset, bool batch)
 {
     PushUndo();

@@ -221,6 +221,21 @@ private:
     bool groupStarted_ = false;
 };
 
+// Takes the text that follows the cursor out of the board's list for the
+// scope, so that a save (or autosave) in the middle of placing does not
+// store it; it is put back in its place afterwards.
+class TFollowingTextAside {
+public:
+    explicit TFollowingTextAside(const TBoardTools* tools);
+    ~TFollowingTextAside();
+    TFollowingTextAside(const TFollowingTextAside&) = delete;
+    TFollowingTextAside& operator=(const TFollowingTextAside&) = delete;
+
+private:
+    std::unique_ptr<TObjekt> text_;
+    int index_ = -1;
+};
+
 // Appends copies of the internal clipboard to the board moved by `offset`,
 // marked, in fresh groups and components; one undo step. Without `batch`
 // the copies are joined into one group.

@@ -184,6 +184,17 @@ TEST_F(ToolsTest, ATrackInBendMode0GetsItsCornerAndIsOneUndoStep)
     EXPECT_EQ(G.ToolMode, ModeStandard);
 }
 
+TEST_F(ToolsTest, ACancelPaintsHiddenElementsAgain)
+{
+    // What a drag or a following preview hid from painting comes back.
+    TObjekt* pad = G.Objekte.Add(mt::Pad(100000, -100000, 8000, 4000));
+    pad->Drawn = 0;
+    G.Drawing = 1;
+    tools.CancelInteraction();
+    EXPECT_EQ(pad->Drawn, 1);
+    EXPECT_EQ(G.Drawing, 0);
+}
+
 TEST_F(ToolsTest, BendMode4AddsOnlyTheClickedNode)
 {
     Mode(ModeTrack);

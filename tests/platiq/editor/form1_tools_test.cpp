@@ -196,6 +196,14 @@ TEST_F(ToolsFormTest, AToolChangeClosesWhatIsOpen)
     ASSERT_EQ(G.ToolMode, ModeText);
     Move(20, -20);
     ASSERT_EQ(G.Objekte.Count(), 1);
+    // A save while placing does not store the text that follows the cursor.
+    ASSERT_TRUE(f().SaveProject(Path("placing.plq6")));
+    EXPECT_EQ(G.Objekte.Count(), 1) << "it still follows";
+    EXPECT_EQ(f().Tools().FollowingText(), G.Objekte[0]);
+    const bt_test::ProcessRun r =
+        bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/plq-harness"), {"dump", Path("placing.plq6")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("#0 "))) << r.out.toStdString();
     Tool("SB_Line");
     EXPECT_EQ(G.ToolMode, ModeTrack);
     EXPECT_EQ(G.Objekte.Count(), 0);
