@@ -13,6 +13,7 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
@@ -286,4 +287,30 @@ TEST(PreviewPaint, AListIsFittedIntoTheBoxAndAnEmptyOneIsNotPainted)
     EXPECT_LT(right, 200) << "inside the box";
     EXPECT_NEAR((top + bottom) / 2.0, 50, 2);
     ResetState();
+}
+
+TEST_F(ToolsFormTest, TheStatusBarReadsTheSnappedPointAndTheMiddleButtonPans)
+{
+    Tool("SB_Line");
+    Move(25.3, -35.2);
+    EXPECT_EQ(f().L_XPos->text(), FormatLength(-1, 250000));
+    EXPECT_EQ(f().L_YPos->text(), FormatLength(-1, 650000)) << "from the zero point at the bottom left";
+    // Without anti-aliasing the preview is drawn in XOR over the snapshot.
+    G.Antialias = 0;
+    f().RepaintBoard();
+    Click(10, -10);
+    Move(30, -15);
+    Look("tool_track_preview_plain.png");
+    Click(10, -10, Qt::RightButton);
+    G.Antialias = 1;
+
+    f().SetZoom(-1, -1, 0.01);
+    f().SetScrollPosition(QPoint(2000, 2000));
+    const QPoint before = f().ScrollPosition();
+    Send(QEvent::MouseButtonPress, Qt::MiddleButton, QPoint(500, 400), Qt::MiddleButton);
+    EXPECT_EQ(G.Panning, 1);
+    Send(QEvent::MouseMove, Qt::NoButton, QPoint(400, 330), Qt::MiddleButton);
+    EXPECT_EQ(f().ScrollPosition(), before + QPoint(100, 70));
+    Send(QEvent::MouseButtonRelease, Qt::MiddleButton, QPoint(400, 330), Qt::NoButton);
+    EXPECT_EQ(G.Panning, 0);
 }
