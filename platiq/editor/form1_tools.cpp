@@ -314,6 +314,8 @@ void TForm1::BuildTools()
     SB_Fang->setChecked(G.MagneticSnapOn != 0);
     connect(SB_Fang, &QToolButton::pressed, this, [this] { SB_FangMouseDown(); });
     statusBar()->addPermanentWidget(SB_Fang);
+    // The settings are read after the window is built.
+    QTimer::singleShot(0, SB_Fang, [this] { SB_Fang->setChecked(G.MagneticSnapOn != 0); });
     ReadToolValues();
 }
 
@@ -561,7 +563,10 @@ void TForm1::DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::Keyboard
         return;
     }
     G.Panning = 0;
-    if (buttons & Qt::LeftButton) {
+    // Near an edge the view follows a drag, and whatever follows the cursor.
+    const uint8_t m = G.ToolMode;
+    const bool follows = m == ModeText || m == ModePlaceGroup || ((m == ModeTrack || m == ModeZone) && tools_->Drawing());
+    if ((buttons & Qt::LeftButton) || follows) {
         AutoScroll(pixel.x(), pixel.y());
         pixel = viewPos + ScrollPosition();
     }
