@@ -273,6 +273,9 @@ public:
     QLabel* L_Y = nullptr;
     QLabel* L_YPos = nullptr;
     QToolButton* SB_Fang = nullptr;
+    // The markers on the rulers at the cursor's position.
+    QWidget* HMarker = nullptr;
+    QWidget* VMarker = nullptr;
 
     // --- Commands ---
     void UpdateCommandStates();

@@ -314,6 +314,17 @@ void TForm1::BuildTools()
     SB_Fang->setChecked(G.MagneticSnapOn != 0);
     connect(SB_Fang, &QToolButton::pressed, this, [this] { SB_FangMouseDown(); });
     statusBar()->addPermanentWidget(SB_Fang);
+    for (QWidget** marker : {&HMarker, &VMarker}) {
+        const bool horizontal = marker == &HMarker;
+        auto* m = new QWidget(horizontal ? static_cast<QWidget*>(HScalePaintBox) : VScalePaintbox);
+        m->setObjectName(QString::fromLatin1(horizontal ? "HMarker" : "VMarker"));
+        m->setAutoFillBackground(true);
+        QPalette palette = m->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        m->setPalette(palette);
+        m->hide();
+        *marker = m;
+    }
     // The settings are read after the window is built.
     QTimer::singleShot(0, SB_Fang, [this] { SB_Fang->setChecked(G.MagneticSnapOn != 0); });
     ReadToolValues();
@@ -501,6 +512,15 @@ void TForm1::ShowCursorPosition(TFPoint p)
     L_Y->setText(QStringLiteral("Y:"));
     L_XPos->setText(FormatLength(-1, num::rndf(double(p.x) - G.Nullpunkt.x)));
     L_YPos->setText(FormatLength(-1, num::rndf(double(p.y) - G.Nullpunkt.y)));
+    // The markers show where the crosshair is, else the point.
+    const TFPoint shown = Fadenkreuz.Shown ? Fadenkreuz.LastPoint : p;
+    const TPoint d = LogicalToDevice(SetBoardViewMapping(), FPointToPoint(shown));
+    const QPoint h = PaintBox1->mapTo(Panel4, QPoint(d.x, d.y)) - HScalePaintBox->mapTo(Panel4, QPoint(0, 0));
+    const QPoint v = PaintBox1->mapTo(Panel4, QPoint(d.x, d.y)) - VScalePaintbox->mapTo(Panel4, QPoint(0, 0));
+    HMarker->setGeometry(h.x(), 0, 1, HScalePaintBox->height());
+    VMarker->setGeometry(0, v.y(), VScalePaintbox->width(), 1);
+    HMarker->show();
+    VMarker->show();
 }
 
 void TForm1::PaintBox1MouseDown(QMouseEvent* event)

@@ -295,6 +295,12 @@ TEST_F(ToolsFormTest, TheStatusBarReadsTheSnappedPointAndTheMiddleButtonPans)
     Move(25.3, -35.2);
     EXPECT_EQ(f().L_XPos->text(), FormatLength(-1, 250000));
     EXPECT_EQ(f().L_YPos->text(), FormatLength(-1, 650000)) << "from the zero point at the bottom left";
+    // The ruler markers stand at the snapped point, not at the raw cursor.
+    const QPoint snapped = f().PaintBox1->mapTo(&f(), At(25, -35));
+    EXPECT_TRUE(f().HMarker->isVisible());
+    EXPECT_EQ(f().HMarker->mapTo(&f(), QPoint(0, 0)).x(), snapped.x());
+    EXPECT_EQ(f().VMarker->mapTo(&f(), QPoint(0, 0)).y(), snapped.y());
+    Shot(f(), "tool_window_track.png");
     // Without anti-aliasing the preview is drawn in XOR over the snapshot.
     G.Antialias = 0;
     f().RepaintBoard();
