@@ -513,3 +513,33 @@ TEST_F(ToolsTest, ConnectionTargetsAreMarkedWhileHoveringInTheTrackTool)
     EXPECT_EQ(a->Selected, 0);
     EXPECT_EQ(b->Selected, 0);
 }
+
+TEST_F(ToolsTest, PlacedCopiesGetFreshGroupsAndComponentsAndKeepTheirLinks)
+{
+    TObjekt* old = G.Objekte.Add(mt::Pad(50000, -50000, 8000, 4000));
+    AddObjektGroup(*old, 1);
+    old->ComponentId = 1;
+    TObjekt* a = G.ClipboardObjekte.Add(mt::Pad(100000, -100000, 8000, 4000));
+    TObjekt* b = G.ClipboardObjekte.Add(mt::Pad(200000, -100000, 8000, 4000));
+    for (TObjekt* o : {a, b}) {
+        AddObjektGroup(*o, 1);
+        o->ComponentId = 1;
+    }
+    a->Links = {b};
+    b->Links = {a};
+    PlaceClipboardCopy(P(10000, 0), false);
+    ASSERT_EQ(G.Objekte.Count(), 3);
+    TObjekt* ca = G.Objekte[1];
+    TObjekt* cb = G.Objekte[2];
+    EXPECT_EQ(ca->Pos.x, 110000);
+    EXPECT_NE(OutermostGroup(*ca), OutermostGroup(*old)) << "a group of their own";
+    EXPECT_EQ(OutermostGroup(*ca), OutermostGroup(*cb));
+    EXPECT_NE(ca->ComponentId, old->ComponentId);
+    EXPECT_EQ(ca->ComponentId, cb->ComponentId);
+    ASSERT_EQ(ca->Links.size(), 1u);
+    EXPECT_EQ(ca->Links[0], cb) << "links point at the copies";
+    EXPECT_EQ(a->Links[0], b) << "the clipboard is as it was";
+    EXPECT_EQ(old->Selected, 0);
+    EXPECT_EQ(ca->Selected, 1);
+    EXPECT_EQ(Undos(), 1u);
+}

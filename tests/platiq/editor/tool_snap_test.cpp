@@ -246,6 +246,12 @@ TEST_F(SnapTest, DraggedNodesSnapToRaysAndCorners)
     EXPECT_TRUE(NodeAngleSnap(p, *diag, 1, false));
     EXPECT_EQ(p.x, 80000) << "horizontal from (0,0), then 45 degrees into (100000, 20000)";
     EXPECT_EQ(p.y, 0);
+    // Steep neighbours: diagonal out of the reference, then vertical.
+    auto steep = mt::Track({P(0, 0), P(0, 0), P(20000, 100000)});
+    p = P(21000, 21000);
+    EXPECT_TRUE(NodeAngleSnap(p, *steep, 1, false));
+    EXPECT_EQ(p.x, 20000);
+    EXPECT_EQ(p.y, 20000);
     // One neighbour and the ray: within 0.8 mm of the 45-degree ray through it.
     auto end = mt::Track({P(0, 0), P(50000, 53000)});
     p = P(50000, 53000);
