@@ -262,6 +262,9 @@ public:
     bool CursorClipped = false;
     uint8_t SkipNextMove = 0;
     uint8_t SuppressNextDown = 0;
+    // The tool mode when the right button last went down: the context menu
+    // that follows belongs to the standard tool only.
+    uint8_t RightDownMode = 0;
     int32_t LastTrackWidth = 4000;
     int32_t LastPadDiameter = 18000;
     int32_t LastDrill = 8000;

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -208,7 +209,9 @@ void TForm1::BuildTools()
     // The right button belongs to the tool in every mode but the standard one.
     auto contextMenu = PaintBox1->OnContextMenu;
     PaintBox1->OnContextMenu = [this, contextMenu](QContextMenuEvent* e) {
-        if (G.ToolMode == ModeStandard && contextMenu)
+        // A right click that ended a tool brings no menu.
+        const bool fromMouse = e->reason() == QContextMenuEvent::Mouse;
+        if (G.ToolMode == ModeStandard && (!fromMouse || RightDownMode == ModeStandard) && contextMenu)
             contextMenu(e);
     };
 
@@ -543,6 +546,7 @@ void TForm1::PaintBox1MouseDown(QMouseEvent* event)
         e.Button = TToolButton::Left;
         tools_->MouseDown(e);
     } else if (event->button() == Qt::RightButton && !e.LeftHeld) {
+        RightDownMode = G.ToolMode;
         e.Button = TToolButton::Right;
         tools_->MouseDown(e);
         G.Drawing = tools_->Drawing() ? 1 : 0;

@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -142,6 +144,14 @@ TEST_F(ToolsFormTest, EveryToolPlacesItsElementsAndTheFileHoldsThem)
     Look("tool_text_preview.png");
     Click(40, -60, Qt::RightButton);
     EXPECT_EQ(G.ToolMode, ModeStandard);
+    // The context menu that follows the press belongs to the standard tool only.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, At(40, -60), f().PaintBox1->mapToGlobal(At(40, -60)));
+    QApplication::sendEvent(f().PaintBox1, &menu);
+    EXPECT_FALSE(f().PopupMenu->isVisible());
+    Send(QEvent::MouseButtonPress, Qt::RightButton, At(40, -60), Qt::RightButton);
+    QApplication::sendEvent(f().PaintBox1, &menu);
+    EXPECT_TRUE(f().PopupMenu->isVisible()) << "in the standard tool it comes";
+    f().PopupMenu->close();
 
     ASSERT_EQ(G.Objekte.Count(), 10);
     EXPECT_EQ(UndoList().size(), 10u) << "one undo step an element";
