@@ -238,6 +238,10 @@ public:
     // Chooses a tool as if its button was clicked.
     void ClickToolButton(const QString& name);
     void ModusTimerTimer();
+    // The special-shape dialog, attached by the program: shown modally, it
+    // fills the internal clipboard on OK and gives the zoom at which the
+    // shape fits the view; false when cancelled. The tool is enabled once set.
+    void SetSpecialShapeDialog(std::function<bool(double& fitZoom)> dialog);
     void PaintBox1MouseDown(QMouseEvent* event);
     void PaintBox1MouseMove(QMouseEvent* event);
     void PaintBox1MouseUp(QMouseEvent* event);
@@ -427,6 +431,7 @@ private:
     bool closed_ = false;
     bool mouseInBoard_ = false;
     QPointer<QWidget> splash_;
+    std::function<bool(double& fitZoom)> specialShapeDialog_;
     std::unique_ptr<TFormToolHost> toolHost_;
     std::unique_ptr<TBoardTools> tools_;
 };

@@ -431,6 +431,18 @@ void TForm1::SetToolMode(uint8_t newMode)
         UpdateBoardView();
         G.Drawing = 0;
     }
+    if (newMode == ModeSpecialShape) {
+        double fitZoom = G.Zoom;
+        // The dialog is modal: the mode may have changed while it was open.
+        if (specialShapeDialog_ && specialShapeDialog_(fitZoom) && G.ToolMode == ModeSpecialShape &&
+            !G.ClipboardObjekte.Empty()) {
+            if (fitZoom < G.Zoom)
+                SetZoom(-1, -1, fitZoom);
+            StartPaste();
+        } else {
+            SelectStandardTool();
+        }
+    }
 }
 
 void TForm1::SelectStandardTool()
@@ -448,6 +460,14 @@ void TForm1::ModusTimerTimer()
     ModusTimer->stop();
     if (Action(QStringLiteral("SB_LineText"))->isChecked())
         SetToolMode(ModeText);
+    else if (Action(QStringLiteral("SB_Vieleck"))->isChecked())
+        SetToolMode(ModeSpecialShape);
+}
+
+void TForm1::SetSpecialShapeDialog(std::function<bool(double& fitZoom)> dialog)
+{
+    specialShapeDialog_ = std::move(dialog);
+    SetCommand(QStringLiteral("SB_Vieleck"), [this] { ModusTimer->start(); });
 }
 
 void TForm1::ClickToolButton(const QString& name)

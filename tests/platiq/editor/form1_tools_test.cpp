@@ -330,3 +330,38 @@ TEST_F(ToolsFormTest, TheStatusBarReadsTheSnappedPointAndTheMiddleButtonPans)
     Send(QEvent::MouseButtonRelease, Qt::MiddleButton, QPoint(400, 330), Qt::NoButton);
     EXPECT_EQ(G.Panning, 0);
 }
+
+TEST_F(ToolsFormTest, TheSpecialShapeToolPlacesWhatItsDialogMade)
+{
+    EXPECT_FALSE(f().Action("SB_Vieleck")->isEnabled()) << "no dialog attached yet";
+    int shown = 0;
+    bool accept = true;
+    f().SetSpecialShapeDialog([&](double& fitZoom) {
+        ++shown;
+        G.ClipboardObjekte.Clear();
+        if (accept) {
+            auto pad = NewObjekt();
+            InitPad(*pad, MakeFPoint(0, 0), 3, 9000, 4000, PadRound);
+            G.ClipboardObjekte.Add(std::move(pad));
+        }
+        fitZoom = 0.0005;
+        return true;
+    });
+    ASSERT_TRUE(f().Action("SB_Vieleck")->isEnabled());
+    Tool("SB_Vieleck");
+    QTest::qWait(50);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(G.ToolMode, ModePlaceGroup);
+    EXPECT_DOUBLE_EQ(G.Zoom, 0.0005) << "zoomed out so that the shape fits";
+    Move(30, -30);
+    Click(30, -30);
+    ASSERT_EQ(G.Objekte.Count(), 1);
+    EXPECT_EQ(G.Objekte[0]->Pos.x, 300000);
+    EXPECT_EQ(G.ToolMode, ModeStandard);
+    // A shape of nothing places nothing.
+    accept = false;
+    Tool("SB_Vieleck");
+    QTest::qWait(50);
+    EXPECT_EQ(G.ToolMode, ModeStandard);
+    EXPECT_TRUE(f().Action("SB_Standard")->isChecked());
+}
