@@ -664,56 +664,58 @@ void TForm1::PaintBox1MouseUp(QMouseEvent* event)
 
 // --- Help line ---
 
+namespace {
+
+// Help line texts of the drawing and placing tools; `Drawing` 1 for the text
+// shown while a track or zone is being drawn, 0 before, -1 for both.
+struct TToolHelp {
+    uint8_t Mode;
+    int Drawing;
+    const char* De;
+    const char* En;
+    const char* Fr;
+};
+
+constexpr TToolHelp ToolHelp[] = {
+    {ModeTrack, 1, "LEITERBAHN:  Nächsten Eckpunkt anklicken, oder beenden mit rechter Maustaste.",
+     "TRACK:  Click left to place next node or abort with right mouse button",
+     "PISTE:  Clic gauche de souris pour placer le prochain noeud ou quitter avec un clic droit de souris"},
+    {ModeTrack, 0, "LEITERBAHN:  Startpunkt mit linker Maustaste anklicken", "TRACK:  Click left to select start point",
+     "PISTE: Clic gauche de souris pour sélectionner le point de départ"},
+    {ModePad, -1, "LÖTAUGE:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
+     "PAD:  Place with left mouse button, abort with right mouse button",
+     "PASTILLE:  Placez avec clic gauche de souris, sortir avec clic droit de souris"},
+    {ModeZone, 1, "FLÄCHE:  Nächsten Eckpunkt anklicken, oder beenden mit rechter Maustaste",
+     "ZONE:  Click left to place next node or abort with right mouse button",
+     "ZONE: Clic gauche de souris pour placer le prochain noeud ou quitter avec un clic droit de souris"},
+    {ModeZone, 0, "FLÄCHE:  Startpunkt mit linker Maustaste anklicken", "ZONE:  Click left to select start point",
+     "ZONE: Clic gauche de souris pour sélectionner le point de départ"},
+    {ModeRing, -1, "KREISRING:  Mittelpunkt anklicken, gedrückt halten und Kreisring aufziehen",
+     "CIRCLE:  Left click to select center, hold button and draw radius",
+     "CERCLE:  Clic gauche de souris pour sélectionner le centre, maintenir le bouton et dessiner le rayon"},
+    {ModeText, -1, "TEXT:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
+     "TEXT:  Place with left mouse button, abort with right mouse button",
+     "TEXT:  Placez avec clic gauche de souris button, sortir avec clic droit de souris"},
+    {ModePlaceGroup, -1, "EINFÜGEN:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
+     "PASTE:  Place with left mouse button, abort with right mouse button",
+     "COLLER:  Placez avec un clic gauche de souris, sortir avec clic droit de souris"},
+    {ModeSmdPad, -1, "SMD-PAD:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
+     "SMD-PAD:  Place with left mouse button, abort with right mouse button",
+     "PASTILLE CMS: Placez avec clic gauche de souris, sortir avec clic droit de souris"},
+    {ModeRectangle, -1, "RECHTECK:  Startpunkt anklicken, gedrückt halten und Rechteck aufziehen",
+     "RECTANGLE:  Left click to select start point, hold button and draw rectangle",
+     "RECTANGLE: Clic gauche de souris pour point de départ, maintenir le bouton et dessiner le rectangle"},
+};
+
+}  // namespace
+
 QString TForm1::ToolHelpText() const
 {
-    const int l = G.Language;
-    const bool drawing = tools_ && tools_->Element() != nullptr;
-    switch (G.ToolMode) {
-    case ModeTrack:
-        return drawing ? pf::Tr3(l, "LEITERBAHN:  Nächsten Eckpunkt anklicken, oder beenden mit rechter Maustaste.",
-                                 "TRACK:  Click left to place next node or abort with right mouse button",
-                                 "PISTE:  Clic gauche de souris pour placer le prochain noeud ou quitter avec un clic "
-                                 "droit de souris")
-                       : pf::Tr3(l, "LEITERBAHN:  Startpunkt mit linker Maustaste anklicken",
-                                 "TRACK:  Click left to select start point",
-                                 "PISTE: Clic gauche de souris pour sélectionner le point de départ");
-    case ModePad:
-        return pf::Tr3(l, "LÖTAUGE:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-                       "PAD:  Place with left mouse button, abort with right mouse button",
-                       "PASTILLE:  Placez avec clic gauche de souris, sortir avec clic droit de souris");
-    case ModeZone:
-        return drawing ? pf::Tr3(l, "FLÄCHE:  Nächsten Eckpunkt anklicken, oder beenden mit rechter Maustaste",
-                                 "ZONE:  Click left to place next node or abort with right mouse button",
-                                 "ZONE: Clic gauche de souris pour placer le prochain noeud ou quitter avec un clic "
-                                 "droit de souris")
-                       : pf::Tr3(l, "FLÄCHE:  Startpunkt mit linker Maustaste anklicken",
-                                 "ZONE:  Click left to select start point",
-                                 "ZONE: Clic gauche de souris pour sélectionner le point de départ");
-    case ModeRing:
-        return pf::Tr3(l, "KREISRING:  Mittelpunkt anklicken, gedrückt halten und Kreisring aufziehen",
-                       "CIRCLE:  Left click to select center, hold button and draw radius",
-                       "CERCLE:  Clic gauche de souris pour sélectionner le centre, maintenir le bouton et dessiner "
-                       "le rayon");
-    case ModeText:
-        return pf::Tr3(l, "TEXT:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-                       "TEXT:  Place with left mouse button, abort with right mouse button",
-                       "TEXT:  Placez avec clic gauche de souris button, sortir avec clic droit de souris");
-    case ModePlaceGroup:
-        return pf::Tr3(l, "EINFÜGEN:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-                       "PASTE:  Place with left mouse button, abort with right mouse button",
-                       "COLLER:  Placez avec un clic gauche de souris, sortir avec clic droit de souris");
-    case ModeSmdPad:
-        return pf::Tr3(l, "SMD-PAD:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-                       "SMD-PAD:  Place with left mouse button, abort with right mouse button",
-                       "PASTILLE CMS: Placez avec clic gauche de souris, sortir avec clic droit de souris");
-    case ModeRectangle:
-        return pf::Tr3(l, "RECHTECK:  Startpunkt anklicken, gedrückt halten und Rechteck aufziehen",
-                       "RECTANGLE:  Left click to select start point, hold button and draw rectangle",
-                       "RECTANGLE: Clic gauche de souris pour point de départ, maintenir le bouton et dessiner le "
-                       "rectangle");
-    default:
-        return QString();
-    }
+    const int drawing = tools_ && tools_->Element() ? 1 : 0;
+    for (const TToolHelp& h : ToolHelp)
+        if (h.Mode == G.ToolMode && (h.Drawing < 0 || h.Drawing == drawing))
+            return pf::Tr3(G.Language, h.De, h.En, h.Fr);
+    return QString();
 }
 
 // --- Dialog previews ---
