@@ -688,8 +688,6 @@ void TBoardTools::CancelTextPlacement()
 
 void TBoardTools::DrawTextPreview()
 {
-    MoveBy(*text_, Minus(text_->Pos));
-    PlacedBounds = ObjektOutlineBounds(*text_);
     host_.DrawDragPreview({text_}, true, CurrentPoint, CurrentPoint, Snapped);
     text_->Drawn = 0;
     DragOffset = CurrentPoint;
@@ -699,10 +697,10 @@ void TBoardTools::TextMove(const TToolEvent& e)
 {
     if (!text_ || G.Objekte.IndexOf(text_) < 0)
         return;
-    if (!(text_->Pos == TFPoint{})) {
-        MoveBy(*text_, Minus(text_->Pos));
-        PlacedBounds = ObjektOutlineBounds(*text_);
-    }
+    // The text waits at the origin between previews; its bounds there keep
+    // it on the board.
+    MoveBy(*text_, Minus(text_->Pos));
+    PlacedBounds = ObjektOutlineBounds(*text_);
     TFPoint p = e.Mods.Ctrl ? e.Board : SnapToGrid(e.Board);
     p = ClampToBoard(p, PlacedBounds, e.Mods.Ctrl);
     if (!PointChanged(p))

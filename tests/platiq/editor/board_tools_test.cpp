@@ -4,6 +4,7 @@
 #include "platiq/editor/board_tools.h"
 #include "platiq/editor/fadenkreuz.h"
 #include "platiq/model/objekt_list.h"
+#include "platiq/model/outline.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/undo.h"
 
@@ -91,9 +92,9 @@ protected:
         return e;
     }
     void Move(TFPoint p, bool ctrl = false) { tools.MouseMove(Ev(p, TToolButton::None, ctrl)); }
-    void Click(TFPoint p)
+    void Click(TFPoint p, bool ctrl = false)
     {
-        Move(p);
+        Move(p, ctrl);
         tools.MouseDown(Ev(p, TToolButton::Left));
         tools.MouseUp(Ev(p, TToolButton::Left));
     }
@@ -368,6 +369,12 @@ TEST_F(ToolsTest, RingsTakeTheLargerAxisDistanceAsTheirRadius)
     EXPECT_EQ(G.Objekte[1]->Size1, 12000);
     Pull(P(500000, -500000), P(511700, -500000), true);
     EXPECT_EQ(G.Objekte[2]->Size1, 13700);
+    // A pad near the end of the pull does not catch the radius.
+    G.Objekte.Add(mt::Pad(523000, -500000, 10000, 4000));
+    Pull(P(500000, -500000), P(519000, -500000));
+    EXPECT_EQ(G.Objekte[4]->Size1, 22000) << "the grid radius, not the pad's centre";
+    G.Objekte.Delete(4);
+    G.Objekte.Delete(3);
     // Too small: nothing.
     Pull(P(500000, -500000), P(500400, -500000), true);
     EXPECT_EQ(G.Objekte.Count(), 3);
@@ -430,6 +437,21 @@ TEST_F(ToolsTest, NumberedTextsFollowTheCursorOneAfterTheOther)
     EXPECT_EQ(Undos(), 3u) << "one step a text";
     ASSERT_TRUE(UndoStep());
     EXPECT_EQ(G.Objekte.Count(), 2);
+}
+
+TEST_F(ToolsTest, ATextStopsAtTheBoardEdge)
+{
+    host.dialog = [](TTextToolValues& v) {
+        v.Props.Text = "EDGE";
+        return true;
+    };
+    Mode(ModeText);
+    ASSERT_TRUE(tools.RunTextDialog());
+    Click(P(-300000, 200000), true);
+    ASSERT_EQ(G.Objekte.Count(), 1);
+    const TRect r = ObjektOutlineBounds(*G.Objekte[0]);
+    EXPECT_EQ(r.Left, 0);
+    EXPECT_EQ(r.Bottom, 0);
 }
 
 TEST_F(ToolsTest, ATextFollowingTheCursorGoesWithAToolChange)
