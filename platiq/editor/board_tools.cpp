@@ -1,6 +1,7 @@
 #include "platiq/editor/board_tools.h"
 
 #include "platform/numeric.h"
+#include "platform/scoped_value.h"
 #include "platiq/editor/fadenkreuz.h"
 #include "platiq/editor/find_objekt.h"
 #include "platiq/editor/group_ids.h"
@@ -20,11 +21,9 @@ namespace {
 
 int32_t Nint(double v) { return num::rndClamp(v); }
 
-// Clears a program-wide byte for the scope and restores it.
-struct NoUndoScope {
-    uint8_t saved = G.NoUndo;
-    NoUndoScope() { G.NoUndo = 1; }
-    ~NoUndoScope() { G.NoUndo = saved; }
+// Suppresses undo snapshots for the scope.
+struct NoUndoScope : pf::ScopedValue<uint8_t> {
+    NoUndoScope() : pf::ScopedValue<uint8_t>(G.NoUndo, 1) {}
 };
 
 void MoveBy(TObjekt& obj, TFPoint d) { MoveObjekt(obj, d.x, d.y); }
@@ -98,7 +97,7 @@ void TBoardTools::DeleteElement(TObjekt*& obj)
 
 void TBoardTools::CancelInteraction()
 {
-    if (element_ && G.ToolMode == ModeZone)
+    if (element_ && element_->Kind == KindZone)
         FinishZone();
     else if (element_)
         FinishTrack();
