@@ -89,29 +89,37 @@ bool MagneticSnap(TFPoint& p, bool excludeMarked, const TObjektList& list, const
         c.Offer(p, ctx.DragOrigin, Nint(10 / G.Zoom));
     if (!c.Found) {
         // One pass: pads catch first, nodes only when no pad is in reach.
+        // Visibility is asked only of elements that offer a point in reach.
         Catch nodes;
+        const auto merge = [&](Catch& into, const Catch& from, const TObjekt& o) {
+            if (from.Found && from.Best < into.Best && ObjektVisible(o))
+                into = from;
+        };
         for (const TObjekt* o : list) {
             const uint8_t kind = o->Kind;
-            if (kind != KindPad && kind != KindSmdPad && kind != KindTrack && kind != KindZone && kind != KindRing)
+            if (excludeMarked && o->Selected)
                 continue;
-            if ((excludeMarked && o->Selected) || !ObjektVisible(*o))
-                continue;
+            Catch mine;
             if (kind == KindPad || kind == KindSmdPad) {
                 TFPoint centre;
                 if (ObjektCentre(*o, centre))
-                    c.Offer(p, centre, CaptureRadius(*o));
-            } else if (!c.Found) {
+                    mine.Offer(p, centre, CaptureRadius(*o));
+                merge(c, mine, *o);
+            } else if (c.Found) {
+                continue;
+            } else if (kind == KindRing) {
                 const int32_t r = CaptureRadius(*o);
-                if (kind == KindRing) {
-                    nodes.Offer(p, o->Pos, r);
-                    if (o->Spokes != o->Width) {
-                        nodes.Offer(p, RingPointAt(*o, o->Spokes / 1000.0), r);
-                        nodes.Offer(p, RingPointAt(*o, o->Width / 1000.0), r);
-                    }
-                } else {
-                    for (const TFPoint& q : o->Points)
-                        nodes.Offer(p, q, r);
+                mine.Offer(p, o->Pos, r);
+                if (o->Spokes != o->Width) {
+                    mine.Offer(p, RingPointAt(*o, o->Spokes / 1000.0), r);
+                    mine.Offer(p, RingPointAt(*o, o->Width / 1000.0), r);
                 }
+                merge(nodes, mine, *o);
+            } else if (kind == KindTrack || kind == KindZone) {
+                const int32_t r = CaptureRadius(*o);
+                for (const TFPoint& q : o->Points)
+                    mine.Offer(p, q, r);
+                merge(nodes, mine, *o);
             }
         }
         if (!c.Found)
