@@ -8,6 +8,7 @@
 #include "platform/ui/message_box.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/color_schemes.h"
+#include "platiq/editor/form1_tools.h"
 #include "platiq/editor/group_ids.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/model/board_paint.h"
@@ -48,6 +49,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     BuildContextMenus();
     SB_Raster->setMenu(RasterPopup);
     LocalizeMainWindow();
+    BuildTools();
 
     G.Antialias = 1;
     G.BoardPaintBox = PaintBox1;
@@ -282,6 +284,8 @@ void TForm1::ApplicationHint()
                                      "STANDARD:  Objekte anklicken, markieren, verschieben, löschen, kopieren, einfügen.",
                                      "EDIT:  Click, select, move, delete, copy or paste objects",
                                      "EDITER:  Cliquez, sélectionnez, déplacez, effacer, copier ou coller les objets"));
+    else if (mouseInBoard_)
+        L_Hilfetext->setText(ToolHelpText());
 }
 
 bool TForm1::event(QEvent* event)
@@ -305,13 +309,6 @@ bool TForm1::event(QEvent* event)
 // --- The board hooks ---
 
 void TForm1::ClearHoverState() {}
-
-void TForm1::SelectStandardTool()
-{
-    G.ToolMode = 0;
-    if (QAction* a = Action(QStringLiteral("SB_Standard")))
-        a->setChecked(true);
-}
 
 void TForm1::ApplyBoardSettings(const TPlatine& board)
 {

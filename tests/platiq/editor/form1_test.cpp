@@ -174,7 +174,7 @@ TEST_F(StartTest, CommandsAreEnabledOnlyWhenTheyCanAct)
     TForm1& f = Open();
     // Commands that come with later versions are there, but off.
     for (const char* name : {"Kopieren1", "Ausschneiden1", "Einfgen1", "Lschen1", "Gruppieren1", "Drucken1",
-                             "GerberFormat1", "Grundeinstellungen1", "TB_Print", "TB_Copy", "SB_Line",
+                             "GerberFormat1", "Grundeinstellungen1", "TB_Print", "TB_Copy", "SB_Test",
                              "SB_Zoom", "Projektinfo1", "Platinengrsse1", "NeuePlatine1"})
         EXPECT_FALSE(f.Action(name)->isEnabled()) << name;
     // A fresh, empty project.
@@ -183,8 +183,9 @@ TEST_F(StartTest, CommandsAreEnabledOnlyWhenTheyCanAct)
         EXPECT_FALSE(f.Action(name)->isEnabled()) << name;
     for (const char* name : {"Neu1", "ffnen1", "Speichern1", "Speichernals1", "Platinennachladen1", "Beenden1",
                              "ZoomPlatine1", "Platinekopieren1", "TB_Neu", "TB_Open", "TB_Save", "TB_Zoom",
-                             "TB_Transparent", "Rastersichtbar1", "R254", "Index1", "TB_Makro",
-                             "Makrofenster1", "Makrospeichern1"})
+                             "TB_Transparent", "Rastersichtbar1", "R254", "Index1", "TB_Makro", "Makrofenster1",
+                             "Makrospeichern1", "SB_Line", "SB_Circle", "SB_SMDPad", "SB_Ring", "SB_Rechteck",
+                             "SB_Polygon", "SB_LineText"})
         EXPECT_TRUE(f.Action(name)->isEnabled()) << name;
 
     f.Platinekopieren1Click();
