@@ -586,3 +586,29 @@ TEST_F(FileCommandTest, OldProjectsAreConvertedWithANoticeUpToVersion3)
         }
     }
 }
+
+TEST_F(FileCommandTest, OpeningAndSavingAtOnceWritesTheFileBackUnchanged)
+{
+    // The harness's generated board: texts with strokes of clearance 0,
+    // components, groups, tracks and zones on several boards.
+    TForm1& f = Open();
+    const QString in = Path("in.plq6");
+    const QString out = Path("out.plq6");
+    auto data = plq_fixtures::LargeProject(3000);
+    auto sample = plq_fixtures::SampleProject();
+    for (auto& extra : sample->Boards)
+        data->Boards.push_back(std::move(extra));
+    WriteProject(in, *data);
+    ScopedMsgResponder none;
+    ASSERT_TRUE(f.OpenProjectFile(in, false));
+    chooser.answers << out;
+    f.Speichernals1Click();
+    ASSERT_TRUE(none.requests().empty());
+    const QByteArray before = bt_test::readAll(in);
+    const QByteArray after = bt_test::readAll(out);
+    ASSERT_EQ(before.size(), after.size());
+    qsizetype differing = 0;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        differing += before[i] != after[i];
+    EXPECT_EQ(differing, 0);
+}
