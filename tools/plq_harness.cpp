@@ -30,6 +30,7 @@
 #include "platform/scoped_value.h"
 #include "platiq/cam/gerber_export.h"
 #include "platiq/cam/print_painter.h"
+#include "platiq/editor/post_load.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/platine.h"
@@ -222,17 +223,12 @@ void Dump(QTextStream& out, const TProjectData& d)
 
 // --- commands ---
 
-// What the main window does with an old project once it is read: its
-// TrueType texts become vector texts, through the text dialog's values at the
-// resolution of a common screen. Version-6 files go through untouched, so
-// that they write back byte for byte.
+// What the main window does with a project once it is read, at the
+// resolution of a common screen, so that a project saved here is the file the
+// program would write.
 class HarnessWindow : public TBoardWindow {
 public:
-    void ProjectRead(int version, bool) override
-    {
-        if (version < MaxFileVersion)
-            ConvertTextsAllBoards(textDialog_, 96);
-    }
+    void ProjectRead(int, bool) override { RunPostLoadSteps(textDialog_, 96); }
 
 private:
     TTextProps textDialog_;

@@ -8,7 +8,7 @@
 #include "platform/ui/message_box.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/color_schemes.h"
-#include "platiq/editor/group_ids.h"
+#include "platiq/editor/post_load.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/objekt_list.h"
@@ -321,12 +321,11 @@ void TForm1::ProjectRead(int version, bool)
     // The first versions stored no view of their one board.
     if (version <= 2)
         ZoomToBoard();
-    RenumberGroups(G.Objekte, true);
+    RunPostLoadSteps(TextDialogProps, logicalDpiX());
     UpdateBoardThumbnail();
     for (const auto& hook : ProjectReadHooks)
         hook();
     UpdateCommandStates();
-    ConvertTextsAllBoards(TextDialogProps, logicalDpiX());
 }
 
 void TForm1::ProjectLoaded(int version, bool)
