@@ -6,6 +6,7 @@
 #include "platform/ini_file.h"
 #include "platform/language.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_placement.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/color_schemes.h"
 #include "platiq/editor/post_load.h"
@@ -90,7 +91,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     if (settings_.WindowState == TWindowState::Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
-        setGeometry(settings_.WindowX, settings_.WindowY, settings_.WindowW, settings_.WindowH);
+        pf::ui::PlaceWindow(*this, settings_.WindowX, settings_.WindowY, settings_.WindowW, settings_.WindowH);
     ApplySettingsToState(settings_);
     Project.UndoDepth = settings_.UndoDepth;
     gridStyle_ = TGridStyle{settings_.GridVisible, settings_.GridMark, settings_.DotGrid};

@@ -10,6 +10,10 @@
 #include "tools/plq_fixtures.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,7 +60,8 @@ TEST_F(StartTest, ClosingWritesTheSettingsAndTheNextStartReadsThem)
 {
     QRect placed;
     {
-        TForm1& f = Open(0, QSize(900, 650));
+        // Inside the offscreen screen of 800 x 600, where the next start keeps it.
+        TForm1& f = Open(0, QSize(700, 500));
         f.move(40, 30);
         f.SetGridMark(5);
         f.SetDotGrid(true);
@@ -274,4 +279,19 @@ TEST_F(StartTest, TheHelpLineFollowsTheSpinWheel)
     SpinWheelDragging = false;
     form_.reset();
     EXPECT_FALSE(SpinHintChanged) << "the window takes its handlers with it";
+}
+
+TEST_F(StartTest, AStoredPlacementOutsideTheScreenIsBroughtBack)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const char* window : {"WindowX=0\nWindowY=0\nWindowW=2147483647\nWindowH=2147483647\n",
+                               "WindowX=5000\nWindowY=3000\nWindowW=400\nWindowH=300\n"}) {
+        QDir().mkpath(QFileInfo(SettingsFile()).path());
+        bt_test::writeAll(SettingsFile(), QByteArray("[Window]\nWindowMax=0\n") + window);
+        form_ = std::make_unique<TForm1>(nullptr, 0);
+        EXPECT_TRUE(area.contains(form_->geometry())) << window;
+        form_.reset();
+        ResetProject();
+        ResetState();
+    }
 }
