@@ -457,8 +457,9 @@ TFileResult CheckProjectFile(const QString& path)
 {
     TFileResult result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result = Unreadable(path, file.errorString());
+    QString why;
+    if (!pf::openRegularFile(file, why)) {
+        result = Unreadable(path, why);
     } else {
         THeaderCheck check;
         const QString problem = HeaderProblem(file.read(4), path, check);

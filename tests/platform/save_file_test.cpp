@@ -2,10 +2,13 @@
 #include "platform/save_file.h"
 
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "support/test_support.h"
 #include "platform/file_size_limit.h"
 
 #include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -65,4 +68,36 @@ TEST(ReadWholeFile, GivesTheBytesOrTheReason)
         EXPECT_TRUE(data.isEmpty());
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+TEST(ReadWholeFile, RefusesWhatIsNoRegularFileAndWhatIsTooLarge)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath(QStringLiteral("big.bin"));
+    pf::saveFileAtomically(big, QByteArray(5000, 'x'));
+    struct Case {
+        QString path;
+        qint64 limit;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/dev/zero"), pf::MaxReadFileBytes, "not a regular file"},  // never ends
+        {fifo, pf::MaxReadFileBytes, "not a regular file"},                        // would block
+        {dir.path(), pf::MaxReadFileBytes, "folder"},
+        {big, 4096, "too large (5000 bytes): no file of this kind exceeds 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        QByteArray data("stale");
+        QString error;
+        EXPECT_FALSE(pf::readWholeFile(c.path, data, error, c.limit)) << c.path.toStdString();
+        EXPECT_TRUE(data.isEmpty());
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    }
+    QByteArray data;
+    QString error;
+    EXPECT_TRUE(pf::readWholeFile(big, data, error, 5000));
+    EXPECT_EQ(data.size(), 5000);
+    EXPECT_EQ(pf::FileSizeOf(fifo), 0);
 }
