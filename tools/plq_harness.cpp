@@ -71,7 +71,8 @@ QTextStream& err()
 void report(const TFileResult& r)
 {
     err() << QString(r.Message).replace(u'\r', u'\n') << '\n';
-    if (!r.Detail.isEmpty())
+    // A save's detail is the tail of its message already.
+    if (!r.Detail.isEmpty() && !r.Message.contains(r.Detail))
         err() << r.Detail << '\n';
     err().flush();
 }

@@ -7,6 +7,8 @@
 #include "platform/file_size_limit.h"
 
 #include <QDir>
+#include <cerrno>
+#include <cstring>
 #include <QFile>
 #include <sys/stat.h>
 #include <QTemporaryDir>
@@ -100,4 +102,23 @@ TEST(ReadWholeFile, RefusesWhatIsNoRegularFileAndWhatIsTooLarge)
     EXPECT_TRUE(pf::readWholeFile(big, data, error, 5000));
     EXPECT_EQ(data.size(), 5000);
     EXPECT_EQ(pf::FileSizeOf(fifo), 0);
+}
+
+TEST(SaveFile, AWriteCutShortSaysWhyInTheSystemsWords)
+{
+    // The size limit fails the write as a full disk does (with EFBIG in place
+    // of ENOSPC): the message carries the system's reason, once.
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("a.plq6"));
+    for (const qsizetype size : {qsizetype(5000), qsizetype(300000)}) {
+        bt_test::FileSizeLimit limit(100);
+        try {
+            pf::saveFileAtomically(p, QByteArray(size, 'x'));
+            ADD_FAILURE() << "no error";
+        } catch (const pf::IoError& e) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+            EXPECT_TRUE(e.message().contains(reason)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QLatin1String("Unknown error"))) << e.message().toStdString();
+        }
+    }
 }

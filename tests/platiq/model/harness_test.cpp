@@ -97,6 +97,10 @@ TEST_F(HarnessTest, BadInputGivesAMessageAndAFailureExit)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(Path("o.plq6"))) << "nothing is written from damaged input";
+
+    // A failed save gives its reason once.
+    const HarnessRun save = Harness({"roundtrip", bt_test::fixture("platiq/handmade.plq6"), Path("no/folder/o.plq6")});
+    EXPECT_EQ(save.err.count(QLatin1String("could not be written")), 1) << save.err.toStdString();
 }
 
 TEST_F(HarnessTest, OldVersionsAreDumpedAndWrittenBackAsVersion6)
