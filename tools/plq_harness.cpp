@@ -26,6 +26,7 @@
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/numeric.h"
+#include "platform/png_writer.h"
 #include "platform/save_file.h"
 #include "platform/scoped_value.h"
 #include "platiq/cam/gerber_export.h"
@@ -39,7 +40,6 @@
 #include "platiq/model/view_state.h"
 #include "tools/plq_fixtures.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -375,9 +375,8 @@ int RenderCommand(const QStringList& args)
     const QImage picture = RenderBoardImage(ppmm);
     // Encoded first and written through the checked save: a short write
     // must not replace an earlier picture with a cut-off one.
-    QByteArray png;
-    QBuffer buffer(&png);
-    bool written = !picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG");
+    const QByteArray png = pf::EncodePng(picture);
+    bool written = !png.isEmpty();
     if (written) {
         try {
             pf::saveFileAtomically(args[1], png);
