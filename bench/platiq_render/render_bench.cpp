@@ -49,37 +49,9 @@ void BM_RenderBoard(benchmark::State& state)
 }
 BENCHMARK(BM_RenderBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_EncodePngQt(benchmark::State& state)
-{
-    const QImage& picture = Picture();
-    qsizetype size = 0;
-    for (auto _ : state) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        size = png.size();
-    }
-    state.counters["bytes"] = double(size);
-}
-BENCHMARK(BM_EncodePngQt)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_EncodePng(benchmark::State& state)
-{
-    const QImage& picture = Picture();
-    qsizetype size = 0;
-    for (auto _ : state)
-        size = pf::EncodePng(picture, {int(state.range(0))}).size();
-    state.counters["bytes"] = double(size);
-}
-BENCHMARK(BM_EncodePng)->Arg(1)->Arg(4)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-}  // namespace
-
-namespace {
-
-// The other picture formats of the board's bitmap export, with Qt's writers,
-// for comparison until the export has encoders of its own.
+// Qt's writers: PNG as the harness used it; BMP and JPEG, the other formats
+// of the board's bitmap export, for comparison until the export has
+// encoders of its own.
 void EncodeQt(benchmark::State& state, const char* format)
 {
     const QImage& picture = Picture();
@@ -93,6 +65,19 @@ void EncodeQt(benchmark::State& state, const char* format)
     }
     state.counters["bytes"] = double(size);
 }
+
+void BM_EncodePngQt(benchmark::State& state) { EncodeQt(state, "PNG"); }
+BENCHMARK(BM_EncodePngQt)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EncodePng(benchmark::State& state)
+{
+    const QImage& picture = Picture();
+    qsizetype size = 0;
+    for (auto _ : state)
+        size = pf::EncodePng(picture, {int(state.range(0))}).size();
+    state.counters["bytes"] = double(size);
+}
+BENCHMARK(BM_EncodePng)->Arg(1)->Arg(4)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EncodeBmpQt(benchmark::State& state) { EncodeQt(state, "BMP"); }
 BENCHMARK(BM_EncodeBmpQt)->Unit(benchmark::kMillisecond)->UseRealTime();
