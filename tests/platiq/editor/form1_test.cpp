@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 using namespace plq;
@@ -139,6 +140,27 @@ TEST_F(StartTest, AProjectNamedOnTheCommandLineOpens)
     EXPECT_TRUE(none.requests().empty());
     EXPECT_EQ(Project.Platinen.size(), 1u);
     EXPECT_TRUE(Project.FileName.isEmpty());
+}
+
+TEST_F(StartTest, ADamagedFileOnTheCommandLineIsReportedOverTheShownWindow)
+{
+    const QString path = Path("damaged.plq6");
+    QByteArray bytes = WriteProjectData(*plq_fixtures::SampleProject());
+    bytes.chop(10);
+    bt_test::writeAll(path, bytes);
+    form_ = std::make_unique<TForm1>(nullptr, 0);
+    form_->CommandLine = {path};
+    bool windowShown = false;
+    ScopedMsgResponder answer([&](const pf::ui::MsgRequest&) {
+        windowShown = form_->windowHandle() && form_->windowHandle()->isVisible();
+        return pf::ui::Ok;
+    });
+    form_->show();
+    QApplication::processEvents();
+    ASSERT_EQ(answer.requests().size(), 1u);
+    EXPECT_TRUE(answer.requests()[0].text.contains("damaged.plq6"));
+    EXPECT_TRUE(windowShown) << "the message came before the window";
+    EXPECT_EQ(Project.Platinen.size(), 1u);
 }
 
 TEST_F(StartTest, TheMenusSpeakTheChosenLanguage)
