@@ -6,6 +6,7 @@
 #include "platform/ini_file.h"
 #include "platform/language.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt_translations.h"
 #include "platform/ui/window_placement.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/color_schemes.h"
@@ -34,6 +35,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     G.Language = static_cast<uint8_t>(language >= 0 && language <= 2 ? language : pf::ReadLanguageIndex());
+    pf::ui::InstallQtTranslations(G.Language);
     G.SettingsDir = pf::SettingsDir(QStringLiteral("Platiq60"));
     settingsIni_ = std::make_unique<pf::IniFile>(G.SettingsDir + SettingsFileName);
     G.SettingsIni = settingsIni_.get();

@@ -317,3 +317,14 @@ TEST_F(StartTest, AStoredPlacementOutsideTheScreenIsBroughtBack)
         ResetState();
     }
 }
+
+TEST_F(StartTest, QtsOwnButtonsFollowTheLanguage)
+{
+    const char* yes[] = {"&Ja", "&Yes", "&Oui"};
+    for (int language : {2, 0, 1}) {
+        form_ = std::make_unique<TForm1>(nullptr, language);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes[language]) << language;
+        form_.reset();
+        ResetProject();
+    }
+}
