@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace vistel;
@@ -193,6 +194,27 @@ TEST(CodePage, BothCharacterSets)
             EXPECT_EQ(unicodeToByte(byteToUnicode(uint8_t(b), charset), charset), b) << charset << " " << b;
     EXPECT_EQ(unicodeToByte(QChar(0x2500), kAnsiCharset), -1);
     EXPECT_EQ(unicodeToByte(QChar(0x20AC), kOemCharset), -1);
+}
+
+TEST(CellFont, ABoldFaceLikeTheRegularOneIsEmboldened)
+{
+    // At 9 points the Terminus bold file holds the regular bitmaps.
+    const CellFont small = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, 9, true, 8});
+    const int w = small.width(), h = small.height();
+    for (const uint8_t code : {uint8_t('A'), uint8_t('l'), uint8_t(0xC4), uint8_t(' ')}) {
+        const uint8_t* regular = small.mask(code, false);
+        const uint8_t* bold = small.mask(code, true);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t expected = uint8_t(regular[y * w + x] | (x > 0 ? regular[y * w + x - 1] : 0));
+                ASSERT_EQ(bold[y * w + x], expected) << int(code) << " at " << x << "," << y;
+            }
+    }
+    EXPECT_NE(std::memcmp(small.mask('A', false), small.mask('A', true), size_t(w * h)), 0);
+    // A real bold face is left as it is (its pixels are compared with the
+    // fixture above): at 12 points bold differs from emboldened regular.
+    const CellFont large = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, 12, true, 8});
+    EXPECT_NE(std::memcmp(large.mask('A', false), large.mask('A', true), size_t(large.width() * large.height())), 0);
 }
 
 TEST(PcfFont, ReadsAHandMadeFont)
