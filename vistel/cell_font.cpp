@@ -273,6 +273,20 @@ CellFont CellFont::create(const CellFontSpec& spec)
     return CellFont(d);
 }
 
+QFont gridTextFont(const CellFont& cells)
+{
+    QFont font = cells.textFont();
+    if (font.pixelSize() > 0) {
+        // The largest size whose lines fit a cell.
+        while (font.pixelSize() > 4 && QFontMetrics(font).height() > cells.height())
+            font.setPixelSize(font.pixelSize() - 1);
+    }
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, cells.width() - advance);
+    font.setKerning(false);
+    return font;
+}
+
 int CellFont::widestPrintable(const CellFontSpec& spec)
 {
     CellFontSpec s = spec;
