@@ -352,3 +352,21 @@ TEST_F(Pipeline, ReadingStopsWhenNotOnline)
 }
 
 }  // namespace
+
+TEST_F(Pipeline, RestartForgetsEverythingInProgress)
+{
+    term.commandLog().visible = true;
+    term.feed("\x1b[10;10H\x1b" "7\x1b[5;20r\x1b[31mX\x10P 1");
+    ASSERT_TRUE(term.dleParser().active());
+    term.restart();
+    term.commandLog().visible = true;
+    EXPECT_FALSE(term.escapeParser().active());
+    EXPECT_FALSE(term.dleParser().active());
+    EXPECT_TRUE(term.commandLog().lines().empty());
+    EXPECT_EQ(term.escapeParser().saved().col, -1) << "no saved cursor";
+    // The next bytes are read as by a new terminal.
+    term.feed("AB\x1b" "8C");
+    EXPECT_EQ(row(1), QByteArray("ABC"));
+    EXPECT_EQ(term.screen().scrollTop, 1);
+    EXPECT_EQ(term.screen().scrollBottom, 36);
+}
