@@ -328,3 +328,18 @@ TEST_F(StartTest, QtsOwnButtonsFollowTheLanguage)
         ResetProject();
     }
 }
+
+TEST_F(StartTest, TheLayerCaptionsKeepClearOfTheLayerButtons)
+{
+    for (int language = 0; language < 3; ++language) {
+        TForm1& f = Open(language);
+        for (const char* name : {"P_LayerSichtbar", "P_LayerAktiv"}) {
+            const QLabel* label = f.findChild<QLabel*>(name);
+            ASSERT_NE(label, nullptr);
+            const int textEnd = label->x() + label->contentsRect().left() + label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_LE(textEnd + 2, f.LayerButtons[1]->x()) << language << " " << label->text().toStdString();
+        }
+        Close();
+        ResetProject();
+    }
+}
