@@ -336,6 +336,11 @@ TEST_F(Pipeline, RingDropsTheNewestBytesWhenFull)
     EXPECT_EQ(ring.used(), 3);
     ring.clear();
     EXPECT_TRUE(ring.empty());
+    // Nothing, or a negative size, stores nothing (found by fuzzing: a null
+    // source reached memcpy).
+    EXPECT_EQ(ring.push(nullptr, 0), 0);
+    EXPECT_EQ(ring.push("abc", -5), 0);
+    EXPECT_TRUE(ring.empty());
 }
 
 TEST_F(Pipeline, ReadingStopsWhenNotOnline)
