@@ -34,12 +34,14 @@
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/numeric.h"
+#include "platform/png_writer.h"
 #include "platform/save_file.h"
 #include "platform/scoped_value.h"
 #include "platiq/cam/excellon.h"
 #include "platiq/cam/gerber_export.h"
 #include "platiq/cam/hpgl_program.h"
 #include "platiq/cam/print_painter.h"
+#include "platiq/editor/post_load.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/platine.h"
@@ -48,7 +50,6 @@
 #include "platiq/model/view_state.h"
 #include "tools/plq_fixtures.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -80,7 +81,8 @@ QTextStream& err()
 void report(const TFileResult& r)
 {
     err() << QString(r.Message).replace(u'\r', u'\n') << '\n';
-    if (!r.Detail.isEmpty())
+    // A save's detail is the tail of its message already.
+    if (!r.Detail.isEmpty() && !r.Message.contains(r.Detail))
         err() << r.Detail << '\n';
     err().flush();
 }
@@ -232,17 +234,12 @@ void Dump(QTextStream& out, const TProjectData& d)
 
 // --- commands ---
 
-// What the main window does with an old project once it is read: its
-// TrueType texts become vector texts, through the text dialog's values at the
-// resolution of a common screen. Version-6 files go through untouched, so
-// that they write back byte for byte.
+// What the main window does with a project once it is read, at the
+// resolution of a common screen, so that a project saved here is the file the
+// program would write.
 class HarnessWindow : public TBoardWindow {
 public:
-    void ProjectRead(int version, bool) override
-    {
-        if (version < MaxFileVersion)
-            ConvertTextsAllBoards(textDialog_, 96);
-    }
+    void ProjectRead(int, bool) override { RunPostLoadSteps(textDialog_, 96); }
 
 private:
     TTextProps textDialog_;
@@ -442,9 +439,8 @@ int RenderCommand(const QStringList& args)
     const QImage picture = RenderBoardImage(ppmm);
     // Encoded first and written through the checked save: a short write
     // must not replace an earlier picture with a cut-off one.
-    QByteArray png;
-    QBuffer buffer(&png);
-    bool written = !picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG");
+    const QByteArray png = pf::EncodePng(picture);
+    bool written = !png.isEmpty();
     if (written) {
         try {
             pf::saveFileAtomically(args[1], png);

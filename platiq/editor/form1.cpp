@@ -6,10 +6,13 @@
 #include "platform/ini_file.h"
 #include "platform/language.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt_translations.h"
+#include "platform/ui/window_placement.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/color_schemes.h"
 #include "platiq/editor/form1_tools.h"
 #include "platiq/editor/group_ids.h"
+#include "platiq/editor/post_load.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/objekt_list.h"
@@ -34,6 +37,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     G.Language = static_cast<uint8_t>(language >= 0 && language <= 2 ? language : pf::ReadLanguageIndex());
+    pf::ui::InstallQtTranslations(G.Language);
     G.SettingsDir = pf::SettingsDir(QStringLiteral("Platiq60"));
     settingsIni_ = std::make_unique<pf::IniFile>(G.SettingsDir + SettingsFileName);
     G.SettingsIni = settingsIni_.get();
@@ -92,7 +96,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     if (settings_.WindowState == TWindowState::Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
-        setGeometry(settings_.WindowX, settings_.WindowY, settings_.WindowW, settings_.WindowH);
+        pf::ui::PlaceWindow(*this, settings_.WindowX, settings_.WindowY, settings_.WindowW, settings_.WindowH);
     ApplySettingsToState(settings_);
     Project.UndoDepth = settings_.UndoDepth;
     gridStyle_ = TGridStyle{settings_.GridVisible, settings_.GridMark, settings_.DotGrid};
@@ -154,7 +158,9 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        // After the window is on the screen: a message about the file named
+        // on the command line is to stand over it, not alone before it.
+        QMetaObject::invokeMethod(this, &TForm1::FormShow, Qt::QueuedConnection);
     }
 }
 
@@ -341,12 +347,11 @@ void TForm1::ProjectRead(int version, bool)
     // The first versions stored no view of their one board.
     if (version <= 2)
         ZoomToBoard();
-    RenumberGroups(G.Objekte, true);
+    RunPostLoadSteps(TextDialogProps, logicalDpiX());
     UpdateBoardThumbnail();
     for (const auto& hook : ProjectReadHooks)
         hook();
     UpdateCommandStates();
-    ConvertTextsAllBoards(TextDialogProps, logicalDpiX());
 }
 
 void TForm1::ProjectLoaded(int version, bool)
