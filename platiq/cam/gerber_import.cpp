@@ -88,18 +88,30 @@ void TGerberReader::NormaliseGerberLines()
         if (b > a)
             trimmed << raw.mid(a, b - a);
     }
-    // One command per line: cut after each "*"; the rest is not trimmed again.
+    // One command per line: cut after each "*"; the rest is not trimmed
+    // again. The "%" that closes an extended command stays with it, so that
+    // a file written on one line splits into whole commands.
     QStringList split;
     for (const QString& line : std::as_const(trimmed)) {
         qsizetype from = 0;
+        bool extended = false;
         for (;;) {
+            if (from < line.size() && line[from] == u'%')
+                extended = true;
             const qsizetype star = line.indexOf(u'*', from);
             if (star < 0 || star + 1 >= line.size()) {
                 split << line.mid(from);
                 break;
             }
-            split << line.mid(from, star + 1 - from);
-            from = star + 1;
+            qsizetype end = star + 1;
+            if (extended && line[end] == u'%') {
+                ++end;
+                extended = false;
+            }
+            split << line.mid(from, end - from);
+            from = end;
+            if (from >= line.size())
+                break;
         }
     }
     // Extended commands spread over lines become one line again.
