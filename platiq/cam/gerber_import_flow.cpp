@@ -1,12 +1,18 @@
 #include "platiq/cam/gerber_import_flow.h"
 
+#include "platform/canvas.h"
+#include "platform/color.h"
 #include "platform/errors.h"
+#include "platform/numeric.h"
+#include "platform/scoped_value.h"
 #include "platiq/cam/gerber_import.h"
+#include "platiq/model/board_paint.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/view_state.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cmath>
 #include <unordered_map>
@@ -173,6 +179,48 @@ void FitImportedBoard(TObjektList& list)
     G.PlatineWidth = int32_t(std::abs(int64_t(r.Right) - r.Left) + 100000);
     G.PlatineHeight = int32_t(std::abs(int64_t(r.Bottom) - r.Top) + 100000);
     G.Nullpunkt = TPoint{50000, 50000 - G.PlatineHeight};
+}
+
+QImage RenderImportPreview(TObjektList& list, QSize size, int activeLayer)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(pf::toQRgb(pf::TColor(G.Colors[0] & 0xFFFFFF)));
+    if (list.Empty())
+        return image;
+    const TRect b = ListBounds(list, false);
+    const double w = double(b.Right) - b.Left, h = double(b.Bottom) - b.Top;
+    double s = std::numeric_limits<double>::infinity();
+    if (w != 0)
+        s = std::abs((size.width() - 10) / w);
+    if (h != 0)
+        s = std::min(s, std::abs((size.height() - 10) / h));
+    if (!std::isfinite(s) || !(s >= 0.0001))
+        s = 0.0001;
+    const int32_t cx = (size.width() - std::abs(num::rndClamp(w * s))) / 2;
+    const int32_t cy = (size.height() - std::abs(num::rndClamp(h * s))) / 2;
+    pf::ScopedValue<double> zoom(G.Zoom, s);
+    pf::ScopedValue<uint8_t> mode(G.ViewMode, 3);
+    pf::ScopedValue<uint8_t> preview(G.PreviewPainting, 1);
+    pf::ScopedValue<uint8_t> layer(G.ActiveLayer, activeLayer > 0 ? uint8_t(activeLayer) : G.ActiveLayer);
+    pf::ScopedValue<TPoint> origin(G.ViewOrigin, TPoint{num::rndClamp(b.Left * s) - cx, -num::rndClamp(s * b.Bottom) - cy});
+    pf::Canvas canvas(image);
+    canvas.setMapMode(pf::MapMode::Isotropic);
+    canvas.setWindowExt(100000, -100000);
+    canvas.setWindowOrg(b.Left - 10, b.Bottom + 10);
+    const int32_t ext = num::rndClamp(s * 100000);
+    canvas.setViewportExt(ext, ext);
+    canvas.setViewportOrg(cx, cy);
+    PaintObjekte(canvas, list, image.size(), &image);
+    return image;
+}
+
+QString ImportSizeText(int language, const TObjektList& list)
+{
+    static const char* const label[] = {"Größe: ", "Size: ", "Taille: "};
+    const TRect b = ListBounds(list, false);
+    auto mm = [](double units) { return QLocale().toString(num::rndf(std::abs(units) / 1000.0) / 10.0, 'g', 12); };
+    return QString::fromUtf8(label[language >= 0 && language <= 2 ? language : 0]) + mm(double(b.Right) - b.Left) +
+           QStringLiteral(" x ") + mm(double(b.Bottom) - b.Top) + QStringLiteral(" mm");
 }
 
 QString ImportFailureText(int language, const std::vector<TImportFailure>& failures)

@@ -5,6 +5,8 @@
 #include "platiq/cam/excellon_import.h"
 #include "platiq/model/objekt.h"
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -49,6 +51,14 @@ int JoinImportedTracks(TObjektList& list, TProgressWindow& progress);
 // top, and sets the current board's size to the result plus 5 mm on every
 // side and its zero point to the lower left corner of the result.
 void FitImportedBoard(TObjektList& list);
+
+// The elements fitted into a picture of `size` pixels with 5 pixels to
+// spare, as the dialog previews show lists: background colour, layer colours,
+// `activeLayer` (0: the current one) painted on top.
+QImage RenderImportPreview(TObjektList& list, QSize size, int activeLayer = 0);
+
+// "Size: 50 x 30 mm" of the list's extent, to 0.1 mm, in the user's locale.
+QString ImportSizeText(int language, const TObjektList& list);
 
 // The message naming each file that could not be imported and why.
 QString ImportFailureText(int language, const std::vector<TImportFailure>& failures);

@@ -6,6 +6,7 @@
 #include "platiq/editor/form1.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/view_state.h"
+#include "platiq/panels/fortschritt_dlg.h"
 #include "platiq/panels/layer_info2.h"
 #include "platiq/panels/neu_dlg.h"
 #include "platiq/panels/projekt_info_dlg.h"
@@ -51,8 +52,10 @@ public:
     {
         newBoard_ = new TNeuDlg(&form);
         newBoard_->OnHelpRequest = HelpFor(form);
+        progress_ = new TFortschrittDlg(&form);
         TPanelServices services = GetPanelServices();
         services.NewBoard = newBoard_;
+        services.Progress = progress_;
         services.ValueEntry = &valueEntry_;
         SetPanelServices(services);
 
@@ -91,15 +94,19 @@ public:
             services.NewBoard = nullptr;
         if (services.ValueEntry == &valueEntry_)
             services.ValueEntry = nullptr;
+        if (services.Progress == progress_.data())
+            services.Progress = nullptr;
         SetPanelServices(services);
         if (form_)
             form_->StartupUpdateCheck = nullptr;
         delete newBoard_.data();
+        delete progress_.data();
     }
 
 private:
     QPointer<TForm1> form_;
     QPointer<TNeuDlg> newBoard_;
+    QPointer<TFortschrittDlg> progress_;
     TValueEntryService valueEntry_;
 };
 

@@ -3,9 +3,9 @@
 // "Info2" (about box), "InternetUpdate1" and "TB_Update" (updater),
 // "Projektinfo1" and "TB_Info" (project information), "SB_LayerInfo" (layer
 // legend) and "R_Hinzufuegen" (a user grid), the start-up update check, and
-// the new-board and value-entry dialogs in the panel services. The program
-// keeps the returned object as long as the window; destroying it takes the
-// registrations back.
+// the new-board and value-entry dialogs and the progress window in the panel
+// services. The program keeps the returned object as long as the window;
+// destroying it takes the registrations back.
 #include <memory>
 
 namespace plq {

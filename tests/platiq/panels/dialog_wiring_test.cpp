@@ -6,6 +6,7 @@
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/panels/dialog_wiring.h"
+#include "platiq/panels/fortschritt_dlg.h"
 #include "platiq/panels/layer_info2.h"
 #include "platiq/panels/neu_dlg.h"
 #include "platiq/panels/raster_dlg.h"
@@ -82,10 +83,12 @@ TEST_F(WiringTest, TheCommandsAndServicesAreAttachedAndTakenBack)
         EXPECT_TRUE(form.Action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_NE(GetPanelServices().NewBoard, nullptr);
     EXPECT_NE(GetPanelServices().ValueEntry, nullptr);
+    EXPECT_NE(dynamic_cast<TFortschrittDlg*>(GetPanelServices().Progress), nullptr);
     EXPECT_TRUE(bool(form.StartupUpdateCheck));
     wiring_.reset();
     EXPECT_EQ(GetPanelServices().NewBoard, nullptr);
     EXPECT_EQ(GetPanelServices().ValueEntry, nullptr);
+    EXPECT_EQ(GetPanelServices().Progress, nullptr);
     EXPECT_FALSE(bool(form.StartupUpdateCheck));
 }
 
