@@ -200,7 +200,6 @@ QImage RenderImportPreview(TObjektList& list, QSize size, int activeLayer)
     const int32_t cy = (size.height() - std::abs(num::rndClamp(h * s))) / 2;
     pf::ScopedValue<double> zoom(G.Zoom, s);
     pf::ScopedValue<uint8_t> mode(G.ViewMode, 3);
-    pf::ScopedValue<uint8_t> preview(G.PreviewPainting, 1);
     pf::ScopedValue<uint8_t> layer(G.ActiveLayer, activeLayer > 0 ? uint8_t(activeLayer) : G.ActiveLayer);
     pf::ScopedValue<TPoint> origin(G.ViewOrigin, TPoint{num::rndClamp(b.Left * s) - cx, -num::rndClamp(s * b.Bottom) - cy});
     pf::Canvas canvas(image);

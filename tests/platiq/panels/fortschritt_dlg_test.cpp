@@ -1,5 +1,6 @@
 // The progress window: what its user puts in, the swallowed input and the
 // recorded Escape.
+#include "platiq/editor/editor_test_support.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/panels/fortschritt_dlg.h"
 
@@ -37,7 +38,7 @@ TEST(FortschrittDlg, ShowsWhatItsUserPutsInWithoutBlocking)
     EXPECT_EQ(dlg.ProgressBar->accessibleName(), "ProgressBar");
     // Centred on the main window.
     EXPECT_EQ(dlg.geometry().center(), main.geometry().center());
-    dlg.grab().save(QStringLiteral(BT_BIN_DIR "/fortschritt_dlg.png"));
+    Shot(dlg, "fortschritt_dlg.png");
 
     progress.ShowProgress("Optimize connected tracks...", "Cancel with <ESC>", 200, 120);
     EXPECT_EQ(dlg.ProgressBar->value(), 120);
