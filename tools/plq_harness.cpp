@@ -15,12 +15,16 @@
 //   plq-harness print IN.plq6 OUT.pdf [--board N]
 //                                            the board printed with the default print options (every
 //                                            layer it has, 1:1, info line) on an A4 page of a PDF file
-//   plq-harness import-gerber OUT.plq6 [--no-vias] [--no-join] FILE...
+//   plq-harness import-gerber OUT.plq6 [--no-vias] [--no-join] [--inch|--mm] [--zeros MODE]
+//                                        [--digits I.D] FILE...
 //                                            a project of one board "XGerber" from Gerber and Excellon
 //                                            files; FILE is [SLOT:]PATH with SLOT one of K1 B1 K2 B2 I1
 //                                            I2 U DRILL (or 1..8); without it a drill file goes to
 //                                            DRILL, a Gerber file to the layer its name ends with
-//                                            (our export's suffixes), else to the next free layer
+//                                            (our export's suffixes), else to the next free layer.
+//                                            The drill file's unit and zero handling (none, leading,
+//                                            trailing, decimal) are detected unless given; digits
+//                                            default to 2.4
 //
 // IN may be a project of any version from 0 on: older versions are converted
 // on reading (dump lists their TrueType texts as TTTEXT; the other commands
@@ -53,6 +57,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
@@ -471,6 +476,9 @@ int ImportGerberCommand(const QStringList& args)
     TImportFiles files;
     TExcellonSettings drill;
     bool join = true;
+    // Drill settings given on the command line win over the detection.
+    int unit = -1, zeros = -1, whole = -1, decimals = -1;
+    static const QStringList zeroNames = {"none", "leading", "trailing", "decimal"};
     for (int i = 1; i < args.size(); ++i) {
         QString file = args[i];
         if (file == QLatin1String("--no-vias")) {
@@ -479,6 +487,28 @@ int ImportGerberCommand(const QStringList& args)
         }
         if (file == QLatin1String("--no-join")) {
             join = false;
+            continue;
+        }
+        if (file == QLatin1String("--inch") || file == QLatin1String("--mm")) {
+            unit = file == QLatin1String("--inch") ? 1 : 0;
+            continue;
+        }
+        if (file == QLatin1String("--zeros") || file == QLatin1String("--digits")) {
+            if (i + 1 >= args.size())
+                return ExitUsage;
+            const QString value = args[++i];
+            if (file == QLatin1String("--zeros")) {
+                zeros = int(zeroNames.indexOf(value));
+                if (zeros < 0)
+                    return ExitUsage;
+            } else {
+                static const QRegularExpression format(QStringLiteral("^([0-9])\\.([0-9])$"));
+                const QRegularExpressionMatch m = format.match(value);
+                if (!m.hasMatch())
+                    return ExitUsage;
+                whole = m.captured(1).toInt();
+                decimals = m.captured(2).toInt();
+            }
             continue;
         }
         const int slot = ImportSlotFor(file, files);
@@ -498,8 +528,12 @@ int ImportGerberCommand(const QStringList& args)
     if (const QString& d = files[DrillSlot - 1]; !d.isEmpty()) {
         try {
             const QStringList lines = CleanExcellonLines(ReadImportFile(d));
-            drill.Inch = DetectExcellonInch(lines);
-            drill.ZeroMode = std::max(DetectExcellonZeros(lines), 0);
+            drill.Inch = unit >= 0 ? unit == 1 : DetectExcellonInch(lines);
+            drill.ZeroMode = zeros >= 0 ? zeros : std::max(DetectExcellonZeros(lines), 0);
+            if (whole >= 0) {
+                drill.IntDigits = whole;
+                drill.DecDigits = decimals;
+            }
         } catch (const pf::Error& e) {
             err() << e.message() << '\n';
             err().flush();
@@ -539,7 +573,7 @@ const std::vector<Command>& Commands()
         {"gerber", 2, 4, "gerber IN.plq6 OUTDIR [--board N]", GerberCommand},
         {"render", 2, 6, "render IN.plq6 OUT.png [--board N] [--ppmm P]", RenderCommand},
         {"print", 2, 4, "print IN.plq6 OUT.pdf [--board N]", PrintCommand},
-        {"import-gerber", 1, 1000, "import-gerber OUT.plq6 [--no-vias] [--no-join] FILE...", ImportGerberCommand},
+        {"import-gerber", 1, 1000, "import-gerber OUT.plq6 [--no-vias] [--no-join] [--inch|--mm] [--zeros MODE] [--digits I.D] FILE...", ImportGerberCommand},
     };
     return commands;
 }
