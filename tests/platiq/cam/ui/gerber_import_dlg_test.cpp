@@ -7,6 +7,8 @@
 #include "platform/color.h"
 #include "platform/ui/message_box.h"
 #include "platiq/editor/form1_test_support.h"
+#include "platiq/model/panel_services.h"
+#include "platiq/panels/fortschritt_dlg.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/view_state.h"
 
@@ -19,7 +21,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QKeyEvent>
+#include <QProgressBar>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -341,4 +346,52 @@ TEST_F(GerberImportTest, CurrentBoardIsEmptiedOnlyAfterTheQuestion)
         EXPECT_EQ(messages.requests()[1].icon, pf::ui::MsgIcon::Warning);
     }
     EXPECT_EQ(f().TabSet->count(), boards);
+}
+
+TEST_F(GerberImportTest, EscapeInTheProgressWindowKeepsTheJoinsMade)
+{
+    Open(1);
+    // The progress window of the program; Escape arrives while it is shown.
+    TFortschrittDlg window(&f());
+    class TPressEscape : public TProgressWindow {
+    public:
+        explicit TPressEscape(TFortschrittDlg& w, QWidget* target) : w_(w), target_(target) {}
+        void ShowProgress(const QString& top, const QString& bottom, int maximum, int position) override
+        {
+            if (!w_.isVisible())
+                QCoreApplication::postEvent(target_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            w_.ShowProgress(top, bottom, maximum, position);
+            Shown = Shown || w_.isVisible();
+            Texts = w_.Label1->text() + "|" + w_.Label2->text();
+        }
+        void HideProgress() override { w_.HideProgress(); }
+        bool EscapePressed() override
+        {
+            QTest::qWait(TFortschrittDlg::UpdateIntervalMs + 5);
+            return w_.EscapePressed();
+        }
+        bool Shown = false;
+        QString Texts;
+
+    private:
+        TFortschrittDlg& w_;
+        QWidget* target_;
+    } progress(window, &f());
+
+    TObjektList list;
+    auto track = [&list](double x0, double x1) {
+        auto t = NewObjekt();
+        InitTrack(*t, 2000, 1);
+        AddObjektPoint(*t, MakeFPoint(x0, 0));
+        AddObjektPoint(*t, MakeFPoint(x1, 0));
+        list.Add(std::move(t));
+    };
+    for (int i = 0; i < 5; ++i)
+        track(i * 10000, (i + 1) * 10000);
+    JoinImportedTracks(list, progress);
+    EXPECT_TRUE(progress.Shown);
+    EXPECT_EQ(progress.Texts, "Optimize connected tracks...|Cancel with <ESC>");
+    EXPECT_FALSE(window.isVisible());
+    // Stopped before the first comparison: every track is still there.
+    EXPECT_EQ(list.Count(), 5);
 }
