@@ -196,8 +196,8 @@ public:
             order_[o] = i;
             if (o->Kind == KindPad)
                 AddPad(o);
-            else if (o->Kind == KindTrack && IsSlotCandidate(*o))
-                slots_.push_back(o);
+            else if (o->Kind == KindTrack)
+                AddSlot(o);
         }
         next_ = target.Count();
     }
@@ -243,7 +243,12 @@ private:
     std::unordered_map<const TObjekt*, int> order_;
     std::unordered_map<int64_t, std::vector<TObjekt*>> cells_;
     std::unordered_set<const TObjekt*> removed_;
-    std::vector<TObjekt*> slots_;
+    struct TSlot {
+        TObjekt* Track;  // null once replaced
+        TFPoint Centre;
+        uint8_t Shape;
+    };
+    std::unordered_map<int64_t, std::vector<TSlot>> slotCells_;
     int next_ = 0;
 
     static int64_t Key(int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xffffffff); }
@@ -251,9 +256,24 @@ private:
 
     void AddPad(TObjekt* p) { cells_[Key(CellOf(p->Pos.x), CellOf(p->Pos.y))].push_back(p); }
 
-    static bool IsSlotCandidate(const TObjekt& t)
+    // A short two-point track, as wide as long, is a slot an oblong pad was
+    // drawn with; it is found by the centre a hole would have.
+    void AddSlot(TObjekt* t)
     {
-        return t.Points.size() == 2 && std::fabs(FPointDistance(t.Points[0], t.Points[1]) - t.Width) < SlotTolerance;
+        if (t->Points.size() != 2 || !(std::fabs(FPointDistance(t->Points[0], t->Points[1]) - t->Width) < SlotTolerance))
+            return;
+        const TFPoint a = t->Points[0], b = t->Points[1];
+        TSlot slot{t, {}, 0};
+        if (std::fabs(double(a.x) - b.x) < SlotTolerance) {
+            slot.Centre = MakeFPoint(a.x, (double(a.y) + b.y) / 2);
+            slot.Shape = PadOblongY;
+        } else if (std::fabs(double(a.y) - b.y) < SlotTolerance) {
+            slot.Centre = MakeFPoint((double(a.x) + b.x) / 2, a.y);
+            slot.Shape = PadOblongX;
+        } else {
+            return;
+        }
+        slotCells_[Key(CellOf(slot.Centre.x), CellOf(slot.Centre.y))].push_back(slot);
     }
 
     std::vector<TObjekt*> PadsNearHole(TFPoint at)
@@ -275,33 +295,30 @@ private:
 
     bool ReplaceSlotTrack(const THole& h)
     {
+        std::vector<TSlot*> hits;
+        const double reach = SlotTolerance + 1;
+        for (int64_t cx = CellOf(h.At.x - reach); cx <= CellOf(h.At.x + reach); ++cx)
+            for (int64_t cy = CellOf(h.At.y - reach); cy <= CellOf(h.At.y + reach); ++cy) {
+                const auto it = slotCells_.find(Key(cx, cy));
+                if (it == slotCells_.end())
+                    continue;
+                for (TSlot& slot : it->second)
+                    if (slot.Track && std::fabs(double(slot.Centre.x) - h.At.x) < SlotTolerance &&
+                        std::fabs(double(slot.Centre.y) - h.At.y) < SlotTolerance)
+                        hits.push_back(&slot);
+            }
+        std::sort(hits.begin(), hits.end(), [this](const TSlot* a, const TSlot* b) { return order_[a->Track] < order_[b->Track]; });
         std::vector<TObjekt*> made;
-        for (size_t k = 0; k < slots_.size();) {
-            TObjekt* t = slots_[k];
-            const TFPoint a = t->Points[0], b = t->Points[1];
-            TFPoint centre;
-            uint8_t shape = 0;
-            if (std::fabs(double(a.x) - b.x) < SlotTolerance) {
-                centre = MakeFPoint(a.x, (double(a.y) + b.y) / 2);
-                shape = PadOblongY;
-            } else if (std::fabs(double(a.y) - b.y) < SlotTolerance) {
-                centre = MakeFPoint((double(a.x) + b.x) / 2, a.y);
-                shape = PadOblongX;
-            }
-            if (shape == 0 || std::fabs(double(centre.x) - h.At.x) >= SlotTolerance ||
-                std::fabs(double(centre.y) - h.At.y) >= SlotTolerance) {
-                ++k;
-                continue;
-            }
+        for (TSlot* slot : hits) {
+            TObjekt* t = slot->Track;
             auto pad = NewObjekt();
-            InitPad(*pad, h.At, t->Layer, t->Width / 2.0, h.Radius, shape);
+            InitPad(*pad, h.At, t->Layer, t->Width / 2.0, h.Radius, slot->Shape);
             pad->Clearance = 4000;
             TObjekt* p = pad.get();
-            const int index = target_.IndexOf(t);
             order_[p] = order_[t];
             order_.erase(t);
-            target_.Replace(index, std::move(pad));
-            slots_.erase(slots_.begin() + std::ptrdiff_t(k));
+            slot->Track = nullptr;
+            target_.Replace(target_.IndexOf(t), std::move(pad));
             AddPad(p);
             made.push_back(p);
         }

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace plq {
 
@@ -233,6 +234,10 @@ void TGerberReader::ReadGerberMacros()
 void TGerberReader::ReadGerberApertures()
 {
     ImportApertures.clear();
+    // The first macro of a name counts.
+    std::unordered_map<QString, const TGerberMacro*> macros;
+    for (const TGerberMacro& m : ImportMacros)
+        macros.emplace(m.MacroName, &m);
     for (const QString& line : std::as_const(ImportLines)) {
         const qsizetype at = line.indexOf(QLatin1String("%ADD"));
         if (at < 0)
@@ -251,11 +256,8 @@ void TGerberReader::ReadGerberApertures()
             const qsizetype nameEnd = comma >= 0 ? comma : rest.indexOf(u'*');
             const QStringView name = nameEnd >= 0 ? rest.left(nameEnd) : rest;
             params = nameEnd >= 0 ? rest.mid(nameEnd + 1) : QStringView();
-            for (const TGerberMacro& m : ImportMacros)
-                if (m.MacroName == name) {
-                    ap.Primitives = m.Primitives;
-                    break;
-                }
+            if (const auto it = macros.find(name.toString()); it != macros.end())
+                ap.Primitives = it->second->Primitives;
         } else {
             ap.Letter = rest.isEmpty() ? QChar() : rest[0];
             params = rest.mid(2);
@@ -407,7 +409,12 @@ namespace {
 
 class TInterpreter {
 public:
-    TInterpreter(TGerberReader& reader, int layer, TObjektList& out) : r_(reader), layer_(uint8_t(layer)), out_(out) {}
+    TInterpreter(TGerberReader& reader, int layer, TObjektList& out) : r_(reader), layer_(uint8_t(layer)), out_(out)
+    {
+        // The first definition of a D code counts.
+        for (const TGerberAperture& a : r_.ImportApertures)
+            byCode_.emplace(a.DCode, &a);
+    }
 
     void Run();
 
@@ -423,13 +430,12 @@ private:
     bool clockwise_ = false;
     bool dark_ = true;
     int32_t aperture_ = 0;
+    std::unordered_map<int32_t, const TGerberAperture*> byCode_;
 
     const TGerberAperture* Aperture(int32_t dcode) const
     {
-        for (const TGerberAperture& a : r_.ImportApertures)
-            if (a.DCode == dcode)
-                return &a;
-        return nullptr;
+        const auto it = byCode_.find(dcode);
+        return it == byCode_.end() ? nullptr : it->second;
     }
     TFPoint Board(TFPoint p) const { return MakeFPoint(r_.ToBoard(p.x), r_.ToBoard(p.y)); }
     TFPoint Board(double x, double y) const { return MakeFPoint(r_.ToBoard(x), r_.ToBoard(y)); }

@@ -89,8 +89,8 @@ bool ImportGerberFile(const QString& path, int layer, TObjektList& target);
 
 // Files larger than this are refused with a message rather than read.
 constexpr qint64 MaxImportFileBytes = 512LL * 1024 * 1024;
-// No file may create more elements than this.
-constexpr int MaxImportElements = 5000000;
+// No file may create more elements than this (some hundred megabytes).
+constexpr int MaxImportElements = 1000000;
 
 // The lines of a text file (CR LF, LF or CR), bytes taken as Latin-1.
 QStringList SplitImportLines(QByteArrayView data);
