@@ -115,6 +115,12 @@ TEST_F(GerberImportTest, TextsInTheThreeLanguages)
         EXPECT_TRUE(dlg.RB_Inch->isChecked());
         EXPECT_TRUE(dlg.CB_CreateVias->isChecked());
         EXPECT_TRUE(dlg.CB_OptimizeTracks->isChecked());
+        if (c.language == 0) {
+            dlg.show();
+            QApplication::processEvents();
+            Shot(dlg, "gerber_import_dlg_de.png");
+            dlg.hide();
+        }
     }
     G.Language = 0;
 }
