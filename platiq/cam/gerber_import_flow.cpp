@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -78,8 +79,10 @@ bool JoinEnds(TObjekt& p, const TObjekt& q)
     return true;
 }
 
-int DeleteMarked(TObjektList& list)
+int DeleteMarked(TObjektList& list, const std::function<void()>& beforeDelete)
 {
+    if (beforeDelete && std::any_of(list.begin(), list.end(), [](const TObjekt* o) { return o->Mark != 0; }))
+        beforeDelete();
     for (TObjekt* o : list) {
         o->Selected = o->Mark;
         o->Mark = 0;
@@ -91,7 +94,7 @@ bool Within(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
 
 }  // namespace
 
-int JoinImportedTracks(TObjektList& list, TProgressWindow& progress)
+int JoinImportedTracks(TObjektList& list, TProgressWindow& progress, const std::function<void()>& beforeDelete)
 {
     const int language = G.Language;
     progress.ShowProgress(JoinProgressText(language), JoinCancelText(language), list.Count(), 0);
@@ -140,7 +143,7 @@ int JoinImportedTracks(TObjektList& list, TProgressWindow& progress)
             tracks[size_t(best)]->Mark = 1;
         }
     }
-    int joined = DeleteMarked(list);
+    int joined = DeleteMarked(list, beforeDelete);
 
     // Arcs of one circle that continue each other become one.
     std::vector<TObjekt*> rings;
@@ -165,7 +168,7 @@ int JoinImportedTracks(TObjektList& list, TProgressWindow& progress)
             }
         }
     }
-    joined += DeleteMarked(list);
+    joined += DeleteMarked(list, beforeDelete);
     progress.HideProgress();
     return joined;
 }

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <functional>
 #include <vector>
 
 namespace plq {
@@ -44,8 +46,10 @@ TImportOutcome ImportAllSlots(const TImportFiles& files, const TExcellonSettings
 // Joins tracks of the same layer and width that share an end into one, then
 // arcs of one circle that continue each other. Shows its progress in
 // `progress` and stops joining tracks when Escape is pressed there (the arcs
-// are still joined). Returns the number of tracks and arcs joined away.
-int JoinImportedTracks(TObjektList& list, TProgressWindow& progress);
+// are still joined). `beforeDelete` runs before the joined-away tracks, and
+// again before the arcs, are deleted (the window takes an undo snapshot
+// there). Returns the number of tracks and arcs joined away.
+int JoinImportedTracks(TObjektList& list, TProgressWindow& progress, const std::function<void()>& beforeDelete = {});
 
 // Moves the elements 5 mm right of the board's left edge and 5 mm below its
 // top, and sets the current board's size to the result plus 5 mm on every

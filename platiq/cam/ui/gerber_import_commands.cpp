@@ -10,6 +10,7 @@
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/platine.h"
+#include "platiq/model/undo.h"
 #include "platiq/model/view_state.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ void TGerberImportCommands::ImportChosenFiles()
         dlg.UpdateDrillFormat();
         outcome = ImportAllSlots(dlg.Files(), dlg.Drill, G.Objekte);
         if (dlg.CB_OptimizeTracks->isChecked())
-            JoinImportedTracks(G.Objekte, Panels().Progress);
+            JoinImportedTracks(G.Objekte, Panels().Progress, [] { PushUndo(); });
         FitImportedBoard(G.Objekte);
         form_.ResizeBoardView();
         form_.ZoomToBoard();

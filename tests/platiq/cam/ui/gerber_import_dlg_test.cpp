@@ -10,6 +10,7 @@
 #include "platiq/model/panel_services.h"
 #include "platiq/panels/fortschritt_dlg.h"
 #include "platiq/model/geometry.h"
+#include "platiq/model/undo.h"
 #include "platiq/model/view_state.h"
 
 #include <QAction>
@@ -319,6 +320,11 @@ TEST_F(GerberImportTest, NewBoardFitsAroundTheResult)
     }
     EXPECT_EQ(vias, 2);
     EXPECT_EQ(tracks, 1);
+    // The joining can be undone, as a delete can.
+    // Before the joining: two vias, the top track's two pieces, the outline's four.
+    ASSERT_EQ(UndoList().size(), 1u);
+    EXPECT_EQ(UndoList().back()->Elements.Count(), 2 + 2 + 4);
+    EXPECT_EQ(G.Objekte.Count(), 2 + 1 + 1);
     Shot(f(), "gerber_import_board.png");
 }
 
