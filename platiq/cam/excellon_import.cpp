@@ -22,6 +22,8 @@ constexpr int32_t DefaultToolDiameter = 8000;
 constexpr double PadHoleTolerance = 300;
 constexpr double SlotTolerance = 100;
 constexpr double BareHoleLimit = 5000000;
+// Drills beyond this are no drills; their outlines would take long to compute.
+constexpr double MaxToolDiameter = 1e6;
 
 using import::IsDigit;
 using import::MaxBoardCoordinate;
@@ -136,7 +138,9 @@ int ReadExcellonTools(const QStringList& lines, bool inch, TToolTable& tools)
             continue;
         const int32_t tool = ToolNumber(NumberFrom(line, 1), int(n + 1));
         const double value = ToDecimal(NumberFrom(line, c + 1, u"."));
-        const double diameter = Checked(std::max(num::rndf(value * (inch ? 254000.0 : 10000.0)), 5.0), int(n + 1));
+        const double diameter = std::max(num::rndf(value * (inch ? 254000.0 : 10000.0)), 5.0);
+        if (!(diameter <= MaxToolDiameter))
+            Fail(QStringLiteral("a tool of more than 100 mm"), int(n + 1));
         if (tool >= 1 && tool <= ToolCount)
             tools[size_t(tool)] = int32_t(diameter);
         ++count;

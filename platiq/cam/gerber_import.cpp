@@ -23,6 +23,7 @@ using import::MaxBoardCoordinate;
 using import::ToDecimal;
 
 constexpr int32_t ImportClearance = 4000;
+constexpr double MaxImportSize = 1e7;
 constexpr int MaxPolygonCorners = 1000;
 constexpr int MaxMoireRings = 1000;
 
@@ -439,7 +440,16 @@ private:
     }
     TFPoint Board(TFPoint p) const { return MakeFPoint(r_.ToBoard(p.x), r_.ToBoard(p.y)); }
     TFPoint Board(double x, double y) const { return MakeFPoint(r_.ToBoard(x), r_.ToBoard(y)); }
-    int32_t BoardLength(double fileUnits) const { return num::rnd(r_.ToBoard(fileUnits)); }
+    // Sizes of apertures and arcs: beyond a metre they are no board's, and
+    // outlines of such sizes would take long to compute.
+    double Size(double fileUnits) const
+    {
+        const double v = r_.ToBoard(fileUnits);
+        if (!(std::fabs(v) <= MaxImportSize))
+            Fail(QStringLiteral("a size lies beyond 1 m"));
+        return v;
+    }
+    int32_t BoardLength(double fileUnits) const { return num::rnd(Size(fileUnits)); }
 
     TObjekt* New()
     {
@@ -602,11 +612,11 @@ void TInterpreter::Flash(TFPoint p, int32_t dcode)
         for (const TGerberPrimitive& prim : a->Primitives)
             Primitive(p, prim);
     } else if (a->Letter == u'C') {
-        Pad(c, r_.ToBoard(v[1]) / 2, r_.ToBoard(v[2]) / 2, PadRound);
+        Pad(c, Size(v[1]) / 2, Size(v[2]) / 2, PadRound);
     } else if (a->Letter == u'R') {
         const int32_t sx = BoardLength(v[1]), sy = BoardLength(v[2]);
-        if (num::rnd(r_.ToBoard(v[1]) / 2) == num::rnd(r_.ToBoard(v[2]) / 2)) {
-            Pad(c, r_.ToBoard(v[1]) / 2, r_.ToBoard(v[3]) / 2, PadSquare);
+        if (num::rnd(Size(v[1]) / 2) == num::rnd(Size(v[2]) / 2)) {
+            Pad(c, Size(v[1]) / 2, Size(v[3]) / 2, PadSquare);
         } else {
             TObjekt* o = New();
             InitSmdPad(*o, c, sx, sy, layer_);
@@ -616,7 +626,7 @@ void TInterpreter::Flash(TFPoint p, int32_t dcode)
         const int32_t sx = BoardLength(v[1]), sy = BoardLength(v[2]);
         const int32_t small = std::min(sx, sy), large = std::max(sx, sy);
         if (int64_t(large) == 2 * int64_t(small)) {
-            Pad(c, small / 2.0, r_.ToBoard(v[3]) / 2, sx > sy ? PadOblongX : PadOblongY);
+            Pad(c, small / 2.0, Size(v[3]) / 2, sx > sy ? PadOblongX : PadOblongY);
         } else {
             const double d = large / 2.0 - small / 2.0;
             if (sx > sy)
@@ -628,7 +638,7 @@ void TInterpreter::Flash(TFPoint p, int32_t dcode)
         if (v[2] > 0 && v[2] < 200) {
             const int n = num::rnd(v[2]);
             if (n >= 3)
-                Zone(RegularPolygon(c, r_.ToBoard(v[1]) / 2, n, v[3]));
+                Zone(RegularPolygon(c, Size(v[1]) / 2, n, v[3]));
         }
     }
 }
@@ -639,7 +649,7 @@ void TInterpreter::Primitive(TFPoint p, const TGerberPrimitive& prim)
     auto at = [&](double dx, double dy) { return Board(p.x + dx, p.y + dy); };
     switch (prim.PrimCode) {
     case 1: {
-        const int32_t radius = num::rnd(r_.ToBoard(v(1) / 2));
+        const int32_t radius = num::rnd(Size(v(1) / 2));
         if (radius >= 101)
             Ring(at(v(2), v(3)), radius, radius, true);
         break;
@@ -660,22 +670,22 @@ void TInterpreter::Primitive(TFPoint p, const TGerberPrimitive& prim)
     case 5: {
         const double n = v(1);
         if (n >= 2.5 && n < MaxPolygonCorners + 0.5)
-            Zone(RegularPolygon(at(v(2), v(3)), r_.ToBoard(v(4)) / 2, num::rnd(n), v(5)));
+            Zone(RegularPolygon(at(v(2), v(3)), Size(v(4)) / 2, num::rnd(n), v(5)));
         break;
     }
     case 6: {
         const TFPoint c = at(v(0), v(1));
         const double rings = std::min<double>(v(5), MaxMoireRings);
         for (int k = 0; k < num::rnd(std::max(rings, 0.0)); ++k) {
-            const int32_t outer = num::rnd(r_.ToBoard(v(2) / 2 - k * v(3) - k * v(4)));
+            const int32_t outer = num::rnd(Size(v(2) / 2 - k * v(3) - k * v(4)));
             if (outer < 0)
                 break;
-            const int32_t inner = num::rnd(outer - r_.ToBoard(v(3)));
+            const int32_t inner = num::rnd(outer - Size(v(3)));
             if (inner >= 0)
                 Ring(c, outer, inner, false);
         }
         const int32_t w = BoardLength(v(6));
-        const double half = r_.ToBoard(v(7)) / 2;
+        const double half = Size(v(7)) / 2;
         Track(w, {MakeFPoint(c.x - half, c.y), MakeFPoint(c.x + half, c.y)});
         Track(w, {MakeFPoint(c.x, c.y - half), MakeFPoint(c.x, c.y + half)});
         break;
@@ -710,7 +720,7 @@ void TInterpreter::Segment(TFPoint from, TFPoint to, int32_t dcode)
         Track(BoardLength(a->Params[1]), {s, e});
         return;
     }
-    const double hx = r_.ToBoard(a->Params[1]) / 2, hy = r_.ToBoard(a->Params[2]) / 2;
+    const double hx = Size(a->Params[1]) / 2, hy = Size(a->Params[2]) / 2;
     const double dx = double(s.x) - e.x, dy = double(s.y) - e.y;
     if (num::rnd(dx) == 0 || num::rnd(dy) == 0) {
         TObjekt* o = New();
@@ -760,8 +770,8 @@ void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t d
         cy = (q == 1 || q == 2) ? start.y - j : start.y + j;
     }
     const double r = std::hypot(start.x - cx, start.y - cy);
-    const int32_t outer = num::rnd(r_.ToBoard(r + d / 2));
-    const int32_t inner = num::rnd(r_.ToBoard(r - d / 2));
+    const int32_t outer = num::rnd(Size(r + d / 2));
+    const int32_t inner = num::rnd(Size(r - d / 2));
     TObjekt* o = New();
     InitRing(*o, Board(cx, cy), outer, std::max(inner, 0), layer_);
     const int as = CircleAngleOfPoint(*o, Board(start)), ae = CircleAngleOfPoint(*o, Board(end));

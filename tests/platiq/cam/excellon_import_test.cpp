@@ -180,7 +180,7 @@ TEST(ExcellonImport, BadFilesChangeNothing)
     EXPECT_EQ(ImportExcellonData("X0Y0\nT1\nX1.0Y1.0\n", Metric(), list), 0);
     EXPECT_EQ(list[0]->Size2, 0);
     for (const QByteArray& bad : {QByteArray("T1C0.6\nT1\nX0Y0\nTX\nX1.0Y0\n"), QByteArray("TAC0.6\n"),
-                                  QByteArray("T1C0.6\nT1\nX0Y0\nX99999999999.0Y0\n")}) {
+                                  QByteArray("T1C0.6\nT1\nX0Y0\nX99999999999.0Y0\n"), QByteArray("T1C100.1\n")}) {
         EXPECT_THROW(ImportExcellonData(bad, Metric(), list, "bad.drl"), pf::FormatError) << bad.toStdString();
         EXPECT_EQ(list.Count(), 1);
         EXPECT_EQ(list[0]->Size2, 0);

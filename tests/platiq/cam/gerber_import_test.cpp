@@ -353,7 +353,9 @@ TEST(GerberImport, BadFilesAddNothing)
     ASSERT_EQ(list.Count(), 1);
     for (const QByteArray& bad : {Metric("%ADD10C,1*%\nD10*\nX0Y0D03*\nDX*\n"),
                                   Metric("%ADD10C,1*%\nD10*\nX0Y0D03*\nX99999999999999Y0D03*\n"),
-                                  QByteArray("%FSLAXY*%\n"), Metric("%ADDxxC,1*%\n")}) {
+                                  QByteArray("%FSLAXY*%\n"), Metric("%ADDxxC,1*%\n"),
+                                  Metric("%ADD10C,1001*%\nD10*\nX0Y0D03*\n"),
+                                  Metric("%ADD10C,1*%\nD10*\nX0Y0D02*\nG75*\nG03X0Y0I99999999J0D01*\n")}) {
         EXPECT_THROW(ImportGerberData(bad, 1, list, "bad.gbr"), pf::FormatError) << bad.toStdString();
         EXPECT_EQ(list.Count(), 1);
     }
