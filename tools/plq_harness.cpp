@@ -23,6 +23,16 @@
 //   plq-harness print IN.plq6 OUT.pdf [--board N]
 //                                            the board printed with the default print options (every
 //                                            layer it has, 1:1, info line) on an A4 page of a PDF file
+//   plq-harness import-gerber OUT.plq6 [--no-vias] [--no-join] [--inch|--mm] [--zeros MODE]
+//                                        [--digits I.D] FILE...
+//                                            a project of one board "XGerber" from Gerber and Excellon
+//                                            files; FILE is [SLOT:]PATH with SLOT one of K1 B1 K2 B2 I1
+//                                            I2 U DRILL (or 1..8); without it a drill file goes to
+//                                            DRILL, a Gerber file to the layer its name ends with
+//                                            (our export's suffixes), else to the next free layer.
+//                                            The drill file's unit and zero handling (none, leading,
+//                                            trailing, decimal) are detected unless given; digits
+//                                            default to 2.4
 //
 // IN may be a project of any version from 0 on: older versions are converted
 // on reading (dump lists their TrueType texts as TTTEXT; the other commands
@@ -40,6 +50,9 @@
 #include "platiq/cam/excellon.h"
 #include "platiq/cam/gerber_export.h"
 #include "platiq/cam/hpgl_program.h"
+#include "platiq/cam/gerber_import.h"
+#include "platiq/cam/gerber_import_flow.h"
+#include "platiq/model/panel_services.h"
 #include "platiq/cam/print_painter.h"
 #include "platiq/editor/post_load.h"
 #include "platiq/model/board_paint.h"
@@ -55,6 +68,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
@@ -489,6 +503,119 @@ int PrintCommand(const QStringList& args)
     return ExitOk;
 }
 
+// --- import-gerber ---
+
+// The slot a file goes to: named, recognised by content and name, or the
+// next free Gerber slot; 0 when none is left.
+int ImportSlotFor(QString& file, const TImportFiles& taken)
+{
+    static const char* const names[] = {"K1", "B1", "K2", "B2", "I1", "I2", "U", "DRILL"};
+    if (const qsizetype colon = file.indexOf(u':'); colon > 0) {
+        const QString prefix = file.left(colon).toUpper();
+        for (int slot = 1; slot <= ImportSlotCount; ++slot)
+            if (prefix == QLatin1String(names[slot - 1]) || prefix == QString::number(slot)) {
+                file = file.mid(colon + 1);
+                return slot;
+            }
+    }
+    if (!ProbeGerberFile(file) && ProbeExcellonFile(file))
+        return DrillSlot;
+    const TGerberSettings defaults;
+    for (const TGerberOutput& o : GerberOutputs)
+        if (o.Kind <= 7 && file.endsWith(defaults.Suffixes[size_t(o.Kind - 1)], Qt::CaseInsensitive) &&
+            taken[size_t(o.Layer - 1)].isEmpty())
+            return o.Layer;
+    for (int slot = 1; slot < DrillSlot; ++slot)
+        if (taken[size_t(slot - 1)].isEmpty())
+            return slot;
+    return 0;
+}
+
+int ImportGerberCommand(const QStringList& args)
+{
+    TImportFiles files;
+    TExcellonSettings drill;
+    bool join = true;
+    // Drill settings given on the command line win over the detection.
+    int unit = -1, zeros = -1, whole = -1, decimals = -1;
+    static const QStringList zeroNames = {"none", "leading", "trailing", "decimal"};
+    for (int i = 1; i < args.size(); ++i) {
+        QString file = args[i];
+        if (file == QLatin1String("--no-vias")) {
+            drill.CreateVias = false;
+            continue;
+        }
+        if (file == QLatin1String("--no-join")) {
+            join = false;
+            continue;
+        }
+        if (file == QLatin1String("--inch") || file == QLatin1String("--mm")) {
+            unit = file == QLatin1String("--inch") ? 1 : 0;
+            continue;
+        }
+        if (file == QLatin1String("--zeros") || file == QLatin1String("--digits")) {
+            if (i + 1 >= args.size())
+                return ExitUsage;
+            const QString value = args[++i];
+            if (file == QLatin1String("--zeros")) {
+                zeros = int(zeroNames.indexOf(value));
+                if (zeros < 0)
+                    return ExitUsage;
+            } else {
+                static const QRegularExpression format(QStringLiteral("^([0-9])\\.([0-9])$"));
+                const QRegularExpressionMatch m = format.match(value);
+                if (!m.hasMatch())
+                    return ExitUsage;
+                whole = m.captured(1).toInt();
+                decimals = m.captured(2).toInt();
+            }
+            continue;
+        }
+        const int slot = ImportSlotFor(file, files);
+        if (slot == 0 || !files[size_t(slot - 1)].isEmpty()) {
+            err() << "plq-harness: no free layer for " << args[i] << '\n';
+            err().flush();
+            return ExitUsage;
+        }
+        if (!QFileInfo(file).isFile()) {
+            err() << "plq-harness: cannot read " << file << '\n';
+            err().flush();
+            return ExitBadInput;
+        }
+        files[size_t(slot - 1)] = file;
+    }
+    // The drill file's unit and zero handling as the dialog detects them.
+    if (const QString& d = files[DrillSlot - 1]; !d.isEmpty()) {
+        try {
+            const QStringList lines = CleanExcellonLines(ReadImportFile(d));
+            drill.Inch = unit >= 0 ? unit == 1 : DetectExcellonInch(lines);
+            drill.ZeroMode = zeros >= 0 ? zeros : std::max(DetectExcellonZeros(lines), 0);
+            if (whole >= 0) {
+                drill.IntDigits = whole;
+                drill.DecDigits = decimals;
+            }
+        } catch (const pf::Error& e) {
+            err() << e.message() << '\n';
+            err().flush();
+            return ExitBadInput;
+        }
+    }
+    ResetProject();
+    AddPlatine(QStringLiteral("XGerber"), 1600000, 1000000);
+    const TImportOutcome outcome = ImportAllSlots(files, drill, G.Objekte);
+    if (!outcome.Failures.empty()) {
+        err() << ImportFailureText(G.Language, outcome.Failures).replace(u'\r', u'\n') << '\n';
+        err().flush();
+        return ExitBadInput;
+    }
+    if (join) {
+        TProgressWindow silent;
+        JoinImportedTracks(G.Objekte, silent);
+    }
+    FitImportedBoard(G.Objekte);
+    return SaveTo(args[0]);
+}
+
 struct Command {
     const char* name;
     int minArguments;
@@ -508,6 +635,7 @@ const std::vector<Command>& Commands()
         {"milling", 2, 4, "milling IN.plq6 OUTDIR [--board N]", MillingCommand},
         {"render", 2, 6, "render IN.plq6 OUT.png [--board N] [--ppmm P]", RenderCommand},
         {"print", 2, 4, "print IN.plq6 OUT.pdf [--board N]", PrintCommand},
+        {"import-gerber", 1, 1000, "import-gerber OUT.plq6 [--no-vias] [--no-join] [--inch|--mm] [--zeros MODE] [--digits I.D] FILE...", ImportGerberCommand},
     };
     return commands;
 }

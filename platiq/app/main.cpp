@@ -1,5 +1,6 @@
 // Platiq: the board layout editor.
 #include "platiq/cam/ui/cam_commands.h"
+#include "platiq/cam/ui/gerber_import_commands.h"
 #include "platiq/cam/ui/print_commands.h"
 #include "platiq/editor/form1.h"
 #include "platiq/panels/component_panels.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     plq::TForm1 form;
     plq::AttachPrintCommands(form);
     plq::AttachCamCommands(form);
+    plq::AttachGerberImport(form);
     const auto dialogs = plq::AttachDialogs(form);
     const auto generators = plq::AttachGenerators(form);
     // The side-panel layout takes the panel toggles over from the panels.

@@ -146,6 +146,9 @@ public:
     virtual ~TProgressWindow() = default;
     virtual void ShowProgress(const QString& /*top*/, const QString& /*bottom*/, int /*maximum*/, int /*position*/) {}
     virtual void HideProgress() {}
+    // Escape was pressed since the window was shown (a long operation polls
+    // this between steps and stops).
+    virtual bool EscapePressed() { return false; }
 };
 
 // The value-entry dialog.

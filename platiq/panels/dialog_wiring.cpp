@@ -13,6 +13,7 @@
 #include "platform/ui/message_box.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/view_state.h"
+#include "platiq/panels/fortschritt_dlg.h"
 #include "platiq/panels/layer_info2.h"
 #include "platiq/panels/neu_dlg.h"
 #include "platiq/panels/options_dlg.h"
@@ -71,6 +72,8 @@ public:
                 OpenOptionsDialog(*form_, *options_, page);
         };
         optionsOwner_ = this;
+        progress_ = new TFortschrittDlg(&form);
+        services.Progress = progress_;
         services.ValueEntry = &valueEntry_;
         SetPanelServices(services);
 
@@ -120,11 +123,14 @@ public:
             services.OpenOptions = nullptr;
             optionsOwner_ = nullptr;
         }
+        if (services.Progress == progress_.data())
+            services.Progress = nullptr;
         SetPanelServices(services);
         if (form_)
             form_->StartupUpdateCheck = nullptr;
         delete newBoard_.data();
         delete options_.data();
+        delete progress_.data();
     }
 
 private:
@@ -133,6 +139,7 @@ private:
     QPointer<TOptionsDlg> options_;
     // The service is this object's while it registered it last.
     static inline TWiring* optionsOwner_ = nullptr;
+    QPointer<TFortschrittDlg> progress_;
     TValueEntryService valueEntry_;
 };
 

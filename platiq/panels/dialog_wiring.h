@@ -6,9 +6,9 @@
 // reachable as the OpenOptions service), "SB_LayerInfo" (layer
 // legend), "R_Hinzufuegen" (a user grid), "N1", "GIFExport1" and "JPGjpg1"
 // (the board as a picture), the start-up update check, and
-// the new-board and value-entry dialogs in the panel services. The program
-// keeps the returned object as long as the window; destroying it takes the
-// registrations back.
+// the new-board and value-entry dialogs and the progress window in the panel
+// services. The program keeps the returned object as long as the window;
+// destroying it takes the registrations back.
 #include <memory>
 
 namespace plq {

@@ -9,6 +9,7 @@
 #include "on_dialog.h"
 #include "platiq/panels/exp_dlg.h"
 #include "support/test_support.h"
+#include "platiq/panels/fortschritt_dlg.h"
 #include "platiq/panels/layer_info2.h"
 #include "platiq/panels/neu_dlg.h"
 #include "platiq/panels/raster_dlg.h"
@@ -65,10 +66,12 @@ TEST_F(WiringTest, TheCommandsAndServicesAreAttachedAndTakenBack)
         EXPECT_TRUE(form.Action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_NE(GetPanelServices().NewBoard, nullptr);
     EXPECT_NE(GetPanelServices().ValueEntry, nullptr);
+    EXPECT_NE(dynamic_cast<TFortschrittDlg*>(GetPanelServices().Progress), nullptr);
     EXPECT_TRUE(bool(form.StartupUpdateCheck));
     wiring_.reset();
     EXPECT_EQ(GetPanelServices().NewBoard, nullptr);
     EXPECT_EQ(GetPanelServices().ValueEntry, nullptr);
+    EXPECT_EQ(GetPanelServices().Progress, nullptr);
     EXPECT_FALSE(bool(form.StartupUpdateCheck));
 }
 
