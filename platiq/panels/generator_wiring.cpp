@@ -7,6 +7,7 @@
 #include "platform/ui/message_box.h"
 #include "platiq/editor/element_commands.h"
 #include "platiq/editor/form1.h"
+#include "shared/scroll_box_ex.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/groups.h"
 #include "platiq/model/panel_services.h"
@@ -108,6 +109,17 @@ public:
             QObject::connect(form.PopupMenu, &QMenu::aboutToShow, templates_, [this] { PopupMenuPopup(); });
         BuildWinkelPopup();
         form.UpdateTemplateButtons();
+        // The special-shape tool: the shape generated into the clipboard on
+        // OK, which the tool then places like a paste.
+        form.SetSpecialShapeDialog([this](double& fitZoom) {
+            if (!form_ || !ShowSpecialShapes(QSize(form_->ScrollBoxEx1->ClientWidth(), form_->ScrollBoxEx1->ClientHeight())))
+                return false;
+            ClearObjektList(G.ClipboardObjekte);
+            BuildShape(G.ClipboardObjekte);
+            if (const double fit = SpecialShapeFitZoom(); fit > 0)
+                fitZoom = fit;
+            return true;
+        });
     }
 
     ~TWiring() override

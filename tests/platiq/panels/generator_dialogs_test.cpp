@@ -11,6 +11,8 @@
 #include "platiq/model/panel_services.h"
 #include "platiq/model/undo.h"
 #include "platiq/panels/bt_wizard_dlg.h"
+#include "on_dialog.h"
+#include "platiq/editor/board_tools.h"
 #include "platiq/panels/generator_wiring.h"
 #include "platiq/panels/kachel2_dlg.h"
 #include "platiq/editor/preview_paint.h"
@@ -30,6 +32,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTest>
+#include <QElapsedTimer>
 #include <QToolButton>
 
 using namespace plq;
@@ -38,27 +42,6 @@ namespace {
 
 const QString Fixtures = QStringLiteral(BT_SOURCE_DIR "/tests/fixtures/templates/");
 
-// Acts once on the first modal dialog of type T that shows.
-template <typename T>
-class OnDialog {
-public:
-    explicit OnDialog(std::function<void(T&)> act) : act_(std::move(act))
-    {
-        timer_.callOnTimeout([this] {
-            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer_.stop();
-                ++seen;
-                act_(*d);
-            }
-        });
-        timer_.start(10);
-    }
-    int seen = 0;
-
-private:
-    QTimer timer_;
-    std::function<void(T&)> act_;
-};
 
 class GeneratorTest : public FormTest {
 protected:
@@ -709,3 +692,30 @@ TEST_F(GeneratorTest, TilingDialogResetsWhatNoLongerFits)
 }
 
 }  // namespace
+
+// Lets the window run until `done` holds, five seconds at most.
+bool RunUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000)
+        QTest::qWait(10);
+    return done();
+}
+
+TEST_F(GeneratorTest, TheSpecialShapeToolPlacesTheShapeOfTheDialog)
+{
+    StartWithoutMacroPanel();
+    TForm1& form = OpenWired(1);
+    ASSERT_TRUE(form.Action("SB_Vieleck")->isEnabled());
+    {
+        OnDialog<TVielEckDlg> act([](TVielEckDlg& dlg) { dlg.CancelBtn->click(); });
+        Trigger("SB_Vieleck");
+        ASSERT_TRUE(RunUntil([&] { return act.seen == 1 && G.ToolMode == ModeStandard; }));
+        EXPECT_TRUE(form.Action("SB_Standard")->isChecked()) << "Cancel returns to the standard tool";
+    }
+    OnDialog<TVielEckDlg> act([](TVielEckDlg& dlg) { dlg.OKBtn->click(); });
+    Trigger("SB_Vieleck");
+    ASSERT_TRUE(RunUntil([&] { return act.seen == 1 && G.ToolMode == ModePlaceGroup; }));
+    EXPECT_FALSE(G.ClipboardObjekte.Empty()) << "the shape waits in the clipboard to be placed";
+}
