@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/image_file.h"
+
 #include <cstdint>
 
 namespace plq {
@@ -22,8 +24,7 @@ int32_t JpegResolution(const QByteArray& head);
 // without a usable one, else the value held to 20..2400.
 int32_t TemplateDpiFor(int32_t fileDpi);
 
-// Decodes a JPEG with libjpeg; a null image for anything it cannot read.
-QImage DecodeJpeg(const QByteArray& data);
+using pf::DecodeJpeg;
 
 struct TTemplatePicture {
     QImage Image;       // null on failure
