@@ -7,6 +7,7 @@
 #include "wirla/elements/svg_export.h"
 
 #include <QFont>
+#include <QLocale>
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -267,7 +268,9 @@ QString TBemassung::ValueString()
             const double scale = OnGetScale ? OnGetScale() : 1.0;
             v = std::nearbyint(decimals / 10 * PointDistance(P1, P2) * scale);
         }
-        s = pf::FloatToStr(v / decimals);
+        // As the system writes numbers: its decimal separator.
+        const QLocale system;
+        s = pf::FloatToStr(v / decimals, &system);
         if (DimStyle.DecimalPoint) {
             const qsizetype comma = s.indexOf(u',');
             if (comma >= 0)
