@@ -336,6 +336,11 @@ TEST_F(Dimension, FourKindsDrawn)
     list.push_back(angle({200, 850}, 300, 0, 60));
     list.push_back(angle({700, 800}, 180, 20, 220));
     list.push_back(angle({1100, 850}, 60, 0, 40));                  // small angle: arrows outside
+    for (auto& e : list) {
+        // Black, so that thin lines survive the comparison below.
+        auto& d = static_cast<TBemassung&>(*e);
+        d.DimStyle.HelperLineColor = d.DimStyle.DimLineColor = d.ValueText.FontColor = pf::clBlack;
+    }
     const QImage image = fixtures::Render(list, QSize(1400, 1000), 1);
     const QString dir = QStringLiteral(BT_BIN_DIR "/../test-output");
     QDir().mkpath(dir);
@@ -358,6 +363,26 @@ TEST_F(Dimension, FourKindsDrawn)
     bt_test::writeAll(svgFile, svg.ToUtf8());
     const bt_test::ProcessRun lint = bt_test::runProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svgFile});
     EXPECT_EQ(lint.exitCode, 0) << lint.err.toStdString();
+
+    // rsvg-convert draws the SVG as we draw the page: compared at a quarter
+    // of the size, so that smoothed and hard edges agree.
+    const QString png = dir + QStringLiteral("/wirla_dimensions_rsvg.png");
+    const bt_test::ProcessRun rsvg = bt_test::runProgram(
+        QStringLiteral("rsvg-convert"), {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-w"),
+                                         QStringLiteral("1400"), QStringLiteral("-h"), QStringLiteral("1000"),
+                                         QStringLiteral("-o"), png, svgFile});
+    ASSERT_EQ(rsvg.exitCode, 0) << rsvg.err.toStdString();
+    auto quarter = [](const QImage& i) {
+        return i.convertToFormat(QImage::Format_RGB32).scaled(350, 250, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const int diff = bt_test::differingPixels(quarter(image), quarter(QImage(png)), 32);
+    // About 440 pixels differ (text placed a pixel apart, lines on a pixel
+    // edge in the SVG); two missing dimensions add about 340.
+    EXPECT_LT(diff, 520) << diff;
+    list.erase(list.begin() + 6);
+    list.erase(list.begin());
+    const int without = bt_test::differingPixels(quarter(fixtures::Render(list, image.size(), 1)), quarter(QImage(png)), 32);
+    EXPECT_GT(without, 700) << without;
 }
 
 }  // namespace
