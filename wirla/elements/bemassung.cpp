@@ -723,8 +723,9 @@ void TBemassung::SaveToStream(pf::BinaryWriter& w)
 void TBemassung::LoadFromStream(pf::BinaryReader& r)
 {
     ReadBase(r);
+    // The page's text handler expects the outline text element: these texts
+    // show what they hold.
     for (TDimensionText* t : {&ValueText, &UpperTolerance, &LowerTolerance}) {
-        t->OnTextChanged = OnTextChanged;
         t->OnRestoreMapping = OnRestoreMapping;
         t->LoadFromStream(r);
     }

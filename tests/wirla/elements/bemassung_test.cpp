@@ -269,27 +269,43 @@ TEST_F(Dimension, RecordRoundTripsAndDamageIsRefused)
     EXPECT_THROW(fixtures::ReadStream(bytes.left(bytes.size() - 3)), pf::FormatError);
 }
 
-// A version-55 dimension record: its value text has an anchor, the text,
-// quarter turns, a 21-byte font name, style, colour, height and the
-// right-aligned byte.
-QByteArray oldRecord()
+// A dimension record as versions before 70 wrote it. Version 55: each text
+// has an anchor, the text, quarter turns, a 21-byte font name, style,
+// colour, height and the right-aligned byte. Version 63: corners, the text,
+// font name, style, colour, height, a right-aligned byte, the link fields
+// without the external link, and the shown text of a placeholder text.
+QByteArray oldRecord(int version)
 {
     pf::BinaryWriter w;
     TBemassung proto;
     proto.WriteBase(w);
     for (int i = 0; i < 3; ++i) {
+        const QString text = i == 0 ? QStringLiteral("x") : i == 1 ? QStringLiteral("<P>") : QString();
         proto.WriteBase(w);
-        w.f32(10.4f);
-        w.f32(20.6f);
-        WriteCountedString(w, i == 0 ? QStringLiteral("x") : QString(), 255);
-        w.i32(1);
-        w.u8(5);
-        w.bytes(QByteArray("Arial", 5));
-        w.zeros(15);
+        if (version < 60) {
+            w.f32(10.4f);
+            w.f32(20.6f);
+            WriteCountedString(w, text, 255);
+            w.i32(1);
+            w.u8(5);
+            w.bytes(QByteArray("Arial", 5));
+            w.zeros(15);
+        } else {
+            for (float v : {10.f, 20.f, 30.f, 20.f, 30.f, 50.f, 10.f, 50.f})
+                w.f32(v);
+            WriteCountedString(w, text, 255);
+            WriteCountedString(w, QStringLiteral("Arial"), 255);
+        }
         w.u8(1);
         w.i32(0x808080);
         w.i32(32);
         w.u8(0);
+        if (version >= 60) {
+            w.u8(0);
+            WriteCountedString(w, QString(), 255);
+            if (version >= 62 && i == 1)
+                WriteCountedString(w, QStringLiteral("7"), 255);
+        }
     }
     w.u8(kDimLinear);
     for (float v : {0.f, 0.f, 250.f, 0.f, 0.f, 0.f, 0.f, 0.f})
@@ -308,16 +324,20 @@ QByteArray oldRecord()
 
 TEST_F(Dimension, OldTextRecordsAreRead)
 {
-    const QByteArray record = oldRecord();
-    const pf::ScopedValue version(G.FileVersion, 55);
-    pf::BinaryReader r(record);
-    TBemassung d;
-    d.LoadFromStream(r);
-    EXPECT_TRUE(r.atEnd());
-    EXPECT_EQ(d.ValueText.Text, QStringLiteral("x"));
-    EXPECT_EQ(d.ValueText.Corners[0], (TFloatPoint{10, 21}));
-    EXPECT_EQ(d.ValueText.FontStyle, 1);
-    EXPECT_EQ(d.ValueString(), QStringLiteral("25"));
+    for (int version : {55, 63}) {
+        SCOPED_TRACE(version);
+        const QByteArray record = oldRecord(version);
+        const pf::ScopedValue v(G.FileVersion, version);
+        pf::BinaryReader r(record);
+        TBemassung d;
+        d.LoadFromStream(r);
+        EXPECT_TRUE(r.atEnd());
+        EXPECT_EQ(d.ValueText.Text, QStringLiteral("x"));
+        EXPECT_EQ(d.ValueText.Corners[0], version < 60 ? (TFloatPoint{10, 21}) : (TFloatPoint{10, 20}));
+        EXPECT_EQ(d.ValueText.FontStyle, 1);
+        EXPECT_EQ(d.UpperTolerance.DisplayText, version < 60 ? QStringLiteral("<P>") : QStringLiteral("7"));
+        EXPECT_EQ(d.ValueString(), QStringLiteral("25"));
+    }
 }
 
 TEST_F(Dimension, FourKindsDrawn)
@@ -408,7 +428,10 @@ TEST(DimensionSeeds, Write)
     bt_test::writeAll(folder + QStringLiteral("/dimension_v70.bin"), QByteArray(1, '\0') + fixtures::WriteStream(list));
     // Selector 4 reads as version 55.
     bt_test::writeAll(folder + QStringLiteral("/dimension_v55.bin"),
-                      QByteArray(1, '\4') + QByteArray("\0\0\0\0", 4) + char(kBemassung) + oldRecord());
+                      QByteArray(1, '\4') + QByteArray("\0\0\0\0", 4) + char(kBemassung) + oldRecord(55));
+    // Selector 1 reads as version 63.
+    bt_test::writeAll(folder + QStringLiteral("/dimension_v63.bin"),
+                      QByteArray(1, '\1') + QByteArray("\0\0\0\0", 4) + char(kBemassung) + oldRecord(63));
 }
 
 }  // namespace

@@ -368,6 +368,15 @@ TEST(PictureSeeds, Write)
     v63.i32(int32_t(jpeg.size()));
     v63.bytes(jpeg);
     save("bitmap_jpeg_v63.bin", 1, v63.data());
+
+    pf::BinaryWriter bmp63;
+    bmp63.i32(0);
+    bmp63.u8(kPixelBitmap);
+    TPixelBitmap().WriteBase(bmp63);
+    bmp63.zeros(32);
+    bmp63.u8(0);
+    bmp63.bytes(pf::EncodeBmp(twoColours(5, 3)));
+    save("bitmap_bmp_v63.bin", 1, bmp63.data());
 }
 
 }  // namespace
