@@ -2,11 +2,11 @@
 // The scanned pictures traced in the background of the board view: reading
 // a BMP or JPEG file with the resolution its header states, and finding a
 // picture that moved along with its project.
+#include "platform/image_file.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-
-#include "platform/image_file.h"
 
 #include <cstdint>
 
@@ -24,6 +24,7 @@ int32_t JpegResolution(const QByteArray& head);
 // without a usable one, else the value held to 20..2400.
 int32_t TemplateDpiFor(int32_t fileDpi);
 
+// The JPEG decoder both editors share.
 using pf::DecodeJpeg;
 
 struct TTemplatePicture {
