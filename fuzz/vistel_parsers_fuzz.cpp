@@ -1,27 +1,13 @@
 // Received bytes through the terminal's escape parser, graphics command
 // parser, character stage, screen and graphics layer.
+#include "fuzz/fuzz_app.h"
 #include "tests/vistel/fakes.h"
 #include "vistel/terminal.h"
 
-#include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void ensureApp()
-{
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz";
-        static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-}  // namespace
+using fuzz::ensureApp;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

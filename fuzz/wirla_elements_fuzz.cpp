@@ -2,6 +2,7 @@
 // and nothing worse, for every document version it reads (the first byte
 // picks one); what it accepts writes back and reads again to the same
 // bytes, and can be measured, drawn and written as SVG.
+#include "fuzz/fuzz_app.h"
 #include "platform/errors.h"
 #include "platform/scoped_value.h"
 #include "wirla/elements/gruppe.h"
@@ -14,10 +15,13 @@
 
 using namespace wirla;
 
+using fuzz::ensureApp;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    ensureApp();
     static const int kVersions[] = {70, 63, 62, 60, 55, 50, 40};
     const int version = kVersions[data[0] % 7];
     const QByteArrayView bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));

@@ -44,7 +44,59 @@ void JpegError(j_common_ptr info)
     std::longjmp(e->back, 1);
 }
 
+// Warnings of a damaged but readable file are not shown to anyone.
+void JpegSilent(j_common_ptr, int) {}
+void JpegNoOutput(j_common_ptr) {}
+
 }  // namespace
+
+QImage DecodeJpeg(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return {};
+    jpeg_decompress_struct info{};
+    JpegErrorExit error;
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = JpegError;
+    error.base.emit_message = JpegSilent;
+    error.base.output_message = JpegNoOutput;
+    // Everything the jump may skip lives outside this scope's automatic
+    // variables that change after setjmp.
+    QImage* volatile result = nullptr;
+    if (setjmp(error.back)) {
+        delete result;
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    // Pictures far larger than any page or board are refused before memory is taken.
+    if (info.image_width > 30000 || info.image_height > 30000 ||
+        uint64_t(info.image_width) * info.image_height > 400'000'000ull) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_start_decompress(&info);
+    const bool grey = info.output_components == 1;
+    result = new QImage(int(info.output_width), int(info.output_height),
+                        grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    if (result->isNull()) {
+        delete result;
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = result->scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    QImage out = std::move(*result);
+    delete result;
+    return out;
+}
 
 QByteArray EncodeBmp(const QImage& image)
 {

@@ -17,6 +17,9 @@ QByteArray EncodeBmp(const QImage& image);
 QByteArray EncodeGif(const QImage& image);
 QByteArray EncodeJpeg(const QImage& image, int quality = 90);
 
+// Decodes a JPEG with libjpeg; a null image for anything it cannot read.
+QImage DecodeJpeg(const QByteArray& data);
+
 // Encodes and saves; throws pf::Error (with a message for the user) on failure.
 void SaveImageFile(const QString& path, const QImage& image, ImageFileType type);
 

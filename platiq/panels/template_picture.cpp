@@ -1,32 +1,16 @@
 #include "platiq/panels/template_picture.h"
 
+#include "platform/image_file.h"
 #include "platform/numeric.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <csetjmp>
-#include <cstdio>
-#include <jpeglib.h>
 
 namespace plq {
 
 namespace {
 
 int32_t InRange(int64_t dpi) { return dpi < 0 || dpi > 6000 ? 0 : int32_t(dpi); }
-
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-};
-
-void JpegFail(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
-void JpegSilent(j_common_ptr, int) {}
-void JpegNoOutput(j_common_ptr) {}
 
 }  // namespace
 
@@ -58,54 +42,6 @@ int32_t TemplateDpiFor(int32_t fileDpi)
     if (fileDpi < 21)
         return 300;
     return std::min(fileDpi, 2400);
-}
-
-QImage DecodeJpeg(const QByteArray& data)
-{
-    if (data.isEmpty())
-        return {};
-    jpeg_decompress_struct info{};
-    JpegError error{};
-    info.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = JpegFail;
-    error.mgr.emit_message = JpegSilent;
-    error.mgr.output_message = JpegNoOutput;
-    // Everything the jump may skip lives outside this scope's automatic
-    // variables that change after setjmp.
-    QImage* volatile result = nullptr;
-    if (setjmp(error.jump)) {
-        delete result;
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    // Scans far larger than any board are refused before memory is taken.
-    if (info.image_width > 30000 || info.image_height > 30000 ||
-        uint64_t(info.image_width) * info.image_height > 400'000'000ull) {
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
-    jpeg_start_decompress(&info);
-    const bool grey = info.output_components == 1;
-    result = new QImage(int(info.output_width), int(info.output_height),
-                        grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    if (result->isNull()) {
-        delete result;
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = result->scanLine(int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    QImage out = std::move(*result);
-    delete result;
-    return out;
 }
 
 TTemplatePicture ReadTemplatePicture(const QString& path, const QString& projectFile)

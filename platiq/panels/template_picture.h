@@ -2,6 +2,8 @@
 // The scanned pictures traced in the background of the board view: reading
 // a BMP or JPEG file with the resolution its header states, and finding a
 // picture that moved along with its project.
+#include "platform/image_file.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -22,8 +24,8 @@ int32_t JpegResolution(const QByteArray& head);
 // without a usable one, else the value held to 20..2400.
 int32_t TemplateDpiFor(int32_t fileDpi);
 
-// Decodes a JPEG with libjpeg; a null image for anything it cannot read.
-QImage DecodeJpeg(const QByteArray& data);
+// The JPEG decoder both editors share.
+using pf::DecodeJpeg;
 
 struct TTemplatePicture {
     QImage Image;       // null on failure

@@ -386,4 +386,14 @@ void DrawAreaPath(pf::Canvas& canvas, const TElement& e, uint8_t twoColored, TCo
     canvas.setPen(basePen);
 }
 
+TFloatRect ReadRoundedRect(pf::BinaryReader& r)
+{
+    TFloatRect b;
+    b.Left = float(std::nearbyint(r.f32()));
+    b.Top = float(std::nearbyint(r.f32()));
+    b.Right = float(std::nearbyint(r.f32()));
+    b.Bottom = float(std::nearbyint(r.f32()));
+    return b;
+}
+
 }  // namespace wirla

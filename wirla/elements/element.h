@@ -201,6 +201,9 @@ qint64 ReadCount(pf::BinaryReader& r, qint64 itemSize);
 void ReadPoints(pf::BinaryReader& r, std::vector<TFloatPoint>& points);
 void WritePoints(pf::BinaryWriter& w, const std::vector<TFloatPoint>& points);
 TFloatPoint ReadPoint(pf::BinaryReader& r);
+// Left, top, right, bottom as Singles, each rounded to whole units (the
+// rectangles of the oldest records).
+TFloatRect ReadRoundedRect(pf::BinaryReader& r);
 void WritePoint(pf::BinaryWriter& w, TFloatPoint p);
 
 }  // namespace wirla

@@ -1,8 +1,10 @@
 #include "wirla/elements/gruppe.h"
 
 #include "platform/numeric.h"
+#include "wirla/elements/bemassung.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/kreis.h"
+#include "wirla/elements/pixel_bitmap.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
 
@@ -53,6 +55,8 @@ std::unique_ptr<TElement> NewElement(uint8_t code)
     case kGruppe: return std::make_unique<TGruppe>();
     case kLPunkt: return std::make_unique<TLPunkt>();
     case kBezier: return std::make_unique<TBezier>();
+    case kPixelBitmap: return std::make_unique<TPixelBitmap>();
+    case kBemassung: return std::make_unique<TBemassung>();
     default: return nullptr;
     }
 }

@@ -269,12 +269,7 @@ void TKreis::LoadFromStream(pf::BinaryReader& r)
         ReadPoints(r, Points);
         Center = ReadPoint(r);
     } else {
-        TFloatRect b;
-        b.Left = float(std::nearbyint(r.f32()));
-        b.Top = float(std::nearbyint(r.f32()));
-        b.Right = float(std::nearbyint(r.f32()));
-        b.Bottom = float(std::nearbyint(r.f32()));
-        SetRect(b);
+        SetRect(ReadRoundedRect(r));
     }
     StartAngle = r.f32();
     EndAngle = r.f32();

@@ -43,6 +43,21 @@ struct TFillDefaults {
     uint8_t NoFill = 1;
 };
 
+// The look of a dimension; new dimensions copy the program-wide one.
+struct TDimensionStyle {
+    QString FontName = QStringLiteral("Arial");
+    int32_t FontHeight = 32;  // 0.1 mm
+    uint8_t FontBold = 0;
+    uint8_t FontItalic = 0;
+    TColor TextColor = 0x808080;
+    int32_t ArrowAngle = 15;   // full opening angle, degrees
+    int32_t ArrowLength = 28;  // 0.1 mm
+    TColor HelperLineColor = 0x808080;
+    TColor DimLineColor = 0x808080;
+    uint8_t DecimalPoint = 0;  // "." in place of the system separator
+    int32_t Decimals = 10;     // 1 none, 10 one, 100 two decimal places
+};
+
 struct TWirlaState {
     // Document and files.
     QString HeaderMagic = QStringLiteral("WIRLA70");
@@ -64,6 +79,7 @@ struct TWirlaState {
     TLineDefaults LineDefaults;
     TFillDefaults FillDefaults;
     std::array<int32_t, 6> DashArray{};
+    TDimensionStyle DimensionStyle;
 
     // Colours.
     TColor SelectionColor = 0xF028F0;
@@ -95,6 +111,9 @@ struct TWirlaState {
     uint8_t NoInvalidate = 0;
     uint8_t LibraryScope = 0;
     uint8_t InsertContext = 0;
+    // Shift held during the editing command being carried out: the editor
+    // sets it from its event, since elements never poll the keyboard.
+    uint8_t ShiftKeyDown = 0;
 };
 
 extern TWirlaState G;
