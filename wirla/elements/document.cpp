@@ -313,10 +313,18 @@ TReadResult ReadDocument(QByteArrayView data, const TReadOptions& o)
 
 QByteArray WriteDocument(const TDocument& doc, TContainerKind kind)
 {
+    std::vector<const TPage*> pages;
+    for (const auto& p : doc.Pages)
+        pages.push_back(p.get());
+    return WriteDocument(doc, pages, kind);
+}
+
+QByteArray WriteDocument(const TDocument& doc, const std::vector<const TPage*>& pages, TContainerKind kind)
+{
     pf::BinaryWriter w;
     const TPage* current = nullptr;
-    if (!doc.Pages.empty())
-        current = doc.Pages[size_t(std::clamp<int32_t>(doc.CurrentPage, 0, int32_t(doc.Pages.size()) - 1))].get();
+    if (!pages.empty())
+        current = pages[size_t(std::clamp<int32_t>(doc.CurrentPage, 0, int32_t(pages.size()) - 1))];
     switch (kind) {
     case TContainerKind::FormSheet:
         w.i32(-kCurrentVersion);
@@ -346,9 +354,9 @@ QByteArray WriteDocument(const TDocument& doc, TContainerKind kind)
     WriteUserVariables(w, doc.UserVariables);
     w.u8(doc.CompPageNumbers);
     w.u8(doc.TabPageNumbers);
-    w.i32(std::clamp<int32_t>(doc.CurrentPage, 0, int32_t(doc.Pages.size()) - 1));
-    w.i32(int32_t(doc.Pages.size()) - 1);
-    for (const auto& p : doc.Pages)
+    w.i32(std::clamp<int32_t>(doc.CurrentPage, 0, int32_t(pages.size()) - 1));
+    w.i32(int32_t(pages.size()) - 1);
+    for (const TPage* p : pages)
         WritePage(w, *p, false);
     return w.data();
 }

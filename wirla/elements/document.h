@@ -99,6 +99,9 @@ TReadResult ReadDocument(QByteArrayView data, const TReadOptions& options);
 
 // Writes a container. SinglePage and FormSheet write doc.CurrentPage.
 QByteArray WriteDocument(const TDocument& doc, TContainerKind kind);
+// The same for pages owned elsewhere (the page editors): everything but
+// doc.Pages is taken from doc.
+QByteArray WriteDocument(const TDocument& doc, const std::vector<const TPage*>& pages, TContainerKind kind);
 
 // One page record, as the document holds it (copying a page goes through it).
 void WritePage(pf::BinaryWriter& w, const TPage& page, bool isLibrary);
