@@ -128,6 +128,12 @@ TForm1::TForm1(const QString& dataFolder, int language, QWidget* parent) : QMain
         Settings.ExportFolder = Settings.DefaultExportFolder;
     UpdateTabCaptions();
     fillRecentMenu();
+    try {
+        TextConstants.Load(DataFolder + QStringLiteral("USERTEXT.DAT"));
+    } catch (const pf::Error& e) {
+        // The list stays empty; the next save of the list reports a lasting problem.
+        showFileError(e.message(), false);
+    }
     pf::ui::NameControls(this);
 }
 
@@ -567,6 +573,8 @@ void TForm1::CopyPageCommand()
     CurrentPage = Pages.back().get();
     MovePage(int(Pages.size()) - 1, *target);
     ShowPage(CurrentIndex());
+    if (OnRelinkParents)
+        OnRelinkParents();
     DocumentModified = true;
 }
 
@@ -725,6 +733,10 @@ void TForm1::replaceDocument(TDocument& doc, const QString& fileName)
     restoreScrollPosition();
     DocumentModified = false;
     Settings.DrawingsFolder = folderOf(fileName);
+    if (OnRelinkParents)
+        OnRelinkParents();
+    if (OnMarkParents)
+        OnMarkParents();
 }
 
 bool TForm1::LoadDocument(const QString& fileName, bool isLibrary, bool append, bool formSheet)
@@ -812,6 +824,8 @@ bool TForm1::LoadDocument(const QString& fileName, bool isLibrary, bool append, 
         }
         UpdateTabCaptions();
         ShowPage(int(Pages.size()) - 1);
+        if (OnRelinkParents)
+            OnRelinkParents();
         DocumentModified = true;
         return true;
     }

@@ -50,6 +50,13 @@ public:
     bool Autosaving = false;
     bool Loading = false;
     TUserVars UserVars;
+    // The text constants of USERTEXT.DAT in the data folder.
+    TTextConstants TextConstants;
+    // Parent/child links after elements were read (documents, copied pages)
+    // and the parent flags after a document was read; the component kind
+    // fills them in (RelinkParents, MarkParents).
+    std::function<void()> OnRelinkParents;
+    std::function<void()> OnMarkParents;
     TWirlaSettings Settings;
     pf::IniFile Ini;
     QStringList CommandLine;
