@@ -10,6 +10,7 @@
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/paint_box.h"
+#include "shared/info_dlg.h"
 #include "shared/scroll_box_ex.h"
 
 #include <QAction>
@@ -253,6 +254,10 @@ void TForm1::buildMenus()
         tabPopup->popup(Blatt_Tabs->mapToGlobal(p));
     });
 
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
+    help->setObjectName(QStringLiteral("Information1"));
+    help->addAction(tr3("Inf&o...", "&About...", "&A propos..."), this, [this] { Info1Click(); });
+
     auto* tools = addToolBar(QStringLiteral("ToolBar1"));
     tools->setObjectName(QStringLiteral("ToolBar1"));
     tools->setMovable(false);
@@ -373,6 +378,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (!firstShowPending_)
         return;
     firstShowPending_ = false;
+    splash_ = shared::TInfoDlg::ShowSplash(Language, pf::ProgramDir() + QStringLiteral("TITEL.BMP"), this);
     if (CurrentPage)
         CurrentPage->PaintLocked = 1;
     // The page appears at full-page zoom once the window has its size; the
@@ -387,7 +393,18 @@ void TForm1::showEvent(QShowEvent* event)
     ScrollBox_Editor->setFocus();
 }
 
-void TForm1::FinishStartup() { OpenCommandLineFile(); }
+void TForm1::FinishStartup()
+{
+    OpenCommandLineFile();
+    delete splash_.data();
+}
+
+void TForm1::Info1Click()
+{
+    shared::TInfoDlg dlg(Language, this);
+    dlg.LoadTitle(pf::ProgramDir() + QStringLiteral("TITEL.BMP"));
+    dlg.exec();
+}
 
 void TForm1::closeEvent(QCloseEvent* event)
 {

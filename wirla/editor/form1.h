@@ -11,6 +11,7 @@
 #include "wirla/elements/user_texts.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -120,6 +121,7 @@ public:
     // Builds the file in memory and commits it at once; false after a reported failure.
     bool WriteSettings();
     void FinishStartup();
+    void Info1Click();
 
     // ---- controls
     QTabBar* Blatt_Tabs = nullptr;
@@ -164,6 +166,7 @@ private:
     void connectPage(TEditor& ed);
 
     bool firstShowPending_ = true;
+    QPointer<QDialog> splash_;
     bool tabsUpdating_ = false;
 };
 
