@@ -385,3 +385,33 @@ TEST_F(Form1Test, Screenshots)
         f->hide();
     }
 }
+
+TEST_F(Form1Test, SinglePagesAndFormSheetsGoInAndOut)
+{
+    auto f = make(0);
+    addLine(*f->CurrentPage, 100);
+    f->CurrentPage->Elements()[0]->SetFormSheet(true);
+    addLine(*f->CurrentPage, 500);
+    f->CurrentPage->Page().PageName = "Einzeln";
+    f->UserVars.Add({"Blatt", "A"});
+    ASSERT_TRUE(f->SaveDocument(path("page.blt"), false, true, false));
+    ASSERT_TRUE(f->SaveDocument(path("form.sbk"), false, true, true));
+    EXPECT_EQ(f->Settings.FormSheetFolder, dir.path() + "/");
+
+    auto g = make(0);
+    ASSERT_TRUE(g->LoadDocument(path("page.blt"), false, true, false));
+    ASSERT_EQ(g->Pages.size(), 2u);
+    EXPECT_EQ(g->CurrentIndex(), 1);
+    EXPECT_EQ(g->Pages[1]->Page().PageName, "Einzeln");
+    EXPECT_EQ(g->Pages[1]->Elements().size(), 2u);
+    EXPECT_TRUE(g->DocumentModified);
+    EXPECT_EQ(g->UserVars.Variables(), (std::vector<TUserVariable>{{"Blatt", "A"}}));
+
+    g->Blatt_Tabs->setCurrentIndex(0);
+    ASSERT_TRUE(g->LoadDocument(path("form.sbk"), false, true, true));
+    ASSERT_EQ(g->Pages[0]->Elements().size(), 1u);
+    EXPECT_TRUE(g->Pages[0]->Elements()[0]->FormSheet);
+    // The elements read belong to the page they went to.
+    g->Pages[0]->Page().Scale = 3;
+    EXPECT_EQ(g->Pages[0]->Elements()[0]->OnGetScale(), 3);
+}
