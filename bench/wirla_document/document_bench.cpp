@@ -4,6 +4,8 @@
 #include "platform/read_file.h"
 #include "platform/save_file.h"
 #include "tools/wirla_fixtures.h"
+#include "platform/surface.h"
+#include "wirla/editor/editor.h"
 #include "wirla/elements/document.h"
 
 #include <QTemporaryDir>
@@ -71,5 +73,30 @@ void BM_OpenDocument(benchmark::State& state)
     state.counters["elements"] = double(elements);
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A repaint of the page view at full-HD size with the densest dot grid that
+// is drawn (one point every 8 pixels) and the page's 2,500 elements.
+void BM_PaintPageWithDotGrid(benchmark::State& state)
+{
+    auto page = std::make_unique<TPage>();
+    page->Elements = fixtures::MixedPage(2500, 2970, 2100, 5);
+    page->GridStep = 10;
+    TEditor editor(std::move(page));
+    editor.SetZoom(0.8f);
+    pf::Surface surface(QSize(1920, 1080));
+    editor.ViewSize = surface.size();
+    G.GridContrast = 2;
+    G.DotGrid = uint8_t(state.range(0));
+    for (auto _ : state) {
+        pf::Canvas canvas(surface);
+        editor.Paint(canvas);
+        benchmark::DoNotOptimize(surface.image().constBits());
+    }
+}
+BENCHMARK(BM_PaintPageWithDotGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
