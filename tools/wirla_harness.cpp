@@ -9,6 +9,15 @@
 //                                               the elements painted at Z pixels per 0.1 mm (default 1)
 //   wirla-harness elements-sample OUT           write the showcase drawing the tests use
 //
+// Documents (.wry7, .wry, .bak; .blt single pages, .LIB libraries and .sbk
+// form sheets by their extension), of every version:
+//
+//   wirla-harness roundtrip IN OUT              read a document, write it back (version 70)
+//   wirla-harness dump IN                       text listing of pages and elements
+//   wirla-harness render IN OUT.png [--page N] [--dpi D]
+//                                               paint a page (default: the current one, 96 dpi)
+//   wirla-harness svg IN OUT.svg [--page N]     a page as SVG
+//
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
@@ -16,11 +25,15 @@
 #include "platform/read_file.h"
 #include "platform/save_file.h"
 #include "tools/wirla_fixtures.h"
+#include "wirla/editor/editor.h"
+#include "wirla/elements/document.h"
+#include "wirla/elements/svg_export.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QStringList>
+#include <QTextStream>
 
 #include <cstdio>
 #include <exception>
@@ -35,7 +48,11 @@ int usage()
     std::fputs("usage: wirla-harness elements-roundtrip IN OUT\n"
                "       wirla-harness elements-svg IN OUT.svg\n"
                "       wirla-harness elements-render IN OUT.png [--zoom Z]\n"
-               "       wirla-harness elements-sample OUT\n",
+               "       wirla-harness elements-sample OUT\n"
+               "       wirla-harness roundtrip IN OUT\n"
+               "       wirla-harness dump IN\n"
+               "       wirla-harness render IN OUT.png [--page N] [--dpi D]\n"
+               "       wirla-harness svg IN OUT.svg [--page N]\n",
                stderr);
     return 2;
 }
@@ -49,11 +66,190 @@ TElementList readInput(const QString& fileName)
     return fixtures::ReadStream(data, fileName);
 }
 
+TContainerKind kindOf(const QString& fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext == QLatin1String("sbk"))
+        return TContainerKind::FormSheet;
+    if (ext == QLatin1String("lib"))
+        return TContainerKind::Library;
+    if (ext == QLatin1String("blt"))
+        return TContainerKind::SinglePage;
+    return TContainerKind::Document;
+}
+
+TReadResult readDocument(const QString& fileName)
+{
+    QByteArray data;
+    QString error;
+    if (!pf::readWholeFile(fileName, data, error))
+        throw pf::IoError(fileName + ": " + error);
+    TReadOptions o;
+    o.Kind = kindOf(fileName);
+    o.FileName = fileName;
+    TReadResult res = ReadDocument(data, o);
+    if (res.Status == TReadStatus::Foreign)
+        throw pf::FormatError(QStringLiteral("not a Wirla file"), 0, fileName);
+    if (res.Status == TReadStatus::TooNew)
+        throw pf::FormatError(QStringLiteral("written by a newer version of Wirla (version %1)").arg(res.Version), 6,
+                              fileName);
+    return res;
+}
+
+const char* kindName(uint8_t kind)
+{
+    static const char* const names[] = {"line",     "ellipse", "rectangle", "text",    "polyline",
+                                        "polygon",  "group",   "component", "dot",     "bitmap",
+                                        "textrect", "contact", "bezier",    "kind13",  "dimension"};
+    return kind < 15 ? names[kind] : "unknown";
+}
+
+void dumpElements(QTextStream& out, const TElementList& list, const QString& indent)
+{
+    for (const auto& e : list) {
+        const TFloatRect b = e->GetBounds(nullptr);
+        out << indent << kindName(e->Kind) << QStringLiteral(" (%1, %2)-(%3, %4) pen %5")
+                                                  .arg(double(b.Left), 0, 'g', 7)
+                                                  .arg(double(b.Top), 0, 'g', 7)
+                                                  .arg(double(b.Right), 0, 'g', 7)
+                                                  .arg(double(b.Bottom), 0, 'g', 7)
+                                                  .arg(e->Style.PenWidth);
+        if (e->FormSheet)
+            out << " form-sheet";
+        out << '\n';
+        if (e->Kind == kGruppe)
+            dumpElements(out, static_cast<TGruppe&>(*e).Children, indent + QStringLiteral("  "));
+    }
+}
+
+QString floats(const std::vector<float>& v)
+{
+    QStringList parts;
+    for (float f : v)
+        parts << QString::number(double(f), 'g', 7);
+    return parts.join(u' ');
+}
+
+void dump(const QString& fileName, const TReadResult& res)
+{
+    QTextStream out(stdout);
+    const TDocument& d = res.Document;
+    out << "file " << QFileInfo(fileName).fileName() << '\n';
+    out << "version " << res.Version << '\n';
+    for (const TUserVariable& v : d.UserVariables)
+        out << "variable " << v.Name << " = " << v.Value << '\n';
+    if (d.HasOptions)
+        out << "options component-page-numbers " << d.CompPageNumbers << " tab-page-numbers " << d.TabPageNumbers
+            << '\n';
+    out << "pages " << d.Pages.size() << ", current " << d.CurrentPage + 1 << '\n';
+    for (size_t i = 0; i < d.Pages.size(); ++i) {
+        const TPage& p = *d.Pages[i];
+        out << "page " << i + 1 << " \"" << p.PageName << "\" " << p.PageWidth << " x " << p.PageHeight
+            << " mm format " << p.PaperFormat << (p.Portrait ? " portrait" : " landscape") << " grid "
+            << p.GridStep << " scroll " << p.ScrollX << ' ' << p.ScrollY << " zoom " << double(p.Zoom) << '\n';
+        out << "  zero " << double(p.ZeroPointX) << ' ' << double(p.ZeroPointY) << " scale " << p.Scale << " unit "
+            << p.UnitDivisor << '\n';
+        if (!p.PageDescription.isEmpty())
+            out << "  description " << p.PageDescription << '\n';
+        if (!p.Lines.Horizontal.empty() || !p.Lines.Vertical.empty())
+            out << "  magnetic lines horizontal " << floats(p.Lines.Horizontal) << " vertical "
+                << floats(p.Lines.Vertical) << '\n';
+        out << "  elements " << p.Elements.size() << '\n';
+        dumpElements(out, p.Elements, QStringLiteral("    "));
+    }
+}
+
+// The page chosen with --page N (1-based; default the current one) and the
+// remaining option pairs.
+struct PageArgs {
+    int page = -1;
+    double dpi = 96;
+    bool ok = true;
+};
+
+PageArgs pageArgs(const QStringList& args, int from, bool dpiAllowed)
+{
+    PageArgs a;
+    if ((args.size() - from) % 2 != 0) {
+        a.ok = false;
+        return a;
+    }
+    for (int i = from; i + 1 < args.size(); i += 2) {
+        bool ok = false;
+        if (args[i] == QLatin1String("--page")) {
+            a.page = args[i + 1].toInt(&ok);
+            a.ok = a.ok && ok && a.page >= 1;
+        } else if (dpiAllowed && args[i] == QLatin1String("--dpi")) {
+            a.dpi = args[i + 1].toDouble(&ok);
+            a.ok = a.ok && ok && a.dpi >= 1 && a.dpi <= 2400;
+        } else {
+            a.ok = false;
+        }
+    }
+    return a;
+}
+
+TPage& choosePage(TReadResult& res, const PageArgs& a, const QString& fileName)
+{
+    TDocument& d = res.Document;
+    const int index = a.page < 0 ? d.CurrentPage : a.page - 1;
+    if (index >= int(d.Pages.size()))
+        throw pf::Error(QStringLiteral("%1: there is no page %2 (the document has %3)")
+                            .arg(fileName).arg(index + 1).arg(d.Pages.size()));
+    return *d.Pages[size_t(index)];
+}
+
 int run(const QStringList& args)
 {
     if (args.size() < 2)
         return usage();
     const QString& cmd = args[0];
+    if (cmd == QLatin1String("dump") && args.size() == 2) {
+        dump(args[1], readDocument(args[1]));
+        return 0;
+    }
+    if (cmd == QLatin1String("roundtrip") && args.size() == 3) {
+        const TReadResult res = readDocument(args[1]);
+        pf::saveFileAtomically(args[2], WriteDocument(res.Document, kindOf(args[1])));
+        return 0;
+    }
+    if (cmd == QLatin1String("svg") && args.size() >= 3) {
+        const PageArgs a = pageArgs(args, 3, false);
+        if (!a.ok)
+            return usage();
+        TReadResult res = readDocument(args[1]);
+        TPage& page = choosePage(res, a, args[1]);
+        TSVG svg(std::max(1, page.PageWidth) * 10, std::max(1, page.PageHeight) * 10,
+                 QFileInfo(args[1]).completeBaseName());
+        for (const auto& e : page.Elements)
+            e->WriteSVG(svg);
+        pf::saveFileAtomically(args[2], svg.ToUtf8());
+        return 0;
+    }
+    if (cmd == QLatin1String("render") && args.size() >= 3) {
+        const PageArgs a = pageArgs(args, 3, true);
+        if (!a.ok)
+            return usage();
+        TReadResult res = readDocument(args[1]);
+        TPage& page = choosePage(res, a, args[1]);
+        const double scale = a.dpi / 254.0;  // pixels per 0.1 mm
+        const double w = std::ceil(std::max(1, page.PageWidth) * 10 * scale);
+        const double h = std::ceil(std::max(1, page.PageHeight) * 10 * scale);
+        // A picture beyond this is no test picture; refuse it rather than exhaust memory.
+        if (w * h > 100e6)
+            throw pf::Error(QStringLiteral("%1: the page is too large to render (%2 x %3 pixels)")
+                                .arg(args[1]).arg(w).arg(h));
+        QImage image(int(w), int(h), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            pf::Canvas canvas(image);
+            TEditor editor(std::make_unique<TPage>(std::move(page)));
+            editor.Render(canvas, QPoint(0, 0), scale, scale, QPoint(0, 0), false, false);
+        }
+        if (!image.save(args[2], "PNG"))
+            throw pf::IoError(args[2] + QStringLiteral(": cannot write the picture"));
+        return 0;
+    }
     if (cmd == QLatin1String("elements-sample") && args.size() == 2) {
         pf::saveFileAtomically(args[1], fixtures::WriteStream(fixtures::Showcase()));
         return 0;

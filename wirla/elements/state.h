@@ -63,6 +63,10 @@ struct TWirlaState {
     QString HeaderMagic = QStringLiteral("WIRLA70");
     int32_t FileVersion = 70;  // version of the file being read, else 70
     uint8_t Language = 0;      // 0 German, 1 English, 2 French
+    // Document options: component identifiers carry their page number;
+    // page tabs carry the page number.
+    uint8_t CompPageNumbers = 0;
+    uint8_t TabPageNumbers = 1;
 
     // Settings read by elements and editors.
     uint8_t GridSnapOn = 1;
@@ -80,6 +84,13 @@ struct TWirlaState {
     TFillDefaults FillDefaults;
     std::array<int32_t, 6> DashArray{};
     TDimensionStyle DimensionStyle;
+
+    // Page display: grid contrast (0 hides the grid), mark interval code
+    // (1 every 4th, 2 every 5th, 3 every 10th step), dots or lines.
+    int32_t GridContrast = 2;
+    int32_t GridMarking = 2;
+    uint8_t DotGrid = 1;
+    uint8_t MagneticLinesHidden = 0;
 
     // Colours.
     TColor SelectionColor = 0xF028F0;

@@ -1,0 +1,14 @@
+// Wirla: the schematic editor.
+#include "wirla/editor/form1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Wirla 7.0"));
+    wirla::TForm1 form;
+    form.CommandLine = QApplication::arguments().mid(1);
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,125 @@
+#pragma once
+// TEditor: one page of a schematic document, with its elements, size and
+// view. It is no widget: the main window's page view shows the current
+// editor's picture at the editor's scroll position, and printing, export and
+// the test harness draw a page through Render. The page's stored state (what
+// documents keep) is a TPage; the editor adds what only lives while the page
+// is open.
+#include "platform/canvas.h"
+#include "wirla/elements/document.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+namespace wirla {
+
+class TEditor {
+public:
+    TEditor();
+    explicit TEditor(std::unique_ptr<TPage> page);
+    ~TEditor();
+    TEditor(const TEditor&) = delete;
+    TEditor& operator=(const TEditor&) = delete;
+
+    TPage& Page() { return *page_; }
+    const TPage& Page() const { return *page_; }
+    TElementList& Elements() { return page_->Elements; }
+
+    // ---- events (receivers are main-window methods)
+    std::function<void(TEditor*, bool horz, bool vert)> OnScroll;
+    std::function<void(TEditor*)> OnToolDone;
+    std::function<void(TEditor*, const QString& x, const QString& y, const QString& dx, const QString& dy,
+                       float zoom, QPoint cursor)>
+        OnStatus;
+    std::function<void(TEditor*)> OnChange;
+    std::function<void(TEditor*)> OnDrawingStateChange;
+    std::function<void(TEditor*, const QString& label, TColor color, const QString& value)> OnHoverComponent;
+    std::function<void(TElement*, int arg)> OnExpandText;
+    std::function<void(TEditor*)> OnDialogClosed;
+    std::function<void(TEditor*)> OnBeforeRemove;
+    std::function<void(TEditor*)> OnElementsAdded;
+    std::function<void(TEditor*)> OnTabKey;
+    std::function<void(TEditor*)> OnLinkClick;
+    std::function<void(TEditor*)> OnLinkHover;
+    std::function<void(TEditor*)> OnClearLinkHighlight;
+    std::function<void(TEditor*)> OnParentChildHighlight;
+
+    // ---- view state
+    // Top-left corner of the page in the pixels of the surface it is shown
+    // on (minus the scroll position in the page view).
+    QPoint Origin{0, 0};
+    // The visible client size of the page view (grid range).
+    QSize ViewSize{800, 600};
+    uint8_t Tool = 0;
+    uint8_t PaintLocked = 0;
+    uint8_t EditingFormSheet = 0;
+    uint8_t SymbolEditorMode = 0;
+    uint8_t DrawingInProgress = 0;
+    uint8_t MovingSelection = 0;
+    uint8_t DuplicateRepeat = 0;
+    uint8_t IsLibraryPanel = 0;
+    int32_t UndoDepth = 30;
+    // Undo and redo snapshots (element stream and magnetic lines), newest last.
+    std::vector<QByteArray> UndoStack;
+    std::vector<QByteArray> RedoStack;
+    // Print set-up kept with the open page.
+    uint8_t PrintPortrait = 0;
+
+    float Zoom() const { return page_->Zoom; }
+    // Zoom in pixels per 0.1 mm: the page's control size follows, the
+    // status line hears of it, and elements draw at this zoom.
+    void SetZoom(float z);
+    // The page at the current zoom, in pixels.
+    QSize ControlSize() const;
+    TFloatPoint PixelToWorld(QPoint p) const;
+    QPoint WorldToPixel(TFloatPoint p) const;
+
+    // The canvas the elements' mapping callback restores (the one being painted).
+    void SetMapping();
+    void SetMapping(pf::Canvas& canvas);
+
+    // The page picture: background, grid, elements (form-sheet elements only
+    // while the form sheet is edited) and magnetic lines. `canvas` draws on
+    // the view's surface; the page lies at Origin.
+    void Paint(pf::Canvas& canvas);
+    void DrawGrid(pf::Canvas& canvas);
+    // Every element of the page at ScaleX/ScaleY pixels per 0.1 mm with the
+    // page's top-left corner at origin - offset (printing, preview, export).
+    // With clipTest only elements inside the canvas's clip box are drawn;
+    // with drawPaper and clipTest the page sheet is drawn first.
+    void Render(pf::Canvas& canvas, QPoint origin, double scaleX, double scaleY, QPoint offset, bool drawPaper,
+                bool clipTest);
+
+    // The callbacks every element of this page gets.
+    TElementCallbacks Callbacks();
+
+    // ---- page element stream
+    void WriteElements(pf::BinaryWriter& w, bool selectedOnly) const;
+    // Appends the stream's elements, unselected, with this page's callbacks.
+    void ReadElements(pf::BinaryReader& r);
+    void WriteFormSheet(pf::BinaryWriter& w) const;
+    void ReadFormSheet(pf::BinaryReader& r);
+    void WriteMagneticLines(pf::BinaryWriter& w) const;
+    void ReadMagneticLines(pf::BinaryReader& r);
+
+    void ClearUndo();
+    void DeselectAll();
+
+private:
+    std::unique_ptr<TPage> page_;
+    pf::Canvas* canvas_ = nullptr;  // while painting or rendering
+    // Render arguments while printing.
+    bool rendering_ = false;
+    QPoint renderOrigin_;
+    double renderScaleX_ = 1, renderScaleY_ = 1;
+};
+
+// Page editors hold pages whose callbacks point at them; reading into an
+// editor makes sure every element reached is wired to it.
+void WireElements(TElementList& list, const TElementCallbacks& callbacks);
+
+}  // namespace wirla
