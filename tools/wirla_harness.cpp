@@ -8,6 +8,7 @@
 //   wirla-harness elements-render IN OUT.png [--zoom Z]
 //                                               the elements painted at Z pixels per 0.1 mm (default 1)
 //   wirla-harness elements-sample OUT           write the showcase drawing the tests use
+//   wirla-harness texts-sample OUT              write the texts, frames, contacts and component showcase
 //
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
@@ -16,6 +17,7 @@
 #include "platform/read_file.h"
 #include "platform/save_file.h"
 #include "tools/wirla_fixtures.h"
+#include "tools/wirla_text_fixtures.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -35,7 +37,8 @@ int usage()
     std::fputs("usage: wirla-harness elements-roundtrip IN OUT\n"
                "       wirla-harness elements-svg IN OUT.svg\n"
                "       wirla-harness elements-render IN OUT.png [--zoom Z]\n"
-               "       wirla-harness elements-sample OUT\n",
+               "       wirla-harness elements-sample OUT\n"
+               "       wirla-harness texts-sample OUT\n",
                stderr);
     return 2;
 }
@@ -56,6 +59,10 @@ int run(const QStringList& args)
     const QString& cmd = args[0];
     if (cmd == QLatin1String("elements-sample") && args.size() == 2) {
         pf::saveFileAtomically(args[1], fixtures::WriteStream(fixtures::Showcase()));
+        return 0;
+    }
+    if (cmd == QLatin1String("texts-sample") && args.size() == 2) {
+        pf::saveFileAtomically(args[1], fixtures::WriteStream(fixtures::TextShowcase()));
         return 0;
     }
     if (args.size() < 3)

@@ -1,10 +1,12 @@
 #include "wirla/elements/gruppe.h"
 
 #include "platform/numeric.h"
+#include "wirla/elements/bauteil.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/kreis.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
+#include "wirla/elements/text_rect.h"
 
 #include <algorithm>
 
@@ -53,6 +55,10 @@ std::unique_ptr<TElement> NewElement(uint8_t code)
     case kGruppe: return std::make_unique<TGruppe>();
     case kLPunkt: return std::make_unique<TLPunkt>();
     case kBezier: return std::make_unique<TBezier>();
+    case kText: return std::make_unique<TText>();
+    case kTextRect: return std::make_unique<TTextRect>();
+    case kKontakt: return std::make_unique<TKontakt>();
+    case kBauteil: return std::make_unique<TBauteil>();
     default: return nullptr;
     }
 }
