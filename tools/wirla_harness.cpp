@@ -9,6 +9,7 @@
 //                                               the elements painted at Z pixels per 0.1 mm (default 1)
 //   wirla-harness elements-sample OUT           write the showcase drawing the tests use
 //   wirla-harness texts-sample OUT              write the texts, frames, contacts and component showcase
+//   wirla-harness component-sample OUT          write one resistor component, R12 (10k)
 //
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
@@ -38,7 +39,8 @@ int usage()
                "       wirla-harness elements-svg IN OUT.svg\n"
                "       wirla-harness elements-render IN OUT.png [--zoom Z]\n"
                "       wirla-harness elements-sample OUT\n"
-               "       wirla-harness texts-sample OUT\n",
+               "       wirla-harness texts-sample OUT\n"
+               "       wirla-harness component-sample OUT\n",
                stderr);
     return 2;
 }
@@ -63,6 +65,12 @@ int run(const QStringList& args)
     }
     if (cmd == QLatin1String("texts-sample") && args.size() == 2) {
         pf::saveFileAtomically(args[1], fixtures::WriteStream(fixtures::TextShowcase()));
+        return 0;
+    }
+    if (cmd == QLatin1String("component-sample") && args.size() == 2) {
+        TElementList list;
+        list.push_back(fixtures::MakeResistor({20, 60}, QStringLiteral("R"), 12, QStringLiteral("10k")));
+        pf::saveFileAtomically(args[1], fixtures::WriteStream(list));
         return 0;
     }
     if (args.size() < 3)
