@@ -158,7 +158,9 @@ int TText::RoundedHeight() const { return num::rndClamp(BoxHeight()); }
 void TText::ScaleToHeight(double h)
 {
     const double f = h / BoxHeight();
-    if (!std::isfinite(f))
+    // A box already at the height stays as it is, so that a record read and
+    // written again keeps its bytes.
+    if (!std::isfinite(f) || std::fabs(f - 1) < 1e-6)
         return;
     std::array<TFloatPoint, 4>& c = Corners;
     c[3] = lerp(c[0], c[3], f);
@@ -182,7 +184,10 @@ void TText::SetTextAndFont(const QString& s, const pf::Font& f, int32_t alignmen
     MeasureText(w1, h);
     const double r = w1 / w0;
     std::array<TFloatPoint, 4>& c = Corners;
-    if (Alignment == 2) {
+    // The same width leaves the box untouched (no rounding creeps in).
+    if (r == 1 || !std::isfinite(r)) {
+        // nothing to stretch
+    } else if (Alignment == 2) {
         c[0] = lerp(c[1], c[0], r);
         c[3] = lerp(c[2], c[3], r);
     } else if (Alignment == 1) {
@@ -838,7 +843,7 @@ void TText::WriteSVG(TSVG& svg)
         TFloatPoint p = RotatePoint({c[3].X, float(c[3].Y - d)}, {0, float(-d)}, deg);
         const double x = sx != 0 ? p.X / sx : p.X;
         svg.Divisor = 100;
-        const int size = std::abs(num::rndClamp(Font.height * 72.0 / 96.0));
+        const int size = num::rndClamp(std::fabs(Font.height * 72.0 / 96.0));
         svg.Text(SvgValue(x, 100), SvgValue(p.Y, 100), DisplayText, Font.name, num::rndClamp(size / 1.08),
                  Font.weight >= 600, Font.italic, Font.color, -deg, sx, 1);
         svg.Divisor = saved;
