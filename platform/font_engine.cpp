@@ -6,6 +6,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -136,8 +137,10 @@ FontFace* FontFace::find(const QString& family, bool bold, bool italic)
                 face->metrics_.descent = int(std::nearbyint(desc * face->d_->scale));
                 face->metrics_.ascent = 100 - face->metrics_.descent;
                 face->metrics_.height = 100;
-                if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
-                    face->family_ = QString::fromUtf8(reinterpret_cast<const char*>(matched));
+                for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &matched) == FcResultMatch; ++i)
+                    face->families_.push_back(QString::fromUtf8(reinterpret_cast<const char*>(matched)));
+                if (!face->families_.empty())
+                    face->family_ = face->families_.front();
             }
         }
         FcPatternDestroy(match);
@@ -145,6 +148,12 @@ FontFace* FontFace::find(const QString& family, bool bold, bool italic)
     FontFace* out = face.get();
     cache.emplace(key, std::move(face));
     return out;
+}
+
+bool FontFace::hasFamilyName(const QString& name) const
+{
+    return std::any_of(families_.begin(), families_.end(),
+                       [&](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 const Glyph& FontFace::glyph(char32_t ch)

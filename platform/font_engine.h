@@ -51,8 +51,10 @@ public:
     // (fontconfig's best match, so a missing family gives a substitute);
     // nullptr only when the system has no outline font at all. Cached.
     static FontFace* find(const QString& family, bool bold, bool italic);
-    // The family name the face really has.
+    // The family name the face really has (its first), and whether it goes
+    // by `name` among all its names (case-insensitive).
     const QString& familyName() const { return family_; }
+    bool hasFamilyName(const QString& name) const;
     const FaceMetrics& metrics() const { return metrics_; }
     // A character the face lacks gives the face's default glyph. Cached;
     // the reference stays valid for the whole run.
@@ -63,6 +65,7 @@ private:
     explicit FontFace(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d_;
     QString family_;
+    std::vector<QString> families_;
     FaceMetrics metrics_;
 };
 

@@ -254,7 +254,7 @@ bool IsTrueTypeFont(const QString& fontName)
     // answers with a substitute, whose family differs.
     const QString family = FreeFontFamily(fontName).trimmed();
     const pf::FontFace* face = pf::FontFace::find(family, false, false);
-    return face && face->familyName().compare(family, Qt::CaseInsensitive) == 0;
+    return face && face->hasFamilyName(family);
 }
 
 QString ReadLibraryName(const QString& fileName)

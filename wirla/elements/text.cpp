@@ -3,6 +3,7 @@
 #include "platform/agg2d.h"
 #include "platform/cp1252.h"
 #include "platform/font_engine.h"
+#include "platform/glyph_mask.h"
 #include "platform/numeric.h"
 #include "wirla/elements/svg_export.h"
 
@@ -239,6 +240,9 @@ void TText::BuildGlyphMatrix(double w, double h)
 void TText::BuildOutlines(const QString& s, double step)
 {
     Outlines.clear();
+    GlyphPlaces.clear();
+    OutlineFace = nullptr;
+    MaskPlacement.Generation = 0;
     const std::array<TFloatPoint, 4>& c = Corners;
     if (s.isEmpty() || PointDistance(c[0], c[1]) < 1 || PointDistance(c[0], c[3]) < 1)
         return;
@@ -258,8 +262,11 @@ void TText::BuildOutlines(const QString& s, double step)
     }
     const int steps = std::max(1, int(std::floor(1 / step + 1e-9)));
     const QList<uint> chars = s.toUcs4();
+    OutlineFace = face;
+    GlyphPlaces.reserve(size_t(chars.size()));
     for (qsizetype i = 0; i < chars.size(); ++i) {
         const pf::Glyph& g = face->glyph(char32_t(chars[i]));
+        GlyphPlaces.push_back({char32_t(chars[i]), r, q});
         auto map = [&](QPointF p) {
             return TFloatPoint{float(p.x() * m11 + p.y() * m21 + r), float(p.x() * m12 + p.y() * m22 + q)};
         };
@@ -369,7 +376,7 @@ void TText::RenderOutlines(pf::Canvas& canvas)
         canvas.setBrush(brush);
         return;
     }
-    const QRect clip = canvas.clipBox();
+    const QRect clip = canvas.clipRegion() ? canvas.clipBox() : image->rect();
     const QRect box = QRect(QPoint(int(std::floor(b.Left)) - 1, int(std::floor(b.Top)) - 1),
                             QPoint(int(std::ceil(b.Right)) + 1, int(std::ceil(b.Bottom)) + 1))
                           .intersected(clip)
@@ -393,6 +400,10 @@ void TText::RenderOutlines(pf::Canvas& canvas)
         }
         return path;
     };
+    if (!canvas.clipRegion() && BlendGlyphMasks(*image, box, color, o, ax, ay, bx, by)) {
+        canvas.markChanged(box);
+        return;
+    }
     static thread_local pf::Agg2D agg;
     const pf::AggColor c = pf::AggColor::fromTColor(color);
     if (!canvas.clipRegion()) {
@@ -412,6 +423,42 @@ void TText::RenderOutlines(pf::Canvas& canvas)
     agg.fillPath(buildPath(box.topLeft()), c, false);
     agg.detach();
     canvas.bitBlt(box.left(), box.top(), box.width(), box.height(), tile, 0, 0);
+}
+
+bool TText::BlendGlyphMasks(QImage& image, const QRect& clip, TColor color, TFloatPoint o, double ax, double ay,
+                            double bx, double by)
+{
+    const double m11 = FixedToFloat(GlyphMatrix.eM11), m12 = FixedToFloat(GlyphMatrix.eM12),
+                 m21 = FixedToFloat(GlyphMatrix.eM21), m22 = FixedToFloat(GlyphMatrix.eM22);
+    // Upright: the device mapping only scales (y flipped), and the glyph
+    // matrix holds no turn and at most the hair of shear it always has.
+    const bool upright = std::fabs(ay) < 1e-6 && std::fabs(bx) < 1e-6 && ax > 0 && by < 0 && m11 > 0 && m22 > 0 &&
+                         m12 == 0 && std::fabs(m21) <= 0.002 * m22;
+    if (!upright || !OutlineFace || GlyphPlaces.empty())
+        return false;
+    const pf::MaskTarget target = pf::TargetOf(image, clip);
+    if (!target.bits)
+        return false;
+    const double sx = ax * m11, sy = by * m22;
+    TMaskPlacement& mp = MaskPlacement;
+    if (mp.Generation != pf::GlyphMaskGeneration() || mp.OX != o.X || mp.OY != o.Y || mp.SX != sx || mp.SY != sy) {
+        mp.Glyphs.clear();
+        for (const TGlyphPlace& g : GlyphPlaces) {
+            const double x = o.X + g.R * ax, y = o.Y + g.S * by;
+            if (!(std::fabs(x) < 1e7 && std::fabs(y) < 1e7)) {
+                mp.Generation = 0;
+                return false;
+            }
+            const int64_t qx = std::llround(x * 4), qy = std::llround(y * 4);
+            const pf::GlyphMask& m = pf::CachedGlyphMask(*OutlineFace, g.Char, sx, sy, int(qx & 3), int(qy & 3));
+            mp.Glyphs.emplace_back(&m, QPoint(int(qx >> 2), int(qy >> 2)));
+        }
+        mp.Generation = pf::GlyphMaskGeneration();
+        mp.OX = o.X, mp.OY = o.Y, mp.SX = sx, mp.SY = sy;
+    }
+    for (const auto& [m, at] : mp.Glyphs)
+        pf::BlendGlyphMask(target, *m, at, color);
+    return true;
 }
 
 void TText::DrawDottedBox(pf::Canvas& canvas)

@@ -11,6 +11,7 @@
 
 namespace pf {
 class FontFace;
+struct GlyphMask;
 }
 
 namespace wirla {
@@ -62,6 +63,22 @@ public:
     QString ExternalLink;
     TBauteil* ParentComponent = nullptr;
     double Descent = 0;
+    // Where each character's outline starts (glyph units), from the last
+    // outline build, with the face it came from: upright texts blend cached
+    // glyph masks at these places.
+    struct TGlyphPlace {
+        char32_t Char;
+        double R, S;
+    };
+    std::vector<TGlyphPlace> GlyphPlaces;
+    pf::FontFace* OutlineFace = nullptr;
+    // The masks of the last upright paint and where they went, kept while
+    // the text, the mask cache and the device mapping stay the same.
+    struct TMaskPlacement {
+        uint64_t Generation = 0;
+        double OX = 0, OY = 0, SX = 0, SY = 0;
+        std::vector<std::pair<const pf::GlyphMask*, QPoint>> Glyphs;
+    } MaskPlacement;
 
     // ---- own operations
     void SetText(const QString& s);
@@ -116,6 +133,10 @@ protected:
     void EnsureOutlines();
     // Fills the outlines in the canvas font colour (device mapping).
     void RenderOutlines(pf::Canvas& canvas);
+    // Blends cached glyph masks when the text stands upright and unsheared
+    // on the device; false when it does not.
+    bool BlendGlyphMasks(QImage& image, const QRect& clip, TColor color, TFloatPoint origin, double ax, double ay,
+                         double bx, double by);
     void DrawDottedBox(pf::Canvas& canvas);
     // Link triangle points: the right tip, the left upper and lower points.
     void LinkPoints(TFloatPoint& tip, TFloatPoint& upperLeft, TFloatPoint& lowerLeft) const;

@@ -6,6 +6,8 @@
 #include "wirla/elements/svg_export.h"
 #include "wirla/elements/text.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -411,6 +413,43 @@ TEST_F(TextTest, SvgWritesPlainTextsAsTextAndShearedOrMirroredOnesAsOutlines)
     EXPECT_FALSE(sb.contains(QStringLiteral("<text")));
     EXPECT_TRUE(sc.contains(QStringLiteral("<path"))) << sc.toStdString();
     EXPECT_NEAR(sheared.SvgSkew, -0.3, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// Upright texts blend cached glyph masks; a clip region sends the same text
+// through the outline filler. Both must give the same picture but for a few
+// edge pixels (the masks sit on quarter pixels).
+TEST_F(TextTest, GlyphMasksAgreeWithTheOutlineFiller)
+{
+    for (double zoom : {0.5, 1.0, 3.0}) {
+        const pf::ScopedValue zx(G.ZoomX, zoom), zy(G.ZoomY, zoom);
+        TText t;
+        t.SetTextAndFont(QStringLiteral("Quartz glyph & 0123"), t.Font, 0, 40);
+        t.SetPosition({7.3f, 5.6f});
+        t.Font.color = pf::rgbColor(200, 30, 60);
+        QImage masks(900, 200, QImage::Format_RGB32), filled(900, 200, QImage::Format_RGB32);
+        masks.fill(Qt::white);
+        filled.fill(Qt::white);
+        {
+            pf::Canvas canvas(masks);
+            t.Draw(canvas);
+        }
+        {
+            pf::Canvas canvas(filled);
+            canvas.selectClipRegion(pf::Region::rect(0, 0, 900, 200));
+            t.Draw(canvas);
+        }
+        int inked = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 900; ++x)
+                inked += masks.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(inked, 100 * zoom * zoom) << zoom;
+        EXPECT_LT(bt_test::differingPixels(masks, filled, 64), inked / 20 + 5) << zoom;
+        EXPECT_TRUE(masks.pixel(QPoint(0, 0)) == qRgb(255, 255, 255));
+    }
 }
 
 }  // namespace
