@@ -815,7 +815,6 @@ void TText::ReadTextRecord(pf::BinaryReader& r)
     if (v >= 60) {
         for (TFloatPoint& p : Corners)
             p = ReadPoint(r);
-        Font.name = QString();  // the text is measured once the font is read
         const QString text = ReadCountedString(r);
         Font.name = ReadCountedString(r);
         SetFontStyleBits(Font, r.u8());

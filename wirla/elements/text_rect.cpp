@@ -300,6 +300,7 @@ TKontakt::TKontakt()
     Kind = kKontakt;
     Framed = false;
     Font.height = 18;
+    SetPosition({0, 0});  // the box takes the contact's height
 }
 
 void TKontakt::Draw(pf::Canvas& canvas)
