@@ -31,7 +31,10 @@ struct KeyHash {
         return h;
     }
 };
+// Limits of the cache: masks of page-sized zooms are large.
 constexpr size_t kMaxMasks = 20000;
+constexpr size_t kMaxBytes = size_t(64) << 20;
+size_t g_bytes = 0;
 std::mutex g_mutex;
 std::unordered_map<Key, GlyphMask, KeyHash> g_masks;
 std::atomic<uint64_t> g_generation{1};
@@ -113,11 +116,13 @@ const GlyphMask& CachedGlyphMask(FontFace& face, char32_t ch, double scaleX, dou
     const Key key{&face, ch, std::llround(scaleX * 65536), std::llround(scaleY * 65536), (subX & 3) + 4 * (subY & 3)};
     if (auto it = g_masks.find(key); it != g_masks.end())
         return it->second;
-    if (g_masks.size() >= kMaxMasks) {
+    if (g_masks.size() >= kMaxMasks || g_bytes >= kMaxBytes) {
         g_masks.clear();
+        g_bytes = 0;
         ++g_generation;
     }
     GlyphMask m = render(face.glyph(ch), scaleX, scaleY, (subX & 3) / 4.0, (subY & 3) / 4.0);
+    g_bytes += m.coverage.size() + sizeof(GlyphMask);
     return g_masks.emplace(key, std::move(m)).first->second;
 }
 

@@ -34,7 +34,7 @@ struct MaskTarget {
 // glyph unit (scaleY negative: glyph y grows upwards, device y downwards),
 // its origin `subX` and `subY` quarter pixels right of and below a whole
 // pixel. Cached (the cache starts over when it grows beyond some thousands
-// of masks, and GlyphMaskGeneration then changes).
+// of masks or 64 MB, and GlyphMaskGeneration then changes).
 const GlyphMask& CachedGlyphMask(FontFace& face, char32_t ch, double scaleX, double scaleY, int subX, int subY);
 
 // Changes whenever the cache starts over, so that callers keeping mask

@@ -65,3 +65,39 @@ TEST(FontEngine, GlyphsHaveWidthsAndClosedOutlines)
 }
 
 }  // namespace
+
+#include "platform/glyph_mask.h"
+
+namespace {
+
+TEST(GlyphMask, CoversTheGlyphAndBlendsOnlyInsideTheClip)
+{
+    pf::FontFace* sans = pf::FontFace::find(QStringLiteral("Liberation Sans"), false, false);
+    ASSERT_TRUE(sans);
+    // 0.4 pixels a glyph unit: an I of 40 pixels cell, y flipped.
+    const pf::GlyphMask& m = pf::CachedGlyphMask(*sans, U'I', 0.4, -0.4, 0, 0);
+    ASSERT_GT(m.width, 0);
+    EXPECT_EQ(&pf::CachedGlyphMask(*sans, U'I', 0.4, -0.4, 0, 0), &m);
+    EXPECT_NE(&pf::CachedGlyphMask(*sans, U'I', 0.4, -0.4, 2, 0), &m);
+    // The I's stem stands on the base line and rises about 24.6 pixels (cap
+    // height 1409 of 2288 units of a 40-pixel cell).
+    EXPECT_GE(m.offset.y(), -26);
+    EXPECT_LE(m.offset.y(), -24);
+    EXPECT_GE(m.offset.y() + m.height, 0);
+    EXPECT_LE(m.offset.y() + m.height, 1);
+    EXPECT_TRUE(pf::CachedGlyphMask(*sans, U' ', 0.4, -0.4, 0, 0).coverage.empty());
+
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QPoint origin(10, 35);
+    pf::BlendGlyphMask(pf::TargetOf(image, QRect(0, 0, 40, 20)), m, origin, pf::rgbColor(0, 0, 255));
+    const int stemX = origin.x() + m.offset.x() + m.width / 2;
+    EXPECT_EQ(image.pixel(stemX, 15), qRgb(0, 0, 255));  // full coverage is the colour itself
+    EXPECT_EQ(image.pixel(stemX, 25), qRgb(255, 255, 255));  // outside the clip
+    EXPECT_EQ(image.pixel(2, 15), qRgb(255, 255, 255));
+    // Another format is no target.
+    QImage grey(10, 10, QImage::Format_Grayscale8);
+    EXPECT_EQ(pf::TargetOf(grey, grey.rect()).bits, nullptr);
+}
+
+}  // namespace
