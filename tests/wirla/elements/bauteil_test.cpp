@@ -240,3 +240,58 @@ TEST(TextPicture, MatchesTheGoldenPicture)
 }
 
 }  // namespace
+
+namespace {
+
+// The ink of every free text and of the component of the showcase: ours,
+// and their SVG rasterised by rsvg-convert. Placement, turn, shear and
+// mirror must agree; the sizes differ by a few per cent, as the SVG gives
+// texts a whole point size (frames clip and links mark only on the page,
+// so they stay out).
+QRect inkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(TextPicture, SvgInkAgreesWithThePicture)
+{
+    TElementList list = TextShowcase();
+    std::erase_if(list, [](const auto& e) {
+        if (e->Kind == kBauteil)
+            return false;
+        const auto* t = dynamic_cast<const TText*>(e.get());
+        return !t || e->Kind != kText || t->IsLinkTarget || t->IsWebAddress();
+    });
+    ASSERT_GE(list.size(), 12u);
+    const QSize size(kTextShowcaseWidth, kTextShowcaseHeight);
+    QTemporaryDir dir;
+    for (auto& e : list) {
+        e->Mark = 0;
+        TElementList one;
+        one.push_back(std::move(e));
+        const QRect ours = inkBox(RenderTexts(one, size, 1.0));
+        const QString svg = dir.path() + QStringLiteral("/t.svg"), png = dir.path() + QStringLiteral("/t.png");
+        bt_test::writeAll(svg, Svg(one, size.width(), size.height(), QStringLiteral("t")));
+        const bt_test::ProcessRun r = bt_test::runProgram(
+            QStringLiteral("rsvg-convert"), {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-w"),
+                                             QString::number(size.width()), QStringLiteral("-h"),
+                                             QString::number(size.height()), QStringLiteral("-o"), png, svg});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QRect theirs = inkBox(QImage(png));
+        const int tolX = 3 + ours.width() / 16, tolY = 3 + ours.height() / 16;
+        const auto* t = dynamic_cast<const TText*>(one[0].get());
+        const std::string what = t ? t->Text.toStdString() : "component";
+        ASSERT_FALSE(ours.isEmpty()) << what;
+        EXPECT_NEAR(theirs.left(), ours.left(), tolX) << what;
+        EXPECT_NEAR(theirs.top(), ours.top(), tolY) << what;
+        EXPECT_NEAR(theirs.right(), ours.right(), tolX) << what;
+        EXPECT_NEAR(theirs.bottom(), ours.bottom(), tolY) << what;
+    }
+}
+
+}  // namespace
