@@ -344,24 +344,35 @@ int TRouteEngine::ExpandRouteWave(TCellRect w)
     const int sx = RouteSource.i, sy = RouteSource.j;
     const int R = std::max({std::abs(w.Left - sx), std::abs(w.Right - sx), std::abs(w.Top - sy),
                             std::abs(w.Bottom - sy)});
-    // The ring is clipped to the region's inside; the order within each side
-    // stays as the wave needs it, since later cells see earlier values.
-    const int li = RouteRegion.Left + 1, ri = RouteRegion.Right - 1;
-    const int tj = RouteRegion.Top + 1, bj = RouteRegion.Bottom - 1;
+    // The ring is clipped to the region's inside (and to the lattice, whose
+    // inner cells all have four neighbours in it); the order within each
+    // side stays as the wave needs it, since later cells see earlier values.
+    const int li = std::max(RouteRegion.Left + 1, RouteGridOrigin.i + 1);
+    const int ri = std::min(RouteRegion.Right - 1, RouteGridOrigin.i + RouteGridSize - 2);
+    const int tj = std::max(RouteRegion.Top + 1, RouteGridOrigin.j + 1);
+    const int bj = std::min(RouteRegion.Bottom - 1, RouteGridOrigin.j + RouteGridSize - 2);
+    int16_t* const g = grid_.get();
+    const int oi = RouteGridOrigin.i, oj = RouteGridOrigin.j;
+    constexpr ptrdiff_t Col = RouteGridSize;  // one column further
     bool anyMoved = false;
     for (int pass = 0; pass < MaxPasses; ++pass) {
         bool moved = false;
-        auto visit = [&](int i, int j) {
-            const TCell c{i, j};
-            if (!InGrid(c))
+        // One cell; the lattice is column-major, so a row step is 1.
+        auto visit = [&](ptrdiff_t k) {
+            if (g[k] != CellFree)
                 return;
-            int16_t& v = grid_[Index(c)];
-            if (v != CellFree)
-                return;
-            v = WaveValue(c);
-            if (v > 0)
+            int best = 32767;
+            for (const ptrdiff_t n : {k - Col, k - 1, k + Col, k + 1}) {
+                const int v = g[n];
+                if (v >= 0 && v < best)
+                    best = v;
+            }
+            if (best < 32767) {
+                g[k] = int16_t(std::min(best + 1, 32767));
                 moved = true;
+            }
         };
+        auto at = [&](int i, int j) { return ptrdiff_t(i - oi) * Col + (j - oj); };
         for (int r = 1; r <= R; ++r) {
             if (EscapeDown && EscapeDown()) {
                 G.RouteEscaped = 1;
@@ -370,16 +381,16 @@ int TRouteEngine::ExpandRouteWave(TCellRect w)
             const int top = sy - r, bottom = sy + r, left = sx - r, right = sx + r;
             if (top >= tj && top <= bj)
                 for (int i = std::max(left, li); i <= std::min(right, ri); ++i)
-                    visit(i, top);
+                    visit(at(i, top));
             if (right >= li && right <= ri)
                 for (int j = std::max(top + 1, tj); j <= std::min(bottom, bj); ++j)
-                    visit(right, j);
+                    visit(at(right, j));
             if (bottom >= tj && bottom <= bj)
                 for (int i = std::min(right - 1, ri); i >= std::max(left, li); --i)
-                    visit(i, bottom);
+                    visit(at(i, bottom));
             if (left >= li && left <= ri)
                 for (int j = std::min(bottom - 1, bj); j >= std::max(top + 1, tj); --j)
-                    visit(left, j);
+                    visit(at(left, j));
             if (Value(RouteTarget) != CellFree)
                 return WaveReached;
         }
