@@ -310,19 +310,20 @@ bool ConnectionLineHit(TPoint a, TPoint b, TPoint p, int c)
 bool FindConnectionAt(TPoint pointer, TObjekt*& pad, TObjekt*& linked)
 {
     const int c = HoverTolerance(G.Zoom);
-    const TViewMapping m = SetBoardViewMapping();
+    // Paint-box pixels: the inverse of ScreenToWorld.
+    auto pixel = [](TFPoint p) { return TPoint{num::rndClamp(p.x * G.Zoom), num::rndClamp(-double(p.y) * G.Zoom)}; };
     for (TObjekt* p : G.Objekte) {
         if (!IsPadKind(*p) || p->Links.empty())
             continue;
         TFPoint pc = p->Pos;
         ObjektCentre(*p, pc);
-        const TPoint d = LogicalToDevice(m, FPointToPoint(pc));
+        const TPoint d = pixel(pc);
         for (TObjekt* q : p->Links) {
             if (!q)
                 continue;
             TFPoint qc = q->Pos;
             ObjektCentre(*q, qc);
-            if (ConnectionLineHit(d, LogicalToDevice(m, FPointToPoint(qc)), pointer, c)) {
+            if (ConnectionLineHit(d, pixel(qc), pointer, c)) {
                 pad = p;
                 linked = q;
                 return true;

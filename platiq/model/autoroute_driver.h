@@ -75,8 +75,8 @@ bool ResolveAutoroute(const TRouteObserver& observer);
 int HoverTolerance(double zoom);
 // Whether the pointer lies on the line from a to b (device pixels).
 bool ConnectionLineHit(TPoint a, TPoint b, TPoint pointer, int tolerance);
-// The first rubber band of `Objekte` under the pointer (device pixels of the
-// board view, as LogicalToDevice gives them); false when none.
+// The first rubber band of `Objekte` under the pointer (board paint-box
+// pixels, as ScreenToWorld takes them); false when none.
 bool FindConnectionAt(TPoint pointer, TObjekt*& pad, TObjekt*& linked);
 
 }  // namespace plq
