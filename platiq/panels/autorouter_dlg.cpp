@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -80,8 +79,7 @@ TAutoRouter::TAutoRouter(QWidget* parent) : QWidget(parent)
     head->addWidget(SB_Close);
     column->addLayout(head);
 
-    auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(2);
+    // One column: the panel docks into the narrow tool panel.
     Label1 = Label(Panel1, "Label1");
     SE_AutoWidth = LengthEdit(Panel1, "SE_AutoWidth");
     Label2 = Label(Panel1, "Label2");
@@ -100,16 +98,9 @@ TAutoRouter::TAutoRouter(QWidget* parent) : QWidget(parent)
     Progress1->setValue(0);
     Progress1->setTextVisible(true);
     Progress1->setAlignment(Qt::AlignCenter);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(SE_AutoWidth, 0, 1);
-    grid->addWidget(Label2, 1, 0);
-    grid->addWidget(SE_AutoAbstand, 1, 1);
-    grid->addWidget(CB_Raster, 2, 0, 1, 2);
-    grid->addWidget(Label3, 3, 0);
-    grid->addWidget(L_Raster, 3, 1);
-    grid->addWidget(Label4, 4, 0);
-    grid->addWidget(Progress1, 4, 1);
-    column->addLayout(grid);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, SE_AutoWidth, Label2, SE_AutoAbstand, CB_Raster, Label3,
+                                                      L_Raster, Label4, Progress1})
+        column->addWidget(w);
     column->addStretch(1);
 
     // Off the standard resolution the form's font did not scale well.
