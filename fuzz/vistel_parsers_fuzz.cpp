@@ -26,9 +26,12 @@ void ensureApp()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ensureApp();
-    vistel_test::NullPort port;
-    vistel_test::FakeClock clock;
-    vistel::Terminal term(port, clock);
+    // One terminal for the whole run, restarted for each input: building one
+    // (its pictures and font) costs far more than most inputs.
+    static vistel_test::NullPort port;
+    static vistel_test::FakeClock clock;
+    static vistel::Terminal term(port, clock);
+    term.restart();
     term.commandLog().visible = true;
     term.feed(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const vistel::CellScreen& s = term.screen();

@@ -1,4 +1,5 @@
-// PCF font files (plain or gzip-compressed), as the terminal's cell font reads them.
+// PCF font files (plain or gzip-compressed), as the terminal's cell font reads
+// them through FreeType.
 #include "platform/errors.h"
 #include "vistel/pcf_font.h"
 
@@ -7,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        vistel::parsePcf(vistel::gunzip(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), 1 << 20));
+        vistel::parsePcf(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     } catch (const pf::Error&) {
     }
     return 0;

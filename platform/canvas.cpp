@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -360,13 +361,87 @@ void Canvas::markDirty(const QRect& r)
 
 // ---------------------------------------------------------------- painting
 
-std::vector<Contour> Canvas::wideOutline(const std::vector<raster::StrokePath>& paths) const
+std::vector<Contour> Canvas::wideOutline(const std::vector<raster::StrokePath>& paths, const QRect& limit) const
 {
     const double w = devicePenWidth();
     const std::vector<double> dashes = geometricDashes(w);
     if (dashes.empty())
         return raster::strokeOutline(paths, w, toCap(pen_.cap), toJoin(pen_.join));
-    return raster::strokeOutline(raster::dashPaths(paths, dashes), w, toCap(pen_.cap), toJoin(pen_.join));
+    // Dashes whose caps and mitred joins (limit 10) cannot reach the limit
+    // are not made.
+    const QRectF reach = limit.isEmpty() ? QRectF() : QRectF(limit).adjusted(-6 * w - 2, -6 * w - 2, 6 * w + 2, 6 * w + 2);
+    return raster::strokeOutline(raster::dashPaths(paths, dashes, reach), w, toCap(pen_.cap), toJoin(pen_.join));
+}
+
+void Canvas::thinRuns(const std::vector<raster::StrokePath>& paths, raster::DashState& dash, const QRect& lim,
+                      raster::RunSink& sink) const
+{
+    for (const raster::StrokePath& sp : paths) {
+        if (sp.points.empty())
+            continue;
+        std::vector<QPoint> pts;
+        pts.reserve(sp.points.size());
+        for (const QPointF& p : sp.points)
+            if (pts.empty() || pts.back() != roundPoint(p))
+                pts.push_back(roundPoint(p));
+        if (sp.closed && pts.size() > 1 && pts.back() == pts.front())
+            pts.pop_back();
+        if (pts.size() == 1) {
+            // A closed figure that collapsed to one pixel still shows it.
+            if (sp.closed && lim.contains(pts[0]))
+                sink.run(pts[0].y(), pts[0].x(), pts[0].x() + 1, true);
+            continue;
+        }
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            raster::thinLine(pts[i], pts[i + 1], dash, sink, lim);
+        if (sp.closed)
+            raster::thinLine(pts.back(), pts.front(), dash, sink, lim);
+    }
+}
+
+bool Canvas::plotThinSolid(const std::vector<raster::StrokePath>& paths)
+{
+    // Solid one-pixel lines copied without clip region: every pixel of the
+    // line takes the pen colour whatever else it is, so the runs go straight
+    // into the image instead of through a region.
+    if (pen_.mode != PenMode::Copy || clip_ || !cosmeticPen() || pen_.style == PenStyle::Clear ||
+        !cosmeticDashes().empty())
+        return false;
+    qsizetype stride = 0;
+    QRgb* bits = target_->rgbRows(stride);
+    if (!bits)
+        return false;
+    struct Plot final : raster::RunSink {
+        QRgb* bits;
+        qsizetype stride;
+        QRect bounds;
+        QRgb color;
+        int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+        void run(int y, int x0, int x1, bool) override
+        {
+            if (y < bounds.top() || y > bounds.bottom())
+                return;
+            x0 = std::max(x0, bounds.left());
+            x1 = std::min(x1, bounds.right() + 1);
+            if (x0 >= x1)
+                return;
+            std::fill(bits + qsizetype(y) * stride + x0, bits + qsizetype(y) * stride + x1, color);
+            minX = std::min(minX, x0);
+            maxX = std::max(maxX, x1 - 1);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    } plot;
+    plot.bits = bits;
+    plot.stride = stride;
+    plot.bounds = deviceBounds();
+    plot.color = toQRgb(pen_.color) | 0xFF000000u;
+    raster::DashState dash;
+    dash.start();
+    thinRuns(paths, dash, plot.bounds.adjusted(-1, -1, 1, 1), plot);
+    if (plot.minX <= plot.maxX)
+        markDirty(QRect(QPoint(plot.minX, plot.minY), QPoint(plot.maxX, plot.maxY)));
+    return true;
 }
 
 void Canvas::strokeRegions(const std::vector<raster::StrokePath>& paths, Region& on, Region& gaps, const QRect& limit)
@@ -380,35 +455,25 @@ void Canvas::strokeRegions(const std::vector<raster::StrokePath>& paths, Region&
         // Gaps of styled lines take the background colour while the brush is
         // solid (the background mode is opaque then).
         const bool opaqueGaps = !dash.pattern.empty() && brush_.style == BrushStyle::Solid;
-        Region::Builder onB, gapB;
-        const QRect lim = limit.adjusted(-1, -1, 1, 1);
-        for (const raster::StrokePath& sp : paths) {
-            if (sp.points.empty())
-                continue;
-            std::vector<QPoint> pts;
-            pts.reserve(sp.points.size());
-            for (const QPointF& p : sp.points)
-                if (pts.empty() || pts.back() != roundPoint(p))
-                    pts.push_back(roundPoint(p));
-            if (sp.closed && pts.size() > 1 && pts.back() == pts.front())
-                pts.pop_back();
-            if (pts.size() == 1) {
-                // A closed figure that collapsed to one pixel still shows it.
-                if (sp.closed && lim.contains(pts[0]))
-                    onB.add(pts[0].y(), pts[0].x(), pts[0].x() + 1);
-                continue;
+        struct Builders final : raster::RunSink {
+            Region::Builder on, gaps;
+            bool withGaps = false;
+            void run(int y, int x0, int x1, bool isOn) override
+            {
+                if (isOn)
+                    on.add(y, x0, x1);
+                else if (withGaps)
+                    gaps.add(y, x0, x1);
             }
-            for (size_t i = 0; i + 1 < pts.size(); ++i)
-                raster::thinLine(pts[i], pts[i + 1], dash, onB, opaqueGaps ? &gapB : nullptr, lim);
-            if (sp.closed)
-                raster::thinLine(pts.back(), pts.front(), dash, onB, opaqueGaps ? &gapB : nullptr, lim);
-        }
-        on = onB.build();
-        if (!gapB.empty())
-            gaps = gapB.build().subtracted(on);
+        } sink;
+        sink.withGaps = opaqueGaps;
+        thinRuns(paths, dash, limit.adjusted(-1, -1, 1, 1), sink);
+        on = sink.on.build();
+        if (!sink.gaps.empty())
+            gaps = sink.gaps.build().subtracted(on);
         return;
     }
-    on = Region::fromContours(wideOutline(paths), FillMode::Winding, limit);
+    on = Region::fromContours(wideOutline(paths, limit), FillMode::Winding, limit);
 }
 
 void Canvas::paint(const Figure& f)
@@ -427,6 +492,8 @@ void Canvas::paintRaster(const Figure& f)
 {
     const PenMode mode = pen_.mode;
     if (mode == PenMode::Nop)
+        return;
+    if (f.fill.empty() && !f.stroke.empty() && plotThinSolid(f.stroke))
         return;
     const QRect limit = clipLimit();
     if (limit.isEmpty())

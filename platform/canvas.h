@@ -289,7 +289,14 @@ private:
     void paint(const Figure& f);
     void paintRaster(const Figure& f);
     void paintVector(const Figure& f);
-    std::vector<Contour> wideOutline(const std::vector<raster::StrokePath>& paths) const;
+    // `limit`: device pixels that matter (dashes beyond them are left out).
+    std::vector<Contour> wideOutline(const std::vector<raster::StrokePath>& paths, const QRect& limit = QRect()) const;
+    // The pixel runs of the one-pixel lines of `paths` within `lim`.
+    void thinRuns(const std::vector<raster::StrokePath>& paths, raster::DashState& dash, const QRect& lim,
+                  raster::RunSink& sink) const;
+    // Paints solid one-pixel lines straight into the image where nothing
+    // (pen mode, clip region) needs regions; false where it does not apply.
+    bool plotThinSolid(const std::vector<raster::StrokePath>& paths);
     void strokeRegions(const std::vector<raster::StrokePath>& paths, Region& on, Region& gaps, const QRect& limit);
     raster::Paint brushPaint() const;
     QFont qfont() const;

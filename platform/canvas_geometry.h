@@ -15,6 +15,11 @@ namespace pf::geom {
 // so that far-away outlines cannot overflow an int.
 inline int firstPixel(double a) { return int(std::clamp(std::ceil(a), -1e9, 1e9)); }
 
+// The part [t0, t1] of the segment (x1, y1)..(x2, y2) that lies inside the
+// rectangle (Liang-Barsky); false when the segment misses it.
+bool clipSegment(double x1, double y1, double x2, double y2, double left, double top, double right, double bottom,
+                 double& t0, double& t1);
+
 // Number of segments that keep a circle of radius r within 1/8 pixel.
 int segmentsFor(double radius, double sweep);
 

@@ -36,6 +36,9 @@ int clampInt(std::int64_t v)
 
 int convert(int v, int fromOrg, int fromExt, int toExt, int toOrg)
 {
+    // Equal extents (always so in text mode) need no division.
+    if (fromExt == toExt)
+        return clampInt(std::int64_t(v) - fromOrg + toOrg);
     const i128 num = i128(std::int64_t(v) - fromOrg) * toExt;
     return clampInt(roundHalfUp(num, fromExt) + toOrg);
 }

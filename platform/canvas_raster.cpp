@@ -155,7 +155,7 @@ void Target::fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode)
         if (!fromDark && fromLight)
             return;
         const bool lsbFirst = image_->format() == QImage::Format_MonoLSB;
-        uchar* row = image_->scanLine(y);
+        uchar* row = rowPtr(y);
         if (fromDark != fromLight)
             monoSpan(row, x0, x1, lsbFirst, MonoOp::Invert);
         else
@@ -163,12 +163,12 @@ void Target::fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode)
         return;
     }
     if (!mono_ && paint.kind == Paint::Kind::Solid && mode == PenMode::Copy) {
-        QRgb* row = reinterpret_cast<QRgb*>(image_->scanLine(y));
+        QRgb* row = reinterpret_cast<QRgb*>(rowPtr(y));
         std::fill(row + x0, row + x1, paint.color | 0xFF000000);
         return;
     }
     if (!mono_ && paint.kind == Paint::Kind::Solid) {
-        QRgb* row = reinterpret_cast<QRgb*>(image_->scanLine(y));
+        QRgb* row = reinterpret_cast<QRgb*>(rowPtr(y));
         const std::uint32_t p = paint.color & 0xFFFFFF;
         for (int x = x0; x < x1; ++x)
             row[x] = applyRop2(mode, p, row[x] & 0xFFFFFF) | 0xFF000000;
@@ -183,10 +183,20 @@ void Target::fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode)
     }
 }
 
+QRgb* Target::rgbRows(qsizetype& wordsPerLine)
+{
+    if (mono_)
+        return nullptr;
+    wordsPerLine = image_->bytesPerLine() / qsizetype(sizeof(QRgb));
+    return reinterpret_cast<QRgb*>(image_->bits());
+}
+
 QRect Target::fill(const Region& r, const Region& clip, const Paint& paint, PenMode mode)
 {
     if (mode == PenMode::Nop || r.isEmpty())
         return QRect();
+    bits_ = image_->bits();
+    bytesPerLine_ = image_->bytesPerLine();
     const QRect b = bounds();
     const int y0 = std::max({r.top(), clip.top(), b.top()});
     const int y1 = std::min({r.bottom(), clip.bottom(), b.bottom() + 1});
@@ -253,6 +263,23 @@ void DashState::advance(std::int64_t pixels)
 
 void thinLine(QPoint a, QPoint b, DashState& dash, Region::Builder& on, Region::Builder* gaps, const QRect& limit)
 {
+    struct Builders final : RunSink {
+        Region::Builder& on;
+        Region::Builder* gaps;
+        Builders(Region::Builder& o, Region::Builder* g) : on(o), gaps(g) {}
+        void run(int y, int x0, int x1, bool isOn) override
+        {
+            if (isOn)
+                on.add(y, x0, x1);
+            else if (gaps)
+                gaps->add(y, x0, x1);
+        }
+    } sink(on, gaps);
+    thinLine(a, b, dash, sink, limit);
+}
+
+void thinLine(QPoint a, QPoint b, DashState& dash, RunSink& sink, const QRect& limit)
+{
     const std::int64_t dx = std::int64_t(b.x()) - a.x();
     const std::int64_t dy = std::int64_t(b.y()) - a.y();
     const std::int64_t adx = std::llabs(dx);
@@ -289,18 +316,29 @@ void thinLine(QPoint a, QPoint b, DashState& dash, Region::Builder& on, Region::
     auto flush = [&]() {
         if (!haveRun)
             return;
-        if (runOn)
-            on.add(runY, runX0, runX1);
-        else if (gaps)
-            gaps->add(runY, runX0, runX1);
+        sink.run(runY, runX0, runX1, runOn);
         haveRun = false;
     };
+    // Nearest minor coordinate floor((2 i minorDelta + n) / 2n), exact halves
+    // going to the larger value, stepped as quotient and remainder.
+    const std::int64_t den = 2 * n, step = 2 * minorDelta;
+    std::int64_t q = floorDiv(2 * i0 * minorDelta + n, den);
+    std::int64_t r = 2 * i0 * minorDelta + n - q * den;
+    const bool dashed = !dash.pattern.empty();
     for (std::int64_t i = i0; i < i1; ++i) {
-        // Nearest minor coordinate; exact halves go to the larger value.
-        const int minor = minorStart + int(floorDiv(2 * i * minorDelta + n, 2 * n));
+        const int minor = minorStart + int(q);
+        r += step;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        } else if (r < 0) {
+            r += den;
+            --q;
+        }
         const int major = majorStart + int(i) * sMajor;
-        const bool isOn = dash.on();
-        dash.advance(1);
+        const bool isOn = !dashed || dash.on();
+        if (dashed)
+            dash.advance(1);
         if (minor < minorLo || minor > minorHi)
             continue;
         const int x = xMajor ? major : minor;
@@ -399,13 +437,16 @@ std::vector<Contour> strokeOutline(const std::vector<StrokePath>& paths, double 
     return out;
 }
 
-std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const std::vector<double>& pattern)
+
+std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const std::vector<double>& pattern,
+                                  const QRectF& limit)
 {
     double total = 0;
     for (double v : pattern)
         total += std::max(v, 0.0);
     if (pattern.empty() || total <= 0)
         return paths;
+    const bool clip = !limit.isEmpty();
     std::vector<StrokePath> out;
     for (const StrokePath& sp : paths) {
         Contour pts = sp.points;
@@ -426,12 +467,27 @@ std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const st
             left = std::max(pattern[idx], 0.0);
             on = idx % 2 == 0;
         };
-        // A zero-length dash at the very start is a dot.
-        while (left == 0)
-            switchRun(pts.empty() ? QPointF() : pts[0]);
-        for (size_t i = 1; i < pts.size(); ++i) {
-            QPointF a = pts[i - 1];
-            const QPointF b = pts[i];
+        // Moves the dash state `d` along without making dashes, ending at `to`.
+        auto skip = [&](double d, QPointF to) {
+            if (on && cur.points.size() > 1)
+                out.push_back(cur);
+            cur.points.assign(1, to);
+            if (left > d) {
+                left -= d;
+                return;
+            }
+            d -= left;
+            idx = (idx + 1) % pattern.size();
+            d = std::fmod(d, total);
+            while (d >= std::max(pattern[idx], 0.0)) {
+                d -= std::max(pattern[idx], 0.0);
+                idx = (idx + 1) % pattern.size();
+            }
+            left = std::max(pattern[idx], 0.0) - d;
+            on = idx % 2 == 0;
+        };
+        // Walks a..b, making the dashes on it.
+        auto walk = [&](QPointF a, QPointF b) {
             double segLen = std::hypot(b.x() - a.x(), b.y() - a.y());
             while (segLen > 0) {
                 if (left >= segLen) {
@@ -452,6 +508,30 @@ std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const st
                     while (left == 0)
                         switchRun(m);
                 }
+            }
+        };
+        // A zero-length dash at the very start is a dot.
+        while (left == 0)
+            switchRun(pts.empty() ? QPointF() : pts[0]);
+        for (size_t i = 1; i < pts.size(); ++i) {
+            const QPointF a = pts[i - 1];
+            const QPointF b = pts[i];
+            const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+            if (!std::isfinite(len))
+                continue;
+            double t0 = 0, t1 = 1;
+            if (!clip) {
+                walk(a, b);
+            } else if (!geom::clipSegment(a.x(), a.y(), b.x(), b.y(), limit.left(), limit.top(), limit.right(),
+                                           limit.bottom(), t0, t1)) {
+                skip(len, b);
+            } else {
+                const QPointF p0 = a + (b - a) * t0, p1 = a + (b - a) * t1;
+                if (t0 > 0)
+                    skip(len * t0, p0);
+                walk(p0, p1);
+                if (t1 < 1)
+                    skip(len * (1 - t1), b);
             }
         }
         if (on && cur.points.size() > 1)

@@ -110,12 +110,21 @@ public:
     // Paints the pixels of `r` that also lie in `clip` with `paint`, combined
     // by `mode`. Returns the bounding rectangle of what it touched.
     QRect fill(const Region& r, const Region& clip, const Paint& paint, PenMode mode);
+    // Pixel rows of a 32-bit image for writing (nullptr on two-colour
+    // images); the image is detached once here.
+    QRgb* rgbRows(qsizetype& wordsPerLine);
 
 private:
     void fillSpan(int y, int x0, int x1, const Paint& paint, PenMode mode);
     QRgb monoColor(bool bit) const { return bit ? 0xFFFFFFFF : 0xFF000000; }
 
+    // Row start while fill() runs: the image is detached once per figure,
+    // not once per span.
+    uchar* rowPtr(int y) const { return bits_ + qsizetype(y) * bytesPerLine_; }
+
     QImage* image_;
+    uchar* bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
     bool mono_ = false;
     int indexOfBit_[2] = {0, 1};  // colour-table index that holds black / white
 };
@@ -131,9 +140,20 @@ struct DashState {
     void advance(std::int64_t pixels);
 };
 
+// Receives the pixel runs of one-pixel lines: pixels x0..x1-1 of row y,
+// of a dash (on) or of a gap.
+class RunSink {
+public:
+    virtual void run(int y, int x0, int x1, bool on) = 0;
+
+protected:
+    ~RunSink() = default;
+};
+
 // One-pixel line from a to b without the pixel at b, only pixels inside
-// `limit`. With a dash pattern, pixels of dashes go to `on` and pixels of
-// gaps to `gaps` (when given).
+// `limit`, as runs of the dash pattern.
+void thinLine(QPoint a, QPoint b, DashState& dash, RunSink& sink, const QRect& limit);
+// The same, pixels of dashes into `on` and of gaps into `gaps` (when given).
 void thinLine(QPoint a, QPoint b, DashState& dash, Region::Builder& on, Region::Builder* gaps, const QRect& limit);
 
 enum class Cap : std::uint8_t { Round, Square, Flat };
@@ -150,8 +170,11 @@ std::vector<Contour> strokeOutline(const std::vector<StrokePath>& paths, double 
                                    double miterLimit = 10.0);
 
 // Splits paths into the dashes of `pattern` (dash, gap, dash ... lengths in
-// pixels); a zero-length dash becomes a one-point path.
-std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const std::vector<double>& pattern);
+// pixels); a zero-length dash becomes a one-point path. With a `limit`, the
+// parts of segments outside it make no dashes but keep the dash phase, so a
+// line far longer than the view costs only its visible part.
+std::vector<StrokePath> dashPaths(const std::vector<StrokePath>& paths, const std::vector<double>& pattern,
+                                  const QRectF& limit = QRectF());
 
 }  // namespace raster
 }  // namespace pf

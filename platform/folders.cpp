@@ -34,10 +34,9 @@ QString SettingsDir(const QString& sub)
 
 qint64 FileSizeOf(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return f.size();
+    // Measured without opening: a pipe would block an open.
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
 }
 
 }  // namespace pf

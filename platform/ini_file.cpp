@@ -81,9 +81,11 @@ void IniFile::setData(QByteArrayView data)
         while (line.endsWith(u'\r'))
             line.chop(1);
         const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(u'[')) {
-            qsizetype close = trimmed.indexOf(u']');
-            const QString name = trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+        // A "[" line without its "]" is no header for other INI readers
+        // either: it stays an ordinary line of the section it stands in.
+        const qsizetype close = trimmed.startsWith(u'[') ? trimmed.indexOf(u']') : -1;
+        if (close > 0) {
+            const QString name = trimmed.mid(1, close - 1).trimmed();
             const QString key = fold(name);
             const auto it = sectionIndex_.constFind(key);
             if (it != sectionIndex_.constEnd()) {
@@ -102,7 +104,7 @@ void IniFile::setData(QByteArrayView data)
         }
         const qsizetype eq = line.indexOf(u'=');
         const QString key = eq < 0 ? QString() : line.left(eq).trimmed();
-        if (eq < 0 || key.isEmpty() || key.startsWith(u';') || key.startsWith(u'#')) {
+        if (eq < 0 || key.isEmpty() || key.startsWith(u';') || key.startsWith(u'#') || key.startsWith(u'[')) {
             current->lines.append(Line{{}, {}, line});
             continue;
         }

@@ -8,6 +8,14 @@
 //                                            every Gerber output the board can give, with the
 //                                            default export settings (board N counts from 0;
 //                                            default: the current board)
+//   plq-harness excellon IN.plq6 OUTDIR [--board N]
+//                                            the drill file OUTDIR/<name of IN>.drl with the default
+//                                            drill-data settings (inch 2.4, plain holes and vias, top)
+//   plq-harness milling IN.plq6 OUTDIR [--board N]
+//                                            the isolation-milling program OUTDIR/<name of IN>.plt with the
+//                                            default milling settings and a 0.2 mm tool: isolation of every
+//                                            side that has copper (bottom mirrored horizontally), the holes
+//                                            with one pen from the top, the board outline from the top
 //   plq-harness render IN.plq6 OUT.png [--board N] [--ppmm P]
 //                                            the board as the board view shows it, anti-aliased,
 //                                            with the default colours and every layer shown, at
@@ -26,10 +34,14 @@
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/numeric.h"
+#include "platform/png_writer.h"
 #include "platform/save_file.h"
 #include "platform/scoped_value.h"
+#include "platiq/cam/excellon.h"
 #include "platiq/cam/gerber_export.h"
+#include "platiq/cam/hpgl_program.h"
 #include "platiq/cam/print_painter.h"
+#include "platiq/editor/post_load.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/platine.h"
@@ -38,7 +50,6 @@
 #include "platiq/model/view_state.h"
 #include "tools/plq_fixtures.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +81,8 @@ QTextStream& err()
 void report(const TFileResult& r)
 {
     err() << QString(r.Message).replace(u'\r', u'\n') << '\n';
-    if (!r.Detail.isEmpty())
+    // A save's detail is the tail of its message already.
+    if (!r.Detail.isEmpty() && !r.Message.contains(r.Detail))
         err() << r.Detail << '\n';
     err().flush();
 }
@@ -222,17 +234,12 @@ void Dump(QTextStream& out, const TProjectData& d)
 
 // --- commands ---
 
-// What the main window does with an old project once it is read: its
-// TrueType texts become vector texts, through the text dialog's values at the
-// resolution of a common screen. Version-6 files go through untouched, so
-// that they write back byte for byte.
+// What the main window does with a project once it is read, at the
+// resolution of a common screen, so that a project saved here is the file the
+// program would write.
 class HarnessWindow : public TBoardWindow {
 public:
-    void ProjectRead(int version, bool) override
-    {
-        if (version < MaxFileVersion)
-            ConvertTextsAllBoards(textDialog_, 96);
-    }
+    void ProjectRead(int, bool) override { RunPostLoadSteps(textDialog_, 96); }
 
 private:
     TTextProps textDialog_;
@@ -300,9 +307,33 @@ int Sample(const QStringList& args)
     return SaveTo(args[0]);
 }
 
+int OutputArguments(const QStringList& args, int& board);
+
 int GerberCommand(const QStringList& args)
 {
     int board = -1;
+    if (const int ready = OutputArguments(args, board); ready != ExitOk)
+        return ready;
+    TGerberJob job;
+    job.Folder = args[1];
+    job.Prefix = QFileInfo(args[0]).completeBaseName();
+    job.Options.Outputs = AvailableGerberOutputs();
+    QTextStream out(stdout);
+    try {
+        ExportGerber(job, {nullptr, [&out](const QString& path) { out << path << '\n'; }});
+    } catch (const pf::Error& e) {
+        out.flush();
+        err() << e.message() << '\n';
+        err().flush();
+        return ExitWriteFailed;
+    }
+    return ExitOk;
+}
+
+// The board argument of the output commands: IN OUTDIR [--board N].
+int OutputArguments(const QStringList& args, int& board)
+{
+    board = -1;
     if (args.size() == 4) {
         bool number = false;
         board = args[3].toInt(&number);
@@ -318,20 +349,50 @@ int GerberCommand(const QStringList& args)
         err().flush();
         return ExitWriteFailed;
     }
-    TGerberJob job;
-    job.Folder = args[1];
-    job.Prefix = QFileInfo(args[0]).completeBaseName();
-    job.Options.Outputs = AvailableGerberOutputs();
-    QTextStream out(stdout);
+    return ExitOk;
+}
+
+// Opens the board, writes OUTDIR/<name of IN><extension> with `write` and
+// prints the file's path.
+int WriteNamedOutput(const QStringList& args, const char* extension, const std::function<void(const QString&)>& write)
+{
+    int board = -1;
+    if (const int ready = OutputArguments(args, board); ready != ExitOk)
+        return ready;
+    const QString path = QDir(args[1]).filePath(QFileInfo(args[0]).completeBaseName() + QLatin1String(extension));
     try {
-        ExportGerber(job, {nullptr, [&out](const QString& path) { out << path << '\n'; }});
+        write(path);
     } catch (const pf::Error& e) {
-        out.flush();
         err() << e.message() << '\n';
         err().flush();
         return ExitWriteFailed;
     }
+    QTextStream(stdout) << path << '\n';
     return ExitOk;
+}
+
+int ExcellonCommand(const QStringList& args)
+{
+    return WriteNamedOutput(args, ".drl", [](const QString& path) {
+        TExcellonOptions options;
+        ReadExcellonSettings(pf::IniFile(), options);
+        WriteExcellonFile(path, options);
+    });
+}
+
+int MillingCommand(const QStringList& args)
+{
+    return WriteNamedOutput(args, ".plt", [](const QString& path) {
+        TMillingOptions options;
+        ReadMillingSettings(pf::IniFile(), options);
+        options.ToolWidth = 2000;
+        options.ToolWidthText = QStringLiteral("0.20");
+        options.DrillSide = 1;
+        options.OutlineSide = 1;
+        options = ApplyAvailability(options, MillingAvailability(options));
+        const QStringList jobs = BuildJobList(options, MillingAvailability(options), 1);
+        SaveHpgl(path, BuildMillingProgram(options, jobs, nullptr), options, jobs, 1);
+    });
 }
 
 // Pictures larger than this are refused rather than attempted.
@@ -378,9 +439,8 @@ int RenderCommand(const QStringList& args)
     const QImage picture = RenderBoardImage(ppmm);
     // Encoded first and written through the checked save: a short write
     // must not replace an earlier picture with a cut-off one.
-    QByteArray png;
-    QBuffer buffer(&png);
-    bool written = !picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG");
+    const QByteArray png = pf::EncodePng(picture);
+    bool written = !png.isEmpty();
     if (written) {
         try {
             pf::saveFileAtomically(args[1], png);
@@ -444,6 +504,8 @@ const std::vector<Command>& Commands()
         {"dump", 1, 1, "dump IN.plq6", DumpCommand},
         {"sample", 1, 2, "sample OUT.plq6 [ELEMENTS]", Sample},
         {"gerber", 2, 4, "gerber IN.plq6 OUTDIR [--board N]", GerberCommand},
+        {"excellon", 2, 4, "excellon IN.plq6 OUTDIR [--board N]", ExcellonCommand},
+        {"milling", 2, 4, "milling IN.plq6 OUTDIR [--board N]", MillingCommand},
         {"render", 2, 6, "render IN.plq6 OUT.png [--board N] [--ppmm P]", RenderCommand},
         {"print", 2, 4, "print IN.plq6 OUT.pdf [--board N]", PrintCommand},
     };

@@ -176,6 +176,18 @@ GlyphSet loadRaster(const RasterSize& size)
                 g = Glyph{size.width, std::vector<uint8_t>(size_t(size.width * size.height), 0)};
         }
     }
+    // Some bold files (Terminus at 12 pixels) hold the regular bitmaps; bold
+    // text would not stand out at all. Such a face is emboldened here: every
+    // glyph drawn again one pixel to the right.
+    if (std::equal(set.glyphs.begin(), set.glyphs.begin() + 256, set.glyphs.begin() + 256,
+                   [](const Glyph& a, const Glyph& b) { return a.width == b.width && a.cov == b.cov; })) {
+        for (int code = 0; code < 256; ++code) {
+            Glyph& g = set.glyphs[size_t(256 + code)];
+            for (int y = 0; y < size.height; ++y)
+                for (int x = g.width - 1; x >= 1; --x)
+                    g.cov[size_t(y * g.width + x)] |= g.cov[size_t(y * g.width + x - 1)];
+        }
+    }
     return set;
 }
 
@@ -259,6 +271,20 @@ CellFont CellFont::create(const CellFontSpec& spec)
         cache.erase(cache.begin());
     cache.push_back({{spec, rasterFontFolder()}, d});
     return CellFont(d);
+}
+
+QFont gridTextFont(const CellFont& cells)
+{
+    QFont font = cells.textFont();
+    if (font.pixelSize() > 0) {
+        // The largest size whose lines fit a cell.
+        while (font.pixelSize() > 4 && QFontMetrics(font).height() > cells.height())
+            font.setPixelSize(font.pixelSize() - 1);
+    }
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, cells.width() - advance);
+    font.setKerning(false);
+    return font;
 }
 
 int CellFont::widestPrintable(const CellFontSpec& spec)

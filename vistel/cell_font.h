@@ -63,6 +63,11 @@ private:
     std::shared_ptr<const Data> d_;
 };
 
+// The cell font's system font fitted to the cells, for text views that are
+// to line up with the screen: no taller than a cell, and spaced so that each
+// character advances exactly one cell width.
+QFont gridTextFont(const CellFont& cells);
+
 // Folder of the built-in raster font files (overridable for tests).
 QString rasterFontFolder();
 void setRasterFontFolder(const QString& folder);

@@ -3,8 +3,10 @@
 #include "vistel/command_log.h"
 #include "vistel/status_line.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -44,6 +46,16 @@ void CommandLogWindow::refresh()
 
 void CommandLogWindow::showEvent(QShowEvent* e)
 {
+    if (!placed_) {
+        // The first time centred on the screen; afterwards where the user left it.
+        placed_ = true;
+        adjustSize();
+        if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
     log_.visible = true;
     refresh();
     QWidget::showEvent(e);

@@ -30,6 +30,7 @@ private:
     QLabel* status_;
     QPlainTextEdit* lines_;
     quint64 shown_ = ~0ull;
+    bool placed_ = false;
 };
 
 }  // namespace vistel

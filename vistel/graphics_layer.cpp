@@ -1,5 +1,7 @@
 #include "vistel/graphics_layer.h"
 
+#include "platform/canvas_geometry.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -22,24 +24,10 @@ inline QRgb opaque(QRgb c)
 // Clips the segment to the rectangle with Liang-Barsky; false when it misses.
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top, double right, double bottom)
 {
-    double t0 = 0, t1 = 1;
+    double t0, t1;
+    if (!pf::geom::clipSegment(x1, y1, x2, y2, left, top, right, bottom, t0, t1))
+        return false;
     const double dx = x2 - x1, dy = y2 - y1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
     const double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
     x2 = x1 + t1 * dx;
     y2 = y1 + t1 * dy;

@@ -1,6 +1,6 @@
 #pragma once
-// Reader for X11 PCF bitmap fonts (optionally gzip-compressed): the glyphs of
-// the terminal's code-page-437 cell font come from such a file.
+// The glyphs of the terminal's code-page-437 cell font, read from an X11 PCF
+// bitmap font (plain or gzip-compressed) through FreeType's bitmap strikes.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -28,14 +28,16 @@ struct PcfFont {
     bool hasGlyph(int code) const { return code >= 0 && code < int(glyphs.size()) && glyphs[size_t(code)].advance > 0; }
 };
 
-// Parses PCF data; throws pf::FormatError on damaged input.
+// Largest ascent, descent, width or advance in pixels a cell font may have:
+// the terminal's cells are a few dozen pixels, and sums of these stay far
+// from any overflow.
+constexpr int kMaxPcfMetric = 1024;
+
+// Reads PCF data, gzip-compressed or not; throws pf::FormatError on damaged
+// input or metrics beyond kMaxPcfMetric.
 PcfFont parsePcf(const QByteArray& data);
 
-// Inflates gzip data (or returns plain data unchanged); throws pf::FormatError
-// on damaged input or when the result would exceed `limit` bytes.
-QByteArray gunzip(const QByteArray& data, qsizetype limit = 8 << 20);
-
-// Loads and parses a .pcf or .pcf.gz file; throws pf::IoError or pf::FormatError.
+// Loads and reads a .pcf or .pcf.gz file; throws pf::IoError or pf::FormatError.
 PcfFont loadPcf(const QString& path);
 
 }  // namespace vistel

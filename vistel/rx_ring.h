@@ -23,6 +23,10 @@ public:
     int push(const char* data, int size)
     {
         const int n = std::min(size, Size - 1 - used());
+        // Nothing to store (an empty or negative size, or no room): memcpy
+        // must not see a null source or a wrapped length.
+        if (n <= 0)
+            return 0;
         const int first = std::min(n, Size - head_);
         std::memcpy(buf_.data() + head_, data, size_t(first));
         std::memcpy(buf_.data(), data + first, size_t(n - first));

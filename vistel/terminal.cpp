@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
+
 namespace vistel {
 
 Terminal::Terminal(Port& port, const TickClock& clock, const CellFont& font)
@@ -131,6 +133,19 @@ void Terminal::reset()
     s.clearText();
     gfx_.clearAll();
     s.moveCursor(1, 1);
+}
+
+void Terminal::restart()
+{
+    std::destroy_at(&esc_);
+    std::construct_at(&esc_, *this);
+    std::destroy_at(&dle_);
+    std::construct_at(&dle_, *this);
+    log_ = CommandLog();
+    mouseCol = mouseRow = -1;
+    lastChar = lastKey = 0;
+    heavy_ = false;
+    reset();
 }
 
 void Terminal::setFont(const CellFont& font)

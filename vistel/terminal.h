@@ -69,6 +69,10 @@ public:
     // mouse modes, both layers and the cursor. Sequences in progress and the
     // saved cursor stay.
     void reset();
+    // Back to the state of a new terminal with the same font and port: also
+    // forgets sequences in progress, the saved cursor, the log and the mouse
+    // position (for reusing one terminal, as the fuzz target does).
+    void restart();
     // Replaces the cell font: both layers take the new size, the text is
     // erased, the graphics cleared (its visibility stays), the cursor goes home.
     void setFont(const CellFont& font);

@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -149,10 +151,14 @@ TerminalWindow::TerminalWindow(QWidget* parent) : QWidget(parent), act_(std::mak
 
     view_ = new ScreenView(*terminal_, this);
 
-    memo_ = new QPlainTextEdit(this);
+    memo_ = new QTextEdit(this);
     memo_->setReadOnly(true);
+    memo_->setAcceptRichText(false);
     memo_->setFrameShape(QFrame::NoFrame);
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setLineWrapMode(QTextEdit::NoWrap);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo_->document()->setDocumentMargin(0);
     memo_->setToolTip(QStringLiteral("Select the text you want to copy using the mouse,\n"
                                      "then press control-C to copy it to the clipboard.\n"
                                      "When finished, press ENTER to exit this view."));
@@ -248,7 +254,7 @@ void TerminalWindow::layoutLayers()
     view_->move(0, top);
     const CellScreen& s = terminal_->screen();
     memo_->setGeometry(0, top, s.pixelWidth(), s.pixelHeight());
-    memo_->setFont(s.font().textFont());
+    memo_->setFont(gridTextFont(s.font()));
     int width = s.pixelWidth();
     for (QLabel* l : labels_)
         width = std::max(width, l->geometry().right() + 1);
@@ -518,8 +524,15 @@ void TerminalWindow::showCopyView()
             line.chop(1);
         rows << line;
     }
+    memo_->setFont(gridTextFont(s.font()));
     memo_->setPlainText(rows.join(QLatin1Char('\n')));
-    memo_->setFont(s.font().textFont());
+    // Each line one cell high, so that the text stands where the screen
+    // showed it.
+    QTextCursor all(memo_->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat rowHeight;
+    rowHeight.setLineHeight(s.cellHeight(), QTextBlockFormat::FixedHeight);
+    all.mergeBlockFormat(rowHeight);
     memo_->setEnabled(true);
     memo_->show();
     memo_->raise();

@@ -13,7 +13,7 @@
 class QLabel;
 class QMenu;
 class QAction;
-class QPlainTextEdit;
+class QTextEdit;
 
 namespace vistel {
 
@@ -36,7 +36,7 @@ public:
     CommandLogWindow* commandWindow() const { return logWindow_; }
     QMenu* popupMenu() const { return menu_; }
     QLabel* statusLabel(int n) const { return labels_[n - 1]; }
-    QPlainTextEdit* copyView() const { return memo_; }
+    QTextEdit* copyView() const { return memo_; }
     QWidget* screenView() const;
     // The application title (the text of the window in the task bar).
     QString appTitle() const { return windowIconText(); }
@@ -109,7 +109,7 @@ private:
     CommandLogWindow* logWindow_ = nullptr;
     ScreenView* view_ = nullptr;
     QLabel* labels_[8] = {};
-    QPlainTextEdit* memo_ = nullptr;
+    QTextEdit* memo_ = nullptr;
     QMenu* menu_ = nullptr;
     struct Actions;
     std::unique_ptr<Actions> act_;

@@ -15,8 +15,13 @@ TInputGuard::TInputGuard()
 
 TInputGuard::~TInputGuard()
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeEventFilter(this);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // Call sites end the guard where the program is in a consistent state,
+    // since timers may run here too.
+    QCoreApplication::processEvents();
+    app->removeEventFilter(this);
 }
 
 void TInputGuard::Pump(int intervalMs)

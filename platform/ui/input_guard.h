@@ -3,7 +3,9 @@
 // while one lives, mouse, wheel and key input to every window is swallowed
 // (the window waits) and an Escape key press is recorded, so that the
 // operation can stop at its next step. Pump lets the window repaint now and
-// then without handing it the input.
+// then without handing it the input. Ending the guard lets the input that
+// queued up arrive and swallows it too: what the user typed or clicked
+// meanwhile is discarded, not acted upon later.
 #include <QElapsedTimer>
 #include <QObject>
 

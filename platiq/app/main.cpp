@@ -1,4 +1,5 @@
 // Platiq: the board layout editor.
+#include "platiq/cam/ui/cam_commands.h"
 #include "platiq/cam/ui/print_commands.h"
 #include "platiq/editor/form1.h"
 #include "platiq/panels/autorouter_wiring.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Platiq 6.0"));
     plq::TForm1 form;
     plq::AttachPrintCommands(form);
+    plq::AttachCamCommands(form);
     const auto dialogs = plq::AttachDialogs(form);
     const auto generators = plq::AttachGenerators(form);
     // The side-panel layout takes the panel toggles over from the panels.

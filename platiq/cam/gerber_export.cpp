@@ -308,8 +308,9 @@ void WriteGerberOutput(int index, const QString& path, const TGerberJob& job, TP
     g.MirrorWidth = G.CamNullpunkt ? 0 : G.PlatineWidth;
     g.OffsetY = G.PlatineHeight;
     g.BeginLayer(out.LayerName);
-    OutputWriter w(g, job, out.Layer, origin);
     try {
+        // The board's corners relative to the origin are range-checked too.
+        OutputWriter w(g, job, out.Layer, origin);
         if (job.Options.Frame)
             w.Frame();
         switch (out.Pass) {

@@ -1,6 +1,7 @@
 #include "platiq/editor/color_schemes.h"
 
 #include "platform/binary_io.h"
+#include "platform/read_file.h"
 #include "platform/save_file.h"
 
 #include <QFile>
@@ -17,7 +18,8 @@ QString UserColorFileName(const QString& settingsDir, int n)
 bool ReadUserColorFile(const QString& fileName, TColorTable& table)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    QString why;
+    if (!pf::openRegularFile(f, why))
         return false;
     return ColorTableFromData(f.read(ColorFileSize), table);
 }

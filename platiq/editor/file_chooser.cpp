@@ -16,6 +16,7 @@ QString Run(QWidget* parent, const TFileDialogRequest& r, QFileDialog::AcceptMod
         dialog.setDefaultSuffix(r.DefaultSuffix);
     if (!r.FileName.isEmpty())
         dialog.selectFile(r.FileName);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.ConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QDir::fromNativeSeparators(dialog.selectedFiles().first());

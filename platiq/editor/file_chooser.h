@@ -13,6 +13,9 @@ struct TFileDialogRequest {
     QString FileName;   // proposed name (save dialog)
     QString Filter;     // in Qt's form
     QString DefaultSuffix;  // without the dot
+    // The save dialog asks before an existing file is chosen; off where the
+    // chosen name only names other files (which are confirmed one by one).
+    bool ConfirmOverwrite = true;
 };
 
 class TFileChooser {

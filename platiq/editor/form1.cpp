@@ -6,9 +6,13 @@
 #include "platform/ini_file.h"
 #include "platform/language.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt_translations.h"
+#include "platform/ui/window_placement.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/color_schemes.h"
+#include "platiq/editor/form1_tools.h"
 #include "platiq/editor/group_ids.h"
+#include "platiq/editor/post_load.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/objekt_list.h"
@@ -33,6 +37,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     G.Language = static_cast<uint8_t>(language >= 0 && language <= 2 ? language : pf::ReadLanguageIndex());
+    pf::ui::InstallQtTranslations(G.Language);
     G.SettingsDir = pf::SettingsDir(QStringLiteral("Platiq60"));
     settingsIni_ = std::make_unique<pf::IniFile>(G.SettingsDir + SettingsFileName);
     G.SettingsIni = settingsIni_.get();
@@ -48,6 +53,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     BuildContextMenus();
     SB_Raster->setMenu(RasterPopup);
     LocalizeMainWindow();
+    BuildTools();
 
     G.Antialias = 1;
     G.BoardPaintBox = PaintBox1;
@@ -90,7 +96,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     if (settings_.WindowState == TWindowState::Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
-        setGeometry(settings_.WindowX, settings_.WindowY, settings_.WindowW, settings_.WindowH);
+        pf::ui::PlaceWindow(*this, settings_.WindowX, settings_.WindowY, settings_.WindowW, settings_.WindowH);
     ApplySettingsToState(settings_);
     Project.UndoDepth = settings_.UndoDepth;
     gridStyle_ = TGridStyle{settings_.GridVisible, settings_.GridMark, settings_.DotGrid};
@@ -152,7 +158,9 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        // After the window is on the screen: a message about the file named
+        // on the command line is to stand over it, not alone before it.
+        QMetaObject::invokeMethod(this, &TForm1::FormShow, Qt::QueuedConnection);
     }
 }
 
@@ -171,6 +179,14 @@ void TForm1::SplashTimerTimer()
     Panel4->setFocus();
     SplashTimer->stop();
     ReadSplashSettings(*settingsIni_, settings_);
+    // The side panels as they were left, each by the command a user gives.
+    const std::pair<const char*, bool> sidePanels[] = {
+        {"Makrofenster1", settings_.MakroPanel},   {"DRCCheck1", settings_.DrcPanel},
+        {"Eigenschaften2", settings_.PropertiesPanel}, {"Bauteile1", settings_.ComponentPanel},
+        {"Selector1", settings_.SelectorPanel}};
+    for (const auto& [name, shown] : sidePanels)
+        if (QAction* a = Action(QString::fromLatin1(name)); shown && a && a->isEnabled() && !a->isChecked())
+            a->trigger();
     StartMakroLibrary();
     Panels().ComponentList.LoadSettings();
     Panels().Selector.LoadSettings();
@@ -193,6 +209,15 @@ void TForm1::FormClose()
     G.Busy = 1;
     try {
         LeaveMakroLibrary();
+        const auto shown = [this](const char* host) {
+            const QWidget* panel = findChild<QWidget*>(QString::fromLatin1(host));
+            return panel && !panel->isHidden();
+        };
+        settings_.MakroPanel = shown("P_Makro");
+        settings_.DrcPanel = shown("P_DRC");
+        settings_.PropertiesPanel = shown("P_Eigenschaften");
+        settings_.ComponentPanel = shown("P_Bauteile");
+        settings_.SelectorPanel = shown("P_Selector");
         TakeSettingsFromState(settings_);
         if (isMaximized()) {
             settings_.WindowState = TWindowState::Maximized;
@@ -216,6 +241,8 @@ void TForm1::FormClose()
         panels.Selector.SaveSettings();
         panels.Drc.SaveSettings();
         panels.AutoRouter.SaveSettings();
+        for (const auto& hook : SettingsSaveHooks)
+            hook();
         settingsIni_->UpdateFile();
     } catch (...) {
         // Closing goes on whatever the settings folder says.
@@ -263,6 +290,8 @@ void TForm1::ApplicationHint()
                                      "STANDARD:  Objekte anklicken, markieren, verschieben, löschen, kopieren, einfügen.",
                                      "EDIT:  Click, select, move, delete, copy or paste objects",
                                      "EDITER:  Cliquez, sélectionnez, déplacez, effacer, copier ou coller les objets"));
+    else if (mouseInBoard_)
+        L_Hilfetext->setText(ToolHelpText());
 }
 
 bool TForm1::event(QEvent* event)
@@ -286,13 +315,6 @@ bool TForm1::event(QEvent* event)
 // --- The board hooks ---
 
 void TForm1::ClearHoverState() {}
-
-void TForm1::SelectStandardTool()
-{
-    G.ToolMode = 0;
-    if (QAction* a = Action(QStringLiteral("SB_Standard")))
-        a->setChecked(true);
-}
 
 void TForm1::ApplyBoardSettings(const TPlatine& board)
 {
@@ -325,12 +347,11 @@ void TForm1::ProjectRead(int version, bool)
     // The first versions stored no view of their one board.
     if (version <= 2)
         ZoomToBoard();
-    RenumberGroups(G.Objekte, true);
+    RunPostLoadSteps(TextDialogProps, logicalDpiX());
     UpdateBoardThumbnail();
     for (const auto& hook : ProjectReadHooks)
         hook();
     UpdateCommandStates();
-    ConvertTextsAllBoards(TextDialogProps, logicalDpiX());
 }
 
 void TForm1::ProjectLoaded(int version, bool)

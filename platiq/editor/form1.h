@@ -7,6 +7,7 @@
 //   form1_boards.cpp  board tabs and the board commands, undo and redo
 //   form1_view.cpp    painting the view, grid, rulers, zoom, scroll, zero point
 //   form1_layers.cpp  layer buttons, active layer, ground planes, templates, blinking
+//   form1_tools.cpp   tool modes, pointer input of the board view, previews
 #include "platiq/editor/fadenkreuz.h"
 #include "platiq/editor/file_chooser.h"
 #include "platiq/editor/grid_paint.h"
@@ -56,7 +57,9 @@ class TScrollBoxEx;
 
 namespace plq {
 
+class TBoardTools;
 class TBoardView;
+class TFormToolHost;
 class TPlqSpinEdit;
 class TShape;
 
@@ -236,6 +239,58 @@ public:
     // then shows the template whatever the ground plane).
     uint8_t NurVorlageTag = 0;
 
+    // --- Tools and pointer input (form1_tools.cpp) ---
+    // The one way to change the tool mode: closes what the old mode left open.
+    void SetToolMode(uint8_t newMode);
+    // Chooses a tool as if its button was clicked.
+    void ClickToolButton(const QString& name);
+    void ModusTimerTimer();
+    // The special-shape dialog, attached by the program: shown modally, it
+    // fills the internal clipboard on OK and gives the zoom at which the
+    // shape fits the view; false when cancelled. The tool is enabled once set.
+    void SetSpecialShapeDialog(std::function<bool(double& fitZoom)> dialog);
+    void PaintBox1MouseDown(QMouseEvent* event);
+    void PaintBox1MouseMove(QMouseEvent* event);
+    void PaintBox1MouseUp(QMouseEvent* event);
+    // Index of the element under a paint-box pixel in the current list, or -1.
+    int FindObjektAt(QPoint paintBoxPixel, bool copperOnly, bool noGrow) const;
+    bool IsNearZeroPoint(int x, int y) const;
+    // Draws elements stored relative to the origin at the current offset
+    // over the view snapshot.
+    void DrawDragPreview(const std::vector<TObjekt*>& list, bool dragging);
+    void ShowCursorPosition(TFPoint p);
+    void SB_FangMouseDown();
+    // Paints a list fitted into the current dialog preview box.
+    void PaintPreview(TObjektList& list);
+    // Unmarks everything and places the internal clipboard with the pointer.
+    void StartPaste();
+    void RefreshPropertiesPanel();
+    // The help line's text for the drawing and placing tools, empty for the others.
+    QString ToolHelpText() const;
+    TBoardTools& Tools() { return *tools_; }
+    TFormToolHost& ToolHost() { return *toolHost_; }
+    // The cursor clip of a multi-click interaction (kept as a state).
+    bool CursorClipped = false;
+    uint8_t SkipNextMove = 0;
+    uint8_t SuppressNextDown = 0;
+    // The tool mode when the right button last went down: the context menu
+    // that follows belongs to the standard tool only.
+    uint8_t RightDownMode = 0;
+    int32_t LastTrackWidth = 4000;
+    int32_t LastPadDiameter = 18000;
+    int32_t LastDrill = 8000;
+    int32_t LastSmdX = 15000;
+    int32_t LastSmdY = 15000;
+    QTimer* ModusTimer = nullptr;
+    QLabel* L_X = nullptr;
+    QLabel* L_XPos = nullptr;
+    QLabel* L_Y = nullptr;
+    QLabel* L_YPos = nullptr;
+    QToolButton* SB_Fang = nullptr;
+    // The markers on the rulers at the cursor's position.
+    QWidget* HMarker = nullptr;
+    QWidget* VMarker = nullptr;
+
     // --- Commands ---
     void UpdateCommandStates();
     void LocalizeMainWindow();
@@ -255,6 +310,9 @@ public:
     // Called after another board became current: panels that hold what
     // belongs to one board drop it (the design-rule errors).
     std::vector<std::function<void()>> BoardSwitchHooks;
+    // Called when the window writes its settings on closing, before the file
+    // is saved: dialogs outside the editor write their own sections.
+    std::vector<std::function<void()>> SettingsSaveHooks;
 
     // --- Controls (names of the form) ---
     QAction* Action(const QString& name) const;
@@ -354,6 +412,11 @@ private:
     void SetZeroPoint(TPoint p);
     // form1_layers.cpp
     void DrawLayerButton(int layer);
+    // form1_tools.cpp
+    void BuildTools();
+    void LoadToolPanel(uint8_t mode);
+    void ReadToolValues();
+    void DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
     // form1_menu.cpp
     void EnableAction(const char* name, bool on);
 
@@ -383,6 +446,9 @@ private:
     bool closed_ = false;
     bool mouseInBoard_ = false;
     QPointer<QWidget> splash_;
+    std::function<bool(double& fitZoom)> specialShapeDialog_;
+    std::unique_ptr<TFormToolHost> toolHost_;
+    std::unique_ptr<TBoardTools> tools_;
 };
 
 }  // namespace plq

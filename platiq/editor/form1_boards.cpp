@@ -36,6 +36,8 @@ void TForm1::TabSetChange(int index)
 {
     if (index < 0 || index >= static_cast<int>(Project.Platinen.size()) || index == Project.CurrentPlatine)
         return;
+    // What is being drawn belongs to the board being left.
+    SelectStandardTool();
     EraseOverlays();
     SelectPlatine(index);
     UpdateTemplateButtons();

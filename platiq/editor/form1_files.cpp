@@ -1,6 +1,7 @@
 // The project file commands: new, open, append boards, save, save as, the
 // recent files, the autosave backup, the close question and the caption.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/board_tools.h"
 
 #include "platform/folders.h"
 #include "platform/language.h"
@@ -271,7 +272,10 @@ bool TForm1::ForceCurrentExtension(const QString& path, QString& newPath, bool& 
 
 bool TForm1::SaveProject(const QString& path)
 {
-    const TFileResult result = plq::SaveProject(path);
+    const TFileResult result = [&] {
+        TFollowingTextAside aside(tools_.get());
+        return plq::SaveProject(path);
+    }();
     ShowFileResult(result);
     return result.Ok;
 }
@@ -354,6 +358,7 @@ void TForm1::AutoSaveTimerTimer()
     TFileResult result;
     {
         pf::ScopedValue<uint8_t> saving(Project.AutoSaving, 1);
+        TFollowingTextAside aside(tools_.get());
         result = plq::SaveProject(backup);
     }
     L_Hilfetext->setText(previous);

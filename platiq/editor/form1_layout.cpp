@@ -296,9 +296,13 @@ void TForm1::BuildStatusBar()
     grid->setContentsMargins(2, 0, 2, 0);
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
-    grid->setColumnMinimumWidth(0, 48);
-    grid->addWidget(Label(GP_Layer, "P_LayerSichtbar"), 0, 0);
-    grid->addWidget(Label(GP_Layer, "P_LayerAktiv"), 1, 0);
+    QLabel* visibleLabel = Label(GP_Layer, "P_LayerSichtbar");
+    QLabel* activeLabel = Label(GP_Layer, "P_LayerAktiv");
+    // A gap between the longer caption and the first layer button, in every language.
+    grid->setColumnMinimumWidth(0, std::max(48, std::max(visibleLabel->sizeHint().width(),
+                                                         activeLabel->sizeHint().width()) + 4));
+    grid->addWidget(visibleLabel, 0, 0);
+    grid->addWidget(activeLabel, 1, 0);
     for (int column = 0; column < 7; ++column) {
         const int layer = LayerColumns[column];
         auto* b = new QToolButton(GP_Layer);

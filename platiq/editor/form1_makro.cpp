@@ -15,7 +15,7 @@ void TForm1::BuildMakroPanel(QWidget* host)
     host->setMinimumWidth(settings_.MakroBreite);
     SetCommand(QStringLiteral("Makrospeichern1"), [this] { MakroPanel->Makrospeichern1Click(); });
     const auto toggle = [this, host] {
-        const bool show = !host->isVisible();
+        const bool show = host->isHidden();
         host->setVisible(show);
         if (QAction* a = Action(QStringLiteral("Makrofenster1")))
             a->setChecked(show);

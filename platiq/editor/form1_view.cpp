@@ -147,16 +147,21 @@ void TForm1::PaintRuler(pf::Surface& pixels, bool horizontal)
     // Where the view's first pixel lies on the ruler, and the zero point in the view.
     const QPoint offset = PaintBox1->mapTo(Panel4, QPoint(0, 0)) - ruler->mapTo(Panel4, QPoint(0, 0));
     const TPoint zero = LogicalToDevice(SetBoardViewMapping(), G.Nullpunkt);
+    // The vertical ruler ends with the view: beside the horizontal scroll bar
+    // below it there is nothing to measure.
+    QSize size = pixels.size();
+    if (!horizontal)
+        size.setHeight(std::clamp(offset.y() + PaintBox1->height(), 0, size.height()));
     TRulerPlace place;
     place.Horizontal = horizontal;
-    place.Length = horizontal ? pixels.width() : pixels.height();
+    place.Length = horizontal ? size.width() : size.height();
     place.ViewOffset = horizontal ? offset.x() : offset.y();
     place.ZeroPixel = horizontal ? zero.x : zero.y;
     pf::Canvas canvas(pixels);
     if (horizontal)
-        PaintHorizontalRuler(canvas, pixels.size(), place);
+        PaintHorizontalRuler(canvas, size, place);
     else
-        PaintVerticalRuler(canvas, pixels.size(), place);
+        PaintVerticalRuler(canvas, size, place);
 }
 
 void TForm1::SB_EinheitClick()

@@ -141,6 +141,7 @@ void PaintHorizontalRuler(pf::Canvas& canvas, QSize size, const TRulerPlace& pla
 void PaintVerticalRuler(pf::Canvas& canvas, QSize size, const TRulerPlace& place)
 {
     PrepareCanvas(canvas);
+    canvas.intersectClipRect(0, 0, size.width(), size.height());
     pf::Font font = LabelFont(11);
     const int right = size.width() - 1;
     for (const TRulerTick& t : RulerTicks(place)) {
@@ -152,10 +153,12 @@ void PaintVerticalRuler(pf::Canvas& canvas, QSize size, const TRulerPlace& place
             font.escapement = 0;
             canvas.setFont(font);
             const int width = canvas.textWidth(t.Label);
-            // Reading upwards, its start below the tick.
+            // Reading upwards, its start below the tick; above it where the
+            // ruler ends too soon (the lowest tick at "Zoom board").
             font.escapement = 900;
             canvas.setFont(font);
-            canvas.textOut(3, t.Pos + width + 4, t.Label);
+            const int start = t.Pos + width + 4 < size.height() ? t.Pos + width + 4 : t.Pos - 4;
+            canvas.textOut(3, start, t.Label);
         }
     }
 }

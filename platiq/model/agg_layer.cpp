@@ -56,9 +56,9 @@ TColor& LayerPaintColour()
 namespace {
 
 // Fills the render bitmap and opens the frame on it.
-void OpenFrame(TAggLayer& l)
+void OpenFrame(TAggLayer& l, bool keepPixels = false)
 {
-    if (!l.AggBitmap.isNull())
+    if (!l.AggBitmap.isNull() && !keepPixels)
         l.AggBitmap.fill(pf::toQRgb(static_cast<pf::TColor>(G.Colors[0] & 0xFFFFFF)));
     l.Painter.attach(l.AggBitmap);
     l.Painter.discardCollected();
@@ -80,14 +80,14 @@ void AggBeginFrame(QSize size)
     OpenFrame(l);
 }
 
-void AggBeginFrameOn(QImage& target)
+void AggBeginFrameOn(QImage& target, bool keepPixels)
 {
     TAggLayer& l = AggLayer();
     if (target.format() != QImage::Format_RGB32)
         target = target.convertToFormat(QImage::Format_RGB32);
     std::swap(l.AggBitmap, target);
     l.Borrowed = &target;
-    OpenFrame(l);
+    OpenFrame(l, keepPixels);
 }
 
 void AggEndFrame()

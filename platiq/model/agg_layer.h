@@ -66,7 +66,8 @@ TColor& LayerPaintColour();
 void AggBeginFrame(QSize size);
 // The same with `target`'s own pixels as the render bitmap for the frame
 // (AggEndFrame hands them back, drawn), which spares copying the picture.
-void AggBeginFrameOn(QImage& target);
+// With `keepPixels` the picture is drawn over rather than cleared first.
+void AggBeginFrameOn(QImage& target, bool keepPixels = false);
 void AggEndFrame();
 
 void AggSelectBlender(TAggBlender blender);

@@ -21,6 +21,15 @@ using TDrillList = std::vector<TDrillTool>;
 // diameters to 0.1 mm, 2 to 0.2 mm, anything else to one unit.
 TDrillList BuildDrillList(bool pads, bool vias, bool singleTool, bool onlySelected, int32_t rounding);
 
+// Drops holes drilled within other holes. Nesting is judged by the circles:
+// a small hole near the corner of a large hole's square is still a hole of
+// its own; holes whose drilled areas differ by less than 0.05 mm are drilled
+// once. Which of two holes stays follows the list order.
+void DropNestedHoles(std::vector<TObjekt*>& holes);
+// Nearest-neighbour walk from `start`; of two equally near holes the one
+// first in the list as the walk has rearranged it comes first.
+void OrderForDrilling(std::vector<TObjekt*>& pads, TFPoint start);
+
 // The zero point when output is relative to it, else the lower left corner.
 TPoint CamOrigin();
 

@@ -816,7 +816,6 @@ void SyncTextStrokes(TObjekt& text)
     for (TObjekt* stroke : text.Strokes) {
         SetIfDifferent(stroke->KeepOut, text.KeepOut);
         SetIfDifferent(stroke->Selected, text.Selected);
-        SetIfDifferent(stroke->Clearance, text.KeepOut ? 0 : text.Clearance);
     }
 }
 
@@ -824,10 +823,13 @@ void PaintVectorTextClearance(TObjekt& obj, pf::Canvas& canvas)
 {
     if (IsHiddenComponentText(obj))
         return;
+    // The strokes are cut out by the text's clearance; their own stored one
+    // is left as the file holds it.
+    const int32_t clearance = obj.KeepOut ? 0 : obj.Clearance;
     for (TObjekt* stroke : obj.Strokes) {
-        SetIfDifferent(stroke->Clearance, obj.KeepOut ? 0 : obj.Clearance);
         ScopedField<uint8_t> printing(stroke->Printing, obj.Printing);
-        PaintTrackClearance(*stroke, canvas);
+        if (!(stroke->KeepOut && stroke->Selected))
+            PaintTrackShape(*stroke, canvas, PenColour(canvas), false, clearance);
     }
 }
 

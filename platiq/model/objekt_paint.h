@@ -73,8 +73,8 @@ void PaintVectorTextClearance(TObjekt& obj, pf::Canvas& canvas);
 void PaintTrueTypeText(TObjekt& obj, pf::Canvas& canvas);
 void PaintTrueTypeTextClearance(TObjekt& obj, pf::Canvas& canvas);
 
-// Gives a vector text's strokes the text's keep-out and selection flags and
-// the clearance its painters use, as painting it would; afterwards painting
+// Gives a vector text's strokes the text's keep-out and selection flags, as
+// painting it would (the strokes' clearance stays stored); afterwards painting
 // changes nothing in the text, so that bands of one picture can be painted
 // at the same time.
 void SyncTextStrokes(TObjekt& text);

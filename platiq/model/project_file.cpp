@@ -180,6 +180,10 @@ bool BoardSizeFine(const TPlatineSettings& p)
 
 bool GridFine(double raster) { return raster > 0 && raster <= CoordinateLimit; }
 
+// Outputs place the board relative to its zero point: one as far out as an
+// element may lie still leaves their sums within int32.
+bool ZeroPointFine(TPoint p) { return std::abs(double(p.x)) <= CoordinateLimit && std::abs(double(p.y)) <= CoordinateLimit; }
+
 }  // namespace
 
 bool fileio::Doomed(const TObjekt& o) { return o.Kind == 0 || o.Kind > KindSmdPad || o.Layer == 0 || o.Layer > 7; }
@@ -204,6 +208,8 @@ void fileio::CheckBoardRecord(const pf::BinaryReader& r, qint64 at, const TPlati
         FailAt(r, at, QStringLiteral("grid %1").arg(p.Raster));
     if (!std::isfinite(p.Zoom))
         FailAt(r, at, QStringLiteral("zoom %1").arg(p.Zoom));
+    if (!ZeroPointFine(p.Nullpunkt))
+        FailAt(r, at, QStringLiteral("zero point %1, %2").arg(p.Nullpunkt.x).arg(p.Nullpunkt.y));
 }
 
 void fileio::ReadTrailer(pf::BinaryReader& r, TProjectData& data)
@@ -451,8 +457,9 @@ TFileResult CheckProjectFile(const QString& path)
 {
     TFileResult result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result = Unreadable(path, file.errorString());
+    QString why;
+    if (!pf::openRegularFile(file, why)) {
+        result = Unreadable(path, why);
     } else {
         THeaderCheck check;
         const QString problem = HeaderProblem(file.read(4), path, check);

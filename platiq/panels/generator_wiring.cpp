@@ -14,7 +14,7 @@
 #include "platiq/model/view_state.h"
 #include "platiq/panels/bt_wizard_dlg.h"
 #include "platiq/panels/kachel2_dlg.h"
-#include "platiq/panels/preview_paint.h"
+#include "platiq/editor/preview_paint.h"
 #include "platiq/panels/vieleck_dlg.h"
 #include "platiq/panels/vorlage_dlg.h"
 #include "shared/wert_eingabe_dlg.h"
@@ -48,7 +48,7 @@ void PaintBuilt(QWidget* box, pf::Surface& pixels, const std::function<void(TObj
         return;
     }
     if (!list.Empty())
-        PaintPreview(box, pixels, list);
+        PaintPreview(pixels, list, box);
 }
 
 class TWiring : public TGeneratorWiring, public TShapeGenerators {
@@ -70,7 +70,7 @@ public:
             ClearObjektList(G.ClipboardObjekte);
             wizard_->BuildPads(G.ClipboardObjekte);
             if (!G.ClipboardObjekte.Empty())
-                PaintPreview(box, pixels, G.ClipboardObjekte);
+                PaintPreview(pixels, G.ClipboardObjekte, box);
         };
         tiling_ = new TKachel2Dlg(&form);
         tiling_->OnHelpRequest = help;

@@ -260,3 +260,22 @@ TEST_F(IniFileTest, ACopyKeepsItsValuesWhenTheOriginalChanges)
     EXPECT_EQ(copy.ReadInteger(QStringLiteral("Window"), QStringLiteral("WindowY"), 0), 80);
     EXPECT_EQ(copy.toData(), QByteArray("[Window]\nWindowX=120\nWindowY=80\n"));
 }
+
+TEST_F(IniFileTest, AnUnclosedHeaderIsNoSection)
+{
+    // "[Optionen" lacks its bracket: it neither opens a section nor is it
+    // written back as one; what stands under it stays where it was.
+    IniFile ini;
+    ini.setData("[Window]\nWindowX=5\n[Optionen\nAutoUpdate=1\n[Ordner]\nLayout=/tmp\n[x=1\n");
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Window", "Ordner"}));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Window"), QStringLiteral("AutoUpdate"), 0), 1);
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Optionen")));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Ordner")), QStringList{"Layout=/tmp"});
+
+    ini.WriteInteger(QStringLiteral("Optionen"), QStringLiteral("AutoUpdate"), 0);
+    IniFile reread;
+    reread.setData(ini.toData());
+    EXPECT_EQ(reread.ReadSections(), (QStringList{"Window", "Ordner", "Optionen"}));
+    EXPECT_EQ(reread.ReadInteger(QStringLiteral("Optionen"), QStringLiteral("AutoUpdate"), 1), 0);
+    EXPECT_EQ(reread.toData(), ini.toData());
+}

@@ -2,10 +2,15 @@
 #include "platform/save_file.h"
 
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "support/test_support.h"
 #include "platform/file_size_limit.h"
 
 #include <QDir>
+#include <cerrno>
+#include <cstring>
+#include <QFile>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -64,5 +69,56 @@ TEST(ReadWholeFile, GivesTheBytesOrTheReason)
         EXPECT_FALSE(pf::readWholeFile(bad, data, error)) << bad.toStdString();
         EXPECT_TRUE(data.isEmpty());
         EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(ReadWholeFile, RefusesWhatIsNoRegularFileAndWhatIsTooLarge)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath(QStringLiteral("big.bin"));
+    pf::saveFileAtomically(big, QByteArray(5000, 'x'));
+    struct Case {
+        QString path;
+        qint64 limit;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/dev/zero"), pf::MaxReadFileBytes, "not a regular file"},  // never ends
+        {fifo, pf::MaxReadFileBytes, "not a regular file"},                        // would block
+        {dir.path(), pf::MaxReadFileBytes, "folder"},
+        {big, 4096, "too large (5000 bytes): no file of this kind exceeds 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        QByteArray data("stale");
+        QString error;
+        EXPECT_FALSE(pf::readWholeFile(c.path, data, error, c.limit)) << c.path.toStdString();
+        EXPECT_TRUE(data.isEmpty());
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    }
+    QByteArray data;
+    QString error;
+    EXPECT_TRUE(pf::readWholeFile(big, data, error, 5000));
+    EXPECT_EQ(data.size(), 5000);
+    EXPECT_EQ(pf::FileSizeOf(fifo), 0);
+}
+
+TEST(SaveFile, AWriteCutShortSaysWhyInTheSystemsWords)
+{
+    // The size limit fails the write as a full disk does (with EFBIG in place
+    // of ENOSPC): the message carries the system's reason, once.
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("a.plq6"));
+    for (const qsizetype size : {qsizetype(5000), qsizetype(300000)}) {
+        bt_test::FileSizeLimit limit(100);
+        try {
+            pf::saveFileAtomically(p, QByteArray(size, 'x'));
+            ADD_FAILURE() << "no error";
+        } catch (const pf::IoError& e) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+            EXPECT_TRUE(e.message().contains(reason)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QLatin1String("Unknown error"))) << e.message().toStdString();
+        }
     }
 }

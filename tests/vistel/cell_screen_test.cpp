@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace vistel;
@@ -195,28 +196,100 @@ TEST(CodePage, BothCharacterSets)
     EXPECT_EQ(unicodeToByte(QChar(0x20AC), kOemCharset), -1);
 }
 
+TEST(CellFont, ABoldFaceLikeTheRegularOneIsEmboldened)
+{
+    // At 9 points the Terminus bold file holds the regular bitmaps.
+    const CellFont small = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, 9, true, 8});
+    const int w = small.width(), h = small.height();
+    for (const uint8_t code : {uint8_t('A'), uint8_t('l'), uint8_t(0xC4), uint8_t(' ')}) {
+        const uint8_t* regular = small.mask(code, false);
+        const uint8_t* bold = small.mask(code, true);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t expected = uint8_t(regular[y * w + x] | (x > 0 ? regular[y * w + x - 1] : 0));
+                ASSERT_EQ(bold[y * w + x], expected) << int(code) << " at " << x << "," << y;
+            }
+    }
+    EXPECT_NE(std::memcmp(small.mask('A', false), small.mask('A', true), size_t(w * h)), 0);
+    // A real bold face is left as it is (its pixels are compared with the
+    // fixture above): at 12 points bold differs from emboldened regular.
+    const CellFont large = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, 12, true, 8});
+    EXPECT_NE(std::memcmp(large.mask('A', false), large.mask('A', true), size_t(large.width() * large.height())), 0);
+}
+
 TEST(PcfFont, ReadsAHandMadeFont)
 {
-    // Two glyphs of 4 x 2 pixels: A = 1111/1001, B = 0110/1111.
-    QFile f(QStringLiteral(BT_SOURCE_DIR "/fuzz/corpus/vistel_pcf/two_glyphs.pcf.gz"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const PcfFont font = parsePcf(gunzip(f.readAll()));
-    EXPECT_EQ(font.fontAscent, 2);
-    ASSERT_TRUE(font.hasGlyph('A'));
-    ASSERT_TRUE(font.hasGlyph('B'));
-    EXPECT_FALSE(font.hasGlyph('C'));
-    EXPECT_EQ(font.glyphs['A'].pixels, (std::vector<uint8_t>{1, 1, 1, 1, 1, 0, 0, 1}));
-    EXPECT_EQ(font.glyphs['B'].pixels, (std::vector<uint8_t>{0, 1, 1, 0, 1, 1, 1, 1}));
-    EXPECT_EQ(font.glyphs['B'].advance, 4);
+    // Two glyphs of 4 x 2 pixels: A = 1111/1001, B = 0110/1111; plain and
+    // gzip-compressed.
+    for (const char* name : {"two_glyphs.pcf", "two_glyphs.pcf.gz"}) {
+        const PcfFont font = loadPcf(QStringLiteral(BT_SOURCE_DIR "/fuzz/corpus/vistel_pcf/") + name);
+        EXPECT_EQ(font.fontAscent, 2) << name;
+        ASSERT_TRUE(font.hasGlyph('A')) << name;
+        ASSERT_TRUE(font.hasGlyph('B')) << name;
+        EXPECT_FALSE(font.hasGlyph('C')) << name;
+        EXPECT_EQ(font.glyphs['A'].pixels, (std::vector<uint8_t>{1, 1, 1, 1, 1, 0, 0, 1})) << name;
+        EXPECT_EQ(font.glyphs['B'].pixels, (std::vector<uint8_t>{0, 1, 1, 0, 1, 1, 1, 1})) << name;
+        EXPECT_EQ(font.glyphs['B'].advance, 4) << name;
+    }
 }
 
 TEST(PcfFont, RejectsDamagedData)
 {
-    EXPECT_THROW(parsePcf(QByteArray("nope")), pf::FormatError);
-    EXPECT_THROW(parsePcf(QByteArray("\1fcp\xff\xff\xff\xff", 8)), pf::FormatError);
-    QByteArray tables("\1fcp\1\0\0\0\4\0\0\0\0\0\0\0\x40\0\0\0\x20\0\0\0", 24);
-    EXPECT_THROW(parsePcf(tables), pf::FormatError);
-    EXPECT_THROW(gunzip(QByteArray("\x1f\x8b\x08\x00garbage", 11)), pf::FormatError);
+    QFile f(QStringLiteral(BT_SOURCE_DIR "/fuzz/corpus/vistel_pcf/two_glyphs.pcf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    for (const QByteArray& bad : {QByteArray("nope"), QByteArray("\1fcp\xff\xff\xff\xff", 8),
+                                  QByteArray("\1fcp\1\0\0\0\4\0\0\0\0\0\0\0\x40\0\0\0\x20\0\0\0", 24),
+                                  QByteArray("\x1f\x8b\x08\x00garbage", 11), good.left(good.size() / 2)})
+        EXPECT_THROW(parsePcf(bad), pf::FormatError) << bad.size();
+    // What once overflowed: ascent and descent near the int32 limit.
+    QFile huge(QStringLiteral(BT_SOURCE_DIR "/fuzz/corpus/vistel_pcf/huge_ascent.pcf"));
+    ASSERT_TRUE(huge.open(QIODevice::ReadOnly));
+    EXPECT_THROW(parsePcf(huge.readAll()), pf::FormatError);
+}
+
+// The cell masks as the terminal's own PCF parser made them (see
+// tests/fixtures/vistel/README.md).
+TEST(CellFont, TheBuiltInFontKeepsItsPixels)
+{
+    QFile f(QStringLiteral(BT_SOURCE_DIR "/tests/fixtures/vistel/terminus_cells.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    int compared = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList w = lines[i].split(u' ');
+        const int points = w.value(1).toInt();
+        const bool bold = w.value(2).toInt() != 0;
+        if (points == 9 && bold)
+            continue;  // emboldened by the terminal, see the README
+        const CellFont font = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, points, true, 8});
+        ASSERT_TRUE(font.fromRasterFiles());
+        if (w[0] == QLatin1String("font")) {
+            ASSERT_EQ(font.width(), w[3].toInt());
+            ASSERT_EQ(font.height(), w[4].toInt());
+            quint64 hash = 1469598103934665603ull;
+            for (int c = 0; c < 256; ++c) {
+                const uint8_t* m = font.mask(uint8_t(c), bold);
+                for (int k = 0; k < font.width() * font.height(); ++k) {
+                    hash ^= m[k];
+                    hash *= 1099511628211ull;
+                }
+            }
+            EXPECT_EQ(QString::number(hash, 16).rightJustified(16, u'0'), w[5]) << lines[i].toStdString();
+            ++compared;
+        } else if (w[0] == QLatin1String("glyph")) {
+            const uint8_t* m = font.mask(uint8_t(w[3].toInt()), bold);
+            for (int y = 0; y < font.height(); ++y) {
+                QString row;
+                for (int x = 0; x < font.width(); ++x)
+                    row += m[y * font.width() + x] ? u'#' : u'.';
+                EXPECT_EQ(row, lines[i + 1 + y]) << lines[i].toStdString() << " row " << y;
+            }
+            i += font.height();
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 5 * 7);
 }
 
 }  // namespace

@@ -336,6 +336,11 @@ TEST_F(Pipeline, RingDropsTheNewestBytesWhenFull)
     EXPECT_EQ(ring.used(), 3);
     ring.clear();
     EXPECT_TRUE(ring.empty());
+    // Nothing, or a negative size, stores nothing (found by fuzzing: a null
+    // source reached memcpy).
+    EXPECT_EQ(ring.push(nullptr, 0), 0);
+    EXPECT_EQ(ring.push("abc", -5), 0);
+    EXPECT_TRUE(ring.empty());
 }
 
 TEST_F(Pipeline, ReadingStopsWhenNotOnline)
@@ -352,3 +357,21 @@ TEST_F(Pipeline, ReadingStopsWhenNotOnline)
 }
 
 }  // namespace
+
+TEST_F(Pipeline, RestartForgetsEverythingInProgress)
+{
+    term.commandLog().visible = true;
+    term.feed("\x1b[10;10H\x1b" "7\x1b[5;20r\x1b[31mX\x10P 1");
+    ASSERT_TRUE(term.dleParser().active());
+    term.restart();
+    term.commandLog().visible = true;
+    EXPECT_FALSE(term.escapeParser().active());
+    EXPECT_FALSE(term.dleParser().active());
+    EXPECT_TRUE(term.commandLog().lines().empty());
+    EXPECT_EQ(term.escapeParser().saved().col, -1) << "no saved cursor";
+    // The next bytes are read as by a new terminal.
+    term.feed("AB\x1b" "8C");
+    EXPECT_EQ(row(1), QByteArray("ABC"));
+    EXPECT_EQ(term.screen().scrollTop, 1);
+    EXPECT_EQ(term.screen().scrollBottom, 36);
+}

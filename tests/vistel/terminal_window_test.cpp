@@ -10,11 +10,15 @@
 #include "vistel/terminal.h"
 #include "vistel/terminal_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextBlock>
 #include <QSettings>
+#include <QTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -130,6 +134,23 @@ TEST_F(Window, ShiftPromptWithoutColonAsksAgain)
     EXPECT_EQ(readCommPort(), QString()) << "only a connection stores the text";
 }
 
+TEST_F(Window, TheCommandLogOpensCentredOnTheScreen)
+{
+    TerminalWindow w;
+    w.show();
+    w.showCommandWindow();
+    QApplication::processEvents();
+    const QRect area = w.screen()->availableGeometry();
+    const QPoint centre = w.commandWindow()->frameGeometry().center();
+    EXPECT_LE(std::abs(centre.x() - area.center().x()), 1) << centre.x();
+    EXPECT_LE(std::abs(centre.y() - area.center().y()), 1) << centre.y();
+    // Moved by the user, it stays there when shown again.
+    w.commandWindow()->move(10, 20);
+    w.commandWindow()->close();
+    w.showCommandWindow();
+    EXPECT_EQ(w.commandWindow()->pos(), QPoint(10, 20));
+}
+
 TEST_F(Window, CommandLogCollectsOnlyWhileShown)
 {
     TerminalWindow w;
@@ -199,6 +220,32 @@ TEST_F(Window, CopyViewShowsTheScreenText)
     QTest::keyClick(w.copyView(), Qt::Key_Return);
     EXPECT_FALSE(w.copyView()->isVisibleTo(&w));
     EXPECT_TRUE(w.copyView()->toPlainText().isEmpty());
+}
+
+TEST_F(Window, CopyViewTextStandsInTheCellsOfTheScreen)
+{
+    TerminalWindow w;
+    w.resize(w.size());
+    w.show();
+    for (int points : {9, 12, 14}) {
+        w.chooseFixedFont(points);
+        const CellScreen& s = w.terminal().screen();
+        w.terminal().feed("\x1b[3;5Hthird\x1b[31;71HWWWWiiii");
+        w.showCopyView();
+        QTextEdit& view = *w.copyView();
+        auto at = [&](int row, int column) {
+            QTextCursor c(view.document()->findBlockByNumber(row));
+            c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+            return view.cursorRect(c).topLeft();
+        };
+        const QPoint origin = at(0, 0);
+        for (const auto& [row, column] : {std::pair{2, 4}, std::pair{2, 9}, std::pair{30, 70}, std::pair{30, 78}}) {
+            const QPoint p = at(row, column) - origin;
+            EXPECT_NEAR(p.x(), column * s.cellWidth(), 1) << points << " pt, column " << column;
+            EXPECT_NEAR(p.y(), row * s.cellHeight(), 1) << points << " pt, row " << row;
+        }
+        QTest::keyClick(w.copyView(), Qt::Key_Return);
+    }
 }
 
 TEST_F(Window, FontChoicesRebuildAndAreStored)

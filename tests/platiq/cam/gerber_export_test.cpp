@@ -535,6 +535,20 @@ TEST_F(GerberExportTest, ElementOutsideTheCoordinateRangeIsReportedForItsFile)
     EXPECT_EQ(fixture::DumpElements(G.Objekte), before);
 }
 
+TEST_F(GerberExportTest, AZeroPointFarOutIsReportedAsOutsideTheRange)
+{
+    // The board corners relative to the origin leave the int32 range.
+    G.CamNullpunkt = 1;
+    G.Nullpunkt = {-2147480000, 2147480000};
+    TGerberJob job = AllOutputs(dir.path());
+    try {
+        ExportGerber(job);
+        FAIL() << "no error";
+    } catch (const pf::Error& e) {
+        EXPECT_TRUE(e.message().contains("too far outside")) << e.message().toStdString();
+    }
+}
+
 TEST_F(GerberExportTest, MessagesInTheThreeLanguages)
 {
     EXPECT_EQ(GerberFolderMissingText(0, "/x/y"),

@@ -5,6 +5,7 @@
 #include "platiq/model/objekt.h"
 #include "platiq/model/old_project_file.h"
 #include "platiq/model/project_file.h"
+#include "platiq/model/vector_text.h"
 #include "support/test_support.h"
 #include "tools/plq_fixtures.h"
 #include "tools/plq_old_files.h"
@@ -585,4 +586,75 @@ TEST_F(FileCommandTest, OldProjectsAreConvertedWithANoticeUpToVersion3)
             EXPECT_EQ(G.Nullpunkt, (TPoint{0, -2000000}));
         }
     }
+}
+
+TEST_F(FileCommandTest, OpeningAndSavingAtOnceWritesTheFileBackUnchanged)
+{
+    // The harness's generated board: texts with strokes of clearance 0,
+    // components, groups, tracks and zones on several boards.
+    TForm1& f = Open();
+    const QString in = Path("in.plq6");
+    const QString out = Path("out.plq6");
+    auto data = plq_fixtures::LargeProject(3000);
+    auto sample = plq_fixtures::SampleProject();
+    for (auto& extra : sample->Boards)
+        data->Boards.push_back(std::move(extra));
+    WriteProject(in, *data);
+    ScopedMsgResponder none;
+    ASSERT_TRUE(f.OpenProjectFile(in, false));
+    chooser.answers << out;
+    f.Speichernals1Click();
+    ASSERT_TRUE(none.requests().empty());
+    const QByteArray before = bt_test::readAll(in);
+    const QByteArray after = bt_test::readAll(out);
+    ASSERT_EQ(before.size(), after.size());
+    qsizetype differing = 0;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        differing += before[i] != after[i];
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(FileCommandTest, TheHarnessRoundtripWritesWhatOpeningAndSavingInTheProgramWrites)
+{
+    // Everything the post-load steps change: sparse group and component ids,
+    // an old TrueType text, component labels whose component is gone.
+    auto data = Small(40);
+    TObjektList& list = data->Boards[0].Platine.ObjektList;
+    for (int i = 0; i < 6; ++i) {
+        list[i]->Groups = {i < 3 ? 50 : 70};
+        list[i]->ComponentId = static_cast<int16_t>(i < 3 ? 300 : 900);
+    }
+    auto trueType = NewObjekt();
+    trueType->Kind = KindTrueTypeText;
+    trueType->Pos = MakeFPoint(200000, -200000);
+    trueType->Text = "OLD";
+    trueType->Width = -29630;
+    trueType->Layer = 4;
+    list.Add(std::move(trueType));
+    for (uint8_t visible : {0, 1}) {
+        auto label = NewObjekt();
+        InitText(*label, MakeFPoint(300000, -100000 - 20000 * visible), "R9", 0, 20000, 1, 1, 4, false, false);
+        BuildTextStrokes(*label, false);
+        label->Form = 2;
+        label->Fill = visible;
+        label->ComponentId = 77;
+        list.Add(std::move(label));
+    }
+    const QString in = Path("in.plq6");
+    WriteProject(in, *data);
+
+    const bt_test::ProcessRun run =
+        bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/plq-harness"), {"roundtrip", in, Path("harness.plq6")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    TForm1& f = Open();
+    ScopedMsgResponder none;
+    ASSERT_TRUE(f.OpenProjectFile(in, false));
+    chooser.answers << Path("program.plq6");
+    f.Speichernals1Click();
+    ASSERT_TRUE(none.requests().empty());
+
+    const QByteArray program = bt_test::readAll(Path("program.plq6"));
+    EXPECT_NE(program, bt_test::readAll(in)) << "the post-load steps had work to do";
+    EXPECT_TRUE(bt_test::readAll(Path("harness.plq6")) == program) << "the harness wrote another file";
 }

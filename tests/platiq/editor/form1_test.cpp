@@ -10,12 +10,17 @@
 #include "tools/plq_fixtures.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 using namespace plq;
@@ -56,7 +61,8 @@ TEST_F(StartTest, ClosingWritesTheSettingsAndTheNextStartReadsThem)
 {
     QRect placed;
     {
-        TForm1& f = Open(0, QSize(900, 650));
+        // Inside the offscreen screen of 800 x 600, where the next start keeps it.
+        TForm1& f = Open(0, QSize(700, 500));
         f.move(40, 30);
         f.SetGridMark(5);
         f.SetDotGrid(true);
@@ -136,6 +142,27 @@ TEST_F(StartTest, AProjectNamedOnTheCommandLineOpens)
     EXPECT_TRUE(Project.FileName.isEmpty());
 }
 
+TEST_F(StartTest, ADamagedFileOnTheCommandLineIsReportedOverTheShownWindow)
+{
+    const QString path = Path("damaged.plq6");
+    QByteArray bytes = WriteProjectData(*plq_fixtures::SampleProject());
+    bytes.chop(10);
+    bt_test::writeAll(path, bytes);
+    form_ = std::make_unique<TForm1>(nullptr, 0);
+    form_->CommandLine = {path};
+    bool windowShown = false;
+    ScopedMsgResponder answer([&](const pf::ui::MsgRequest&) {
+        windowShown = form_->windowHandle() && form_->windowHandle()->isVisible();
+        return pf::ui::Ok;
+    });
+    form_->show();
+    QApplication::processEvents();
+    ASSERT_EQ(answer.requests().size(), 1u);
+    EXPECT_TRUE(answer.requests()[0].text.contains("damaged.plq6"));
+    EXPECT_TRUE(windowShown) << "the message came before the window";
+    EXPECT_EQ(Project.Platinen.size(), 1u);
+}
+
 TEST_F(StartTest, TheMenusSpeakTheChosenLanguage)
 {
     const QStringList expected[3] = {
@@ -174,7 +201,7 @@ TEST_F(StartTest, CommandsAreEnabledOnlyWhenTheyCanAct)
     TForm1& f = Open();
     // Commands that come with later versions are there, but off.
     for (const char* name : {"Kopieren1", "Ausschneiden1", "Einfgen1", "Lschen1", "Gruppieren1", "Drucken1",
-                             "GerberFormat1", "Grundeinstellungen1", "TB_Print", "TB_Copy", "SB_Line",
+                             "GerberFormat1", "Grundeinstellungen1", "TB_Print", "TB_Copy", "SB_Test",
                              "SB_Zoom", "Projektinfo1", "Platinengrsse1", "NeuePlatine1"})
         EXPECT_FALSE(f.Action(name)->isEnabled()) << name;
     // A fresh, empty project.
@@ -183,8 +210,9 @@ TEST_F(StartTest, CommandsAreEnabledOnlyWhenTheyCanAct)
         EXPECT_FALSE(f.Action(name)->isEnabled()) << name;
     for (const char* name : {"Neu1", "ffnen1", "Speichern1", "Speichernals1", "Platinennachladen1", "Beenden1",
                              "ZoomPlatine1", "Platinekopieren1", "TB_Neu", "TB_Open", "TB_Save", "TB_Zoom",
-                             "TB_Transparent", "Rastersichtbar1", "R254", "Index1", "TB_Makro",
-                             "Makrofenster1", "Makrospeichern1"})
+                             "TB_Transparent", "Rastersichtbar1", "R254", "Index1", "TB_Makro", "Makrofenster1",
+                             "Makrospeichern1", "SB_Line", "SB_Circle", "SB_SMDPad", "SB_Ring", "SB_Rechteck",
+                             "SB_Polygon", "SB_LineText"})
         EXPECT_TRUE(f.Action(name)->isEnabled()) << name;
 
     f.Platinekopieren1Click();
@@ -275,4 +303,66 @@ TEST_F(StartTest, TheHelpLineFollowsTheSpinWheel)
     SpinWheelDragging = false;
     form_.reset();
     EXPECT_FALSE(SpinHintChanged) << "the window takes its handlers with it";
+}
+
+TEST_F(StartTest, TheSidePanelsComeBackAsTheyWereLeft)
+{
+    {
+        TForm1& f = Open();
+        f.SplashTimerTimer();
+        QWidget* makro = f.findChild<QWidget*>("P_Makro");
+        ASSERT_TRUE(makro);
+        EXPECT_FALSE(makro->isHidden()) << "a fresh start shows the macro library";
+        EXPECT_TRUE(f.Action("Makrofenster1")->isChecked());
+        f.Action("Makrofenster1")->trigger();
+        EXPECT_TRUE(makro->isHidden());
+        Close();
+    }
+    pf::IniFile ini;
+    ini.setData(bt_test::readAll(SettingsFile()));
+    EXPECT_FALSE(ini.ReadBool("Optionen", "Makro", true));
+    TForm1& f = Open();
+    f.SplashTimerTimer();
+    EXPECT_TRUE(f.findChild<QWidget*>("P_Makro")->isHidden());
+}
+
+TEST_F(StartTest, AStoredPlacementOutsideTheScreenIsBroughtBack)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const char* window : {"WindowX=0\nWindowY=0\nWindowW=2147483647\nWindowH=2147483647\n",
+                               "WindowX=5000\nWindowY=3000\nWindowW=400\nWindowH=300\n"}) {
+        QDir().mkpath(QFileInfo(SettingsFile()).path());
+        bt_test::writeAll(SettingsFile(), QByteArray("[Window]\nWindowMax=0\n") + window);
+        form_ = std::make_unique<TForm1>(nullptr, 0);
+        EXPECT_TRUE(area.contains(form_->geometry())) << window;
+        form_.reset();
+        ResetProject();
+        ResetState();
+    }
+}
+
+TEST_F(StartTest, QtsOwnButtonsFollowTheLanguage)
+{
+    const char* yes[] = {"&Ja", "&Yes", "&Oui"};
+    for (int language : {2, 0, 1}) {
+        form_ = std::make_unique<TForm1>(nullptr, language);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes[language]) << language;
+        form_.reset();
+        ResetProject();
+    }
+}
+
+TEST_F(StartTest, TheLayerCaptionsKeepClearOfTheLayerButtons)
+{
+    for (int language = 0; language < 3; ++language) {
+        TForm1& f = Open(language);
+        for (const char* name : {"P_LayerSichtbar", "P_LayerAktiv"}) {
+            const QLabel* label = f.findChild<QLabel*>(name);
+            ASSERT_NE(label, nullptr);
+            const int textEnd = label->x() + label->contentsRect().left() + label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_LE(textEnd + 2, f.LayerButtons[1]->x()) << language << " " << label->text().toStdString();
+        }
+        Close();
+        ResetProject();
+    }
 }

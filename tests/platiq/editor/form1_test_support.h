@@ -9,7 +9,9 @@
 #include "platiq/model/platine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -76,6 +78,15 @@ protected:
     }
 
     plq::TForm1& f() { return *form_; }
+    // A settings file that starts the window without the macro panel, for
+    // tests that measure the board view.
+    void StartWithoutMacroPanel()
+    {
+        QDir().mkpath(QFileInfo(SettingsFile()).path());
+        QFile ini(SettingsFile());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Optionen]\nMakro=0\n");
+    }
     QString Path(const QString& name) const { return files_.path() + "/" + name; }
     QString SettingsFile() const { return home_.path() + "/Platiq60/PLATIQ60.INI"; }
 

@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
+        StartWithoutMacroPanel();
         Open(0, QSize(1000, 700));
     }
     QSize Client() const { return {form_->ScrollBoxEx1->ClientWidth(), form_->ScrollBoxEx1->ClientHeight()}; }

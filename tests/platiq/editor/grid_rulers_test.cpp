@@ -169,3 +169,34 @@ TEST_F(EditorTest, RulerTicksInMil)
     }
     EXPECT_EQ(majors, 3);
 }
+
+TEST_F(EditorTest, TheVerticalRulerEndsWithTheViewAndKeepsItsLastLabelInside)
+{
+    // A ruler 24 x 140 pixels beside a view that ends at 100: the zero point
+    // on the view's last row, as "Zoom board" leaves it.
+    G.Zoom = 0.002;  // 20 px per mm
+    G.UnitMil = 0;
+    QImage image(24, 140, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QSize view(24, 100);
+    TRulerPlace place;
+    place.Horizontal = false;
+    place.Length = view.height();
+    place.ZeroPixel = 99;
+    {
+        pf::Canvas canvas(image);
+        PaintVerticalRuler(canvas, view, place);
+    }
+    auto inkIn = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    };
+    EXPECT_EQ(inkIn(0, 24, 100, 140), 0) << "nothing beside the scroll bar below the view";
+    EXPECT_GT(inkIn(9, 24, 99, 100), 0) << "the tick of the zero point";
+    // Its "0" reads upwards above the tick, whole, where a label below it
+    // would have been cut at the view's end.
+    EXPECT_GT(inkIn(0, 12, 80, 96), 4);
+}

@@ -2,6 +2,11 @@
 
 #include "model_test_support.h"
 
+#include "platform/numeric.h"
+#include "platiq/model/view_state.h"
+
+#include <limits>
+#include <random>
 #include <stdexcept>
 
 using namespace plq;
@@ -276,4 +281,101 @@ TEST_F(ModelTest, CamOriginShiftPutsBackCoordinatesThatFloatMovesWouldBlur)
     ASSERT_EQ(pad->Points.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(pad->Points[i], before[i]) << i;
+}
+
+namespace {
+
+// The plain forms: every pair compared, every remaining hole measured.
+void PairwiseDropNestedHoles(std::vector<TObjekt*>& holes)
+{
+    auto rect = [](const TObjekt& p) {
+        const double r = p.Size2;
+        TRect t{num::rnd(p.Pos.x - r), num::rnd(p.Pos.y - r), num::rnd(p.Pos.x + r), num::rnd(p.Pos.y + r)};
+        NormalizeRect(t);
+        return t;
+    };
+    auto inside = [](const TObjekt& a, const TObjekt& b) { return FPointDistance(a.Pos, b.Pos) + a.Size2 <= b.Size2; };
+    std::vector<char> dropped(holes.size(), 0);
+    for (size_t i = 0; i < holes.size(); ++i) {
+        for (size_t j = i + 1; j < holes.size() && !dropped[i]; ++j) {
+            const TObjekt& a = *holes[i];
+            const TObjekt& b = *holes[j];
+            if (dropped[j] || !RectsOverlap(rect(a), rect(b)))
+                continue;
+            if (inside(a, b)) {
+                dropped[i] = 1;
+                continue;
+            }
+            if (inside(b, a)) {
+                dropped[j] = 1;
+                continue;
+            }
+            const bool aBigger = a.Size2 > b.Size2;
+            const TObjekt& big = aBigger ? a : b;
+            const TObjekt& small = aBigger ? b : a;
+            if (FPointDistance(a.Pos, b.Pos) + small.Size2 - big.Size2 < 500)
+                dropped[aBigger ? j : i] = 1;
+        }
+    }
+    std::vector<TObjekt*> kept;
+    for (size_t i = 0; i < holes.size(); ++i)
+        if (!dropped[i])
+            kept.push_back(holes[i]);
+    holes = kept;
+}
+
+void PairwiseOrderForDrilling(std::vector<TObjekt*>& pads, TFPoint current)
+{
+    for (size_t k = 0; k < pads.size(); ++k) {
+        size_t best = k;
+        double bestDist = std::numeric_limits<double>::infinity();
+        for (size_t m = k; m < pads.size(); ++m) {
+            const double d = FPointDistance(pads[m]->Pos, current);
+            if (d < bestDist) {
+                bestDist = d;
+                best = m;
+            }
+        }
+        std::swap(pads[k], pads[best]);
+        current = pads[k]->Pos;
+    }
+}
+
+}  // namespace
+
+TEST_F(ModelTest, NestedHolesAndDrillingOrderAsComparingEveryPairGives)
+{
+    // Random boards: holes clustered and nested, on a coarse raster so that
+    // equal distances occur, one hole larger than a quarter of the board, and
+    // the start far outside the holes.
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        const int count = 200 + int(random() % 1000);
+        const bool raster = seed % 3 == 0;
+        const double width = seed % 4 == 0 ? 40000 : 2000000;
+        std::uniform_real_distribution<double> coordinate(0, width);
+        TObjektList list;
+        for (int i = 0; i < count; ++i) {
+            double x = coordinate(random), y = -coordinate(random);
+            if (raster) {
+                x = std::round(x / 50000) * 50000;
+                y = std::round(y / 50000) * 50000;
+            }
+            const double r = seed == 5 && i == 7 ? 600000.0 : 2000.0 + double(random() % 12) * 1000;
+            list.Add(mt::Pad(x, y, r + 4000, r, PadRound, 1));
+            if (random() % 4 == 0)  // a hole within or nearly on top of it
+                list.Add(mt::Pad(x + double(random() % 3000), y, r + 2000, r - double(random() % 3000), PadRound, 1));
+        }
+        std::vector<TObjekt*> holes(list.begin(), list.end());
+        std::vector<TObjekt*> expected = holes;
+        PairwiseDropNestedHoles(expected);
+        DropNestedHoles(holes);
+        ASSERT_EQ(holes, expected) << "seed " << seed;
+        ASSERT_LT(holes.size(), size_t(list.Count())) << "seed " << seed << " had nested holes";
+
+        const TFPoint start = seed % 2 ? P(0, -4000000) : P(width / 2, -width / 2);
+        PairwiseOrderForDrilling(expected, start);
+        OrderForDrilling(holes, start);
+        ASSERT_EQ(holes, expected) << "seed " << seed;
+    }
 }

@@ -23,16 +23,28 @@ protected:
 
 TEST_F(HarnessTest, RoundtripReproducesVersion6FilesByteForByte)
 {
-    const QString handmade = bt_test::fixture("platiq/handmade.plq6");
-    const HarnessRun r = Harness({"roundtrip", handmade, Path("out.plq6")});
-    ASSERT_FALSE(r.crashed);
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(bt_test::readAll(Path("out.plq6")), bt_test::readAll(handmade));
-
     const QByteArray sample = plq::WriteProjectData(*plq_fixtures::SampleProject());
     bt_test::writeAll(Path("sample.plq6"), sample);
-    EXPECT_EQ(Harness({"roundtrip", Path("sample.plq6"), Path("sample2.plq6")}).exitCode, 0);
+    const HarnessRun r = Harness({"roundtrip", Path("sample.plq6"), Path("sample2.plq6")});
+    ASSERT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(bt_test::readAll(Path("sample2.plq6")), sample);
+}
+
+TEST_F(HarnessTest, RoundtripRunsThePostLoadStepsOfTheProgram)
+{
+    // The handmade label "R1" has no component left and its group id is 7:
+    // the program releases the label and compacts the ids when it opens the
+    // file, and so does the harness.
+    const HarnessRun r = Harness({"roundtrip", bt_test::fixture("platiq/handmade.plq6"), Path("out.plq6")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const HarnessRun dump = Harness({"dump", Path("out.plq6")});
+    ASSERT_EQ(dump.exitCode, 0);
+    EXPECT_TRUE(dump.out.contains("  #4 TEXT layer 2 form 0 ")) << dump.out.toStdString();
+    EXPECT_TRUE(dump.out.contains(" component 1 autorouted")) << dump.out.toStdString();
+    EXPECT_TRUE(dump.out.contains("groups [1]"));
+    EXPECT_FALSE(dump.out.contains("groups [7]"));
+    EXPECT_FALSE(dump.out.contains("package \"0805\""));
 }
 
 TEST_F(HarnessTest, DumpListsBoardsAndElements)
@@ -85,6 +97,10 @@ TEST_F(HarnessTest, BadInputGivesAMessageAndAFailureExit)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(Path("o.plq6"))) << "nothing is written from damaged input";
+
+    // A failed save gives its reason once.
+    const HarnessRun save = Harness({"roundtrip", bt_test::fixture("platiq/handmade.plq6"), Path("no/folder/o.plq6")});
+    EXPECT_EQ(save.err.count(QLatin1String("could not be written")), 1) << save.err.toStdString();
 }
 
 TEST_F(HarnessTest, OldVersionsAreDumpedAndWrittenBackAsVersion6)

@@ -323,6 +323,10 @@ TEST_F(ProjectFileTest, DamagedNumbersAreRefused)
         {"NaN zoom", [&](QByteArray& b) { f64(b, mt::BoardRecordAt + 27, std::nan("")); }, "zoom"},
         {"zero grid", [&](QByteArray& b) { f64(b, mt::BoardRecordAt + 19, 0.0); }, "grid"},
         {"board width 0", [&](QByteArray& b) { mt::PutI32(b, mt::BoardRecordAt + 4, 0); }, "board size"},
+        {"zero point near the int32 limit",
+         [&](QByteArray& b) { mt::PutI32(b, mt::BoardRecordAt + 490, 0x7FFFFF00); }, "zero point"},
+        {"zero point y near the int32 limit",
+         [&](QByteArray& b) { mt::PutI32(b, mt::BoardRecordAt + 494, -0x7FFFFF00); }, "zero point"},
     };
     ASSERT_TRUE(ReadProjectBytes(good, "good.plq6").Ok);
     for (const Case& c : cases) {

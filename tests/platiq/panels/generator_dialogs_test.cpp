@@ -13,7 +13,7 @@
 #include "platiq/panels/bt_wizard_dlg.h"
 #include "platiq/panels/generator_wiring.h"
 #include "platiq/panels/kachel2_dlg.h"
-#include "platiq/panels/preview_paint.h"
+#include "platiq/editor/preview_paint.h"
 #include "platiq/panels/vieleck_dlg.h"
 #include "platiq/panels/vorlage_dlg.h"
 #include "platform/ui/paint_box.h"
@@ -289,12 +289,12 @@ TEST_F(GeneratorTest, PreviewOfAShapeWithoutExtentStaysEmpty)
     box.resize(100, 100);
     pf::Surface pixels(QSize(100, 100));
     TObjektList list;
-    PaintPreview(&box, pixels, list);
+    PaintPreview(pixels, list, &box);
     auto t = NewObjekt();
     InitTrack(*t, 0, 1);
     AddObjektPoint(*t, MakeFPoint(5000, 5000));
     list.Add(std::move(t));
-    PaintPreview(&box, pixels, list);
+    PaintPreview(pixels, list, &box);
     const QRgb background = qRgb(int(G.Colors[0] & 0xFF), int((G.Colors[0] >> 8) & 0xFF), int(G.Colors[0] >> 16));
     EXPECT_EQ(CountPixels(pixels.image(), background), 100 * 100);
 }

@@ -377,6 +377,7 @@ QRgb BoardPixel(TForm1& form, double x, double y)
 
 TEST_F(SidePanelTest, ScreenshotsOfTheDockedPanelsAndTheMarkers)
 {
+    StartWithoutMacroPanel();
     TForm1& form = OpenWired(1, QSize(1400, 860));
     BuildErrorBoard();
     form.Action("TB_Selector")->trigger();

@@ -1,0 +1,9 @@
+#include "wirla/elements/state.h"
+
+namespace wirla {
+
+TWirlaState G;
+
+void ResetState() { G = TWirlaState(); }
+
+}  // namespace wirla

@@ -1,0 +1,105 @@
+#pragma once
+// The program-wide variables of the schematic editor that the element model
+// reads: drawing defaults, colours and the drawing state. The main window and
+// the page editor write most of them; the elements only read them.
+#include "platform/color.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace pf {
+class Canvas;
+}
+
+namespace wirla {
+
+using pf::TColor;
+
+struct TLineDefaults {
+    TColor Color = pf::clBlack;
+    TColor SecondColor = pf::clRed;
+    int32_t PenWidth = 2;
+    uint8_t Pattern = 0;
+    uint8_t TwoColored = 0;
+    uint8_t StartStyle = 0;
+    uint8_t EndStyle = 0;
+    int32_t EndSize = 1;
+};
+
+struct TFillDefaults {
+    TColor OutlineColor = pf::clBlack;
+    TColor FillColor = pf::clWhite;
+    TColor SecondColor = pf::clRed;
+    int32_t PenWidth = 2;
+    uint8_t FillStyle = 0;
+    int32_t OutlinePattern = 0;
+    uint8_t TwoColored = 0;
+    uint8_t NoOutline = 0;
+    uint8_t NoFill = 1;
+};
+
+struct TWirlaState {
+    // Document and files.
+    QString HeaderMagic = QStringLiteral("WIRLA70");
+    int32_t FileVersion = 70;  // version of the file being read, else 70
+    uint8_t Language = 0;      // 0 German, 1 English, 2 French
+
+    // Settings read by elements and editors.
+    uint8_t GridSnapOn = 1;
+    uint8_t SmoothText = 1;
+    uint8_t RubberBandMode = 1;
+    uint8_t ConnectionSnapOn = 1;
+    uint8_t CompressPictures = 1;
+    int32_t AngleSnap = 450;
+    int32_t RotateAngleSnap = 450;
+    uint8_t ParentChildColouring = 1;
+    uint8_t ShowDimensions = 1;
+
+    // Drawing defaults.
+    TLineDefaults LineDefaults;
+    TFillDefaults FillDefaults;
+    std::array<int32_t, 6> DashArray{};
+
+    // Colours.
+    TColor SelectionColor = 0xF028F0;
+    TColor SelectionFillColor = 0xC828C8;
+    TColor PageColor = 0xF2FEFF;
+    TColor FormSheetColor = 0xE6E6E6;
+    TColor LibraryColor = 0xF8E8DE;
+    TColor LibraryMarkColor = 0xFFC8B4;
+    TColor HoverColor = 0xCCCCF6;
+
+    // Element drawing state.
+    double ZoomX = 1.0;  // device pixels per 0.1 mm
+    double ZoomY = 1.0;
+    QPoint ScreenOrigin{0, 0};
+    uint8_t PrintMode = 0;
+    uint8_t ExportMode = 0;
+    int32_t ExportDpi = 96;
+    uint8_t BoundsWithPen = 0;
+    // The shown page's canvas and the repaint request of its window (the
+    // scroll box), used by TElement::Invalidate.
+    pf::Canvas* ElementCanvas = nullptr;
+    std::function<void(const QRect&)> InvalidateEditor;
+    uint8_t SnapEndsOnly = 0;
+    uint8_t DimensionPreview = 0;
+    uint8_t RotateTextsAlways = 0;
+    uint8_t ShowContactNames = 0;
+    uint8_t LibraryPreview = 0;
+    uint8_t SnapshotMode = 0;
+    uint8_t NoInvalidate = 0;
+    uint8_t LibraryScope = 0;
+    uint8_t InsertContext = 0;
+};
+
+extern TWirlaState G;
+
+// Back to the values at start (tests).
+void ResetState();
+
+}  // namespace wirla
