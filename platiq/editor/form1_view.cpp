@@ -1,6 +1,7 @@
 // The board view: painting it, the grid and the rulers, zoom, scrolling, the
 // zoom history, the board thumbnail and the zero point.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/view_tools.h"
 #include "platiq/model/panel_services.h"
 
 #include "platform/canvas.h"
@@ -122,6 +123,8 @@ void TForm1::RepaintBoard()
 
 void TForm1::EraseOverlays()
 {
+    if (viewTools_)
+        viewTools_->EraseDrawings();
     pf::Surface& view = PaintBox1->pixels();
     if (Fadenkreuz.Shown)
         Fadenkreuz.Hide(view);

@@ -86,12 +86,17 @@ void TViewTools::ClearHoverState()
     lineShown_ = frameShown_ = false;
 }
 
-void TViewTools::Cancel()
+void TViewTools::EraseDrawings()
 {
     if (frameShown_)
         host_.ToggleFrame(StartPoint, CurrentPoint);
     frameShown_ = false;
     EraseConnectLine();
+}
+
+void TViewTools::Cancel()
+{
+    EraseDrawings();
     if (measuring_) {
         host_.StopMeasuring();
         host_.ClipCursor(false);
@@ -251,7 +256,7 @@ void TViewTools::MouseMove(uint8_t mode, const TViewEvent& e)
         break;
     case ToolMeasure: {
         bool snapped = false;
-        const TFPoint p = host_.SnapPoint(e.Board, snapped);
+        const TFPoint p = host_.SnapPoint(e.Board, e.Ctrl, snapped);
         Snapped = snapped;
         if (!(p == CurrentPoint)) {
             CurrentPoint = p;

@@ -21,6 +21,7 @@ enum class TViewButton : uint8_t { None, Left, Right };
 struct TViewEvent {
     TViewButton Button = TViewButton::None;  // pressed or released; None for a move
     bool Shift = false;
+    bool Ctrl = false;
     TPoint Pixel;  // board paint-box pixel (as ScreenToWorld takes it)
     TFPoint Board;  // the board point under it, not snapped
 };
@@ -56,7 +57,7 @@ public:
     virtual void ToggleFrame(TFPoint /*a*/, TFPoint /*b*/) {}
     virtual void ToggleConnectLine(TFPoint /*from*/, TFPoint /*to*/) {}
     // Measuring with the crosshair.
-    virtual TFPoint SnapPoint(TFPoint p, bool& snapped)
+    virtual TFPoint SnapPoint(TFPoint p, bool /*ctrl*/, bool& snapped)
     {
         snapped = false;
         return p;
@@ -85,6 +86,10 @@ public:
     void Cancel();
     // Forgets every element held, touching none: the list was replaced.
     void ClearHoverState();
+    // Takes the zoom frame and the rubber line of a pending connection off
+    // the view (the window erases its overlays); they come back with the
+    // next move.
+    void EraseDrawings();
 
     // Which rubber band or autorouted track is under the pixel: 0 none, 1 a
     // rubber band (its two pads selected), 2 an autorouted track (selected;

@@ -77,10 +77,14 @@ public:
         TPanelServices services = GetPanelServices();
         services.AutoRouter = panel_.get();
         SetPanelServices(services);
+        form.OnRouteConnection = [this] { RouteSelectedConnection(); };
+        form.OnResolveAutoroute = [this] { ResolveAutoroute(); };
     }
 
     ~Wiring() override
     {
+        form_.OnRouteConnection = nullptr;
+        form_.OnResolveAutoroute = nullptr;
         TPanelServices services = GetPanelServices();
         if (services.AutoRouter == panel_.get()) {
             services.AutoRouter = nullptr;
