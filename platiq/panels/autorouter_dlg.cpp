@@ -64,6 +64,7 @@ TAutoRouter::TAutoRouter(QWidget* parent) : QWidget(parent)
 {
     QVBoxLayout* column = BuildPanelForm(*this, QStringLiteral("AutoRouter"), QStringLiteral("Autorouter"));
     Panel1 = column->parentWidget();
+    panelAlive_ = Panel1;
 
     auto* head = new QHBoxLayout;
     auto* title = Label(Panel1, "L_Titel");
@@ -131,7 +132,7 @@ TAutoRouter::TAutoRouter(QWidget* parent) : QWidget(parent)
 TAutoRouter::~TAutoRouter()
 {
     // The panel may be docked elsewhere: it goes with the form.
-    if (Panel1 && Panel1->parent() != this)
+    if (panelAlive_ && Panel1->parent() != this)
         delete Panel1;
 }
 
@@ -202,7 +203,7 @@ TRouteSettings TAutoRouter::Settings()
 
 void TAutoRouter::DockPanel()
 {
-    if (ToolOptionsHost && Panel1->parentWidget() == this) {
+    if (ToolOptionsHost && panelAlive_ && Panel1->parentWidget() == this) {
         Panel1->setParent(ToolOptionsHost);
         if (ToolOptionsHost->layout())
             ToolOptionsHost->layout()->addWidget(Panel1);
@@ -213,7 +214,7 @@ void TAutoRouter::DockPanel()
 
 void TAutoRouter::UndockPanel()
 {
-    if (Panel1->parentWidget() != this)
+    if (panelAlive_ && Panel1->parentWidget() != this)
         Panel1->setParent(this);
 }
 

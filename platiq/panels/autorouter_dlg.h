@@ -7,6 +7,7 @@
 #include "platiq/model/autoroute_driver.h"
 #include "platiq/model/panel_services.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -70,6 +71,8 @@ public:
     QToolButton* SB_Close;
 
 protected:
+    // Panel1 docked in the window goes when the window goes first.
+    QPointer<QWidget> panelAlive_;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 };

@@ -32,7 +32,7 @@ namespace {
 
 class Wiring : public TAutoRouterWiring {
 public:
-    explicit Wiring(TForm1& form) : form_(form), panel_(std::make_unique<TAutoRouter>())
+    explicit Wiring(TForm1& form) : form_(form), formAlive_(&form), panel_(std::make_unique<TAutoRouter>())
     {
         // The host of the tool options, among the tools above the thumbnail.
         host_ = new QWidget;
@@ -83,8 +83,10 @@ public:
 
     ~Wiring() override
     {
-        form_.OnRouteConnection = nullptr;
-        form_.OnResolveAutoroute = nullptr;
+        if (formAlive_) {
+            form_.OnRouteConnection = nullptr;
+            form_.OnResolveAutoroute = nullptr;
+        }
         TPanelServices services = GetPanelServices();
         if (services.AutoRouter == panel_.get()) {
             services.AutoRouter = nullptr;
@@ -145,6 +147,7 @@ private:
     }
 
     TForm1& form_;
+    QPointer<TForm1> formAlive_;  // the window may close first
     std::unique_ptr<TAutoRouter> panel_;
     QPointer<QWidget> host_;
     double pitch_ = 0;
