@@ -187,6 +187,8 @@ void TForm1::ApplyUnit()
     Panels().Drc.UpdateUnits();
     Panels().Selector.BuildTree();
     Panels().Properties.UpdateUnits();
+    Panels().AutoRouter.UpdateUnits();
+    Panels().AutoRouter.ShowRouteGrid();
 }
 
 // --- Grid ---
@@ -236,6 +238,8 @@ void TForm1::SetGrid(double value)
     G.Raster = value;
     SB_Raster->setText(pf::padLeft(FormatGridValue(G.UnitMil, value), G.UnitMil ? 11 : 9));
     SB_Raster->repaint();
+    // The routing grid may follow the board grid.
+    Panels().AutoRouter.ShowRouteGrid();
     RepaintBoard();
 }
 

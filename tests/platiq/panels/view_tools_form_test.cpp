@@ -42,24 +42,17 @@ protected:
         wiring_.reset();
         FormTest::TearDown();
     }
-    QPoint At(double xMm, double yMm) const
-    {
-        const TPoint d = LogicalToDevice(SetBoardViewMapping(), TPoint{num::rnd(xMm * 10000), num::rnd(yMm * 10000)});
-        return {d.x, d.y};
-    }
-    void Send(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held)
-    {
-        QMouseEvent e(type, QPointF(at), f().PaintBox1->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(f().PaintBox1, &e);
-    }
     void Move(double x, double y, Qt::MouseButtons held = Qt::NoButton)
     {
-        Send(QEvent::MouseMove, Qt::NoButton, At(x, y), held);
+        SendViewMouse(f(), QEvent::MouseMove, Qt::NoButton, ViewPixelAt(x, y), held);
     }
-    void Press(double x, double y, Qt::MouseButton b = Qt::LeftButton) { Send(QEvent::MouseButtonPress, b, At(x, y), b); }
+    void Press(double x, double y, Qt::MouseButton b = Qt::LeftButton)
+    {
+        SendViewMouse(f(), QEvent::MouseButtonPress, b, ViewPixelAt(x, y), b);
+    }
     void Release(double x, double y, Qt::MouseButton b = Qt::LeftButton)
     {
-        Send(QEvent::MouseButtonRelease, b, At(x, y), Qt::NoButton);
+        SendViewMouse(f(), QEvent::MouseButtonRelease, b, ViewPixelAt(x, y), Qt::NoButton);
     }
     void Click(double x, double y, Qt::MouseButton b = Qt::LeftButton)
     {
