@@ -105,6 +105,8 @@ public:
         form_.EraseOverlays();
         pitch_ = panel_->GetRouteGrid();
         const TRouteOutcome outcome = panel_->RouteSelected([this](const TCellRect& r) { ToggleSearchWindow(r); });
+        // The obstacle search cleared the highlight of the pads unseen.
+        form_.InvalidateBoardView();
         form_.UpdateBoardView();
         form_.UpdateCommandStates();
         return outcome;
