@@ -3,6 +3,7 @@
 #include "platiq/cam/ui/gerber_import_commands.h"
 #include "platiq/cam/ui/print_commands.h"
 #include "platiq/editor/form1.h"
+#include "platiq/panels/autorouter_wiring.h"
 #include "platiq/panels/component_panels.h"
 #include "platiq/panels/dialog_wiring.h"
 #include "platiq/panels/generator_wiring.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     // The side-panel layout takes the panel toggles over from the panels.
     const auto componentPanels = plq::AttachComponentPanels(form);
     const auto sidePanels = plq::AttachSidePanels(form);
+    const auto autoRouter = plq::AttachAutoRouter(form);
     form.CommandLine = QApplication::arguments().mid(1);
     form.show();
     return QApplication::exec();

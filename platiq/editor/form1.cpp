@@ -1,5 +1,6 @@
 // Start-up, shutdown and the life of the main window.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/form1_view_tools.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -54,6 +55,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     SB_Raster->setMenu(RasterPopup);
     LocalizeMainWindow();
     BuildTools();
+    BuildViewTools();
 
     G.Antialias = 1;
     G.BoardPaintBox = PaintBox1;
@@ -314,7 +316,11 @@ bool TForm1::event(QEvent* event)
 
 // --- The board hooks ---
 
-void TForm1::ClearHoverState() {}
+void TForm1::ClearHoverState()
+{
+    if (viewTools_)
+        viewTools_->ClearHoverState();
+}
 
 void TForm1::ApplyBoardSettings(const TPlatine& board)
 {

@@ -60,6 +60,8 @@ namespace plq {
 class TBoardTools;
 class TBoardView;
 class TFormToolHost;
+class TFormViewToolHost;
+class TViewTools;
 class TPlqSpinEdit;
 class TShape;
 
@@ -269,6 +271,18 @@ public:
     QString ToolHelpText() const;
     TBoardTools& Tools() { return *tools_; }
     TFormToolHost& ToolHost() { return *toolHost_; }
+
+    // --- Zoom, measure, test, connection, autoroute and solder-mask tools
+    // (form1_view_tools.cpp) ---
+    TViewTools& ViewTools() { return *viewTools_; }
+    // A pointer event of the view for those tools: 0 down, 1 move, 2 up.
+    void ViewToolMouse(int phase, QPoint paintBoxPixel, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    // Marks what is connected to the copper under the pixel (Shift keeps
+    // the marking so far).
+    void SelectConnectedAt(QPoint paintBoxPixel, bool shift);
+    // The autoroute tool's clicks; the program attaches the router.
+    std::function<void()> OnRouteConnection;
+    std::function<void()> OnResolveAutoroute;
     // The cursor clip of a multi-click interaction (kept as a state).
     bool CursorClipped = false;
     uint8_t SkipNextMove = 0;
@@ -449,6 +463,9 @@ private:
     std::function<bool(double& fitZoom)> specialShapeDialog_;
     std::unique_ptr<TFormToolHost> toolHost_;
     std::unique_ptr<TBoardTools> tools_;
+    void BuildViewTools();
+    std::unique_ptr<TFormViewToolHost> viewToolHost_;
+    std::unique_ptr<TViewTools> viewTools_;
 };
 
 }  // namespace plq

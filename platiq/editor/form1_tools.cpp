@@ -10,6 +10,7 @@
 #include "platiq/editor/drag_preview.h"
 #include "platiq/editor/find_objekt.h"
 #include "platiq/editor/form1.h"
+#include "platiq/editor/form1_view_tools.h"
 #include "platiq/editor/linien_text_dlg.h"
 #include "platiq/editor/my_spin_edit.h"
 #include "platiq/editor/plq_spin_edit.h"
@@ -386,6 +387,8 @@ void TForm1::SetToolMode(uint8_t newMode)
 {
     const uint8_t oldMode = G.ToolMode;
     tools_->CancelInteraction();
+    if (viewTools_)
+        viewTools_->Cancel();
     EraseOverlays();
     Fadenkreuz.Measuring = 0;
     Fadenkreuz.ShowTick = 0;
@@ -574,11 +577,13 @@ void TForm1::PaintBox1MouseDown(QMouseEvent* event)
         ReadToolValues();
         e.Button = TToolButton::Left;
         tools_->MouseDown(e);
+        ViewToolMouse(0, pixel, Qt::LeftButton, event->modifiers());
     } else if (event->button() == Qt::RightButton && !e.LeftHeld) {
         RightDownMode = G.ToolMode;
         e.Button = TToolButton::Right;
         tools_->MouseDown(e);
         G.Drawing = tools_->Drawing() ? 1 : 0;
+        ViewToolMouse(0, pixel, Qt::RightButton, event->modifiers());
         if (Fadenkreuz.Extra.P_ExtraKoordinaten && Fadenkreuz.Extra.P_ExtraKoordinaten->isVisible())
             Fadenkreuz.Extra.P_ExtraKoordinaten->hide();
     }
@@ -628,6 +633,7 @@ void TForm1::DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::Keyboard
     e.Board = DeviceToBoard(pixel, false);
     e.LeftHeld = buttons & Qt::LeftButton;
     tools_->MouseMove(e);
+    ViewToolMouse(1, pixel, Qt::NoButton, mods);
 
     const uint8_t mode = G.ToolMode;
     if (mode == ModePlaceGroup && tools_->GroupStarted()) {
@@ -661,6 +667,7 @@ void TForm1::PaintBox1MouseUp(QMouseEvent* event)
         e.Mods = Modifiers(event->modifiers());
         e.Board = DeviceToBoard(viewPos + ScrollPosition(), false);
         tools_->MouseUp(e);
+        ViewToolMouse(2, viewPos + ScrollPosition(), Qt::LeftButton, event->modifiers());
         if (G.ToolMode != ModeConnect)
             UpdateCommandStates();
         ApplicationHint();

@@ -201,8 +201,8 @@ TEST_F(StartTest, CommandsAreEnabledOnlyWhenTheyCanAct)
     TForm1& f = Open();
     // Commands that come with later versions are there, but off.
     for (const char* name : {"Kopieren1", "Ausschneiden1", "Einfgen1", "Lschen1", "Gruppieren1", "Drucken1",
-                             "GerberFormat1", "Grundeinstellungen1", "TB_Print", "TB_Copy", "SB_Test",
-                             "SB_Zoom", "Projektinfo1", "Platinengrsse1", "NeuePlatine1"})
+                             "GerberFormat1", "Grundeinstellungen1", "TB_Print", "TB_Copy", "Projektinfo1",
+                             "Platinengrsse1", "NeuePlatine1"})
         EXPECT_FALSE(f.Action(name)->isEnabled()) << name;
     // A fresh, empty project.
     for (const char* name : {"Undo", "Redo", "TB_Undo", "TB_Redo", "Zoomvorher1", "ZoomObjekte1", "Allesmarkieren1",
@@ -212,7 +212,8 @@ TEST_F(StartTest, CommandsAreEnabledOnlyWhenTheyCanAct)
                              "ZoomPlatine1", "Platinekopieren1", "TB_Neu", "TB_Open", "TB_Save", "TB_Zoom",
                              "TB_Transparent", "Rastersichtbar1", "R254", "Index1", "TB_Makro", "Makrofenster1",
                              "Makrospeichern1", "SB_Line", "SB_Circle", "SB_SMDPad", "SB_Ring", "SB_Rechteck",
-                             "SB_Polygon", "SB_LineText"})
+                             "SB_Polygon", "SB_LineText", "SB_Zoom", "SB_Test", "SB_Connect", "SB_AutoRoute",
+                             "SB_Messen", "SB_Loetstopp"})
         EXPECT_TRUE(f.Action(name)->isEnabled()) << name;
 
     f.Platinekopieren1Click();

@@ -59,15 +59,10 @@ protected:
         };
     }
     // The view pixel of a board point in mm (x right, y up from the top edge).
-    QPoint At(double xMm, double yMm) const
-    {
-        const TPoint d = LogicalToDevice(SetBoardViewMapping(), TPoint{num::rnd(xMm * 10000), num::rnd(yMm * 10000)});
-        return {d.x, d.y};
-    }
+    QPoint At(double xMm, double yMm) const { return ViewPixelAt(xMm, yMm); }
     void Send(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held)
     {
-        QMouseEvent e(type, QPointF(at), f().PaintBox1->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(f().PaintBox1, &e);
+        SendViewMouse(f(), type, button, at, held);
     }
     void Move(double x, double y, Qt::MouseButtons held = Qt::NoButton)
     {
