@@ -1,5 +1,6 @@
 // Start-up, shutdown and the life of the main window.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/text_io_commands.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -51,6 +52,8 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     BuildSidePanels();
     BuildStatusBar();
     BuildContextMenus();
+    BuildToolPopups();
+    AttachTextIOCommands(*this);
     SB_Raster->setMenu(RasterPopup);
     LocalizeMainWindow();
     BuildTools();

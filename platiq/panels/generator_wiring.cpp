@@ -107,6 +107,16 @@ public:
         if (form.PopupMenu)
             QObject::connect(form.PopupMenu, &QMenu::aboutToShow, templates_, [this] { PopupMenuPopup(); });
         BuildWinkelPopup();
+        // The special-shape tool: the shape goes into the internal clipboard
+        // and is placed like a paste.
+        form.SetSpecialShapeDialog([this, &form](double& fitZoom) {
+            if (!ShowSpecialShapes(form.BoardViewSize()))
+                return false;
+            ClearObjektList(G.ClipboardObjekte);
+            BuildShape(G.ClipboardObjekte);
+            fitZoom = SpecialShapeFitZoom();
+            return true;
+        });
         form.UpdateTemplateButtons();
     }
 
@@ -119,6 +129,8 @@ public:
             services.Generators = nullptr;
         SetPanelServices(services);
         BoardPaintHooks.PaintTemplate = nullptr;
+        if (form_)
+            form_->SetSpecialShapeDialog(nullptr);
         for (QObject* o : std::initializer_list<QObject*>{shapes_, wizard_, tiling_, templates_, value_, winkelPopup_})
             delete o;
     }

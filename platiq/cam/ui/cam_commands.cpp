@@ -16,6 +16,7 @@
 #include "platform/ui/input_guard.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/editor/form1.h"
+#include "platiq/editor/form1_texts.h"
 #include "platiq/editor/settings_file.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/view_state.h"
@@ -115,7 +116,7 @@ void TCamCommands::Bohrdaten1Click()
     request.Folder = s.LastDirs[s.EqualDir ? FolderLayout : FolderGerber];
     request.FileName = Project.FileName.isEmpty() ? QString()
                                                   : QFileInfo(Project.FileName).completeBaseName() + QStringLiteral(".drl");
-    request.Filter = QStringLiteral("Excellon (*.drl *.txt)");
+    request.Filter = QtFileFilter(MainText("SaveDrillDlg", TTextProp::Filter, G.Language));
     request.DefaultSuffix = QStringLiteral("drl");
     const QString path = Chooser->SaveFileName(&form_, request);
     if (path.isEmpty())
