@@ -55,8 +55,9 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     BuildToolPopups();
     AttachTextIOCommands(*this);
     SB_Raster->setMenu(RasterPopup);
-    LocalizeMainWindow();
     BuildTools();
+    // After the tools: their status-bar controls take their hints too.
+    LocalizeMainWindow();
 
     G.Antialias = 1;
     G.BoardPaintBox = PaintBox1;

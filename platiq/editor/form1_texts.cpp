@@ -167,12 +167,6 @@ constexpr TMainText Texts[] = {
     {"Rechtsausrichten1", C, "Rechts ausrichten", "Align right", "Aligner à droite"},
     {"HorizontalMittigausrichten1", C, "Horizontal-Mittig ausrichten", "Centre horizontally", "Centrer horizontalement"},
     {"VertikalMittigausrichten1", C, "Vertikal-Mittig ausrichten", "Centre vertically", "Centrer verticalement"},
-    // Rotation-angle drop-down of the toolbar
-    {"Winkel90", C, "90°", "90°", "90°"},
-    {"Winkel45", C, "45°", "45°", "45°"},
-    {"Winkel15", C, "15°", "15°", "15°"},
-    {"Winkel5", C, "5°", "5°", "5°"},
-    {"WinkelUser", C, "Benutzerdefiniert...", "User defined...", "Personnalisé..."},
     // Node menu of a marked track or zone
     {"NeuerKnoten1", C, "Neuer Knoten", "New node", "Nouveau nœud"},
     {"Knotenentfernen1", C, "Knoten entfernen", "Remove node", "Enlever le nœud"},
@@ -202,7 +196,7 @@ constexpr TMainText Texts[] = {
     {"Leiterbahn1", C, "Leiterbahn", "Track", "Piste"},
     {"Flaeche1", C, "Fläche", "Zone", "Zone"},
     // Milling paths panel
-    {"SB_UmrisseEntfernen", C, "Frässpur entfernen", "Remove milling paths", "Enlever les tracés de fraisage"},
+    {"SB_UmrisseEntfernen", C, "Frässpur entfernen", "Remove milling paths", "Supprimer rainure fraisage"},
     // Macro panel and the menu of its tree
     {"MakroUmbenennen1", C, "Umbenennen", "Rename", "Renommer"},
     {"MakroLoeschen1", C, "Löschen", "Delete", "Effacer"},
@@ -334,11 +328,11 @@ constexpr TMainText Texts[] = {
     {"SB_MakroDurchkontaktieren", H, "Durchkontaktiert (Vias)|Alle Lötaugen des Makros als Durchkontaktierungen (Vias)", "Plated through (vias)|All pads of the macro as vias", "Trous métallisés (vias)|Toutes les pastilles de la macro comme vias"},
     {"SB_MakroLayerChange", H, "Platinenseite wechseln|Wechselt die Platinenseite für das Makros", "Change board side|Changes the board side of the macro", "Changer de côté|Change le côté de la carte pour la macro"},
     // Side panel buttons
-    {"SB_Makros", H, "Makrobibliothek ein/aus", "Macro library on/off", "Bibliothèque de macros oui/non"},
-    {"SB_Eigenschaften", H, "Eigenschaften ein/aus", "Properties on/off", "Propriétés oui/non"},
-    {"SB_DRCFenster", H, "DRC-Fenster ein/aus", "DRC window on/off", "Fenêtre DRC oui/non"},
-    {"SB_Bauteile", H, "Bauteile ein/aus", "Components on/off", "Composants oui/non"},
-    {"SB_Selector", H, "Selector ein/aus", "Selector on/off", "Sélecteur oui/non"},
+    {"SB_Makros", H, "Makrofenster schließen", "Close the macro panel", "Fermer le panneau macros"},
+    {"SB_Eigenschaften", H, "Eigenschaften schließen", "Close the properties panel", "Fermer le panneau propriétés"},
+    {"SB_DRCFenster", H, "DRC-Fenster schließen", "Close the DRC panel", "Fermer le panneau DRC"},
+    {"SB_Bauteile", H, "Bauteilliste schließen", "Close the component list", "Fermer la liste des composants"},
+    {"SB_Selector", H, "Selector schließen", "Close the selector", "Fermer le sélecteur"},
     {"SB_NurVorlage", H, "Nur die Vorlage zeigen, solange gedrückt", "Show only the template while held", "Montrer seulement le modèle tant que pressé"},
     {"SB_HideVorlage", H, "Vorlage ausblenden, solange gedrückt", "Hide the template while held", "Cacher le modèle tant que pressé"},
 

@@ -49,7 +49,7 @@ TCamCommands::TCamCommands(TForm1& form) : QObject(&form), Chooser(&dialogChoose
     P_Umriss->setObjectName(QStringLiteral("P_Umriss"));
     P_Umriss->setWindowTitle(pf::Tr3(G.Language, "Frässpur", "Milling paths", "Rainure fraisage"));
     SB_UmrisseEntfernen = P_Umriss->addAction(
-        pf::Tr3(G.Language, "Frässpur entfernen", "Remove milling paths", "Supprimer rainure fraisage"),
+        MainText("SB_UmrisseEntfernen", TTextProp::Caption, G.Language),
         [this] { SB_UmrisseEntfernenClick(); });
     SB_UmrisseEntfernen->setObjectName(QStringLiteral("SB_UmrisseEntfernen"));
     SB_UmrissHaarlinie = P_Umriss->addAction(QString(), [this] { SB_UmrissHaarlinieClick(); });

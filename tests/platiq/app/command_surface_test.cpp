@@ -11,7 +11,9 @@
 #include "platform/ui/message_box.h"
 #include "platiq/model/view_state.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -417,4 +419,62 @@ TEST_F(CommandSurface, TextRecordsGoOutAndComeBackToBePlaced)
     // Cancelled: nothing happens.
     f.Action("Export_TextIO")->trigger();
     EXPECT_EQ(answer.requests().size(), 1u);
+}
+
+namespace {
+
+// Controls of the table that the window does not have yet: their tools come
+// with work under way elsewhere (take a name off when its control stands).
+const QSet<QString> NotYetInTheWindow = {
+    "SB_LineContainer", "SB_LoetaugenContainer", "SB_SMDContainer", "SB_Gummiband", "SB_Makros",
+    "SB_Eigenschaften", "SB_Bauteile", "SB_Selector", "rund1", "Octagon1", "Quadrat1",
+    "Abegrundetquer1", "Octagonquer1", "Rechteckquer1", "Abgerundethoch1", "Octagonhoch1", "Rechteckhoch1",
+};
+
+}  // namespace
+
+TEST_F(CommandSurface, EveryControlOfTheTableShowsItsText)
+{
+    for (int language = 0; language < 3; ++language) {
+        TForm1& f = OpenAll(language);
+        for (const TMainText& row : MainWindowTexts()) {
+            if (row.Prop != TTextProp::Caption && row.Prop != TTextProp::Hint)
+                continue;
+            const QString name = QString::fromLatin1(row.Name);
+            const std::string n = name.toStdString() + (row.Prop == TTextProp::Hint ? " hint" : " caption");
+            QAction* action = f.Action(name);
+            if (!action)
+                action = f.findChild<QAction*>(name);
+            QWidget* widget = f.findChild<QWidget*>(name);
+            if (NotYetInTheWindow.contains(name)) {
+                EXPECT_TRUE(!action && !widget) << n << " stands now: take it off the list";
+                continue;
+            }
+            ASSERT_TRUE(action || widget) << n << " is not in the window";
+            const QString text = MainText(row, language);
+            if (row.Prop == TTextProp::Caption) {
+                QString shown;
+                if (action)
+                    shown = action->text();
+                else if (auto* b = qobject_cast<QAbstractButton*>(widget))
+                    shown = b->text();
+                else if (auto* l = qobject_cast<QLabel*>(widget))
+                    shown = l->text();
+                else if (auto* m = qobject_cast<QMenu*>(widget))
+                    shown = m->title();
+                // Grid and mark items show their values.
+                if (action && action->isCheckable() && action->data().toInt() > 10)
+                    continue;
+                EXPECT_EQ(shown.toStdString(), text.toStdString()) << n << " in language " << language;
+            } else {
+                const QString tip = action ? action->toolTip() : widget->toolTip();
+                if (text.endsWith(QLatin1String("PLQSPINEDIT")))
+                    continue;  // the spin edits speak through their own help
+                EXPECT_EQ(tip.toStdString(), text.section(u'|', 0, 0).toStdString()) << n << " in language " << language;
+            }
+        }
+        attached_.reset();
+        form_.reset();
+        ResetProject();
+    }
 }
