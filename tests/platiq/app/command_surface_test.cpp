@@ -20,7 +20,9 @@
 #include <QPainter>
 #include <QSet>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QDialog>
 
 #include <cstring>
 
@@ -477,4 +479,40 @@ TEST_F(CommandSurface, EveryControlOfTheTableShowsItsText)
         form_.reset();
         ResetProject();
     }
+}
+
+TEST_F(CommandSurface, EveryAttachedCommandRunsAndComesBack)
+{
+    // Each command is started once on a board with a selected pad; every
+    // dialog, message or menu it opens is closed unanswered.
+    TForm1& f = OpenAll(0);
+    f.show();
+    AddRoundPad(100000, -100000, 1)->Selected = 1;
+    f.UpdateCommandStates();
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start();
+    pf::ui::ScopedMsgResponder answer(pf::ui::Cancel);
+    // Leaving, starting afresh and help pages have their own tests.
+    const QSet<QString> skipped = {"Beenden1", "Neu1", "Index1"};
+    int run = 0;
+    for (const QString& name : f.CommandNames()) {
+        QAction* a = f.Action(name);
+        if (!a || skipped.contains(name) || !f.HasCommand(name) || !a->isEnabled() || !a->isVisible())
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        a->trigger();
+        QApplication::processEvents();
+        // Placing tools wait for a click: back to the standard tool.
+        f.SelectStandardTool();
+        ++run;
+    }
+    EXPECT_GT(run, 100);
+    EXPECT_EQ(Project.Platinen.empty(), false);
 }
