@@ -1,6 +1,7 @@
 // Start-up, shutdown and the life of the main window.
 #include "platiq/editor/form1.h"
 #include "platiq/editor/form1_view_tools.h"
+#include "platiq/editor/text_io_commands.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -52,10 +53,13 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     BuildSidePanels();
     BuildStatusBar();
     BuildContextMenus();
+    BuildToolPopups();
+    AttachTextIOCommands(*this);
     SB_Raster->setMenu(RasterPopup);
-    LocalizeMainWindow();
     BuildTools();
     BuildViewTools();
+    // After the tools: their status-bar controls take their hints too.
+    LocalizeMainWindow();
 
     G.Antialias = 1;
     G.BoardPaintBox = PaintBox1;

@@ -334,6 +334,10 @@ public:
     // handler and enables it. The output dialogs and the panels attach their
     // commands this way: the editor does not link them, the program does.
     void SetCommand(const QString& name, std::function<void()> handler);
+    // Whether a named command has code behind it (given when it was built or
+    // attached later), and the names of all commands of the window.
+    bool HasCommand(const QString& name) const;
+    QStringList CommandNames() const;
     TBoardView* PaintBox1 = nullptr;
     TMakroPanel* MakroPanel = nullptr;
     shared::TScrollBoxEx* ScrollBoxEx1 = nullptr;
@@ -397,6 +401,8 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void BuildContextMenus();
+    // The drop-down and node menus that the tools and the toolbar offer.
+    void BuildToolPopups();
     // A menu item or toolbar command; without a handler it stays disabled
     // (its command is not available in this version).
     QAction* AddAction(QMenu* menu, const char* name, std::function<void()> handler = {},
@@ -433,6 +439,8 @@ private:
     void DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
     // form1_menu.cpp
     void EnableAction(const char* name, bool on);
+    // Makes an action built elsewhere one of the window's named commands.
+    void RegisterAction(QAction* a, bool handled);
 
     std::unique_ptr<pf::IniFile> settingsIni_;
     TPlqSettings settings_;

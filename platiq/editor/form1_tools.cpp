@@ -11,6 +11,7 @@
 #include "platiq/editor/find_objekt.h"
 #include "platiq/editor/form1.h"
 #include "platiq/editor/form1_view_tools.h"
+#include "platiq/editor/form1_texts.h"
 #include "platiq/editor/linien_text_dlg.h"
 #include "platiq/editor/my_spin_edit.h"
 #include "platiq/editor/plq_spin_edit.h"
@@ -252,16 +253,15 @@ void TForm1::BuildTools()
         auto* menu = new QMenu(rect);
         menu->setObjectName(QStringLiteral("Popup_Rechteck"));
         auto* group = new QActionGroup(menu);
-        const std::pair<const char*, std::array<const char*, 3>> items[] = {
-            {"Leiterbahn1", {"Leiterbahn", "Track", "Piste"}}, {"Flaeche1", {"Fläche", "Area", "Surface"}}};
+        const char* items[] = {"Leiterbahn1", "Flaeche1"};
         for (int tag = 0; tag < 2; ++tag) {
-            const auto& [name, text] = items[tag];
-            QAction* a = menu->addAction(pf::Tr3(G.Language, text[0], text[1], text[2]));
-            a->setObjectName(QString::fromLatin1(name));
+            QAction* a = menu->addAction(MainText(items[tag], TTextProp::Caption, G.Language));
+            a->setObjectName(QString::fromLatin1(items[tag]));
             a->setCheckable(true);
             a->setChecked(tag == 0);
             group->addAction(a);
             connect(a, &QAction::triggered, this, [this, tag] { tools_->Values.RectangleAsZone = tag == 1; });
+            RegisterAction(a, true);
         }
         rect->setMenu(menu);
         rect->setPopupMode(QToolButton::MenuButtonPopup);
@@ -269,11 +269,13 @@ void TForm1::BuildTools()
     if (auto* pad = findChild<QToolButton*>(QStringLiteral("SB_Circle"))) {
         auto* menu = new QMenu(pad);
         menu->setObjectName(QStringLiteral("LAForm_Popup"));
-        QAction* via = menu->addAction(pf::Tr3(G.Language, "Durchkontaktierung", "Via", "Via"));
+        QAction* via = menu->addAction(MainText("Durchkontaktierung1", TTextProp::Caption, G.Language));
         via->setObjectName(QStringLiteral("Durchkontaktierung1"));
         via->setCheckable(true);
+        // Shown in the menu; the key itself reaches the window's key handling.
+        via->setShortcut(QKeySequence(Qt::Key_F12));
         connect(via, &QAction::toggled, this, [this](bool on) { tools_->Values.ViaItem = on; });
-        actions_.insert(via->objectName(), via);
+        RegisterAction(via, true);
         pad->setMenu(menu);
         pad->setPopupMode(QToolButton::MenuButtonPopup);
     }
