@@ -515,7 +515,7 @@ private:
         rowMax_[r] = std::max(rowMax_[r], x2);
     }
 
-    void renderHline(int ey, int x1, int y1, int x2, int y2)
+    [[gnu::always_inline]] void renderHline(int ey, int x1, int y1, int x2, int y2)
     {
         constexpr int scale = agg::poly_subpixel_scale;
         int ex1 = x1 >> agg::poly_subpixel_shift;
