@@ -647,8 +647,11 @@ private:
         }
         int xFrom = x1 + delta;
         renderHline(ey1, x1, fy1, xFrom, first);
+        // Each row's steps end in the cell where the next row's begin,
+        // one row on.
+        const std::ptrdiff_t rowStep = incr * std::ptrdiff_t(gridW_);
         ey1 += incr;
-        setCell(xFrom >> agg::poly_subpixel_shift, ey1);
+        cell_ += rowStep;
         if (ey1 != ey2) {
             p = scale * dx;
             int lift = p / dy;
@@ -669,7 +672,7 @@ private:
                 renderHline(ey1, xFrom, scale - first, xTo, first);
                 xFrom = xTo;
                 ey1 += incr;
-                setCell(xFrom >> agg::poly_subpixel_shift, ey1);
+                cell_ += rowStep;
             }
         }
         renderHline(ey1, xFrom, scale - first, x2, fy2);
@@ -716,6 +719,12 @@ private:
         return zero4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)),
                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 2)));
     }
+    static bool zero8(const Cell* c)
+    {
+        const auto* v = reinterpret_cast<const __m128i*>(c);
+        return zero4(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                     _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+    }
 #endif
 
     // Up to 7 bytes beyond `len` may be written.
@@ -750,6 +759,8 @@ private:
                     // Cells no edge reached, inside the shape or between its
                     // parts: one alpha for the stretch.
                     int len = 4;
+                    while (x + len + 4 <= x1 && zero8(row + x + len))
+                        len += 8;
                     while (x + len <= x1 && zero4(row + x + len))
                         len += 4;
                     len = std::min(len, x1 + 1 - x);
