@@ -511,8 +511,9 @@ private:
     void touch(int y, int x1, int x2)
     {
         const size_t r = size_t(y - gridY_);
-        rowMin_[r] = std::min(rowMin_[r], x1);
-        rowMax_[r] = std::max(rowMax_[r], x2);
+        RowSpan& span = rows_[r];
+        span.x1 = std::min(span.x1, x1);
+        span.x2 = std::max(span.x2, x2);
     }
 
     [[gnu::always_inline]] void renderHline(int ey, int x1, int y1, int x2, int y2)
@@ -686,8 +687,7 @@ private:
         gridH_ = y2 - y1 + 1;
         if (grid_.size() < size_t(gridW_) * size_t(gridH_))
             grid_.resize(size_t(gridW_) * size_t(gridH_));
-        rowMin_.assign(size_t(gridH_), std::numeric_limits<int>::max());
-        rowMax_.assign(size_t(gridH_), std::numeric_limits<int>::min());
+        rows_.assign(size_t(gridH_), RowSpan{});
         if (covers_.size() < size_t(gridW_) + 8)
             covers_.resize(size_t(gridW_) + 8);
     }
@@ -741,7 +741,7 @@ private:
         static_assert(sizeof(Cell) == sizeof(std::uint64_t));
         constexpr int shift = agg::poly_subpixel_shift + 1;
         for (int r = 0; r < gridH_; ++r) {
-            const int x0 = rowMin_[size_t(r)], x1 = rowMax_[size_t(r)];
+            const int x0 = rows_[size_t(r)].x1, x1 = rows_[size_t(r)].x2;
             if (x0 > x1)
                 continue;
             Cell* row = grid_.data() + size_t(r) * size_t(gridW_) - gridX_;
@@ -882,7 +882,11 @@ private:
     std::vector<Cell> grid_;  // all zero between sweeps
     int gridX_ = 0, gridY_ = 0, gridW_ = 0, gridH_ = 0;
     Cell* cell_ = nullptr;
-    std::vector<int> rowMin_, rowMax_;
+    struct RowSpan {
+        int x1 = std::numeric_limits<int>::max();
+        int x2 = std::numeric_limits<int>::min();
+    };
+    std::vector<RowSpan> rows_;  // each row's touched cells
     std::vector<std::uint8_t> covers_;
     agg::rasterizer_cells_aa<agg::cell_aa> cells_;
 };
