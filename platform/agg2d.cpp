@@ -1052,6 +1052,22 @@ void AggPath::ellipse(double cx, double cy, double rx, double ry)
 
 // ---------------------------------------------------------------- Agg2D state
 
+namespace {
+
+// Whether a path holds Bezier segments: without them libagg's curve
+// converter hands every vertex on as it is and may be left out.
+bool hasCurves(const agg::path_storage& ps)
+{
+    for (unsigned i = 0, n = ps.total_vertices(); i < n; ++i) {
+        const unsigned cmd = ps.command(i) & agg::path_cmd_mask;
+        if (cmd == agg::path_cmd_curve3 || cmd == agg::path_cmd_curve4)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 struct Agg2D::Impl {
     agg::rendering_buffer rbuf;
     PixCopy pfCopy{rbuf};
@@ -1062,6 +1078,7 @@ struct Agg2D::Impl {
     agg::path_storage noPath;
     agg::conv_curve<agg::path_storage> pathCurve{noPath};
     agg::conv_stroke<agg::conv_curve<agg::path_storage>> pathStroke{pathCurve};
+    agg::conv_stroke<agg::path_storage> lineStroke{noPath};  // for paths without curves
 
     bool attached = false;
     Surface* surface = nullptr;
@@ -1269,6 +1286,12 @@ struct Agg2D::Impl {
     {
         setRasterClip();
         ras.fillingRule(eo ? agg::fill_even_odd : agg::fill_non_zero);
+        if constexpr (std::is_same_v<VertexSource, agg::path_storage>) {
+            if (!hasCurves(vs)) {
+                addTransformed(vs);
+                return;
+            }
+        }
         agg::conv_curve<VertexSource> curve(vs);
         curve.approximation_scale(mtx.scale());
         addTransformed(curve);
@@ -1315,6 +1338,13 @@ struct Agg2D::Impl {
     {
         setRasterClip();
         ras.fillingRule(agg::fill_non_zero);
+        if (!hasCurves(ps)) {
+            lineStroke.attach(ps);
+            setUpStroke(lineStroke, width, c, j);
+            addTransformed(lineStroke);
+            lineStroke.attach(noPath);
+            return;
+        }
         pathCurve.attach(ps);
         pathCurve.approximation_scale(mtx.scale());
         setUpStroke(pathStroke, width, c, j);
