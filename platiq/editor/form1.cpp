@@ -1,5 +1,6 @@
 // Start-up, shutdown and the life of the main window.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/form1_select.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -54,6 +55,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     SB_Raster->setMenu(RasterPopup);
     LocalizeMainWindow();
     BuildTools();
+    BuildEditCommands();
 
     G.Antialias = 1;
     G.BoardPaintBox = PaintBox1;
@@ -285,11 +287,6 @@ void TForm1::ApplicationHint()
         L_Hilfetext->setText(pf::Tr3(G.Language, "Ziehe Maus hoch/runter um den Wert zu verändern",
                                      "Move mouse up/down to adjust value",
                                      "Déplacer la souris de haut en bas pour modifier la valeur"));
-    else if (mouseInBoard_ && G.ToolMode == 0)
-        L_Hilfetext->setText(pf::Tr3(G.Language,
-                                     "STANDARD:  Objekte anklicken, markieren, verschieben, löschen, kopieren, einfügen.",
-                                     "EDIT:  Click, select, move, delete, copy or paste objects",
-                                     "EDITER:  Cliquez, sélectionnez, déplacez, effacer, copier ou coller les objets"));
     else if (mouseInBoard_)
         L_Hilfetext->setText(ToolHelpText());
 }

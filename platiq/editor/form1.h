@@ -59,7 +59,10 @@ namespace plq {
 
 class TBoardTools;
 class TBoardView;
+class TFormSelectHost;
 class TFormToolHost;
+class TSelectTool;
+struct TToolEvent;
 class TPlqSpinEdit;
 class TShape;
 
@@ -296,6 +299,28 @@ public:
     void LocalizeMainWindow();
     void SelectStandardTool() override;
 
+    // --- Standard tool and edit commands (form1_select.cpp) ---
+    void BuildEditCommands();
+    TSelectTool& Select() { return *select_; }
+    TFormSelectHost& SelectHost() { return *selectHost_; }
+    void PaintBox1DblClick(QMouseEvent* event);
+    void StandardDown(const TToolEvent& e, QPoint viewPos);
+    void CopyCommand();
+    void CutCommand();
+    void PasteCommand();
+    void DuplicateCommand();
+    void DeleteCommand();
+    void GroupCommand();
+    void UngroupCommand();
+    void DeleteOutsideCommand();
+    void PopupMenuPopup();
+    void NodeMenuCommand(int item);
+    // Opens the help at a dialog's topic number.
+    void ShowHelpTopic(int topic);
+    // The help line and the key legend after a change of the pointer state.
+    void UpdateKeyLegend();
+    QMenu* KnotenPopup = nullptr;
+
     // --- The board hooks of the model ---
     void ClearHoverState() override;
     void ApplyBoardSettings(const TPlatine& board) override;
@@ -449,6 +474,8 @@ private:
     std::function<bool(double& fitZoom)> specialShapeDialog_;
     std::unique_ptr<TFormToolHost> toolHost_;
     std::unique_ptr<TBoardTools> tools_;
+    std::unique_ptr<TFormSelectHost> selectHost_;
+    std::unique_ptr<TSelectTool> select_;
 };
 
 }  // namespace plq
