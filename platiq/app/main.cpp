@@ -3,6 +3,7 @@
 #include "platiq/cam/ui/gerber_import_commands.h"
 #include "platiq/cam/ui/print_commands.h"
 #include "platiq/editor/form1.h"
+#include "platiq/editor/form1_select.h"
 #include "platiq/panels/component_panels.h"
 #include "platiq/panels/dialog_wiring.h"
 #include "platiq/panels/generator_wiring.h"
@@ -22,6 +23,11 @@ int main(int argc, char** argv)
     const auto generators = plq::AttachGenerators(form);
     // The side-panel layout takes the panel toggles over from the panels.
     const auto componentPanels = plq::AttachComponentPanels(form);
+    // A double-click on an element opens its component dialog or properties.
+    plq::SetElementEditor([](plq::TObjekt& element) {
+        if (plq::TComponentPanels* panels = plq::ComponentPanels())
+            panels->EditElement(element);
+    });
     const auto sidePanels = plq::AttachSidePanels(form);
     form.CommandLine = QApplication::arguments().mid(1);
     form.show();
