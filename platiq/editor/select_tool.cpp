@@ -56,6 +56,20 @@ void SelectInRect(TPoint a, TPoint b)
     }
 }
 
+void InvalidatePadsAndLinks()
+{
+    QRect area;
+    for (const TObjekt* o : G.Objekte) {
+        if (!o->Selected || (o->Kind != KindPad && o->Kind != KindSmdPad))
+            continue;
+        area |= ObjektDeviceRect(*o);
+        for (const TObjekt* l : o->Links)
+            area |= ObjektDeviceRect(*l);
+    }
+    if (!area.isEmpty())
+        RepaintArea(TViewArea::Board, area);
+}
+
 void HideMarked(bool shown, TToolHost& host)
 {
     const pf::ScopedValue dragging(G.Dragging, uint8_t(0));
@@ -68,6 +82,7 @@ void HideMarked(bool shown, TToolHost& host)
         t->Drawn = shown ? 1 : 0;
         InvalidateObjekt(*t);
     }
+    InvalidatePadsAndLinks();
     host.UpdateView();
     for (TObjekt* t : G.FollowedTracks)
         t->Drawn = 1;
@@ -78,6 +93,7 @@ bool CommitDrag(const std::vector<TObjekt*>& list, TFPoint offset, TToolHost& ho
     const bool moves = num::rndClamp(offset.x) != 0 || num::rndClamp(offset.y) != 0;
     if (moves)
         host.SaveUndoStep();
+    InvalidatePadsAndLinks();
     for (TObjekt* o : list) {
         o->Drawn = 1;
         if (moves) {
@@ -92,6 +108,7 @@ bool CommitDrag(const std::vector<TObjekt*>& list, TFPoint offset, TToolHost& ho
         MoveRubberBand(offset.x, offset.y);
     else
         ClearRubberBand();
+    InvalidatePadsAndLinks();
     return moves;
 }
 

@@ -125,6 +125,9 @@ private:
 // Marks every element on a visible layer whose outline touches the
 // rectangle a-b (with its group and component companions).
 void SelectInRect(TPoint a, TPoint b);
+// Repaints the area of the marked pads and the pads linked to them, where
+// their rubber-band lines run.
+void InvalidatePadsAndLinks();
 // Drawn := shown for every marked element and every followed track,
 // repainting them; the followed tracks are drawn normally again afterwards.
 void HideMarked(bool shown, TToolHost& host);
