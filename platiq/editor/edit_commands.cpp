@@ -2,6 +2,8 @@
 
 #include "platform/language.h"
 #include "platform/scoped_value.h"
+#include "platiq/editor/find_objekt.h"
+#include "platiq/model/connectivity.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/groups.h"
 #include "platiq/model/objekt_list.h"
@@ -98,6 +100,32 @@ bool DeleteOutsideBoard(bool del)
     for (TObjekt* o : G.Objekte)
         o->Mark = 0;
     return found;
+}
+
+int SelectConnectedAt(TFPoint p, bool keep)
+{
+    for (TObjekt* o : G.Objekte) {
+        if (o->Selected && !keep) {
+            if (G.ToolMode != 11)
+                InvalidateObjekt(*o);
+            o->Selected = 0;
+        }
+    }
+    FreeOutlineCaches(G.Objekte);
+    const int i = FindObjektAt(G.Objekte, p, true, true);
+    if (i >= 0) {
+        const TObjekt& o = *G.Objekte[i];
+        if (!o.KeepOut && !IsBareHole(o) && !IsMaskOnlyZone(o) && IsCopperLayer(o.Layer))
+            FindConnected(i);
+    }
+    FreeOutlineCaches(G.Objekte);
+    int marked = 0;
+    for (const TObjekt* o : G.Objekte)
+        if (o->Selected) {
+            ++marked;
+            InvalidateObjekt(*o);
+        }
+    return marked;
 }
 
 QString ContextName(int popupElement)

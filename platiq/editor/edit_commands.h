@@ -24,6 +24,12 @@ int DeleteSelection(const std::function<void()>& saveUndo);
 // a unit was found (without `del`) or deleted (with it).
 bool DeleteOutsideBoard(bool del);
 
+// Marks everything connected through copper to the element under board
+// point `p` (keep-out areas, bare holes, mask-only zones and elements off
+// the copper layers start nothing); without `keep` the marking is replaced.
+// Returns the number of marked elements.
+int SelectConnectedAt(TFPoint p, bool keep);
+
 // The name the context menu offers: that of the element under the pointer
 // (-1 for none), else that of the first selected element that has one.
 QString ContextName(int popupElement);

@@ -137,6 +137,22 @@ TEST_F(EditTest, DeleteOutsideBoardTakesWholeGroupsOutsideOnly)
         EXPECT_EQ(o->Mark, 0);
 }
 
+TEST_F(EditTest, SelectConnectedFollowsTheCopperFromTheElementUnderThePoint)
+{
+    G.Zoom = 0.001;
+    G.ActiveLayer = 1;
+    TObjekt* a = Add(mt::Pad(100000, -100000, 10000, 4000));
+    TObjekt* t = Add(mt::Track({P(100000, -100000), P(300000, -100000)}, 4000));
+    TObjekt* b = Add(mt::Pad(300000, -100000, 10000, 4000));
+    TObjekt* apart = Add(mt::Pad(500000, -100000, 10000, 4000));
+    apart->Selected = 1;
+    EXPECT_EQ(SelectConnectedAt(P(200000, -100000), false), 3);
+    EXPECT_TRUE(a->Selected && t->Selected && b->Selected && !apart->Selected);
+    apart->Selected = 1;
+    EXPECT_EQ(SelectConnectedAt(P(700000, -100000), true), 4) << "nothing under the point, Shift keeps";
+    EXPECT_EQ(SelectConnectedAt(P(700000, -100000), false), 0);
+}
+
 TEST_F(EditTest, UndoAndRedoRestoreBoardSizeAndZeroPoint)
 {
     Add(mt::Pad(0, 0, 10000, 4000));

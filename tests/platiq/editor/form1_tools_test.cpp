@@ -6,7 +6,9 @@
 #include "platform/surface.h"
 #include "platiq/editor/board_tools.h"
 #include "platiq/editor/board_view.h"
+#include "platiq/editor/form1_select.h"
 #include "platiq/editor/form1_tools.h"
+#include "platform/ui/message_box.h"
 #include "platiq/editor/preview_paint.h"
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/undo.h"
@@ -553,4 +555,78 @@ TEST_F(SelectFormTest, EditCommandsAreEachOneUndoStepAndTheFileHoldsTheResult)
     EXPECT_EQ(r.out.count(QStringLiteral("\n  #")), 2) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("pos 400000,-500000"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("pos 600000,-600000"))) << r.out.toStdString();
+}
+
+TEST_F(SelectFormTest, TheNodeMenuSplitsAndJoinsInOneUndoStepEach)
+{
+    auto track = NewObjekt();
+    InitTrack(*track, 4000, 1);
+    for (const double x : {10.0, 20.0, 30.0, 40.0, 50.0})
+        AddObjektPoint(*track, MakeFPoint(x * 10000, x == 30.0 ? -150000 : -100000));
+    TObjekt* t = G.Objekte.Add(std::move(track));
+    t->Groups = {3};
+    t->Clearance = 6000;
+    f().RepaintBoard();
+    Click(15, -10);
+    ASSERT_TRUE(t->Selected);
+    // A right click on node 2 opens the node menu, with the items it allows.
+    TObjekt* menuFor = nullptr;
+    int node = -1;
+    f().SelectHost().NodeMenuOverride = [&](TObjekt& o, int k) {
+        menuFor = &o;
+        node = k;
+    };
+    Send(QEvent::MouseButtonPress, Qt::RightButton, At(30, -15), Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, Qt::RightButton, At(30, -15), Qt::NoButton);
+    ASSERT_EQ(menuFor, t);
+    EXPECT_EQ(node, 2);
+
+    const size_t undo = UndoList().size();
+    f().NodeMenuCommand(4);  // split
+    ASSERT_EQ(G.Objekte.Count(), 2);
+    EXPECT_EQ(UndoList().size(), undo + 1);
+    const TObjekt* half = G.Objekte[1];
+    EXPECT_EQ(half->Points.size(), 3u);
+    EXPECT_EQ(half->Points[0].x, 500000);
+    EXPECT_EQ(half->Groups, t->Groups);
+    EXPECT_EQ(half->Clearance, 6000);
+
+    // Joined again at the split node: a message says so in the language.
+    pf::ui::ScopedMsgResponder boxes(pf::ui::Ok);
+    f().SelectHost().NodeObjekt = t;
+    f().SelectHost().NodeIndex = 2;
+    f().NodeMenuCommand(5);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, QStringLiteral("Tracks are joined."));
+    ASSERT_EQ(G.Objekte.Count(), 1);
+    EXPECT_EQ(t->Points.size(), 5u);
+    EXPECT_EQ(UndoList().size(), undo + 2);
+    // An end with no partner near.
+    f().SelectHost().NodeObjekt = t;
+    f().SelectHost().NodeIndex = 0;
+    f().NodeMenuCommand(5);
+    ASSERT_EQ(boxes.requests().size(), 2u);
+    EXPECT_EQ(boxes.requests()[1].text, QStringLiteral("No track found to join."));
+    EXPECT_EQ(UndoList().size(), undo + 2);
+}
+
+TEST_F(SelectFormTest, ADoubleClickOpensTheElementEditorAndTheHoverLabelNamesElements)
+{
+    TObjekt* pad = AddRoundPad(100000, -100000);
+    pad->Name = QStringLiteral("J1");
+    TObjekt* edited = nullptr;
+    SetElementEditor([&edited](TObjekt& o) { edited = &o; });
+    f().RepaintBoard();
+    Move(20, -20);
+    Move(10, -10);
+    EXPECT_TRUE(f().HoverSprite.Shown);
+    Look("select_hover_label.png");
+    Send(QEvent::MouseButtonDblClick, Qt::LeftButton, At(10, -10), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(edited, nullptr) << "a plain pad has no editor";
+    pad->ComponentId = 1;
+    Send(QEvent::MouseButtonDblClick, Qt::LeftButton, At(10, -10), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(edited, pad);
+    SetElementEditor({});
 }
