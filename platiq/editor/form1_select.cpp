@@ -231,8 +231,6 @@ void TForm1::BuildEditCommands()
         if (QMenu* m = extras->menu())
             connect(m, &QMenu::aboutToShow, this, [this] {
                 EnableAction("LscheElementeausserhalb1", DeleteOutsideBoard(false));
-                EnableAction("Export_TextIO", !G.Objekte.Empty() && Action(QStringLiteral("Export_TextIO")) &&
-                                                  Action(QStringLiteral("Export_TextIO"))->isEnabled());
             });
 
     KnotenPopup = new QMenu(this);
