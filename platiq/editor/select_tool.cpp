@@ -145,9 +145,13 @@ void TSelectTool::UnselectAll()
 
 void TSelectTool::MouseDown(const TToolEvent& e)
 {
-    if (e.Button == TToolButton::Left && !drawing_)
+    // A press while a drag is open means its release never came (the
+    // pointer left the window): that drag is given up, not left hanging.
+    if (drawing_)
+        Cancel();
+    if (e.Button == TToolButton::Left)
         LeftDown(e);
-    else if (e.Button == TToolButton::Right && !drawing_)
+    else if (e.Button == TToolButton::Right)
         RightDown(e);
 }
 

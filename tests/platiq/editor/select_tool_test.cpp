@@ -222,6 +222,21 @@ TEST_F(SelectTest, ACancelledDragPutsEverythingBack)
     EXPECT_EQ(G.Dragging, 0);
 }
 
+TEST_F(SelectTest, APressAfterALostReleaseGivesTheOpenDragUp)
+{
+    TObjekt* pad = Add(mt::Pad(100000, -100000, 10000, 4000));
+    tool.MouseDown(Ev(pad->Pos, TToolButton::Left));
+    tool.MouseMove(Ev(P(150000, -150000)));
+    // No release; the next press starts afresh on an empty place.
+    tool.MouseDown(Ev(P(500000, -500000), TToolButton::Left));
+    EXPECT_TRUE(tool.FrameActive());
+    EXPECT_EQ(pad->Pos.x, 100000);
+    EXPECT_EQ(pad->Drawn, 1);
+    EXPECT_TRUE(UndoList().empty());
+    tool.MouseUp(Ev(P(500000, -500000), TToolButton::Left));
+    EXPECT_FALSE(tool.Drawing());
+}
+
 TEST_F(SelectTest, TheZeroPointMovesToTheGridAndADropInPlaceTakesNoStep)
 {
     sel.nearZero = true;
