@@ -59,9 +59,12 @@ namespace plq {
 
 class TBoardTools;
 class TBoardView;
+class TFormSelectHost;
 class TFormToolHost;
 class TFormViewToolHost;
 class TViewTools;
+class TSelectTool;
+struct TToolEvent;
 class TPlqSpinEdit;
 class TShape;
 
@@ -310,6 +313,28 @@ public:
     void LocalizeMainWindow();
     void SelectStandardTool() override;
 
+    // --- Standard tool and edit commands (form1_select.cpp) ---
+    void BuildEditCommands();
+    TSelectTool& Select() { return *select_; }
+    TFormSelectHost& SelectHost() { return *selectHost_; }
+    void PaintBox1DblClick(QMouseEvent* event);
+    void StandardDown(const TToolEvent& e, QPoint viewPos);
+    void CopyCommand();
+    void CutCommand();
+    void PasteCommand();
+    void DuplicateCommand();
+    void DeleteCommand();
+    void GroupCommand();
+    void UngroupCommand();
+    void DeleteOutsideCommand();
+    void PopupMenuPopup();
+    void NodeMenuCommand(int item);
+    // Opens the help at a dialog's topic number.
+    void ShowHelpTopic(int topic);
+    // The help line and the key legend after a change of the pointer state.
+    void UpdateKeyLegend();
+    QMenu* KnotenPopup = nullptr;
+
     // --- The board hooks of the model ---
     void ClearHoverState() override;
     void ApplyBoardSettings(const TPlatine& board) override;
@@ -474,6 +499,8 @@ private:
     void BuildViewTools();
     std::unique_ptr<TFormViewToolHost> viewToolHost_;
     std::unique_ptr<TViewTools> viewTools_;
+    std::unique_ptr<TFormSelectHost> selectHost_;
+    std::unique_ptr<TSelectTool> select_;
 };
 
 }  // namespace plq

@@ -1,6 +1,7 @@
 // The command surface of the main window: main menu, toolbar, context menus,
 // their texts in the three languages, and which commands can act now.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/command_states.h"
 
 #include "platform/language.h"
 #include "platform/ui/help.h"
@@ -54,6 +55,7 @@ constexpr TGridItem MetricGrids[] = {
 constexpr std::pair<const char*, int> GridMarks[] = {{"RM_Aus", 0}, {"RM_2", 2}, {"RM_4", 4}, {"RM_5", 5}, {"RM_10", 10}};
 
 // The board order commands, in the board menu and in the board tab menu.
+
 struct TBoardMoveItem {
     const char* MenuItem;
     const char* TabItem;
@@ -67,7 +69,8 @@ constexpr TBoardMoveItem BoardMoves[] = {
     {"Platineeinsnachlinks1", "Platineeinsnachlinks2", TBoardMove::OneLeft},
 };
 
-// Set on an action once it has code behind it.
+// Set on an action once it has code behind it: only such actions follow the
+// command states; the others stay off until their command comes.
 constexpr const char* HandlerProperty = "plqHandler";
 
 // The recent files are shown at most this long.
@@ -502,30 +505,20 @@ void TForm1::LocalizeMainWindow()
 
 void TForm1::UpdateCommandStates()
 {
-    const bool anySelected =
-        std::any_of(G.Objekte.begin(), G.Objekte.end(), [](const TObjekt* o) { return o->Selected != 0; });
-    const bool canEdit = anySelected && G.ToolMode != 9 && G.ToolMode != 11;
-    const bool hasElements = !G.Objekte.Empty();
     const TBoard* board = CurrentBoard();
-    const bool hasHistory = board && !board->ZoomHistory.empty();
-    const bool severalBoards = Project.Platinen.size() > 1;
-
-    EnableAction("ZoomMarkierung1", canEdit);
-    EnableAction("ZoomaufMarkierung1", canEdit);
-    EnableAction("TB_Undo", !UndoList().empty());
-    EnableAction("Undo", !UndoList().empty());
-    EnableAction("TB_Redo", !RedoList().empty());
-    EnableAction("Redo", !RedoList().empty());
-    EnableAction("Zoomvorher1", hasHistory);
-    EnableAction("Zoomvorher2", hasHistory);
-    EnableAction("ZoomObjekte1", hasElements);
-    EnableAction("Allesmarkieren1", hasElements);
-    EnableAction("ZoomalleObjekte1", hasElements);
-    EnableAction("Platinelschen1", severalBoards);
-    EnableAction("Platinelschen2", severalBoards);
-    for (const TBoardMoveItem& item : BoardMoves) {
-        EnableAction(item.MenuItem, severalBoards);
-        EnableAction(item.TabItem, severalBoards);
+    TCommandInputs in;
+    in.ToolMode = G.ToolMode;
+    in.ClipboardEmpty = G.ClipboardObjekte.Empty();
+    in.UndoEmpty = UndoList().empty();
+    in.RedoEmpty = RedoList().empty();
+    in.ZoomHistoryEmpty = !board || board->ZoomHistory.empty();
+    in.BoardCount = int(Project.Platinen.size());
+    const TCommandStates states = ComputeCommandStates(G.Objekte, in);
+    for (const TCommandItem& item : CommandItems()) {
+        // Commands whose implementation is not attached stay off.
+        QAction* a = Action(QString::fromLatin1(item.Name));
+        if (a && a->property(HandlerProperty).toBool())
+            a->setEnabled(CommandFlag(states, item.Flag));
     }
     // Commands of dialogs that are registered only when they exist.
     const bool newBoardDialog = GetPanelServices().NewBoard != nullptr;

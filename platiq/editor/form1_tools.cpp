@@ -12,6 +12,8 @@
 #include "platiq/editor/form1.h"
 #include "platiq/editor/form1_view_tools.h"
 #include "platiq/editor/form1_texts.h"
+#include "platiq/editor/command_states.h"
+#include "platiq/editor/form1_select.h"
 #include "platiq/editor/linien_text_dlg.h"
 #include "platiq/editor/my_spin_edit.h"
 #include "platiq/editor/plq_spin_edit.h"
@@ -388,6 +390,8 @@ void TForm1::LoadToolPanel(uint8_t mode)
 void TForm1::SetToolMode(uint8_t newMode)
 {
     const uint8_t oldMode = G.ToolMode;
+    if (select_)
+        select_->Cancel();
     tools_->CancelInteraction();
     if (viewTools_)
         viewTools_->Cancel();
@@ -578,12 +582,18 @@ void TForm1::PaintBox1MouseDown(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         ReadToolValues();
         e.Button = TToolButton::Left;
-        tools_->MouseDown(e);
+        if (G.ToolMode == ModeStandard)
+            StandardDown(e, event->position().toPoint());
+        else
+            tools_->MouseDown(e);
         ViewToolMouse(0, pixel, Qt::LeftButton, event->modifiers());
     } else if (event->button() == Qt::RightButton && !e.LeftHeld) {
         RightDownMode = G.ToolMode;
         e.Button = TToolButton::Right;
-        tools_->MouseDown(e);
+        if (G.ToolMode == ModeStandard)
+            StandardDown(e, event->position().toPoint());
+        else
+            tools_->MouseDown(e);
         G.Drawing = tools_->Drawing() ? 1 : 0;
         ViewToolMouse(0, pixel, Qt::RightButton, event->modifiers());
         if (Fadenkreuz.Extra.P_ExtraKoordinaten && Fadenkreuz.Extra.P_ExtraKoordinaten->isVisible())
@@ -634,7 +644,13 @@ void TForm1::DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::Keyboard
     e.Mods = Modifiers(mods);
     e.Board = DeviceToBoard(pixel, false);
     e.LeftHeld = buttons & Qt::LeftButton;
-    tools_->MouseMove(e);
+    if (G.ToolMode == ModeStandard) {
+        SelectHost().CursorPixel = viewPos;
+        select_->MouseMove(e);
+        UpdateKeyLegend();
+    } else {
+        tools_->MouseMove(e);
+    }
     ViewToolMouse(1, pixel, Qt::NoButton, mods);
 
     const uint8_t mode = G.ToolMode;
@@ -668,7 +684,12 @@ void TForm1::PaintBox1MouseUp(QMouseEvent* event)
         e.Button = TToolButton::Left;
         e.Mods = Modifiers(event->modifiers());
         e.Board = DeviceToBoard(viewPos + ScrollPosition(), false);
-        tools_->MouseUp(e);
+        if (G.ToolMode == ModeStandard) {
+            select_->MouseUp(e);
+            UpdateKeyLegend();
+        } else {
+            tools_->MouseUp(e);
+        }
         ViewToolMouse(2, viewPos + ScrollPosition(), Qt::LeftButton, event->modifiers());
         if (G.ToolMode != ModeConnect)
             UpdateCommandStates();
@@ -682,58 +703,29 @@ void TForm1::PaintBox1MouseUp(QMouseEvent* event)
 
 // --- Help line ---
 
-namespace {
-
-// Help line texts of the drawing and placing tools; `Drawing` 1 for the text
-// shown while a track or zone is being drawn, 0 before, -1 for both.
-struct TToolHelp {
-    uint8_t Mode;
-    int Drawing;
-    const char* De;
-    const char* En;
-    const char* Fr;
-};
-
-constexpr TToolHelp ToolHelp[] = {
-    {ModeTrack, 1, "LEITERBAHN:  Nächsten Eckpunkt anklicken, oder beenden mit rechter Maustaste.",
-     "TRACK:  Click left to place next node or abort with right mouse button",
-     "PISTE:  Clic gauche de souris pour placer le prochain noeud ou quitter avec un clic droit de souris"},
-    {ModeTrack, 0, "LEITERBAHN:  Startpunkt mit linker Maustaste anklicken", "TRACK:  Click left to select start point",
-     "PISTE: Clic gauche de souris pour sélectionner le point de départ"},
-    {ModePad, -1, "LÖTAUGE:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-     "PAD:  Place with left mouse button, abort with right mouse button",
-     "PASTILLE:  Placez avec clic gauche de souris, sortir avec clic droit de souris"},
-    {ModeZone, 1, "FLÄCHE:  Nächsten Eckpunkt anklicken, oder beenden mit rechter Maustaste",
-     "ZONE:  Click left to place next node or abort with right mouse button",
-     "ZONE: Clic gauche de souris pour placer le prochain noeud ou quitter avec un clic droit de souris"},
-    {ModeZone, 0, "FLÄCHE:  Startpunkt mit linker Maustaste anklicken", "ZONE:  Click left to select start point",
-     "ZONE: Clic gauche de souris pour sélectionner le point de départ"},
-    {ModeRing, -1, "KREISRING:  Mittelpunkt anklicken, gedrückt halten und Kreisring aufziehen",
-     "CIRCLE:  Left click to select center, hold button and draw radius",
-     "CERCLE:  Clic gauche de souris pour sélectionner le centre, maintenir le bouton et dessiner le rayon"},
-    {ModeText, -1, "TEXT:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-     "TEXT:  Place with left mouse button, abort with right mouse button",
-     "TEXT:  Placez avec clic gauche de souris button, sortir avec clic droit de souris"},
-    {ModePlaceGroup, -1, "EINFÜGEN:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-     "PASTE:  Place with left mouse button, abort with right mouse button",
-     "COLLER:  Placez avec un clic gauche de souris, sortir avec clic droit de souris"},
-    {ModeSmdPad, -1, "SMD-PAD:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-     "SMD-PAD:  Place with left mouse button, abort with right mouse button",
-     "PASTILLE CMS: Placez avec clic gauche de souris, sortir avec clic droit de souris"},
-    {ModeRectangle, -1, "RECHTECK:  Startpunkt anklicken, gedrückt halten und Rechteck aufziehen",
-     "RECTANGLE:  Left click to select start point, hold button and draw rectangle",
-     "RECTANGLE: Clic gauche de souris pour point de départ, maintenir le bouton et dessiner le rectangle"},
-};
-
-}  // namespace
 
 QString TForm1::ToolHelpText() const
 {
-    const int drawing = tools_ && tools_->Element() ? 1 : 0;
-    for (const TToolHelp& h : ToolHelp)
-        if (h.Mode == G.ToolMode && (h.Drawing < 0 || h.Drawing == drawing))
-            return pf::Tr3(G.Language, h.De, h.En, h.Fr);
-    return QString();
+    THelpState h;
+    h.ToolMode = G.ToolMode;
+    h.ElementDrawn = tools_ && tools_->Element();
+    if (select_ && selectHost_) {
+        h.NodeCursor = selectHost_->Cursor == TSelectCursor::Changer || selectHost_->Cursor == TSelectCursor::SizeAll;
+        h.ButtonHeld = select_->Drawing();
+        h.Moving = select_->DraggingElements() || select_->NodeDragging();
+    }
+    return StatusHelpText(h, G.Language);
+}
+
+void TForm1::StandardDown(const TToolEvent& e, QPoint viewPos)
+{
+    SelectHost().CursorPixel = viewPos;
+    select_->MouseDown(e);
+    if (select_->SkipNextMove) {
+        select_->SkipNextMove = false;
+        SkipNextMove = 1;
+    }
+    UpdateKeyLegend();
 }
 
 // --- Dialog previews ---

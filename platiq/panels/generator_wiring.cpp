@@ -206,6 +206,8 @@ private:
             wizard_->BuildPads(G.ClipboardObjekte);
             for (TObjekt* o : G.ClipboardObjekte)
                 o->Selected = 1;
+            // The clipboard changed: paste becomes available.
+            form_->UpdateCommandStates();
             if (QAction* paste = form_->Action(QStringLiteral("Einfgen1")); paste && paste->isEnabled())
                 paste->trigger();
         }

@@ -34,12 +34,6 @@ namespace {
 // it lands (the test fails for a name here that has code by now).
 const QMap<QString, const char*> Waiting = {
     // Edit commands, selection, node editing and the states of the extra menus.
-    {"Kopieren1", "edit"}, {"Ausschneiden1", "edit"}, {"Einfgen1", "edit"}, {"Duplizieren1", "edit"},
-    {"Lschen1", "edit"}, {"TB_Cut", "edit"}, {"TB_Copy", "edit"}, {"TB_Paste", "edit"}, {"TB_Delete", "edit"},
-    {"TB_Duplizieren", "edit"}, {"Kopieren2", "edit"}, {"Ausschneiden2", "edit"}, {"Einfgen2", "edit"},
-    {"Lschen2", "edit"}, {"Duplizieren2", "edit"}, {"LscheElementeausserhalb1", "edit"},
-    {"Gruppieren1", "edit"}, {"Gruppierungaufheben1", "edit"}, {"Gruppieren2", "edit"},
-    {"Gruppierungaufheben2", "edit"}, {"TB_Gruppieren", "edit"}, {"TB_GruppeAufloesen", "edit"},
     {"Knotenentfernen1", "edit"}, {"AmRasterausrichten2", "edit"},
     {"AlleKnotenamRasterausrichten1", "edit"}, {"Trennen1", "edit"}, {"Verbinden1", "edit"},
     // Tool panel, favourites, grids, align, rotate, mirror, layers, keys.
@@ -303,11 +297,11 @@ TEST_F(CommandSurface, ADisabledCommandIsOneThatCannotActNow)
     // however much code stands behind them.
     TForm1& f = OpenAll(0);
     for (const char* name : {"Undo", "Redo", "TB_Undo", "TB_Redo", "Allesmarkieren1", "ZoomMarkierung1",
-                             "Platinelschen1"})
+                             "Platinelschen1", "Kacheln2"})
         EXPECT_FALSE(f.Action(name)->isEnabled()) << name;
     // Commands with their code and something to act on are on.
     for (const char* name : {"Drucken1", "TB_Print", "GerberFormat1", "Grundeinstellungen1", "Projektinfo1",
-                             "NeuePlatine1", "Platinengrsse1", "N1", "Info2", "InternetUpdate1", "Kacheln2",
+                             "NeuePlatine1", "Platinengrsse1", "N1", "Info2", "InternetUpdate1",
                              "BauteilAssistent1", "Vorlage1", "Makrofenster1", "DRCCheck1", "Selector1"})
         EXPECT_TRUE(f.Action(name)->isEnabled()) << name;
     // F1 reaches the help contents; Ctrl+Z and Ctrl+Y undo and redo.
