@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -48,6 +49,34 @@ protected:
         p.drawEllipse(icon.center() + QPoint(0, 2), 4, 4);
     }
 };
+
+// The board-view area lays its parts out in a grid: the panel goes into a
+// new top row (every part moves one row down) and leaves it again.
+void ShiftGrid(QGridLayout* grid, int by)
+{
+    struct Item {
+        QLayoutItem* item;
+        int row, col, rowSpan, colSpan;
+    };
+    std::vector<Item> items;
+    while (grid->count() > 0) {
+        Item it{};
+        grid->getItemPosition(0, &it.row, &it.col, &it.rowSpan, &it.colSpan);
+        it.item = grid->takeAt(0);
+        items.push_back(it);
+    }
+    const int rows = grid->rowCount();
+    std::vector<int> stretch(size_t(rows), 0);
+    for (int r = 0; r < rows; ++r) {
+        stretch[size_t(r)] = grid->rowStretch(r);
+        grid->setRowStretch(r, 0);
+    }
+    for (int r = 0; r < rows; ++r)
+        if (r + by >= 0 && stretch[size_t(r)] > 0)
+            grid->setRowStretch(r + by, stretch[size_t(r)]);
+    for (const Item& it : items)
+        grid->addItem(it.item, it.row + by, it.col, it.rowSpan, it.colSpan);
+}
 
 }  // namespace
 
@@ -204,8 +233,12 @@ void TRealAnsichtDlg::SwitchOn(QWidget* dockTarget)
     docked_ = true;
     if (dockTarget) {
         Panel1->setParent(dockTarget);
-        if (auto* box = qobject_cast<QBoxLayout*>(dockTarget->layout()))
+        if (auto* box = qobject_cast<QBoxLayout*>(dockTarget->layout())) {
             box->insertWidget(0, Panel1);
+        } else if (auto* grid = qobject_cast<QGridLayout*>(dockTarget->layout())) {
+            ShiftGrid(grid, 1);
+            grid->addWidget(Panel1, 0, 0, 1, std::max(1, grid->columnCount()));
+        }
         Panel1->show();
     }
 }
@@ -222,9 +255,14 @@ void TRealAnsichtDlg::SwitchOff()
             OnChanged();
     }
     docked_ = false;
-    if (Panel1->parentWidget() != this) {
+    if (QWidget* host = Panel1->parentWidget(); host != this) {
+        auto* grid = host ? qobject_cast<QGridLayout*>(host->layout()) : nullptr;
+        if (grid)
+            grid->removeWidget(Panel1);
         Panel1->setParent(this);
         layout()->addWidget(Panel1);
+        if (grid)
+            ShiftGrid(grid, -1);
     }
     SaveSettings();
 }
