@@ -6,6 +6,7 @@
 #include "platiq/panels/component_panels.h"
 #include "platiq/panels/dialog_wiring.h"
 #include "platiq/panels/generator_wiring.h"
+#include "platiq/panels/grid_wiring.h"
 #include "platiq/panels/side_panels.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     // The side-panel layout takes the panel toggles over from the panels.
     const auto componentPanels = plq::AttachComponentPanels(form);
     const auto sidePanels = plq::AttachSidePanels(form);
+    plq::AttachGridAndPhotoView(form);
     form.CommandLine = QApplication::arguments().mid(1);
     form.show();
     return QApplication::exec();

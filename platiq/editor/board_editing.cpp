@@ -10,6 +10,7 @@
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/element_commands.h"
 #include "platiq/editor/form1.h"
+#include "platiq/editor/grid_menu_style.h"
 #include "platiq/editor/photo_view.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/model/geometry.h"
@@ -98,6 +99,7 @@ TBoardEditing::TBoardEditing(TForm1& form) : QObject(&form), f_(form)
         f_.AddUserGrid(tag);
     BuildFavouriteMenus();
     AttachCommands();
+    StyleGridMenu(f_.RasterPopup);
     qApp->installEventFilter(this);
 }
 
@@ -500,6 +502,7 @@ void TBoardEditing::AttachCommands()
     };
     f_.SetCommand(QStringLiteral("TB_ClearConnections"), clearConnections);
     f_.SetCommand(QStringLiteral("Luftlinienentfernen1"), clearConnections);
+    f_.SetCommand(QStringLiteral("SB_RealAnsicht"), [this] { f_.SetToolMode(ModePhotoView); });
     f_.SetCommand(QStringLiteral("R_Hinzufuegen"), [this] {
         if (!AskGridTag)
             return;
@@ -795,7 +798,10 @@ bool TBoardEditing::FormKeyDown(const TBoardKeyEvent& e)
     if (e.Key == KeySpace) {
         if (SpaceZoom)
             return true;
-        if (!SpaceZoomAllowed(G.ToolMode, QGuiApplication::mouseButtons() & Qt::LeftButton))
+        // Only once the zoom tool can be chosen.
+        const QAction* zoom = f_.Action(QStringLiteral("SB_Zoom"));
+        if (!zoom || !zoom->isEnabled() ||
+            !SpaceZoomAllowed(G.ToolMode, QGuiApplication::mouseButtons() & Qt::LeftButton))
             return false;
         f_.EraseOverlays();
         SpaceZoomMode = G.ToolMode;

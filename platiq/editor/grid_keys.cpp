@@ -3,6 +3,7 @@
 #include "platform/ini_file.h"
 #include "platiq/editor/board_tools.h"
 #include "platiq/editor/form1.h"
+#include "platiq/editor/settings_file.h"
 
 #include <cmath>
 
@@ -27,9 +28,10 @@ void TUserGrids::Load(const pf::IniFile& ini)
 
 void TUserGrids::Save(pf::IniFile& ini) const
 {
-    ini.EraseSection(UserSection);
-    for (size_t i = 0; i < Tags.size(); ++i)
-        ini.WriteInteger(UserSection, QStringLiteral("T%1").arg(i), Tags[i]);
+    QStringList values;
+    for (int32_t tag : Tags)
+        values.append(QString::number(tag));
+    WriteListSection(ini, UserSection, QStringLiteral("T"), values);
 }
 
 TUserGrids::TAdded TUserGrids::Add(int32_t tag)

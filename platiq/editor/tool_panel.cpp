@@ -3,6 +3,7 @@
 #include "platform/format.h"
 #include "platform/ini_file.h"
 #include "platform/numeric.h"
+#include "platiq/editor/settings_file.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/view_state.h"
@@ -272,9 +273,10 @@ void TTrackFavourites::Load(const pf::IniFile& ini)
 
 void TTrackFavourites::Save(pf::IniFile& ini) const
 {
-    ini.EraseSection(TrackSection);
-    for (size_t i = 0; i < Widths.size(); ++i)
-        ini.WriteInteger(TrackSection, QStringLiteral("T%1").arg(i), Widths[i]);
+    QStringList values;
+    for (int32_t w : Widths)
+        values.append(QString::number(w));
+    WriteListSection(ini, TrackSection, QStringLiteral("T"), values);
 }
 
 int TTrackFavourites::Add(int32_t width)
@@ -331,10 +333,7 @@ void TSizeFavourites::Load(const pf::IniFile& ini)
 
 void TSizeFavourites::Save(pf::IniFile& ini) const
 {
-    const QString section = Section();
-    ini.EraseSection(section);
-    for (size_t i = 0; i < Hints.size(); ++i)
-        ini.WriteString(section, QStringLiteral("S%1").arg(i), Hints[i]);
+    WriteListSection(ini, Section(), QStringLiteral("S"), QStringList(Hints.begin(), Hints.end()));
 }
 
 int TSizeFavourites::Add(std::pair<int32_t, int32_t> sizes)
