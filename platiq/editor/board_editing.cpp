@@ -20,6 +20,7 @@
 #include "platform/scoped_value.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCursor>
@@ -401,8 +402,66 @@ void TBoardEditing::AfterGeometryChange(bool components)
         Panels().ComponentList.RebuildList();
 }
 
+void TBoardEditing::BuildPadShapeMenu()
+{
+    auto* menu = f_.findChild<QMenu*>(QStringLiteral("LAForm_Popup"));
+    QAction* via = f_.Action(QStringLiteral("Durchkontaktierung1"));
+    if (!menu || !via)
+        return;
+    struct Shape {
+        const char* Name;
+        const char* De;
+        const char* En;
+    };
+    static const Shape shapes[9] = {
+        {"rund1", "Rund", "Round"},
+        {"Octagon1", "Octagon", "Octagon"},
+        {"Quadrat1", "Quadratisch", "Square"},
+        {"Abegrundetquer1", "Abgegrundet, quer", "Rounded-horizontal"},
+        {"Octagonquer1", "Octagon, quer", "Octagon-horizontal"},
+        {"Rechteckquer1", "Rechteck, quer", "Rectangle-horizontal"},
+        {"Abgerundethoch1", "Abgerundet, hoch", "Rounded-vertical"},
+        {"Octagonhoch1", "Octagon, hoch", "Octagon-vertical"},
+        {"Rechteckhoch1", "Rechteck, hoch", "Rectangle-vertical"},
+    };
+    auto* group = new QActionGroup(menu);
+    for (int tag = 1; tag <= 9; ++tag) {
+        const Shape& s = shapes[tag - 1];
+        auto* a = new QAction(G.Language == 0 ? QString::fromUtf8(s.De) : QString::fromUtf8(s.En), menu);
+        a->setObjectName(QString::fromLatin1(s.Name));
+        a->setData(tag);
+        a->setCheckable(true);
+        a->setChecked(tag == f_.Tools().Values.PadShape);
+        group->addAction(a);
+        menu->insertAction(via, a);
+        connect(a, &QAction::triggered, this, [this, tag] {
+            if (AnyPadMarked(G.Objekte))
+                f_.SaveUndoStep();
+            SetPadShapeGlyph(uint8_t(tag));
+            ApplyPanel(PanelShape);
+            f_.UpdateCommandStates();
+        });
+    }
+    menu->insertSeparator(via);
+    via->setShortcut(QKeySequence(Qt::Key_F12));
+    via->setShortcutContext(Qt::WidgetShortcut);  // F12 itself comes through the board keys
+    connect(menu, &QMenu::aboutToShow, this, [this, via, menu] {
+        via->setEnabled(CanToggleVia(G.Objekte));
+        for (QAction* a : menu->actions())
+            if (a->data().toInt() == f_.Tools().Values.PadShape)
+                a->setChecked(true);
+    });
+    // The item toggles itself; the marked pads follow.
+    connect(via, &QAction::triggered, this, [this] {
+        if (AnyCopperPadMarked(G.Objekte))
+            f_.SaveUndoStep();
+        ApplyPanel(PanelVia);
+    });
+}
+
 void TBoardEditing::AttachCommands()
 {
+    BuildPadShapeMenu();
     const auto confirm = [this] {
         return ConfirmComponentMirror([this](const QString& q) {
             return pf::ui::ask(&f_, Caption, q, pf::ui::Ok | pf::ui::Cancel, pf::ui::Ok) == pf::ui::Ok;

@@ -89,6 +89,7 @@ protected:
 
 private:
     void AttachCommands();
+    void BuildPadShapeMenu();
     void BuildFavouriteMenus();
     void RebuildTrackMenu();
     void RebuildSizeMenu(bool smd);

@@ -131,6 +131,46 @@ TEST_F(EditingFormTest, F9SetsAViaAndGoesOnOnTheOtherSideAndASecondF9TakesItBack
     EXPECT_EQ(G.ToolMode, ModeStandard);
 }
 
+TEST_F(EditingFormTest, F9OnAPadAsksBeforeMakingItAVia)
+{
+    OpenIn(0);
+    f().RB_K1Click(1);
+    TObjekt* pad = G.Objekte.Add(mt::Pad(200000, -100000, 9000, 4000));
+    f().Action("SB_Line")->trigger();
+    Click(10, -10);
+    Click(20, -10);
+    QStringList asked;
+    e().AskMakeVia = [&](const QString& q) {
+        asked << q;
+        return false;
+    };
+    Key(Qt::Key_F9);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QString::fromUtf8("Soll das Lötauge in eine Durchkontaktierung (Via) gewandelt werden?"));
+    EXPECT_EQ(pad->Via, 0);
+    EXPECT_EQ(G.ActiveLayer, 3);
+    EXPECT_TRUE(f().Tools().Drawing());
+    int pads = 0;
+    for (const TObjekt* o : G.Objekte)
+        pads += o->Kind == KindPad;
+    EXPECT_EQ(pads, 1);
+}
+
+TEST_F(EditingFormTest, PadShapeMenuShapesTheMarkedPadInOneUndoStep)
+{
+    OpenIn(0);
+    TObjekt* pad = AddRoundPad(100000, -100000);
+    pad->Selected = 1;
+    const size_t undo = UndoList().size();
+    f().findChild<QAction*>("Rechteckquer1")->trigger();
+    EXPECT_EQ(pad->Form, PadRectX);
+    EXPECT_EQ(f().Tools().Values.PadShape, PadRectX);
+    EXPECT_EQ(UndoList().size(), undo + 1);
+    Key(Qt::Key_F12);
+    EXPECT_EQ(pad->Via, 1);
+    EXPECT_EQ(UndoList().size(), undo + 2);
+}
+
 TEST_F(EditingFormTest, GermanLettersPickTheTrackToolWithL)
 {
     OpenIn(0);
