@@ -147,6 +147,9 @@ void TBoardEditing::ShowSelectionInToolPanel(bool ctrl)
             e->SetValue(static_cast<float>(*remembered / 10000.0));
         }
         const bool marked = !value.IsNone();
+        // The marked elements' value can be changed here whatever the tool.
+        if (marked)
+            e->SetEnabled(true);
         e->Mixed = value.IsMixed();
         e->SetEditBKColor(marked ? 0x0000FF : 0x000000);
         e->SetEditTextColor(value.IsMixed() ? 0xC0C0C0 : 0x00FFFF);
@@ -191,6 +194,27 @@ void TBoardEditing::Durchkontaktierung1Click()
     ApplyPanel(PanelVia);
 }
 
+void TBoardEditing::SE_FlipSMDClick()
+{
+    if (AnySmdMarked(G.Objekte))
+        f_.SaveUndoStep();
+    pf::ScopedValue<uint8_t> noUndo(G.NoUndo, 1);
+    TPlqSpinEdit* x = f_.ToolSpinEdits[3];
+    TPlqSpinEdit* y = f_.ToolSpinEdits[4];
+    const float oldX = x->GetValue();
+    {
+        pf::ScopedValue<uint8_t> updating(f_.ToolPanelUpdating, 1);
+        x->SetValue(y->GetValue());
+        y->SetValue(oldX);
+    }
+    ApplyPanel(PanelSmdX);
+    ApplyPanel(PanelSmdY);
+    f_.LastSmdX = Nint(x->GetValue() * 10000.0);
+    f_.LastSmdY = Nint(y->GetValue() * 10000.0);
+    f_.Tools().Values.SmdX = x->GetValue();
+    f_.Tools().Values.SmdY = y->GetValue();
+}
+
 void TBoardEditing::SaveFavourites()
 {
     pf::IniFile& ini = f_.SettingsIni();
@@ -230,6 +254,15 @@ void TBoardEditing::BuildFavouriteMenus()
     SB_LineContainer = container("SB_LineContainer", LinienPopup, "LinienPopup", 0);
     SB_LoetaugenContainer = container("SB_LoetaugenContainer", LA_Popup, "LA_Popup", 2);
     SB_SMDContainer = container("SB_SMDContainer", SMD_Popup, "SMD_Popup", 4);
+    SE_FlipSMD = new QToolButton(f_.ToolSpinEdits[0]->parentWidget());
+    SE_FlipSMD->setObjectName(QStringLiteral("SE_FlipSMD"));
+    SE_FlipSMD->setText(QString::fromUtf8("⇅"));
+    SE_FlipSMD->setToolTip(pf::Tr3(G.Language, "SMD-Pad drehen (X/Y tauschen)", "Swap SMD size X/Y",
+                                   "Échanger X/Y de la pastille CMS"));
+    SE_FlipSMD->setAccessibleName(SE_FlipSMD->toolTip());
+    if (auto* column = qobject_cast<QBoxLayout*>(f_.ToolSpinEdits[0]->parentWidget()->layout()))
+        column->insertWidget(column->indexOf(SB_SMDContainer), SE_FlipSMD);
+    connect(SE_FlipSMD, &QToolButton::clicked, this, [this] { SE_FlipSMDClick(); });
     connect(LinienPopup, &QMenu::aboutToShow, this, [this] { RebuildTrackMenu(); });
     connect(LA_Popup, &QMenu::aboutToShow, this, [this] { RebuildSizeMenu(false); });
     connect(SMD_Popup, &QMenu::aboutToShow, this, [this] { RebuildSizeMenu(true); });

@@ -46,6 +46,9 @@ public:
     QToolButton* SB_LineContainer = nullptr;
     QToolButton* SB_LoetaugenContainer = nullptr;
     QToolButton* SB_SMDContainer = nullptr;
+    QToolButton* SE_FlipSMD = nullptr;
+    // Swaps the two SMD sizes; a marked SMD pad follows in one undo step.
+    void SE_FlipSMDClick();
     // The favourites written into the settings file (at exit and after an
     // addition of a size favourite).
     void SaveFavourites();

@@ -223,6 +223,21 @@ TEST_F(EditingFormTest, MarkedTracksShowTheMixedWidthAndTakeATypedWidthInOneUndo
     EXPECT_EQ(width->Mixed, 0);
 }
 
+TEST_F(EditingFormTest, FlippingTheSmdSizeTurnsAMarkedPadInOneUndoStep)
+{
+    OpenIn(0);
+    TObjekt* smd = G.Objekte.Add(mt::Smd(100000, -100000, 10000, 20000));
+    smd->Selected = 1;
+    e().ShowSelectionInToolPanel(true);
+    EXPECT_FLOAT_EQ(f().ToolSpinEdits[3]->GetValue(), 1.0f);
+    const size_t undo = UndoList().size();
+    e().SE_FlipSMD->click();
+    EXPECT_EQ(UndoList().size(), undo + 1);
+    EXPECT_NEAR(FPointDistance(smd->Points[0], smd->Points[1]), 20000, 1);
+    EXPECT_NEAR(FPointDistance(smd->Points[1], smd->Points[2]), 10000, 1);
+    EXPECT_EQ(f().LastSmdX, 20000);
+}
+
 TEST_F(EditingFormTest, GridDropDownShowsItsSectionsWithTheCheckOnTheGrid)
 {
     OpenIn(0);
