@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -102,6 +103,15 @@ TBoardEditing::TBoardEditing(TForm1& form) : QObject(&form), f_(form)
     AttachCommands();
     StyleGridMenu(f_.RasterPopup);
     qApp->installEventFilter(this);
+    // A marking changed through a panel shows its values in the tool panel.
+    TPanelServices services = GetPanelServices();
+    services.SelectionChanged = [self = QPointer<TBoardEditing>(this), previous = services.SelectionChanged] {
+        if (previous)
+            previous();
+        if (self)
+            self->ShowSelectionInToolPanel(QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+    };
+    SetPanelServices(services);
 }
 
 TBoardEditing::~TBoardEditing()
