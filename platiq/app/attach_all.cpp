@@ -9,6 +9,7 @@
 #include "platiq/panels/component_panels.h"
 #include "platiq/panels/dialog_wiring.h"
 #include "platiq/panels/generator_wiring.h"
+#include "platiq/panels/grid_wiring.h"
 #include "platiq/panels/side_panels.h"
 
 namespace plq {
@@ -32,6 +33,7 @@ public:
                 panels->EditElement(element);
         });
         sidePanels_ = AttachSidePanels(form);
+        AttachGridAndPhotoView(form);
         autoRouter_ = AttachAutoRouter(form);
     }
     ~TAll() override

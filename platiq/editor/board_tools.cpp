@@ -388,6 +388,40 @@ void TBoardTools::FinishTrack() { FinishDrawn(false); }
 
 void TBoardTools::FinishZone() { FinishDrawn(true); }
 
+void TBoardTools::ContinueTrack(TObjekt* track, TFPoint p)
+{
+    host_.HideCrosshair();
+    if (track && !track->Points.empty()) {
+        element_ = track;
+        p = track->Points.back();
+    } else {
+        element_ = StartNewTrack(G.Objekte);
+        AddObjektPoint(*element_, p);
+    }
+    StartPoint = p;
+    CurrentPoint = p;
+    SetDrawing(true);
+    cross_.StartPoint = StartPoint;
+    cross_.Measuring = 1;
+    host_.ClipCursor(true);
+    DrawTrackPreview();
+}
+
+bool TBoardTools::DeleteLastNode()
+{
+    if (!drawing_ || !element_ || element_->Points.size() < 2)
+        return false;
+    host_.HideCrosshair();
+    InvalidateObjekt(*element_);
+    element_->Points.pop_back();
+    InvalidateObjekt(*element_);
+    host_.UpdateView();
+    StartPoint = element_->Points.back();
+    cross_.StartPoint = StartPoint;
+    DrawTrackPreview();
+    return true;
+}
+
 void TBoardTools::FinishDrawn(bool zone)
 {
     host_.EraseOverlays();

@@ -168,6 +168,14 @@ public:
     TObjekt* NewZone();
     void FinishTrack();
     void FinishZone();
+    // Drawing goes on from `p` (the layer change with via): in `track` again
+    // when given, else in a new track on the active layer starting at `p`.
+    void ContinueTrack(TObjekt* track, TFPoint p);
+    // Removes the last node of the track or zone being drawn when it has
+    // two or more; drawing goes on from the node before.
+    bool DeleteLastNode();
+    // The preview of the element being drawn, after a change by key.
+    void RefreshTrackPreview() { DrawTrackPreview(); }
 
     // Temporary elements of the previews, at the origin.
     std::unique_ptr<TObjekt> PadPreview() const;

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 namespace plq {
 
 void DefaultColors(TColorTable& table) { table = StandardColors(); }
@@ -62,9 +64,41 @@ void UpdateDerivedColors()
     G.SelectionColor = HighlightColor();
 }
 
+namespace {
+// The user's table while the photo view holds G.Colors.
+std::optional<TColorTable> photoSaved;
+// Entries the photo view writes; the others stay the user's while it is on.
+constexpr size_t PhotoEntries = 8;
+}  // namespace
+
+bool PhotoColorsActive() { return photoSaved.has_value(); }
+
+const TColorTable& UserColors() { return photoSaved ? *photoSaved : G.Colors; }
+
+void BeginPhotoColors()
+{
+    if (!photoSaved)
+        photoSaved = G.Colors;
+}
+
+void EndPhotoColors()
+{
+    if (!photoSaved)
+        return;
+    G.Colors = *photoSaved;
+    photoSaved.reset();
+    UpdateDerivedColors();
+}
+
 void SetActiveColors(const TColorTable& table)
 {
-    G.Colors = table;
+    if (photoSaved) {
+        *photoSaved = table;
+        for (size_t i = PhotoEntries; i < table.size(); ++i)
+            G.Colors[i] = table[i];
+    } else {
+        G.Colors = table;
+    }
     UpdateDerivedColors();
 }
 
@@ -76,7 +110,7 @@ void SelectActiveScheme(int index)
 }
 
 TColorOptions::TColorOptions(int schemeIndex)
-    : saved_(G.Colors), savedIndex_(schemeIndex), dialog_(G.Colors), schemeIndex_(schemeIndex)
+    : saved_(UserColors()), savedIndex_(schemeIndex), dialog_(UserColors()), schemeIndex_(schemeIndex)
 {
 }
 
@@ -93,7 +127,7 @@ void TColorOptions::SelectColorScheme(int index)
     schemeIndex_ = index;
     LoadColorSchemes();
     SelectActiveScheme(index);
-    dialog_ = G.Colors;
+    dialog_ = UserColors();
 }
 
 void TColorOptions::DefaultOptionColors() { DefaultColors(dialog_); }

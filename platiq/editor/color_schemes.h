@@ -41,7 +41,18 @@ void WriteUserColorFile(const QString& fileName, const TColorTable& table);
 // G.SettingsDir, the standard table where a file cannot be used.
 void LoadColorSchemes();
 
-// G.Colors := `table`, derived colours recomputed.
+// While the photo view is on, G.Colors holds the photo colours and the
+// user's table is kept aside: every reader and writer of the user's colours
+// (schemes, options dialog, settings) goes through UserColors and
+// SetActiveColors, so that the photo colours never reach a scheme.
+bool PhotoColorsActive();
+const TColorTable& UserColors();
+// The photo view takes G.Colors (the user's table is kept) and gives it back.
+void BeginPhotoColors();
+void EndPhotoColors();
+
+// The user's table := `table`, derived colours recomputed; while the photo
+// view is on, only the entries it does not paint are shown at once.
 void SetActiveColors(const TColorTable& table);
 // Recomputes G.MarkColor and G.SelectionColor from G.Colors.
 void UpdateDerivedColors();

@@ -1,4 +1,5 @@
 #include "platiq/editor/element_commands.h"
+#include "platiq/editor/rubber_band.h"
 
 #include "platform/format.h"
 #include "platform/language.h"
@@ -124,16 +125,7 @@ int NudgeSelection(int direction, bool ctrl, const std::function<void()>& collec
         ++moved;
     }
     InvalidateSelectedComponentMarkers();
-    for (TObjekt* t : G.FollowedTracks)
-        InvalidateObjekt(*t);
-    for (TFPoint* p : G.RubberBandPoints) {
-        p->x += d.x;
-        p->y += d.y;
-    }
-    for (TObjekt* t : G.FollowedTracks)
-        InvalidateObjekt(*t);
-    G.RubberBandPoints.clear();
-    G.FollowedTracks.clear();
+    MoveRubberBand(d.x, d.y);
     return moved;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_translations.h"
 #include "platform/ui/window_placement.h"
+#include "platiq/editor/board_editing.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/color_schemes.h"
 #include "platiq/editor/form1_tools.h"
@@ -127,6 +128,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     G.PhotoMaskColor = 0x00BE00;
     UpdateCommandStates();
     ApplyLayerButtonColors();
+    AttachBoardEditing(*this);
 
     HoverSprite.Init(100, 16);
     L_Hilfetext->clear();

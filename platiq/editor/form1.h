@@ -352,6 +352,9 @@ public:
     // Called when the window writes its settings on closing, before the file
     // is saved: dialogs outside the editor write their own sections.
     std::vector<std::function<void()>> SettingsSaveHooks;
+    // Called on every tool change with the mode chosen, before the window
+    // switches: the photo view is on in its own mode only.
+    std::vector<std::function<void(uint8_t newMode)>> ToolModeHooks;
 
     // --- Controls (names of the form) ---
     QAction* Action(const QString& name) const;

@@ -43,21 +43,14 @@ std::function<void(TObjekt&)>& ElementEditor()
     return editor;
 }
 
-struct TNodeItem {
-    const char* Name;
-    const char* De;
-    const char* En;
-    const char* Fr;
-};
-// The node menu; the first item is present but never shown.
-constexpr TNodeItem NodeItems[] = {
-    {"NeuerKnoten1", "Neuer Knoten", "New node", "Nouveau noeud"},
-    {"Knotenentfernen1", "Knoten entfernen", "Delete node", "Supprimer noeud"},
-    {"AmRasterausrichten2", "Knoten am Raster ausrichten", "Align node to grid", "Aligner noeud sur grille"},
-    {"AlleKnotenamRasterausrichten1", "Alle Knoten am Raster ausrichten", "Align all nodes to grid",
-     "Aligner tous les noeuds sur grille"},
-    {"Trennen1", "Leiterbahn auftrennen", "Split track", "Couper piste"},
-    {"Verbinden1", "Leiterbahn verbinden", "Join track", "Joindre piste"},
+// The items of the node menu, in order; the first is present but never shown.
+constexpr const char* NodeItems[] = {
+    "NeuerKnoten1",
+    "Knotenentfernen1",
+    "AmRasterausrichten2",
+    "AlleKnotenamRasterausrichten1",
+    "Trennen1",
+    "Verbinden1",
 };
 
 }  // namespace
@@ -218,9 +211,6 @@ void TForm1::BuildEditCommands()
     for (const auto& [names, handler] : commands)
         for (const char* name : names)
             SetCommand(QString::fromLatin1(name), [this, h = handler] { (this->*h)(); });
-    // Delete has the Del key.
-    if (QAction* del = Action(QStringLiteral("Lschen1")))
-        del->setShortcut(QKeySequence::Delete);
     SetCommand(QStringLiteral("MarkiereNamen1"), [this] {
         SelectByName(ContextName(select_->PopupElement));
         UpdateBoardView();
@@ -233,15 +223,10 @@ void TForm1::BuildEditCommands()
                 EnableAction("LscheElementeausserhalb1", DeleteOutsideBoard(false));
             });
 
-    KnotenPopup = new QMenu(this);
-    KnotenPopup->setObjectName(QStringLiteral("KnotenPopup"));
-    for (int i = 0; i < int(std::size(NodeItems)); ++i) {
-        const TNodeItem& item = NodeItems[i];
-        QAction* a = KnotenPopup->addAction(pf::Tr3(G.Language, item.De, item.En, item.Fr));
-        a->setObjectName(QString::fromLatin1(item.Name));
-        a->setVisible(i != 0);
-        connect(a, &QAction::triggered, this, [this, i] { NodeMenuCommand(i); });
-    }
+    // The node menu stands with the other pop-ups; its items get their code here.
+    KnotenPopup = findChild<QMenu*>(QStringLiteral("KnotenPopup"));
+    for (int i = 0; i < int(std::size(NodeItems)); ++i)
+        SetCommand(QString::fromLatin1(NodeItems[i]), [this, i] { NodeMenuCommand(i); });
     UpdateCommandStates();
 }
 
@@ -348,7 +333,7 @@ void TForm1::NodeMenuCommand(int item)
     const int node = selectHost_->NodeIndex;
     if (!obj || G.Objekte.IndexOf(obj) < 0 || node < 0 || node >= int(obj->Points.size()))
         return;
-    const QString name = QString::fromLatin1(NodeItems[item].Name);
+    const QString name = QString::fromLatin1(NodeItems[item]);
     auto change = [&](const std::function<void()>& edit) {
         SaveUndoStep();
         InvalidateObjekt(*obj);

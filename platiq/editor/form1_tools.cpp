@@ -400,6 +400,8 @@ void TForm1::SetToolMode(uint8_t newMode)
     Fadenkreuz.ShowTick = 0;
     G.Drawing = 0;
     FreeViewSnapshot();
+    for (const auto& hook : ToolModeHooks)
+        hook(newMode);
     if (newMode == ModePhotoView)
         newMode = ModeZoom;
     const bool keepMarking = newMode == ModeZoom || (newMode == ModeStandard && oldMode == ModeZoom);

@@ -92,10 +92,17 @@ void CollectRubberBand(const std::vector<TObjekt*>* list)
 
 void MoveRubberBand(double dx, double dy)
 {
-    for (TFPoint* p : G.RubberBandPoints) {
-        p->x = static_cast<float>(p->x + dx);
-        p->y = static_cast<float>(p->y + dy);
-    }
+    TransformRubberBand([&](TFPoint p) { return MakeFPoint(p.x + dx, p.y + dy); });
+}
+
+void TransformRubberBand(const std::function<TFPoint(TFPoint)>& transform)
+{
+    for (TObjekt* t : G.FollowedTracks)
+        InvalidateObjekt(*t);
+    for (TFPoint* p : G.RubberBandPoints)
+        *p = transform(*p);
+    for (TObjekt* t : G.FollowedTracks)
+        InvalidateObjekt(*t);
     ClearRubberBand();
 }
 

@@ -4,6 +4,7 @@
 // nudged or otherwise moved.
 #include "platiq/model/objekt.h"
 
+#include <functional>
 #include <vector>
 
 namespace plq {
@@ -27,8 +28,10 @@ TRubberBand FindRubberBand(const TObjektList& board, const std::vector<TObjekt*>
 // (of the board when none is given).
 void CollectRubberBand(const std::vector<TObjekt*>* list = nullptr);
 
-// Moves every collected node by the offset and forgets them.
+// Moves every collected node by the offset, or through `transform`, with the
+// followed tracks repainted, and forgets them.
 void MoveRubberBand(double dx, double dy);
+void TransformRubberBand(const std::function<TFPoint(TFPoint)>& transform);
 void ClearRubberBand();
 
 }  // namespace plq

@@ -336,4 +336,12 @@ void TakeSettingsFromState(TPlqSettings& s)
     ForEachStateSetting(s, [](const auto& state, auto& setting) { setting = state; });
 }
 
+void WriteListSection(pf::IniFile& ini, const QString& section, const QString& prefix, const QStringList& values)
+{
+    for (const QString& key : ini.ReadSection(section))
+        ini.DeleteKey(section, key);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        ini.WriteString(section, prefix + QString::number(i), values[i]);
+}
+
 }  // namespace plq

@@ -161,4 +161,9 @@ void WriteExportBitmapSettings(pf::IniFile& ini, const TPlqSettings& s);
 void ApplySettingsToState(const TPlqSettings& s);
 void TakeSettingsFromState(TPlqSettings& s);
 
+// Replaces a list section ("<prefix>0", "<prefix>1", ... = values) with
+// `values`; a section that exists keeps its place in the file, so that
+// saving the same lists again leaves the file as it was.
+void WriteListSection(pf::IniFile& ini, const QString& section, const QString& prefix, const QStringList& values);
+
 }  // namespace plq

@@ -33,24 +33,9 @@ namespace {
 // Commands whose code comes with work under way elsewhere; empty this list as
 // it lands (the test fails for a name here that has code by now).
 const QMap<QString, const char*> Waiting = {
-    // Edit commands, selection, node editing and the states of the extra menus.
-    {"Knotenentfernen1", "edit"}, {"AmRasterausrichten2", "edit"},
-    {"AlleKnotenamRasterausrichten1", "edit"}, {"Trennen1", "edit"}, {"Verbinden1", "edit"},
     // Tool panel, favourites, grids, align, rotate, mirror, layers, keys.
-    {"Rotieren1", "tools"}, {"Rotieren2", "tools"}, {"TB_Rotieren", "tools"}, {"Horizontalspiegeln2", "tools"},
-    {"Horizontalspiegeln1", "tools"}, {"TB_HSpiegeln", "tools"}, {"Vertikalspiegeln2", "tools"},
-    {"Vertikalspiegeln1", "tools"}, {"TB_VSpiegeln", "tools"}, {"Layerwechseln1", "tools"},
-    {"Layerwechseln2", "tools"}, {"amRasterausrichten1", "tools"}, {"AmRasterausrichten3", "tools"},
-    {"TB_AmRasterAusrichten", "tools"}, {"LS_Reset", "tools"},
-    {"K12", "tools"}, {"B12", "tools"}, {"K22", "tools"}, {"B22", "tools"}, {"I12", "tools"}, {"I22", "tools"},
-    {"U2", "tools"}, {"K11", "tools"}, {"B11", "tools"}, {"K21", "tools"}, {"B21", "tools"}, {"I11", "tools"},
-    {"I21", "tools"}, {"U1", "tools"},
-    {"Obenausrichten1", "tools"}, {"Untenausrichten1", "tools"}, {"Linksausrichten1", "tools"},
-    {"Rechtsausrichten1", "tools"}, {"HorizontalMittigausrichten1", "tools"}, {"VertikalMittigausrichten1", "tools"},
     {"L_Hinzufuegen", "tools"}, {"LA_Hinzufuegen", "tools"}, {"SMD_Hinzufuegen", "tools"},
-    {"R_Entfernen", "tools"}, {"Hotkeys1", "tools"}, {"SB_RealAnsicht", "tools"},
-    // Removing the connections the copper already makes.
-    {"TB_ClearConnections", "tools"}, {"Luftlinienentfernen1", "tools"},
+    {"R_Entfernen", "tools"},
 };
 
 // The shortcuts of the window; every other command has none.
@@ -420,9 +405,7 @@ namespace {
 // Controls of the table that the window does not have yet: their tools come
 // with work under way elsewhere (take a name off when its control stands).
 const QSet<QString> NotYetInTheWindow = {
-    "SB_LineContainer", "SB_LoetaugenContainer", "SB_SMDContainer", "SB_Gummiband", "SB_Makros",
-    "SB_Eigenschaften", "SB_Bauteile", "SB_Selector", "rund1", "Octagon1", "Quadrat1",
-    "Abegrundetquer1", "Octagonquer1", "Rechteckquer1", "Abgerundethoch1", "Octagonhoch1", "Rechteckhoch1",
+    "SB_Gummiband", "SB_Makros", "SB_Eigenschaften", "SB_Bauteile", "SB_Selector",
 };
 
 }  // namespace

@@ -1,0 +1,334 @@
+// The editing part of the main window driven as a person would: keys in the
+// board view, the tool panel with a marking, the grid drop-down, the
+// favourites and user grids across a restart, and the photo view.
+#include "../model/model_test_support.h"
+#include "form1_test_support.h"
+#include "platform/numeric.h"
+#include "platform/surface.h"
+#include "platiq/editor/board_editing.h"
+#include "platiq/editor/board_tools.h"
+#include "platiq/editor/board_view.h"
+#include "platiq/editor/form1_tools.h"
+#include "platiq/editor/photo_view.h"
+#include "platiq/editor/plq_spin_edit.h"
+#include "platiq/model/objekt_list.h"
+#include "platiq/model/undo.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace plq;
+using mt::P;
+
+namespace {
+
+class EditingFormTest : public FormTest {
+protected:
+    void OpenIn(int language, bool freshSettings = true)
+    {
+        if (freshSettings)
+            StartWithoutMacroPanel();
+        Open(language, QSize(1100, 800));
+        ASSERT_TRUE(ShowActive(f()));
+        f().SetZoom(-1, -1, 0.001);
+        f().SetGrid(10000);
+        f().SetScrollPosition(QPoint(0, 0));
+        f().UpdateBoardView();
+        f().ToolHost().TextDialogOverride = [](TTextToolValues& v) {
+            v.Props.Text = "T";
+            return true;
+        };
+        f().Panel4->setFocus();
+        QApplication::processEvents();
+    }
+    TBoardEditing& e() { return *BoardEditing(f()); }
+    QPoint At(double xMm, double yMm) const
+    {
+        const TPoint d = LogicalToDevice(SetBoardViewMapping(), TPoint{num::rnd(xMm * 10000), num::rnd(yMm * 10000)});
+        return {d.x, d.y};
+    }
+    void Send(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held)
+    {
+        QMouseEvent ev(type, QPointF(at), f().PaintBox1->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(f().PaintBox1, &ev);
+    }
+    void Click(double x, double y)
+    {
+        Send(QEvent::MouseMove, Qt::NoButton, At(x, y), Qt::NoButton);
+        Send(QEvent::MouseButtonPress, Qt::LeftButton, At(x, y), Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, Qt::LeftButton, At(x, y), Qt::NoButton);
+    }
+    // The text tool starts from a timer once the key is over.
+    void Settle()
+    {
+        for (int i = 0; i < 50 && f().ModusTimer->isActive(); ++i)
+            QTest::qWait(10);
+        QApplication::processEvents();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == f().Panel4 || f().Panel4->isAncestorOf(focus)));
+        QTest::keyClick(focus, key, mods);
+        QApplication::processEvents();
+    }
+    static QString Crudini(const QString& file, const QString& section, const QString& key)
+    {
+        QProcess p;
+        p.start(QStringLiteral("crudini"), {QStringLiteral("--get"), file, section, key});
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+};
+
+TEST_F(EditingFormTest, F9SetsAViaAndGoesOnOnTheOtherSideAndASecondF9TakesItBack)
+{
+    OpenIn(0);
+    f().RB_K1Click(1);
+    f().Action("SB_Line")->trigger();
+    Click(10, -10);
+    Click(20, -10);
+    TBoardTools& tools = f().Tools();
+    ASSERT_TRUE(tools.Drawing());
+    TObjekt* first = tools.Element();
+    ASSERT_EQ(first->Points.size(), 2u);
+
+    Key(Qt::Key_F9);
+    EXPECT_EQ(G.ActiveLayer, 3);
+    ASSERT_TRUE(tools.Drawing());
+    ASSERT_NE(tools.Element(), first);
+    EXPECT_EQ(tools.Element()->Layer, 3);
+    ASSERT_EQ(tools.Element()->Points.size(), 1u);
+    EXPECT_FLOAT_EQ(tools.Element()->Points[0].x, 200000);
+    int vias = 0;
+    for (const TObjekt* o : G.Objekte)
+        vias += o->Kind == KindPad && o->Via && o->Pos.x == 200000;
+    EXPECT_EQ(vias, 1);
+
+    Key(Qt::Key_F9);
+    EXPECT_EQ(G.ActiveLayer, 1);
+    EXPECT_EQ(tools.Element(), first);
+    EXPECT_TRUE(tools.Drawing());
+    for (const TObjekt* o : G.Objekte)
+        EXPECT_NE(o->Kind, KindPad) << "the via was taken back";
+    Click(30, -10);
+    EXPECT_EQ(first->Points.size(), 3u);
+
+    // Escape ends the track and the tool; after an aborted routing run it
+    // ends the track only.
+    G.EscapeConsumed = 1;
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(tools.Drawing());
+    EXPECT_EQ(G.ToolMode, ModeTrack);
+    EXPECT_EQ(G.EscapeConsumed, 0);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(G.ToolMode, ModeStandard);
+}
+
+TEST_F(EditingFormTest, F9OnAPadAsksBeforeMakingItAVia)
+{
+    OpenIn(0);
+    f().RB_K1Click(1);
+    TObjekt* pad = G.Objekte.Add(mt::Pad(200000, -100000, 9000, 4000));
+    f().Action("SB_Line")->trigger();
+    Click(10, -10);
+    Click(20, -10);
+    QStringList asked;
+    e().AskMakeVia = [&](const QString& q) {
+        asked << q;
+        return false;
+    };
+    Key(Qt::Key_F9);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QString::fromUtf8("Soll das Lötauge in eine Durchkontaktierung (Via) gewandelt werden?"));
+    EXPECT_EQ(pad->Via, 0);
+    EXPECT_EQ(G.ActiveLayer, 3);
+    EXPECT_TRUE(f().Tools().Drawing());
+    int pads = 0;
+    for (const TObjekt* o : G.Objekte)
+        pads += o->Kind == KindPad;
+    EXPECT_EQ(pads, 1);
+}
+
+TEST_F(EditingFormTest, PadShapeMenuShapesTheMarkedPadInOneUndoStep)
+{
+    OpenIn(0);
+    TObjekt* pad = AddRoundPad(100000, -100000);
+    pad->Selected = 1;
+    const size_t undo = UndoList().size();
+    f().findChild<QAction*>("Rechteckquer1")->trigger();
+    EXPECT_EQ(pad->Form, PadRectX);
+    EXPECT_EQ(f().Tools().Values.PadShape, PadRectX);
+    EXPECT_EQ(UndoList().size(), undo + 1);
+    Key(Qt::Key_F12);
+    EXPECT_EQ(pad->Via, 1);
+    EXPECT_EQ(UndoList().size(), undo + 2);
+}
+
+TEST_F(EditingFormTest, GermanLettersPickTheTrackToolWithL)
+{
+    OpenIn(0);
+    Key(Qt::Key_L);
+    EXPECT_EQ(G.ToolMode, ModeTrack);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_T);
+    Settle();
+    EXPECT_EQ(G.ToolMode, ModeText);
+}
+
+TEST_F(EditingFormTest, EnglishLettersPickTheTextToolWithL)
+{
+    OpenIn(1);
+    Key(Qt::Key_L);
+    Settle();
+    EXPECT_EQ(G.ToolMode, ModeText);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_T);
+    EXPECT_EQ(G.ToolMode, ModeTrack);
+    // Ctrl+Right at a 1.27 mm grid moves a marked pad by 0.127 mm.
+    Key(Qt::Key_Escape);
+    f().SetGrid(12700);
+    TObjekt* pad = AddRoundPad(100000, -100000);
+    pad->Selected = 1;
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(pad->Pos.x, 101270);
+}
+
+TEST_F(EditingFormTest, MarkedTracksShowTheMixedWidthAndTakeATypedWidthInOneUndoStep)
+{
+    OpenIn(0);
+    TObjekt* a = G.Objekte.Add(mt::Track({P(0, -50000), P(100000, -50000)}, 2000));
+    TObjekt* b = G.Objekte.Add(mt::Track({P(0, -80000), P(100000, -80000)}, 4000));
+    TObjekt* other = G.Objekte.Add(mt::Track({P(0, -90000), P(100000, -90000)}, 3000));
+    a->Selected = b->Selected = 1;
+    e().ShowSelectionInToolPanel(false);
+    TPlqSpinEdit* width = f().ToolSpinEdits[0];
+    EXPECT_EQ(width->Mixed, 1);
+    Shot(*width->parentWidget(), "tool_panel_mixed_width.png");
+
+    const size_t undo = UndoList().size();
+    width->OnBackup(width);
+    width->SetValue(0.6f);
+    width->OnEditChange(width);
+    EXPECT_EQ(UndoList().size(), undo + 1);
+    EXPECT_EQ(a->Width, 6000);
+    EXPECT_EQ(b->Width, 6000);
+    EXPECT_EQ(other->Width, 3000);
+    EXPECT_EQ(width->Mixed, 0);
+}
+
+TEST_F(EditingFormTest, FlippingTheSmdSizeTurnsAMarkedPadInOneUndoStep)
+{
+    OpenIn(0);
+    TObjekt* smd = G.Objekte.Add(mt::Smd(100000, -100000, 10000, 20000));
+    smd->Selected = 1;
+    e().ShowSelectionInToolPanel(true);
+    EXPECT_FLOAT_EQ(f().ToolSpinEdits[3]->GetValue(), 1.0f);
+    const size_t undo = UndoList().size();
+    e().SE_FlipSMD->click();
+    EXPECT_EQ(UndoList().size(), undo + 1);
+    EXPECT_NEAR(FPointDistance(smd->Points[0], smd->Points[1]), 20000, 1);
+    EXPECT_NEAR(FPointDistance(smd->Points[1], smd->Points[2]), 10000, 1);
+    EXPECT_EQ(f().LastSmdX, 20000);
+}
+
+TEST_F(EditingFormTest, GridDropDownShowsItsSectionsWithTheCheckOnTheGrid)
+{
+    OpenIn(0);
+    f().SetGrid(25400);
+    QMenu* menu = f().RasterPopup;
+    menu->popup(f().SB_Raster->mapToGlobal(QPoint(0, f().SB_Raster->height())));
+    QTest::qWait(50);
+    QApplication::processEvents();
+    int checked = 0;
+    for (QAction* a : menu->actions())
+        if (a->isCheckable() && a->data().toInt() > 10 && a->isChecked()) {
+            ++checked;
+            EXPECT_EQ(a->objectName(), "R254");
+        }
+    EXPECT_EQ(checked, 1);
+    const QImage img = Shot(*menu, "grid_dropdown.png");
+    // The strips: red for the standard grids, blue and green for the two
+    // section rows.
+    auto stripOf = [&](const char* name) {
+        QAction* a = f().Action(name);
+        return img.pixelColor(menu->actionGeometry(a).left() + 4, menu->actionGeometry(a).center().y());
+    };
+    EXPECT_EQ(stripOf("r127"), QColor(0xFF, 0x28, 0x28));
+    EXPECT_EQ(stripOf("M_METRISCH"), QColor(0x28, 0x28, 0xFF));
+    EXPECT_EQ(stripOf("USER"), QColor(0x0A, 0x8C, 0x0A));
+    // The checked row is tinted.
+    const QRect checkedRow = menu->actionGeometry(f().Action("R254"));
+    EXPECT_EQ(img.pixelColor(checkedRow.right() - 4, checkedRow.top() + 1), QColor(0xDC, 0xDC, 0xF0));
+    menu->close();
+}
+
+TEST_F(EditingFormTest, UserGridsAndFavouritesSurviveARestart)
+{
+    OpenIn(0);
+    e().AddUserGrid(10000305);  // 0.3 mm
+    EXPECT_DOUBLE_EQ(G.Raster, 3000);
+    e().AddUserGrid(10000205);
+    e().TrackFavourites.Add(5000);
+    e().PadFavourites.Remove(0);
+    f().SB_EinheitClick();  // mil: the removal is kept
+    f().SB_EinheitClick();
+    e().SmdFavourites.Add({5000, 5000});
+    Close();
+
+    const QString ini = SettingsFile();
+    EXPECT_EQ(Crudini(ini, "R_POPUP", "T0"), "10000205");
+    EXPECT_EQ(Crudini(ini, "R_POPUP", "T1"), "10000305");
+    EXPECT_EQ(Crudini(ini, "L_POPUP", "T0"), "1500");
+    EXPECT_EQ(Crudini(ini, "L_POPUP", "T4"), "5000");
+    EXPECT_EQ(Crudini(ini, "L_POPUP", "T9"), "14000");
+    EXPECT_EQ(Crudini(ini, "LA_POPUP", "S0"), "%%%10000x5000");
+    EXPECT_EQ(Crudini(ini, "SMD_POPUP", "S1"), "%%%5000x5000");
+    EXPECT_EQ(Crudini(ini, "SMD_POPUP", "S2"), "%%%5000x6000");
+
+    OpenIn(0, false);
+    ASSERT_NE(f().Action("USER_10000305"), nullptr);
+    ASSERT_NE(f().Action("USER_10000205"), nullptr);
+    EXPECT_EQ(e().UserGrids.Tags, (std::vector<int32_t>{10000205, 10000305}));
+    EXPECT_EQ(e().PadFavourites.Hints.front(), "%%%10000x5000");
+}
+
+TEST_F(EditingFormTest, PhotoViewFromBothSidesGivesTheColoursBack)
+{
+    OpenIn(1);
+    G.Objekte.Add(mt::Pad(200000, -200000, 9000, 4000));
+    G.Objekte.Add(mt::Pad(400000, -200000, 9000, 4000));
+    G.Objekte.Add(mt::Track({P(200000, -200000), P(400000, -200000)}, 8000, 1));
+    G.Objekte.Add(mt::Track({P(200000, -200000), P(300000, -400000), P(400000, -200000)}, 8000, 3));
+    G.Objekte.Add(mt::Text(150000, -120000, {{P(150000, -120000), P(450000, -120000)}, {P(150000, -120000), P(150000, -300000)}}, 0, 2));
+    const TColorTable before = G.Colors;
+    f().ClickToolButton("SB_RealAnsicht");
+    TRealAnsichtDlg* photo = e().PhotoView();
+    EXPECT_EQ(G.RealAnsichtOn, 1);
+    EXPECT_TRUE(photo->Docked());
+    EXPECT_TRUE(photo->Panel1->isVisible());
+    f().ZoomToBoard();
+    f().RepaintBoard();
+    QApplication::processEvents();
+    EXPECT_TRUE(f().grab().save(ShotPath("photo_view_top.png")));
+    photo->RB_K2->setChecked(true);
+    EXPECT_EQ(G.RealAnsichtUnten, 1);
+    f().ZoomToBoard();
+    f().RepaintBoard();
+    QApplication::processEvents();
+    EXPECT_TRUE(f().grab().save(ShotPath("photo_view_bottom.png")));
+
+    photo->SB_Close->click();
+    EXPECT_EQ(G.ToolMode, ModeStandard);
+    EXPECT_EQ(G.RealAnsichtOn, 0);
+    EXPECT_FALSE(photo->Docked());
+    EXPECT_EQ(G.Colors, before);
+}
+
+}  // namespace
