@@ -8,6 +8,7 @@
 #include "wirla/elements/geometry.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/elements/state.h"
+#include "wirla/library/library_manager.h"
 #include "wirla/library/symbol_drop.h"
 
 #include <QApplication>
@@ -814,7 +815,8 @@ protected:
             if (!form_.CurrentPage)
                 return true;
             try {
-                const TFloatPoint at = form_.CurrentPage->PixelToWorld(e->position().toPoint());
+                const TFloatPoint at =
+                    form_.CurrentPage->PixelToWorld(e->position().toPoint() - form_.CurrentPage->Origin);
                 if (DropSymbol(*form_.CurrentPage, e->mimeData()->data(SymbolMimeType()), at)) {
                     form_.DocumentModified = true;
                     form_.RefreshPage();
@@ -843,6 +845,15 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
     form.DockLibraryPanel(panel);
     form.PaintBox1->setAcceptDrops(true);
     form.PaintBox1->installEventFilter(new PageDropTarget(form));
+    // Until the settings dialog has its library page, "Libraries..." opens the manager.
+    panel->OnManageLibraries = [panel] {
+        TBiboVerwaltenDlg dlg(panel->LibraryFolders, panel->Language, panel->window());
+        dlg.exec();
+        const QString chosen = panel->CB_Bibo->currentIndex() >= 0 ? panel->LibraryFiles[panel->CB_Bibo->currentIndex()] : QString();
+        panel->ListLibraries();
+        panel->CB_Bibo->setCurrentIndex(std::max<int>(0, int(panel->LibraryFiles.indexOf(chosen))));
+        panel->CB_BiboChange();
+    };
     const TWirlaSettings s = form.Settings;
     panel->ApplySettings(s);
     return panel;
