@@ -62,12 +62,22 @@ TEST(LibraryWindow, SymbolDroppedOnThePageIsPlacedAndSaved)
     QApplication::sendEvent(form.PaintBox1, &other);
     EXPECT_FALSE(other.isAccepted());
 
+    const QString shots = QString::fromLocal8Bit(qgetenv("BT_SCREENSHOT_DIR"));
+    if (!shots.isEmpty()) {
+        form.ZoomWholePage();
+        QApplication::processEvents();
+        form.RenderWindow().save(shots + "/wirla_window_with_library.png");
+    }
+
     const QString file = dir.path() + "/dropped.wry7";
     ASSERT_TRUE(form.SaveDocument(file, false, false, false));
     const auto run = bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/wirla-harness"), {"dump", file});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("group (")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("  rectangle (")) << run.out.toStdString();
+    if (!shots.isEmpty())
+        bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/wirla-harness"),
+                            {"render", file, shots + "/dropped_page.png", "--dpi", "50"});
     form.DocumentModified = false;
 }
 
