@@ -88,4 +88,27 @@ void BM_ShowLibrary500(benchmark::State& state)
 }
 BENCHMARK(BM_ShowLibrary500)->Unit(benchmark::kMillisecond);
 
+// The panel as the scroll box holds it: every cell painted, not only the
+// visible ones (what a full repaint of the column costs).
+void BM_PaintWholePanel500(benchmark::State& state)
+{
+    TBibo bibo;
+    bibo.Columns = 2;
+    bibo.PanelWidth = 190;
+    std::unique_ptr<TPage> page = LoadLibraryFile(Folder() + QStringLiteral("LIB1.LIB"));
+    for (auto& e : page->Elements)
+        bibo.Elements().push_back(std::move(e));
+    bibo.RebuildSymbolList();
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    pf::Canvas measure(scratch);
+    const int h = bibo.AdjustHeight(measure);
+    QImage image(190, h, QImage::Format_RGB32);
+    for (auto _ : state) {
+        pf::Canvas canvas(image);
+        bibo.Paint(canvas);
+    }
+    state.counters["height"] = h;
+}
+BENCHMARK(BM_PaintWholePanel500)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -99,6 +99,11 @@ TBiboView::TBiboView(TLibraryPanel& panel) : panel_(panel)
     setContextMenuPolicy(Qt::NoContextMenu);
     onPaint = [this](pf::Surface& s) {
         pf::Canvas canvas(s);
+        // Only the part the scroll box shows is painted: a long library
+        // would otherwise repaint every cell at each mark.
+        const QRect shown = visibleRegion().boundingRect();
+        if (!shown.isEmpty())
+            canvas.intersectClipRect(shown.left(), shown.top(), shown.right() + 1, shown.bottom() + 1);
         panel_.Library.PanelWidth = s.width();
         panel_.Library.PanelHeight = s.height();
         panel_.Library.Paint(canvas);
@@ -263,6 +268,7 @@ TLibraryPanel::TLibraryPanel(int language, QWidget* parent) : QWidget(parent), L
     View = new TBiboView(*this);
     View->setAccessibleName(tr3("Bauteile", "Symbols", "Symboles"));
     ScrollBox_Bibo->setWidget(View);
+    connect(ScrollBox_Bibo->verticalScrollBar(), &QScrollBar::valueChanged, View, [this] { View->invalidate(); });
     layout->addWidget(ScrollBox_Bibo, 1);
 
     auto* bar = new QHBoxLayout;
@@ -854,6 +860,20 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
         panel->CB_Bibo->setCurrentIndex(std::max<int>(0, int(panel->LibraryFiles.indexOf(chosen))));
         panel->CB_BiboChange();
     };
+    if (form.Blatt1) {
+        QAction* copy = form.Blatt1->addAction(panel->Language == 1   ? QStringLiteral("&Copy component(s) into the library")
+                                               : panel->Language == 2 ? QStringLiteral("&Copier composant(s) dans la librairie")
+                                                                      : QStringLiteral("Bauteil(e) in die Bibliothek &kopieren"));
+        copy->setObjectName(QStringLiteral("BauteilBiboCopy"));
+        QObject::connect(copy, &QAction::triggered, panel, [&form, panel] {
+            if (!form.CurrentPage)
+                return;
+            pf::BinaryWriter w;
+            form.CurrentPage->WriteElements(w, true);
+            if (w.size() > 4)
+                panel->CopyIntoLibrary(w.data());
+        });
+    }
     const TWirlaSettings s = form.Settings;
     panel->ApplySettings(s);
     return panel;

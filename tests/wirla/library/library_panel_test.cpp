@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace wirla {
@@ -225,6 +226,33 @@ TEST_F(LibraryPanelTest, AFailedDeleteKeepsThePage)
     EXPECT_EQ(panel->CB_Bibo->count(), 3);
     EXPECT_EQ(chosenName(), "Zener");
     EXPECT_TRUE(yes.requests().back().text.contains("can not be deleted"));
+}
+
+}  // namespace
+}  // namespace wirla
+
+namespace wirla {
+namespace {
+
+TEST_F(LibraryPanelTest, ScrolledDownTheLastCellsArePainted)
+{
+    testlib::WriteLibrary(folder, "LIB3.LIB", "Zzz lang", 40);
+    panel->ListLibraries();
+    panel->CB_Bibo->setCurrentIndex(2);
+    panel->CB_BiboChange();
+    ASSERT_EQ(panel->Library.Symbols.size(), 40u);
+    QScrollBar* bar = panel->ScrollBox_Bibo->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const QImage shot = panel->RenderPanel();
+    // The last symbol's cell, in panel coordinates: its rectangle is drawn.
+    const QRect cell = panel->Library.CellRect(39);
+    const QRect inPanel(panel->View->mapTo(panel.get(), cell.topLeft()), cell.size());
+    int dark = 0;
+    for (int y = std::max(0, inPanel.top() + 2); y < std::min(shot.height(), inPanel.bottom() - 2); ++y)
+        for (int x = inPanel.left() + 2; x < inPanel.right() - 2; ++x)
+            dark += (shot.pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_GT(dark, 20);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -68,6 +69,13 @@ TEST(LibraryWindow, SymbolDroppedOnThePageIsPlacedAndSaved)
         QApplication::processEvents();
         form.RenderWindow().save(shots + "/wirla_window_with_library.png");
     }
+
+    // The dropped symbol, still selected, copied back into the library.
+    QAction* copy = form.findChild<QAction*>("BauteilBiboCopy");
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    EXPECT_EQ(panel->Library.Symbols.size(), 4u);
+    EXPECT_EQ(LoadLibraryFile(data + "BIBO/LIB1.LIB")->Elements.size(), 4u);
 
     const QString file = dir.path() + "/dropped.wry7";
     ASSERT_TRUE(form.SaveDocument(file, false, false, false));
