@@ -874,6 +874,11 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
                 panel->CopyIntoLibrary(w.data());
         });
     }
+    // A fresh installation has no library folders yet: the default ones in
+    // the data folder are made, so that new library pages have a home.
+    for (const TBiboEintrag& e : form.Settings.LibraryFolders)
+        if (!form.DataFolder.isEmpty() && e.Path.startsWith(form.DataFolder + QStringLiteral("BIBO/")))
+            QDir().mkpath(e.Path);
     const TWirlaSettings s = form.Settings;
     panel->ApplySettings(s);
     return panel;

@@ -3,6 +3,7 @@
 // wirla-harness dump. Runs offscreen and once more on an X server.
 #include "library_fixtures.h"
 
+#include "platform/ui/message_box.h"
 #include "support/test_support.h"
 #include "wirla/editor/form1.h"
 #include "wirla/library/library_panel.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -87,6 +89,22 @@ TEST(LibraryWindow, SymbolDroppedOnThePageIsPlacedAndSaved)
         bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/wirla-harness"),
                             {"render", file, shots + "/dropped_page.png", "--dpi", "50"});
     form.DocumentModified = false;
+}
+
+TEST(LibraryWindow, AFreshInstallationGetsItsLibraryFolders)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/data/";
+    pf::ui::ScopedMsgResponder msgs;
+    TForm1 form(data, 1);
+    TLibraryPanel* panel = AttachLibraryPanel(form);
+    EXPECT_TRUE(msgs.requests().empty());
+    EXPECT_TRUE(QDir(data + "BIBO/USER").exists());
+    EXPECT_EQ(panel->CB_Bibo->count(), 0);
+    panel->ChooseName = [](const QString&) { return std::optional<QString>("Erste"); };
+    panel->NeueSeiteerstellen();
+    EXPECT_EQ(panel->CB_Bibo->currentText(), "Erste");
+    EXPECT_TRUE(QFileInfo::exists(data + "BIBO/LIB1.LIB"));
 }
 
 }  // namespace
