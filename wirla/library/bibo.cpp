@@ -3,19 +3,52 @@
 #include "platform/binary_io.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
+#include "wirla/elements/bauteil.h"
+#include "wirla/elements/relink.h"
 #include "wirla/elements/state.h"
+
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
 
 namespace wirla {
 
-bool IsSymbol(const TElement& e) { return e.Kind == kBauteil || e.Kind == kGruppe; }
+bool IsSymbol(const TElement& e) { return e.Kind == kBauteil && !static_cast<const TBauteil&>(e).Parent; }
 
-QString SymbolCaption(const TElement&)
+QString SymbolCaption(const TElement& e)
 {
-    // Only components carry a library caption; the group stand-ins have none.
-    return {};
+    return e.Kind == kBauteil ? static_cast<const TBauteil&>(e).LibraryCaption : QString();
+}
+
+namespace {
+
+TBauteil* AsComponent(TElement* e) { return e && e->Kind == kBauteil ? static_cast<TBauteil*>(e) : nullptr; }
+
+// A symbol with the child parts that travel with it.
+std::vector<TElement*> Family(TElement* s)
+{
+    std::vector<TElement*> out{s};
+    if (TBauteil* c = AsComponent(s))
+        out.insert(out.end(), c->Children.begin(), c->Children.end());
+    return out;
+}
+
+}  // namespace
+
+void LinkComponents(TElementList& list, size_t firstNew)
+{
+    std::vector<TBauteil*> all, loaded;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (TBauteil* c = AsComponent(list[i].get())) {
+            all.push_back(c);
+            if (i >= firstNew)
+                loaded.push_back(c);
+        }
+    RelinkParents<TBauteil>(all, loaded, [] { return int32_t(QRandomGenerator::global()->bounded(0x7FFFFFF8)); });
+    // The reader's list would otherwise keep pointers to elements that
+    // another owner may free.
+    G.LoadedComponents.clear();
 }
 
 TBibo::TBibo()
@@ -51,6 +84,11 @@ double TBibo::FitScale(TElement& symbol, int a, int b) const
 int TBibo::PaintSymbolCell(pf::Canvas& canvas, TElement& s, int top, int c)
 {
     pf::ScopedValue preview(G.LibraryPreview, uint8_t(1));
+    TBauteil* component = AsComponent(&s);
+    bool noLabel = false;
+    bool& showDesignator = component && component->ParentId > 0 ? component->ShowDesignator : noLabel;
+    bool& showValue = component && component->ParentId > 0 ? component->ShowValue : noLabel;
+    pf::ScopedValue hideDesignator(showDesignator, false), hideValue(showValue, false);
     const int W = CellWidth(), m = CellMargin();
     const double z = FitScale(s, W, W);
     Page().Zoom = float(z);
@@ -109,6 +147,16 @@ int TBibo::PaintSymbolCell(pf::Canvas& canvas, TElement& s, int top, int c)
     if (NamesAsHints)
         t -= m;
     canvas.rectangle(W * c + (c > 0 ? 1 : 0), top - m + 1 - t, W * (c + 1) + 1, Rb + 1);
+    if (component && !component->Children.empty()) {
+        const QPoint tri[3] = {{W * (c + 1) - 16, Rb}, {W * (c + 1), Rb}, {W * (c + 1), Rb - 16}};
+        canvas.brush().color = IsMarked(&s) ? G.HoverColor : G.LibraryColor;
+        canvas.polygon(tri);
+        pf::Pen black;
+        black.width = 0;
+        canvas.setPen(black);
+        canvas.moveTo(W * (c + 1) - 16, Rb);
+        canvas.lineTo(W * (c + 1), Rb - 16);
+    }
     if (drawCaption && std::abs(font.height) > 3) {
         canvas.setFont(font);
         canvas.brush().style = pf::BrushStyle::Clear;
@@ -228,11 +276,31 @@ void TBibo::SelectSymbol(int index)
     for (int i = 0; i < int(Symbols.size()); ++i) {
         const bool marked = IsMarked(Symbols[i]);
         if (i == index && !marked) {
-            Marked.push_back(Symbols[i]);
+            for (TElement* e : Family(Symbols[i]))
+                Marked.push_back(e);
             MarkedIndex = i;
+            ArrangeChildren(*Symbols[i]);
         } else if (i != index && marked) {
-            Marked.erase(std::find(Marked.begin(), Marked.end(), Symbols[i]));
+            for (TElement* e : Family(Symbols[i]))
+                std::erase(Marked, e);
         }
+    }
+    for (const auto& e : Elements())
+        if (TBauteil* c = AsComponent(e.get()))
+            c->SelectedInLibrary = IsMarked(c);
+}
+
+void TBibo::ArrangeChildren(TElement& symbol)
+{
+    TBauteil* c = AsComponent(&symbol);
+    if (!c)
+        return;
+    pf::ScopedValue withPen(G.BoundsWithPen, uint8_t(1));
+    float x = 0;
+    for (TBauteil* child : c->Children) {
+        const TFloatRect b = child->Body->GetBounds(nullptr);
+        child->MoveBy({x - b.Left, 0 - b.Top});
+        x += (b.Right - b.Left) + 20;
     }
 }
 
@@ -248,11 +316,16 @@ void TBibo::RebuildSymbolList()
 {
     Symbols.clear();
     TElementList& list = Elements();
-    std::erase_if(list, [](const std::unique_ptr<TElement>& e) { return !IsSymbol(*e); });
-    for (auto& e : list)
-        Symbols.push_back(e.get());
-    std::erase_if(Marked, [this](const TElement* e) {
-        return std::find(Symbols.begin(), Symbols.end(), e) == Symbols.end();
+    std::erase_if(list, [](const std::unique_ptr<TElement>& e) { return e->Kind != kBauteil; });
+    for (auto& e : list) {
+        TBauteil* c = static_cast<TBauteil*>(e.get());
+        c->SetNumber(0);
+        c->SetFormSheet(false);
+        if (!c->Parent)
+            Symbols.push_back(c);
+    }
+    std::erase_if(Marked, [&list](const TElement* e) {
+        return std::none_of(list.begin(), list.end(), [e](const auto& p) { return p.get() == e; });
     });
     if (MarkedIndex >= int(Symbols.size()))
         MarkedIndex = -1;
@@ -263,6 +336,9 @@ void TBibo::ClearSymbols()
     Marked.clear();
     Symbols.clear();
     CellBottoms.clear();
+    for (auto& e : Elements())
+        if (TBauteil* c = AsComponent(e.get()))
+            c->SetParent(nullptr);
     Elements().clear();
     MarkedIndex = -1;
 }
@@ -306,12 +382,22 @@ void TBibo::AppendStream(const QByteArray& stream)
 {
     pf::ScopedValue scope(G.LibraryScope, uint8_t(1));
     pf::BinaryReader r(stream);
+    const size_t before = Elements().size();
+    G.LoadedComponents.clear();
     ReadElements(r);
+    LinkComponents(Elements(), before);
     RebuildSymbolList();
 }
 
 void TBibo::DeleteMarked()
 {
+    // The family goes as a whole; no survivor may keep a link to it.
+    for (const auto& e : Elements())
+        if (TBauteil* c = AsComponent(e.get()); c && IsMarked(c)) {
+            if (c->Parent)
+                std::erase(c->Parent->Children, c);
+            c->SetParent(nullptr);
+        }
     std::erase_if(Elements(), [this](const std::unique_ptr<TElement>& e) { return IsMarked(e.get()); });
     Marked.clear();
     MarkedIndex = -1;

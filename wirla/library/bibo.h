@@ -12,9 +12,12 @@
 
 namespace wirla {
 
-// The elements a library lists as symbols: components, and groups, which
-// stand for components in libraries built before the component kind.
+// The elements a library lists as symbols: components that are no child
+// part of another.
 bool IsSymbol(const TElement& e);
+// Rebuilds the parent/child links after elements from list[firstNew] on
+// were read; a copied parent gets a new id and its copied children follow.
+void LinkComponents(TElementList& list, size_t firstNew);
 // The caption a symbol shows under its picture (empty when it has none).
 QString SymbolCaption(const TElement& e);
 
@@ -56,7 +59,10 @@ public:
     // The pixel rectangle of a cell as the last layout pass left it.
     QRect CellRect(int index) const;
 
+    // Marks one symbol with its child parts (and unmarks the others); the
+    // children line up from the world origin, ready to travel with it.
     void SelectSymbol(int index);
+    void ArrangeChildren(TElement& symbol);
     TElement* SelectedSymbol() const;
     void RebuildSymbolList();
     void ClearSymbols();

@@ -4,6 +4,8 @@
 #include "platform/read_file.h"
 #include "platform/save_file.h"
 #include "wirla/elements/geometry.h"
+#include "wirla/elements/state.h"
+#include "wirla/library/bibo.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +54,7 @@ std::unique_ptr<TPage> LoadLibraryFile(const QString& fileName)
     TReadOptions o;
     o.Kind = TContainerKind::Library;
     o.FileName = fileName;
+    G.LoadedComponents.clear();
     TReadResult res = ReadDocument(data, o);
     if (res.Status == TReadStatus::Foreign)
         throw pf::Error(fileName + QStringLiteral(" has not the Wirla file format."));
@@ -60,7 +63,9 @@ std::unique_ptr<TPage> LoadLibraryFile(const QString& fileName)
                                        .arg(res.Version / 10.0, 0, 'f', 1));
     if (res.Document.Pages.empty())
         throw pf::Error(fileName + QStringLiteral(": no library page"));
-    return std::move(res.Document.Pages[0]);
+    std::unique_ptr<TPage> page = std::move(res.Document.Pages[0]);
+    LinkComponents(page->Elements, 0);
+    return page;
 }
 
 void SaveLibraryFile(const QString& fileName, const TPage& page)

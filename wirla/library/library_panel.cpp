@@ -5,6 +5,7 @@
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
 #include "wirla/editor/form1.h"
+#include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/elements/state.h"
@@ -659,14 +660,16 @@ void TLibraryPanel::NewSymbol()
 {
     if (!LibraryReady())
         return;
-    // A 20 mm square from (20 mm, 20 mm), as a group until the component
-    // dialog turns it into a component.
+    // A 20 mm square from (20 mm, 20 mm) as the body of a new component (the
+    // component dialog that would open on it is not there yet).
     auto r = std::make_unique<TRechteck>();
     r->SetRect({200, 200, 400, 400});
-    auto g = std::make_unique<TGruppe>();
-    g->Children.push_back(std::move(r));
-    WireElements(g->Children, Library.Callbacks());
-    Library.Elements().push_back(std::move(g));
+    auto c = std::make_unique<TBauteil>();
+    c->Body->Children.push_back(std::move(r));
+    TElementList one;
+    one.push_back(std::move(c));
+    WireElements(one, Library.Callbacks());
+    Library.Elements().push_back(std::move(one.front()));
     symbolsChanged();
     ScrollBox_Bibo->verticalScrollBar()->setValue(ScrollBox_Bibo->verticalScrollBar()->maximum());
 }

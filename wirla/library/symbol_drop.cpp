@@ -3,6 +3,7 @@
 #include "platform/binary_io.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
+#include "wirla/elements/bauteil.h"
 #include "wirla/elements/state.h"
 #include "wirla/library/bibo.h"
 
@@ -21,19 +22,31 @@ TElement* DropSymbol(TEditor& page, const QByteArray& stream, TFloatPoint at)
     {
         pf::ScopedValue context(G.InsertContext, uint8_t(2));
         pf::BinaryReader r(stream);
-        ReadElements(r, read, page.Callbacks());
+        G.LoadedComponents.clear();
+        try {
+            ReadElements(r, read, page.Callbacks());
+        } catch (...) {
+            G.LoadedComponents.clear();
+            throw;
+        }
     }
     if (read.empty())
         return nullptr;
-    std::unique_ptr<TElement> placed;
-    if (read.size() == 1 && IsSymbol(*read.front())) {
-        placed = std::move(read.front());
-    } else {
+    // A symbol comes with its child parts, each a component of its own; loose
+    // elements become one group.
+    const bool components =
+        std::all_of(read.begin(), read.end(), [](const auto& e) { return e->Kind == kBauteil; });
+    if (!components) {
         auto group = std::make_unique<TGruppe>();
         group->Children = std::move(read);
-        placed = std::move(group);
+        read.clear();
+        read.push_back(std::move(group));
     }
-    const TFloatRect b = placed->GetBounds(nullptr);
+    TFloatRect b = read.front()->GetBounds(nullptr);
+    for (const auto& e : read) {
+        const TFloatRect r = e->GetBounds(nullptr);
+        b = {std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right), std::max(b.Bottom, r.Bottom)};
+    }
     const double w = double(b.Right) - b.Left, h = double(b.Bottom) - b.Top;
     const double grid = std::max(1, page.Page().GridStep);
     const double pageW = page.Page().PageWidth * 10.0, pageH = page.Page().PageHeight * 10.0;
@@ -46,11 +59,15 @@ TElement* DropSymbol(TEditor& page, const QByteArray& stream, TFloatPoint at)
     cx = num::rndf(cx / grid) * grid;
     cy = num::rndf(cy / grid) * grid;
     const double dx = num::rndf(cx - (double(b.Left) + w / 2)), dy = num::rndf(cy - (double(b.Top) + h / 2));
-    placed->MoveBy({float(dx), float(dy)});
     page.DeselectAll();
-    placed->SetSelected(true);
-    TElement* out = placed.get();
-    page.Elements().push_back(std::move(placed));
+    TElement* out = read.front().get();
+    const size_t first = page.Elements().size();
+    for (auto& e : read) {
+        e->MoveBy({float(dx), float(dy)});
+        e->SetSelected(true);
+        page.Elements().push_back(std::move(e));
+    }
+    LinkComponents(page.Elements(), first);
     if (page.OnElementsAdded)
         page.OnElementsAdded(&page);
     if (page.OnChange)

@@ -3,6 +3,7 @@
 #include "library_fixtures.h"
 
 #include "platform/binary_io.h"
+#include "wirla/elements/bauteil.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/library/bibo.h"
 #include "wirla/library/symbol_drop.h"
@@ -153,7 +154,7 @@ TEST(BiboMarks, MarkMoveAndDragStream)
     TElement* placed = DropSymbol(page, stream, {1000, 800});
     ASSERT_NE(placed, nullptr);
     ASSERT_EQ(page.Elements().size(), 1u);
-    EXPECT_EQ(placed->Kind, kGruppe);
+    EXPECT_EQ(placed->Kind, kBauteil);
     EXPECT_TRUE(placed->Selected);
     const TFloatRect b = placed->GetBounds(nullptr);
     EXPECT_NEAR((b.Left + b.Right) / 2, 1000, 1);
@@ -163,6 +164,65 @@ TEST(BiboMarks, MarkMoveAndDragStream)
     f.bibo.DeleteMarked();
     EXPECT_EQ(f.bibo.Symbols.size(), 3u);
     EXPECT_TRUE(f.bibo.WriteMarked().isEmpty());
+}
+
+TEST(BiboFamilies, ChildPartsTravelWithTheirSymbol)
+{
+    TBibo bibo;
+    bibo.PanelWidth = 190;
+    bibo.Columns = 2;
+    auto parent = testlib::Symbol(0, 0, 100, 100);
+    auto* p = static_cast<TBauteil*>(parent.get());
+    p->IsParent = true;
+    p->LibraryCaption = QStringLiteral("7400");
+    bibo.Elements().push_back(std::move(parent));
+    for (int i = 0; i < 2; ++i) {
+        auto child = testlib::Symbol(500, 500, 40, 40);
+        auto* c = static_cast<TBauteil*>(child.get());
+        c->ParentId = p->Id;
+        bibo.Elements().push_back(std::move(child));
+    }
+    bibo.Elements().push_back(testlib::Symbol(0, 0, 60, 30));
+    LinkComponents(bibo.Elements(), 0);
+    bibo.RebuildSymbolList();
+    ASSERT_EQ(p->Children.size(), 2u);
+    ASSERT_EQ(bibo.Symbols.size(), 2u);  // the parent and the lone symbol
+    EXPECT_EQ(SymbolCaption(*bibo.Symbols[0]), "7400");
+
+    // Marking takes the children along, lined up from the origin 2 mm apart.
+    bibo.SelectSymbol(0);
+    EXPECT_EQ(bibo.Marked.size(), 3u);
+    EXPECT_TRUE(p->SelectedInLibrary);
+    const TFloatRect c0 = p->Children[0]->Body->GetBounds(nullptr), c1 = p->Children[1]->Body->GetBounds(nullptr);
+    // (Measured with the pen, which adds a unit on each side.)
+    EXPECT_FLOAT_EQ(c0.Left, 1);
+    EXPECT_FLOAT_EQ(c1.Left, c0.Right + 1 + 20 + 1);
+
+    // Dropped on a page: three components, the children linked to the new parent.
+    TEditor page;
+    auto* placed = static_cast<TBauteil*>(DropSymbol(page, bibo.WriteMarked(), {1400, 1000}));
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(page.Elements().size(), 3u);
+    EXPECT_EQ(placed->Children.size(), 2u);
+    EXPECT_EQ(static_cast<TBauteil*>(page.Elements()[1].get())->Parent, placed);
+
+    // Copied in the library: a second family with an id of its own.
+    bibo.AppendStream(bibo.WriteMarked());
+    ASSERT_EQ(bibo.Symbols.size(), 3u);
+    auto* copy = static_cast<TBauteil*>(bibo.Symbols[2]);
+    EXPECT_NE(copy->Id, p->Id);
+    EXPECT_EQ(copy->Children.size(), 2u);
+    EXPECT_EQ(p->Children.size(), 2u);
+
+    // Deleted: the family goes, the rest stays linked.
+    bibo.SelectSymbol(2);
+    bibo.DeleteMarked();
+    EXPECT_EQ(bibo.Elements().size(), 4u);
+    EXPECT_EQ(p->Children.size(), 2u);
+    QImage image(190, 400, QImage::Format_RGB32);
+    pf::Canvas canvas(image);
+    bibo.AdjustHeight(canvas);
+    bibo.Paint(canvas);
 }
 
 TEST(SymbolDrop, LooseElementsBecomeOneGroupKeptOnThePage)

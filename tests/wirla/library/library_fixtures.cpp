@@ -1,5 +1,6 @@
 #include "library_fixtures.h"
 
+#include "wirla/elements/bauteil.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/library/library_files.h"
 
@@ -10,9 +11,9 @@ std::unique_ptr<TElement> Symbol(float x, float y, float w, float h)
     auto r = std::make_unique<TRechteck>();
     r->SetRect({x, y, x + w, y + h});
     r->Style.PenWidth = 1;
-    auto g = std::make_unique<TGruppe>();
-    g->Children.push_back(std::move(r));
-    return g;
+    auto c = std::make_unique<TBauteil>();
+    c->Body->Children.push_back(std::move(r));
+    return c;
 }
 
 std::unique_ptr<TPage> LibraryPage(const QString& name, int count)
@@ -20,7 +21,11 @@ std::unique_ptr<TPage> LibraryPage(const QString& name, int count)
     auto page = std::make_unique<TPage>();
     page->PageName = name;
     for (int i = 0; i < count; ++i)
-        page->Elements.push_back(Symbol(float(i * 10), 0, float(50 + (i % 5) * 40), float(30 + (i % 3) * 60)));
+    {
+        auto s = Symbol(float(i * 10), 0, float(50 + (i % 5) * 40), float(30 + (i % 3) * 60));
+        static_cast<TBauteil&>(*s).LibraryCaption = QStringLiteral("BC%1").arg(547 + i);
+        page->Elements.push_back(std::move(s));
+    }
     return page;
 }
 

@@ -83,8 +83,7 @@ TEST(LibraryWindow, SymbolDroppedOnThePageIsPlacedAndSaved)
     ASSERT_TRUE(form.SaveDocument(file, false, false, false));
     const auto run = bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/wirla-harness"), {"dump", file});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("group (")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("  rectangle (")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("component (")) << run.out.toStdString();
     if (!shots.isEmpty())
         bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/wirla-harness"),
                             {"render", file, shots + "/dropped_page.png", "--dpi", "50"});
