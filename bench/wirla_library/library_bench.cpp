@@ -3,7 +3,7 @@
 // lay them out in two columns and paint the visible part of the panel
 // (190 x 600 pixels). The aim is under 100 ms for both together.
 #include "tools/wirla_fixtures.h"
-#include "wirla/elements/gruppe.h"
+#include "wirla/elements/bauteil.h"
 #include "wirla/library/bibo.h"
 #include "wirla/library/library_files.h"
 
@@ -21,9 +21,10 @@ std::unique_ptr<TPage> Library(const QString& name, int symbols, unsigned seed)
     auto page = std::make_unique<TPage>();
     page->PageName = name;
     for (int i = 0; i < symbols; ++i) {
-        auto g = std::make_unique<TGruppe>();
-        g->Children = fixtures::MixedPage(6, 200, 150, seed * 1000 + unsigned(i));
-        page->Elements.push_back(std::move(g));
+        auto c = std::make_unique<TBauteil>();
+        c->Body->Children = fixtures::MixedPage(6, 200, 150, seed * 1000 + unsigned(i));
+        c->LibraryCaption = QStringLiteral("IC%1").arg(i + 1);
+        page->Elements.push_back(std::move(c));
     }
     return page;
 }
