@@ -16,6 +16,7 @@
 #include "shared/scroll_box_ex.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -454,6 +455,18 @@ bool TForm1::WriteSettings()
         return false;
     }
     return true;
+}
+
+void TForm1::DockLibraryPanel(QWidget* panel)
+{
+    auto* dock = new QDockWidget(this);
+    dock->setObjectName(QStringLiteral("Bibo_dock"));
+    dock->setAccessibleName(tr3("Bibliothek", "Library", "Librairie"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    dock->setWidget(panel);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    resizeDocks({dock}, {Settings.BiboWidth}, Qt::Horizontal);
 }
 
 }  // namespace wirla

@@ -122,6 +122,8 @@ public:
     bool WriteSettings();
     void FinishStartup();
     void Info1Click();
+    // Places the library column at the left edge, BiboW pixels wide.
+    void DockLibraryPanel(QWidget* panel);
 
     // ---- controls
     QTabBar* Blatt_Tabs = nullptr;

@@ -1,0 +1,258 @@
+// The library panel's layout pass, scale, cell lookup, marking, reordering
+// and the drop of a symbol onto a page, without widgets.
+#include "library_fixtures.h"
+
+#include "platform/binary_io.h"
+#include "wirla/elements/bauteil.h"
+#include "wirla/elements/rechteck.h"
+#include "wirla/library/bibo.h"
+#include "wirla/library/symbol_drop.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace wirla {
+namespace {
+
+struct BiboFixture {
+    TBibo bibo;
+    QImage image{190, 800, QImage::Format_RGB32};
+    pf::Canvas canvas{image};
+
+    BiboFixture(int columns, bool hints, int count, int width = 190)
+    {
+        bibo.PanelWidth = width;
+        bibo.Columns = columns;
+        bibo.NamesAsHints = hints;
+        bibo.ScrollClientHeight = 100;
+        auto page = testlib::LibraryPage(QStringLiteral("L"), count);
+        for (auto& e : page->Elements)
+            bibo.Elements().push_back(std::move(e));
+        bibo.RebuildSymbolList();
+    }
+};
+
+TEST(BiboScale, FitScaleClampsAndRounds)
+{
+    // Cell 95 wide in two columns of 190: margin 9, so the box is 77; the
+    // pen (width 1) grows the bounds by one unit each side.
+    struct Case {
+        float w, h;
+        int a, b;
+        double scale;
+    } cases[] = {
+        {0, 0, 95, 95, 2.0},               // a point is taken as 2 units wide: never beyond 2
+        {98, 48, 95, 95, 0.77},            // 77 / 100
+        {298, 28, 95, 95, 0.257},          // 77 / 300, three decimals
+        {100000, 10, 95, 95, 0.01},        // a huge symbol never below 0.01
+        {198, 48, 95, 295, 0.385},         // the width decides: 77 / 200 against 277 / 50
+        {48, 198, 295, 95, 0.385},         // the height decides: 77 / 200
+    };
+    for (const Case& c : cases) {
+        TBibo bibo;
+        bibo.PanelWidth = 190;
+        bibo.Columns = 2;
+        auto s = testlib::Symbol(5, 5, c.w, c.h);
+        EXPECT_DOUBLE_EQ(bibo.FitScale(*s, c.a, c.b), c.scale) << c.w << " x " << c.h;
+    }
+}
+
+TEST(BiboLayout, CellBottomsAndHeightPerMode)
+{
+    struct Case {
+        int columns;
+        bool hints;
+        int count;
+        std::vector<int32_t> bottoms;
+        int height;  // AdjustHeight with a scroll box 100 high
+    } cases[] = {
+        // Square cells, captions as hints: no margins between rows.
+        {2, true, 5, {95, 95, 190, 190, 285}, 285},
+        // Captions under the symbols: a margin above and below each cell.
+        {2, false, 5, {113, 113, 226, 226, 339}, 339},
+        {3, true, 4, {63, 63, 63, 126}, 126},
+        // One column: each row as high as its symbol at its own scale
+        // (52 x 32 at scale 2; 92 x 92 at 152 / 92 = 1.652), plus margins.
+        {1, true, 2, {102, 292}, 292},
+        // No symbols: only the scroll box's height.
+        {2, false, 0, {}, 100},
+    };
+    for (const Case& c : cases) {
+        BiboFixture f(c.columns, c.hints, c.count);
+        EXPECT_EQ(f.bibo.AdjustHeight(f.canvas), c.height) << c.columns << c.hints;
+        EXPECT_EQ(f.bibo.CellBottoms, c.bottoms) << c.columns << c.hints;
+        // The drawing pass lays out the same cells.
+        f.bibo.Paint(f.canvas);
+        EXPECT_EQ(f.bibo.CellBottoms, c.bottoms);
+    }
+}
+
+TEST(BiboLayout, SymbolsAreCentredInTheirCellsAndDrawn)
+{
+    BiboFixture f(2, true, 3);
+    f.bibo.AdjustHeight(f.canvas);
+    f.bibo.Paint(f.canvas);
+    // The third symbol (130 x 152 with pen) sits in the second row, left column.
+    TElement& s = *f.bibo.Symbols[2];
+    const double z = f.bibo.FitScale(s, 95, 95);
+    const TFloatRect b = s.GetBounds(nullptr);
+    EXPECT_NEAR((b.Left + b.Right) / 2 * z, 95 / 2.0, 1.5);
+    EXPECT_NEAR((b.Top + b.Bottom) / 2 * z, 95 + 9 + 77 / 2.0, 1.5);
+    // Background in the library colour, the column separator in black, and
+    // the rectangle drawn inside its cell.
+    EXPECT_EQ(f.image.pixel(3, 3) & 0xFFFFFF, 0xDEE8F8u);
+    EXPECT_EQ(f.image.pixel(95, 50) & 0xFFFFFF, 0u);
+    int dark = 0;
+    for (int y = 96; y < 190; ++y)
+        for (int x = 1; x < 94; ++x)
+            dark += (f.image.pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_GT(dark, 50);
+}
+
+TEST(BiboLookup, SymbolAtWithUnevenRows)
+{
+    TBibo bibo;
+    bibo.PanelWidth = 190;
+    bibo.Columns = 2;
+    bibo.CellBottoms = {100, 60, 250, 130, 300};
+    struct Case {
+        int x, y, index;
+    } cases[] = {
+        {-1, 10, -1}, {0, 0, 0},    {94, 100, 0}, {10, 101, 2}, {10, 250, 2}, {10, 251, 4},
+        {10, 301, -1}, {95, 60, 1}, {150, 61, 3}, {150, 131, -1}, {500, 20, 1},  // beyond the width: last column
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bibo.SymbolAt(c.x, c.y), c.index) << c.x << "," << c.y;
+    EXPECT_EQ(bibo.CellHeight(3), 70);
+    EXPECT_EQ(bibo.CellHeight(0), 100);
+    EXPECT_EQ(bibo.CellHeight(9), 0);
+}
+
+TEST(BiboMarks, MarkMoveAndDragStream)
+{
+    BiboFixture f(2, true, 4);
+    f.bibo.SelectSymbol(-1);
+    EXPECT_EQ(f.bibo.SelectedSymbol(), nullptr);
+    f.bibo.SelectSymbol(1);
+    f.bibo.SelectSymbol(2);
+    TElement* second = f.bibo.Symbols[2];
+    EXPECT_EQ(f.bibo.SelectedSymbol(), second);
+    EXPECT_EQ(f.bibo.Marked.size(), 1u);
+    EXPECT_EQ(f.bibo.MarkedIndex, 2);
+
+    // A drop on its own cell moves nothing; on another cell it takes that place.
+    EXPECT_FALSE(f.bibo.MoveSymbol(2, 2));
+    ASSERT_TRUE(f.bibo.MoveSymbol(2, 0));
+    EXPECT_EQ(f.bibo.Symbols[0], second);
+    EXPECT_EQ(f.bibo.Elements()[0].get(), second);
+    EXPECT_EQ(f.bibo.MarkedIndex, 0);
+
+    // The drag carries the marked symbol alone.
+    const QByteArray stream = f.bibo.WriteMarked();
+    TEditor page;
+    TElement* placed = DropSymbol(page, stream, {1000, 800});
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(page.Elements().size(), 1u);
+    EXPECT_EQ(placed->Kind, kBauteil);
+    EXPECT_TRUE(placed->Selected);
+    const TFloatRect b = placed->GetBounds(nullptr);
+    EXPECT_NEAR((b.Left + b.Right) / 2, 1000, 1);
+    EXPECT_NEAR((b.Top + b.Bottom) / 2, 800, 1);
+
+    // Deleting removes it from the library.
+    f.bibo.DeleteMarked();
+    EXPECT_EQ(f.bibo.Symbols.size(), 3u);
+    EXPECT_TRUE(f.bibo.WriteMarked().isEmpty());
+}
+
+TEST(BiboFamilies, ChildPartsTravelWithTheirSymbol)
+{
+    TBibo bibo;
+    bibo.PanelWidth = 190;
+    bibo.Columns = 2;
+    auto parent = testlib::Symbol(0, 0, 100, 100);
+    auto* p = static_cast<TBauteil*>(parent.get());
+    p->IsParent = true;
+    p->LibraryCaption = QStringLiteral("7400");
+    bibo.Elements().push_back(std::move(parent));
+    for (int i = 0; i < 2; ++i) {
+        auto child = testlib::Symbol(500, 500, 40, 40);
+        auto* c = static_cast<TBauteil*>(child.get());
+        c->ParentId = p->Id;
+        bibo.Elements().push_back(std::move(child));
+    }
+    bibo.Elements().push_back(testlib::Symbol(0, 0, 60, 30));
+    LinkComponents(bibo.Elements(), 0);
+    bibo.RebuildSymbolList();
+    ASSERT_EQ(p->Children.size(), 2u);
+    ASSERT_EQ(bibo.Symbols.size(), 2u);  // the parent and the lone symbol
+    EXPECT_EQ(SymbolCaption(*bibo.Symbols[0]), "7400");
+
+    // Marking takes the children along, lined up from the origin 2 mm apart.
+    bibo.SelectSymbol(0);
+    EXPECT_EQ(bibo.Marked.size(), 3u);
+    EXPECT_TRUE(p->SelectedInLibrary);
+    const TFloatRect c0 = p->Children[0]->Body->GetBounds(nullptr), c1 = p->Children[1]->Body->GetBounds(nullptr);
+    // (Measured with the pen, which adds a unit on each side.)
+    EXPECT_FLOAT_EQ(c0.Left, 1);
+    EXPECT_FLOAT_EQ(c1.Left, c0.Right + 1 + 20 + 1);
+
+    // Dropped on a page: three components, the children linked to the new parent.
+    TEditor page;
+    auto* placed = static_cast<TBauteil*>(DropSymbol(page, bibo.WriteMarked(), {1400, 1000}));
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(page.Elements().size(), 3u);
+    EXPECT_EQ(placed->Children.size(), 2u);
+    EXPECT_EQ(static_cast<TBauteil*>(page.Elements()[1].get())->Parent, placed);
+
+    // Copied in the library: a second family with an id of its own.
+    bibo.AppendStream(bibo.WriteMarked());
+    ASSERT_EQ(bibo.Symbols.size(), 3u);
+    auto* copy = static_cast<TBauteil*>(bibo.Symbols[2]);
+    EXPECT_NE(copy->Id, p->Id);
+    EXPECT_EQ(copy->Children.size(), 2u);
+    EXPECT_EQ(p->Children.size(), 2u);
+
+    // Deleted: the family goes, the rest stays linked.
+    bibo.SelectSymbol(2);
+    bibo.DeleteMarked();
+    EXPECT_EQ(bibo.Elements().size(), 4u);
+    EXPECT_EQ(p->Children.size(), 2u);
+    QImage image(190, 400, QImage::Format_RGB32);
+    pf::Canvas canvas(image);
+    bibo.AdjustHeight(canvas);
+    bibo.Paint(canvas);
+}
+
+TEST(SymbolDrop, LooseElementsBecomeOneGroupKeptOnThePage)
+{
+    TElementList loose;
+    auto a = std::make_unique<TRechteck>();
+    a->SetRect({0, 0, 100, 100});
+    auto b = std::make_unique<TRechteck>();
+    b->SetRect({200, 0, 300, 100});
+    loose.push_back(std::move(a));
+    loose.push_back(std::move(b));
+    pf::BinaryWriter w;
+    WriteElements(w, loose);
+    TEditor page;
+    page.Elements().push_back(testlib::Symbol(0, 0, 10, 10));
+    // Dropped at the page's corner: pulled in so it lies wholly on the page.
+    TElement* placed = DropSymbol(page, w.data(), {0, 0});
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Kind, kGruppe);
+    EXPECT_EQ(static_cast<TGruppe*>(placed)->Children.size(), 2u);
+    EXPECT_FALSE(page.Elements()[0]->Selected);
+    const TFloatRect r = placed->GetBounds(nullptr);
+    EXPECT_GE(r.Left, 0);
+    EXPECT_GE(r.Top, 0);
+
+    EXPECT_EQ(DropSymbol(page, {}, {0, 0}), nullptr);
+    // A damaged stream leaves the page as it was.
+    EXPECT_THROW(DropSymbol(page, w.data().left(9), {0, 0}), pf::Error);
+    EXPECT_EQ(page.Elements().size(), 2u);
+}
+
+}  // namespace
+}  // namespace wirla

@@ -1,0 +1,85 @@
+// The library manager over two temporary folders.
+#include "library_fixtures.h"
+
+#include "platform/ui/message_box.h"
+#include "wirla/elements/geometry.h"
+#include "wirla/library/library_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace wirla {
+namespace {
+
+TEST(LibraryManager, CopyMoveAndDeleteBetweenFolders)
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + "/A/", b = dir.path() + "/B/";
+    QDir().mkpath(a);
+    QDir().mkpath(b);
+    testlib::WriteLibrary(a, "LIB1.LIB", "Eins", 1);
+    testlib::WriteLibrary(a, "Relais.LIB", "Relais", 2);
+    testlib::WriteLibrary(b, "LIB1.LIB", "Besetzt", 0);
+    TBiboVerwaltenDlg dlg({{"A", a}, {"B", b}}, 1, nullptr);
+    EXPECT_EQ(dlg.windowTitle(), "Manage libraries");
+    EXPECT_EQ(dlg.FileNames(0), QStringList({"LIB1.LIB", "Relais.LIB"}));
+    EXPECT_FALSE(dlg.B_Copy12->isEnabled());
+
+    dlg.SelectFiles(0, {"LIB1.LIB"});
+    EXPECT_TRUE(dlg.B_Copy12->isEnabled());
+    EXPECT_FALSE(dlg.B_Copy21->isEnabled());
+    dlg.Transfer(0, false);
+    // The taken name gets the next free one; the file there is untouched.
+    EXPECT_EQ(ReadLibraryName(b + "LIB2.LIB"), "Eins");
+    EXPECT_EQ(ReadLibraryName(b + "LIB1.LIB"), "Besetzt");
+    EXPECT_TRUE(QFileInfo::exists(a + "LIB1.LIB"));
+
+    dlg.SelectFiles(0, {"Relais.LIB"});
+    dlg.Transfer(0, true);
+    EXPECT_FALSE(QFileInfo::exists(a + "Relais.LIB"));
+    EXPECT_EQ(ReadLibraryName(b + "Relais.LIB"), "Relais");
+    EXPECT_EQ(dlg.FileNames(1), QStringList({"LIB1.LIB", "LIB2.LIB", "Relais.LIB"}));
+
+    // A move whose copy fails keeps the source and says so.
+    dlg.SelectFiles(0, {"LIB1.LIB"});
+    QDir(b).removeRecursively();
+    {
+        pf::ui::ScopedMsgResponder msgs;
+        dlg.Transfer(0, true);
+        ASSERT_EQ(msgs.requests().size(), 1u);
+        EXPECT_TRUE(msgs.requests()[0].text.startsWith("These files could not be transferred:"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(a + "LIB1.LIB"));
+
+    // Delete asks per file; No keeps it.
+    dlg.SelectFiles(0, {"LIB1.LIB"});
+    {
+        pf::ui::ScopedMsgResponder no(pf::ui::No);
+        dlg.DeleteSelected(0);
+        EXPECT_EQ(no.requests()[0].text, "Delete file \"" + a + "LIB1.LIB\" ?");
+    }
+    EXPECT_TRUE(QFileInfo::exists(a + "LIB1.LIB"));
+    dlg.SelectFiles(0, {"LIB1.LIB"});
+    {
+        pf::ui::ScopedMsgResponder yes(pf::ui::Yes);
+        dlg.DeleteSelected(0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(a + "LIB1.LIB"));
+
+    // The same folder on both sides: no transfers.
+    dlg.CB_Bibo[1]->setCurrentIndex(0);
+    testlib::WriteLibrary(a, "LIB5.LIB", "Fünf", 0);
+    dlg.FillSide(0);
+    dlg.SelectFiles(0, {"LIB5.LIB"});
+    EXPECT_FALSE(dlg.B_Copy12->isEnabled());
+    EXPECT_TRUE(dlg.B_Delete[0]->isEnabled());
+}
+
+}  // namespace
+}  // namespace wirla
