@@ -320,12 +320,6 @@ void TEditor::ReadMagneticLines(pf::BinaryReader& r)
     page_->Lines.Vertical.insert(page_->Lines.Vertical.end(), lines.Vertical.begin(), lines.Vertical.end());
 }
 
-void TEditor::ClearUndo()
-{
-    UndoStack.clear();
-    RedoStack.clear();
-}
-
 void TEditor::DeselectAll()
 {
     for (const auto& e : page_->Elements)

@@ -1,0 +1,148 @@
+#pragma once
+// TPageTools: the interaction controller of one page editor. The page view
+// feeds it plain pointer events (button, modifiers, page point); it builds
+// new elements click by click, keeps the crosshair, rubber band and
+// previews on the page's surface image (drawn in NOT-XOR, so a second draw
+// at the same place erases them), zooms, measures, and records undo steps.
+// Every interaction it starts has an explicit cancel, and nothing here needs
+// a widget.
+#include "wirla/editor/editor.h"
+#include "wirla/editor/overlays.h"
+#include "wirla/editor/snapping.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+
+namespace wirla {
+
+enum TPageTool : uint8_t {
+    ToolSelect = 0,
+    ToolRect = 1,
+    ToolEllipse = 2,
+    ToolPolyline = 3,
+    ToolPolygon = 4,
+    ToolText = 5,
+    ToolZoom = 6,
+    ToolJunction = 7,
+    ToolPicture = 8,
+    ToolTextFrame = 9,
+    ToolPlacing = 10,
+    ToolSpecialShape = 11,
+    ToolBezier = 12,
+    ToolDimension = 13,
+    ToolMeasure = 14,
+};
+
+enum class TPageButton : uint8_t { None, Left, Right, Middle };
+
+struct TPageEvent {
+    TPageButton Button = TPageButton::None;  // pressed or released; None for a move
+    bool LeftHeld = false;
+    TModifiers Mods;
+    TFloatPoint Page{};  // the cursor in world units (0.1 mm), not snapped
+};
+
+// The element a drawing tool creates. Kinds built elsewhere (text, text
+// frame, contact, component) register their factory here.
+using TElementFactory = std::function<std::unique_ptr<TElement>()>;
+std::map<uint8_t, TElementFactory>& ToolFactories();
+// Whether the tool shows the crosshair in place of the cursor.
+bool ToolUsesCrosshair(uint8_t tool);
+
+// The four values of the measure read-out, as shown.
+struct TMeasureTexts {
+    QString DX, DY, Distance, Angle;
+};
+
+class TPageTools {
+public:
+    explicit TPageTools(TEditor& editor);
+
+    TEditor& Editor() { return ed_; }
+    // The surface the overlays go on (the page view's image); may be null,
+    // then nothing is drawn.
+    void SetCanvas(pf::Canvas* canvas) { canvas_ = canvas; }
+
+    // ---- hooks the main window fills
+    // The text tool's dialog: places a text at the point; false when cancelled.
+    std::function<bool(TEditor&, TFloatPoint)> PlaceText;
+    // The picture tool's file chooser: empty when cancelled.
+    std::function<QString()> ChoosePicture;
+    // A picture that could not be read.
+    std::function<void(const QString& message)> ShowError;
+    // Folder of the last picture chosen (the picture tool starts there).
+    QString PictureFolder;
+    // Dimension sub-kind of the next dimension (0 linear, 1 radius, 2 diameter, 3 angle).
+    uint8_t DimensionMode = 0;
+
+    // ---- events
+    void SetTool(uint8_t tool);
+    void Press(const TPageEvent& ev);
+    void Move(const TPageEvent& ev);
+    void Release(const TPageEvent& ev);
+    void DoubleClick(const TPageEvent& ev);
+    // Right click of a drawing tool (and the Escape key).
+    void FinishDrawing();
+    // Drops whatever interaction is under way: the element being drawn, the
+    // rubber band, the measurement; overlays are erased.
+    void Cancel();
+    // Tab: the next (previous) element on the edited layer becomes the selection.
+    void TabSelect(bool backward);
+    // Space held switches to the zoom box and back; not while drawing, with
+    // the zoom tool or with a button held.
+    void SpaceDown();
+    void SpaceUp();
+    bool SpaceZoomActive() const { return spaceZoom_; }
+
+    // Removes every overlay on screen (drawing it a second time).
+    void EraseOverlays();
+
+    // ---- zoom
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToRect(TFloatRect r);
+    void CenterOn(TFloatPoint p);
+
+    // ---- state, for the window and for tests
+    TCrosshair Crosshair;
+    TRubberBand RubberBand;
+    TConnectionMarkers Markers;
+    TSelectionFrame Frame;
+    TNodeHandles Nodes;
+    bool DrawPreviewShown() const { return previewShown_; }
+    bool MeasureShown() const { return measureShown_; }
+    TMeasureTexts MeasureTexts() const;
+    // The point the crosshair would take for a cursor point.
+    TFloatPoint CrosshairPoint(TFloatPoint p, bool ctrl, bool* snapped = nullptr);
+    TDeviceMap Map() const;
+
+private:
+    void startElement(std::unique_ptr<TElement> e);
+    TElement* drawn();
+    void drawPreview();
+    void erasePreview();
+    void showCrosshair(TFloatPoint p, bool snapped);
+    void eraseCrosshair();
+    void drawMeasure();
+    void dropDrawn();
+    void keepDrawn();
+    void endDrawing();
+    bool snapToConnection(TFloatPoint& p);
+    void setBoxCorner(TFloatPoint q, bool shift);
+
+    TEditor& ed_;
+    pf::Canvas* canvas_ = nullptr;
+    bool previewShown_ = false;
+    bool measureShown_ = false;
+    bool ignoreMouseDown_ = false;
+    bool spaceZoom_ = false;
+    uint8_t spaceSavedTool_ = 0;
+    int dimensionClicks_ = 0;
+    TFloatPoint press_{};
+    TFloatPoint lastDraw_{};
+    TFloatPoint measureStart_{}, measureEnd_{};
+};
+
+}  // namespace wirla
