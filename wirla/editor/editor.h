@@ -19,6 +19,8 @@
 
 namespace wirla {
 
+class TPageTools;
+
 class TEditor {
 public:
     TEditor();
@@ -122,6 +124,8 @@ public:
     bool Undo();
     bool Redo();
     void ClearUndo();
+    // The page's interaction controller (tools, overlays, zoom), made on first use.
+    TPageTools& Tools();
     void CacheBitmaps();
     void RestoreBitmaps();
     bool BitmapCached(int32_t id) const { return BitmapCache.count(id) != 0; }
@@ -131,6 +135,7 @@ private:
     bool StepHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& keep);
 
     std::unique_ptr<TPage> page_;
+    std::unique_ptr<TPageTools> tools_;
     pf::Canvas* canvas_ = nullptr;  // while painting or rendering
     // Render arguments while printing.
     bool rendering_ = false;

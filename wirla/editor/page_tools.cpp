@@ -142,6 +142,24 @@ void TPageTools::EraseOverlays()
         drawMeasure();
 }
 
+void TPageTools::RedrawOverlays(pf::Canvas& canvas)
+{
+    pf::ScopedValue target(canvas_, &canvas);
+    // A repaint leaves the element being drawn out: its preview comes back.
+    if (previewShown_) {
+        previewShown_ = false;
+        drawPreview();
+    }
+    if (RubberBand.Drawn)
+        RubberBand.Draw(canvas, Map());
+    if (Crosshair.Shown)
+        Crosshair.Draw(canvas, Map());
+    if (measureShown_) {
+        measureShown_ = false;
+        drawMeasure();
+    }
+}
+
 TMeasureTexts TPageTools::MeasureTexts() const
 {
     const TPage& page = ed_.Page();

@@ -98,6 +98,8 @@ public:
 
     // Removes every overlay on screen (drawing it a second time).
     void EraseOverlays();
+    // Draws the overlays marked shown once more on a freshly painted page.
+    void RedrawOverlays(pf::Canvas& canvas);
 
     // ---- zoom
     void ZoomIn();
