@@ -150,6 +150,23 @@ void TPageTools::RedrawOverlays(pf::Canvas& canvas)
         previewShown_ = false;
         drawPreview();
     }
+    if (frameShown_) {
+        const TDeviceMap m = Map();
+        if (Frame.Update(ed_.Elements()) > 0)
+            Frame.Draw(canvas, m, RotateShearMode);
+        Nodes.Clear();
+        int selected = 0;
+        for (const auto& e : ed_.Elements())
+            if (e->Selected && ++selected == 1)
+                Nodes.Element = e.get();
+        if (selected == 1) {
+            Nodes.Element->GetNodes(Nodes.Nodes);
+            Nodes.Draw(canvas, m);
+        } else {
+            Nodes.Clear();
+        }
+        ed_.SetMapping(canvas);
+    }
     if (RubberBand.Drawn)
         RubberBand.Draw(canvas, Map());
     if (Crosshair.Shown)
@@ -217,8 +234,10 @@ void TPageTools::SetTool(uint8_t tool)
 {
     Cancel();
     ed_.Tool = tool;
-    if (tool != ToolSelect)
+    if (tool != ToolSelect) {
         ed_.DeselectAll();
+        HideSelectionFrame();
+    }
     Crosshair.Enabled = ToolUsesCrosshair(tool);
     dimensionClicks_ = 0;
 }
@@ -246,7 +265,15 @@ void TPageTools::keepDrawn()
     if (TElement* e = drawn())
         e->SetSelected(true);
     ed_.PushUndo();
-    Frame.Update(ed_.Elements());
+    ShowSelectionFrame();
+}
+
+void TPageTools::ShowSelectionFrame() { frameShown_ = Frame.Update(ed_.Elements()) > 0; }
+
+void TPageTools::HideSelectionFrame()
+{
+    frameShown_ = false;
+    Nodes.Clear();
 }
 
 void TPageTools::endDrawing()
@@ -461,6 +488,7 @@ void TPageTools::setBoxCorner(TFloatPoint q, bool shift)
 void TPageTools::Move(const TPageEvent& ev)
 {
     G.ZoomX = G.ZoomY = ed_.Zoom();
+    UpdateStatus(ev);
     const TFloatPoint q = SnapToGrid(ev.Page, ed_.Page(), ev.Mods.Ctrl);
     if (ev.LeftHeld && ed_.MouseBusy) {
         switch (ed_.Tool) {
@@ -712,6 +740,110 @@ void TPageTools::SpaceUp()
         return;
     SetTool(spaceSavedTool_);
     spaceZoom_ = false;
+}
+
+// ---- status
+
+TPageTools::TStatusTexts TPageTools::UpdateStatus(const TPageEvent& ev)
+{
+    const TPage& page = ed_.Page();
+    const TFloatPoint q = SnapToGrid(ev.Page, page, ev.Mods.Ctrl);
+    const QString unit = QLatin1Char(' ') + UnitName(page.UnitDivisor);
+    TStatusTexts t;
+    t.X = QStringLiteral("X: ") + PageLength(page, double(q.X) - page.ZeroPointX) + unit;
+    t.Y = QStringLiteral("Y: ") + PageLength(page, double(q.Y) - page.ZeroPointY) + unit;
+    if (ed_.MouseBusy || ed_.DrawingInProgress) {
+        double dx = double(q.X) - press_.X, dy = double(q.Y) - press_.Y;
+        if ((ed_.Tool == ToolRect || ed_.Tool == ToolEllipse) && ev.Mods.Shift)
+            dx = dy = std::max(dx, dy);
+        t.DX = QStringLiteral("dX: ") + PageLength(page, dx) + unit;
+        t.DY = QStringLiteral("dY: ") + PageLength(page, dy) + unit;
+    }
+    if (ed_.OnStatus)
+        ed_.OnStatus(&ed_, t.X, t.Y, t.DX, t.DY, ed_.Zoom(), ed_.WorldToPixel(q) + ed_.Origin);
+    return t;
+}
+
+QImage TPageTools::MeasureReadout() const
+{
+    QImage img(100, 62, QImage::Format_RGB32);
+    img.fill(QColor(0xEB, 0xEA, 0xDE));
+    pf::Canvas c(img);
+    c.brush().style = pf::BrushStyle::Clear;
+    const TMeasureTexts t = MeasureTexts();
+    const QString labels[4] = {QStringLiteral("dX:"), QStringLiteral("dY:"),
+                               G.Language == 0 ? QStringLiteral("Abstand:") : QStringLiteral("Distance:"),
+                               G.Language == 0 ? QStringLiteral("Winkel:") : QStringLiteral("Angle:")};
+    const QString values[4] = {t.DX, t.DY, t.Distance, t.Angle};
+    const TColor colors[4] = {pf::clBlack, pf::clBlack, pf::clMaroon, pf::clNavy};
+    for (int i = 0; i < 4; ++i) {
+        const int y = 2 + 14 * i;
+        c.font().color = colors[i];
+        c.textOut(2, y, labels[i]);
+        c.textOut(100 - 4 - c.textWidth(values[i]), y, values[i]);
+    }
+    return img;
+}
+
+// ---- magnetic lines
+
+void TPageTools::AddVerticalLine()
+{
+    ed_.DeselectAll();
+    ed_.PushUndo();
+    ed_.Page().Lines.Vertical.push_back(float(-ed_.Origin.x() / double(ed_.Zoom()) + 50));
+    VerticalMarked.resize(ed_.Page().Lines.Vertical.size());
+    if (ed_.OnChange)
+        ed_.OnChange(&ed_);
+}
+
+void TPageTools::AddHorizontalLine()
+{
+    ed_.DeselectAll();
+    ed_.PushUndo();
+    ed_.Page().Lines.Horizontal.push_back(float(-ed_.Origin.y() / double(ed_.Zoom()) + 50));
+    HorizontalMarked.resize(ed_.Page().Lines.Horizontal.size());
+    if (ed_.OnChange)
+        ed_.OnChange(&ed_);
+}
+
+void TPageTools::GrabMagneticLine(QPoint device)
+{
+    if (G.MagneticLinesHidden || MagneticLinesFixed)
+        return;
+    const TDeviceMap m = Map();
+    auto grab = [&](const std::vector<float>& lines, std::vector<uint8_t>& marked, bool vertical) {
+        marked.assign(lines.size(), 0);
+        for (size_t i = lines.size(); i-- > 0;) {
+            const QPoint d = m.ToDevice(RoundPoint({lines[i], lines[i]}));
+            // Within five pixels of the line.
+            if (std::abs((vertical ? d.x() : d.y()) - (vertical ? device.x() : device.y())) <= 5) {
+                marked[i] = 1;
+                break;
+            }
+        }
+    };
+    grab(ed_.Page().Lines.Vertical, VerticalMarked, true);
+    grab(ed_.Page().Lines.Horizontal, HorizontalMarked, false);
+    if (ed_.OnChange)
+        ed_.OnChange(&ed_);
+}
+
+void TPageTools::RemoveMagneticLines(bool onlyMarked)
+{
+    auto remove = [&](std::vector<float>& lines, std::vector<uint8_t>& marked) {
+        marked.resize(lines.size());
+        std::vector<float> kept;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (onlyMarked && !marked[i])
+                kept.push_back(lines[i]);
+        lines = std::move(kept);
+        marked.assign(lines.size(), 0);
+    };
+    remove(ed_.Page().Lines.Vertical, VerticalMarked);
+    remove(ed_.Page().Lines.Horizontal, HorizontalMarked);
+    if (ed_.OnChange)
+        ed_.OnChange(&ed_);
 }
 
 // ---- zoom

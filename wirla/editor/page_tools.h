@@ -10,6 +10,7 @@
 #include "wirla/editor/overlays.h"
 #include "wirla/editor/snapping.h"
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -101,6 +102,37 @@ public:
     // Draws the overlays marked shown once more on a freshly painted page.
     void RedrawOverlays(pf::Canvas& canvas);
 
+    // ---- coordinate status: "X: ", "Y: " of the snapped cursor against the
+    // zero point, and while a button is held or a drawing runs "dX: ", "dY: "
+    // of the offset from the press point; fires OnStatus.
+    struct TStatusTexts {
+        QString X, Y, DX, DY;
+    };
+    TStatusTexts UpdateStatus(const TPageEvent& ev);
+
+    // ---- magnetic lines
+    // A new line 5 mm right of (below) the visible left (top) edge; one undo step.
+    void AddVerticalLine();
+    void AddHorizontalLine();
+    // Marks the line of each direction under the device point (the last
+    // added first) and unmarks all others; nothing while hidden.
+    void GrabMagneticLine(QPoint device);
+    void RemoveMagneticLines(bool onlyMarked);
+    // Lines that stay where they are (a setting of the window).
+    bool MagneticLinesFixed = false;
+    // The frame shows rotate/shear handles.
+    bool RotateShearMode = false;
+    // Marked state of each line, in the page's list order.
+    std::vector<uint8_t> VerticalMarked, HorizontalMarked;
+
+    // ---- selection frame and node handles of the selection
+    void ShowSelectionFrame();
+    void HideSelectionFrame();
+    bool SelectionFrameShown() const { return frameShown_; }
+
+    // The measure read-out: 100 x 62 pixels, four lines of labels and values.
+    QImage MeasureReadout() const;
+
     // ---- zoom
     void ZoomIn();
     void ZoomOut();
@@ -136,6 +168,7 @@ private:
 
     TEditor& ed_;
     pf::Canvas* canvas_ = nullptr;
+    bool frameShown_ = false;
     bool previewShown_ = false;
     bool measureShown_ = false;
     bool ignoreMouseDown_ = false;

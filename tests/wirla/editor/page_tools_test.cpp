@@ -479,3 +479,73 @@ TEST_F(ToolsFixture, EveryKindDrawnSavedAndDumped)
         EXPECT_TRUE(run.out.contains(QLatin1String(kind), Qt::CaseInsensitive)) << kind << "\n"
                                                                                 << run.out.toStdString();
 }
+
+TEST_F(ToolsFixture, StatusTextsAgainstTheZeroPoint)
+{
+    ed.Page().ZeroPointX = 3;
+    QString seen;
+    ed.OnStatus = [&](TEditor*, const QString& x, const QString&, const QString&, const QString&, float, QPoint) {
+        seen = x;
+    };
+    tools.SetTool(ToolRect);
+    tools.Move(at(17, 22));
+    EXPECT_EQ(seen, QLatin1String("X: 1.0 mm"));
+    tools.Press(at(17, 22, TPageButton::Left, true));
+    const auto t = tools.UpdateStatus(at(60, 40, TPageButton::None, true));
+    EXPECT_EQ(t.DX, QLatin1String("dX: 5.0 mm")) << "from 13 to 63 on the shifted grid";
+    EXPECT_EQ(t.DY, QLatin1String("dY: 2.0 mm"));
+    tools.Cancel();
+    EXPECT_TRUE(tools.UpdateStatus(at(60, 40)).DX.isEmpty());
+}
+
+TEST_F(ToolsFixture, MagneticLinesAddAndGrab)
+{
+    ed.Origin = QPoint(-200, -100);  // scrolled 200 px right at zoom 1
+    tools.AddVerticalLine();
+    EXPECT_EQ(ed.Page().Lines.Vertical, std::vector<float>{250});
+    EXPECT_EQ(ed.UndoStack.size(), 1u);
+    tools.AddVerticalLine();
+    tools.AddHorizontalLine();
+    EXPECT_EQ(ed.Page().Lines.Horizontal, std::vector<float>{150});
+    // Two lines at the same place: the one added last is grabbed.
+    tools.GrabMagneticLine(QPoint(50 + 2, 300));
+    EXPECT_EQ(tools.VerticalMarked, (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(tools.HorizontalMarked, (std::vector<uint8_t>{0}));
+    tools.RemoveMagneticLines(true);
+    EXPECT_EQ(ed.Page().Lines.Vertical.size(), 1u);
+    EXPECT_EQ(ed.Page().Lines.Horizontal.size(), 1u);
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_TRUE(ed.Page().Lines.Horizontal.empty());
+}
+
+TEST_F(ToolsFixture, KeptElementShowsItsFrameAndNodes)
+{
+    G.GridContrast = 0;
+    tools.SetTool(ToolRect);
+    drag(100, 100, 200, 160);
+    EXPECT_TRUE(tools.SelectionFrameShown());
+    paint();
+    tools.RedrawOverlays(canvas);
+    // The top-left resize handle: a black square outlined white.
+    const QRect h = tools.Frame.HandleRect(tools.Map(), 0, false);
+    EXPECT_EQ(img.pixel(h.center()) & 0xFFFFFF, 0u);
+    EXPECT_EQ(tools.Nodes.Element, ed.Elements()[0].get());
+    tools.SetTool(ToolPolyline);
+    EXPECT_FALSE(tools.SelectionFrameShown());
+}
+
+TEST_F(ToolsFixture, MeasureReadoutPicture)
+{
+    tools.SetTool(ToolMeasure);
+    tools.Press(at(100, 100, TPageButton::Left, true));
+    tools.Move(at(130, 140, TPageButton::None, true));
+    const QImage r = tools.MeasureReadout();
+    EXPECT_EQ(r.size(), QSize(100, 62));
+    int ink = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            ink += (r.pixel(x, y) & 0xFFFFFF) != 0xEBEADE;
+    EXPECT_GT(ink, 100);
+    if (qEnvironmentVariableIsSet("BT_SCREENSHOTS"))
+        r.save(qEnvironmentVariable("BT_SCREENSHOTS") + QStringLiteral("/measure_readout.png"));
+}
