@@ -530,6 +530,8 @@ void TPageTools::Move(const TPageEvent& ev)
         if (!Crosshair.Shown || c != Crosshair.Position || bool(Crosshair.Snapped) != snapped)
             showCrosshair(c, snapped);
     }
+    if (ed_.Tool == ToolSelect && !ed_.MouseBusy)
+        hover(ev);
     if (!ed_.DrawingInProgress || !drawn())
         return;
     TElement* e = drawn();
@@ -742,6 +744,53 @@ void TPageTools::SpaceUp()
     spaceZoom_ = false;
 }
 
+// ---- hover
+
+TElement* TPageTools::ElementAt(TFloatPoint p)
+{
+    if (!canvas_)
+        return nullptr;
+    pf::ScopedValue zx(G.ZoomX, double(ed_.Zoom())), zy(G.ZoomY, double(ed_.Zoom()));
+    ed_.SetMapping(*canvas_);
+    const QPoint d = Map().ToDevice(p);
+    auto& list = ed_.Elements();
+    // Junction dots first: they sit on top of the wires they join.
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = list.size(); i-- > 0;) {
+            TElement& e = *list[i];
+            if ((e.Kind == kLPunkt) != (pass == 0) || bool(e.FormSheet) != bool(ed_.EditingFormSheet))
+                continue;
+            const TIntRect r = e.DeviceRect(*canvas_);
+            if (d.x() < r.Left || d.x() > r.Right || d.y() < r.Top || d.y() > r.Bottom)
+                continue;
+            const bool hit = e.HitTest(*canvas_, d.x(), d.y());
+            ed_.SetMapping(*canvas_);
+            if (hit)
+                return &e;
+        }
+    return nullptr;
+}
+
+void TPageTools::hover(const TPageEvent& ev)
+{
+    if (!ed_.OnHoverComponent)
+        return;
+    TElement* e = ElementAt(ev.Page);
+    if (e && e->Kind == kPolyline) {
+        const auto& pts = static_cast<TPolyline*>(e)->Points;
+        double len = 0;
+        for (size_t i = 1; i < pts.size(); ++i)
+            len += PointDistance(pts[i - 1], pts[i]);
+        const QString label = G.Language == 0   ? QStringLiteral("Länge:")
+                              : G.Language == 2 ? QStringLiteral("Longueur:")
+                                                : QStringLiteral("Length:");
+        ed_.OnHoverComponent(&ed_, label, pf::clNavy,
+                             PageLength(ed_.Page(), len) + QLatin1Char(' ') + UnitName(ed_.Page().UnitDivisor));
+        return;
+    }
+    ed_.OnHoverComponent(&ed_, {}, 0, {});
+}
+
 // ---- status
 
 TPageTools::TStatusTexts TPageTools::UpdateStatus(const TPageEvent& ev)
@@ -787,25 +836,21 @@ QImage TPageTools::MeasureReadout() const
 
 // ---- magnetic lines
 
-void TPageTools::AddVerticalLine()
+void TPageTools::addLine(bool vertical)
 {
     ed_.DeselectAll();
     ed_.PushUndo();
-    ed_.Page().Lines.Vertical.push_back(float(-ed_.Origin.x() / double(ed_.Zoom()) + 50));
-    VerticalMarked.resize(ed_.Page().Lines.Vertical.size());
+    auto& lines = vertical ? ed_.Page().Lines.Vertical : ed_.Page().Lines.Horizontal;
+    const int scroll = vertical ? -ed_.Origin.x() : -ed_.Origin.y();
+    lines.push_back(float(scroll / double(ed_.Zoom()) + 50));
+    (vertical ? VerticalMarked : HorizontalMarked).resize(lines.size());
     if (ed_.OnChange)
         ed_.OnChange(&ed_);
 }
 
-void TPageTools::AddHorizontalLine()
-{
-    ed_.DeselectAll();
-    ed_.PushUndo();
-    ed_.Page().Lines.Horizontal.push_back(float(-ed_.Origin.y() / double(ed_.Zoom()) + 50));
-    HorizontalMarked.resize(ed_.Page().Lines.Horizontal.size());
-    if (ed_.OnChange)
-        ed_.OnChange(&ed_);
-}
+void TPageTools::AddVerticalLine() { addLine(true); }
+
+void TPageTools::AddHorizontalLine() { addLine(false); }
 
 void TPageTools::GrabMagneticLine(QPoint device)
 {

@@ -110,6 +110,10 @@ public:
     };
     TStatusTexts UpdateStatus(const TPageEvent& ev);
 
+    // The top-most element under the page point on the edited layer
+    // (junction dots before everything else); needs the surface.
+    TElement* ElementAt(TFloatPoint p);
+
     // ---- magnetic lines
     // A new line 5 mm right of (below) the visible left (top) edge; one undo step.
     void AddVerticalLine();
@@ -165,6 +169,9 @@ private:
     void endDrawing();
     bool snapToConnection(TFloatPoint& p);
     void setBoxCorner(TFloatPoint q, bool shift);
+    void addLine(bool vertical);
+    // The selection tool's hover read-out (a polyline's length).
+    void hover(const TPageEvent& ev);
 
     TEditor& ed_;
     pf::Canvas* canvas_ = nullptr;

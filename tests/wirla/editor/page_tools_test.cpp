@@ -549,3 +549,26 @@ TEST_F(ToolsFixture, MeasureReadoutPicture)
     if (qEnvironmentVariableIsSet("BT_SCREENSHOTS"))
         r.save(qEnvironmentVariable("BT_SCREENSHOTS") + QStringLiteral("/measure_readout.png"));
 }
+
+TEST_F(ToolsFixture, HoverShowsThePolylineLength)
+{
+    auto p = std::make_unique<TPolyline>();
+    p->Points = {{100, 100}, {130, 100}, {130, 140}};
+    p->Style.PenWidth = 4;
+    ed.Elements().push_back(std::move(p));
+    auto d = std::make_unique<TLPunkt>();
+    d->Center = {130, 100};
+    ed.Elements().push_back(std::move(d));
+    QString label, value;
+    ed.OnHoverComponent = [&](TEditor*, const QString& l, TColor, const QString& v) {
+        label = l;
+        value = v;
+    };
+    G.Language = 1;
+    tools.Move(at(115, 100));
+    EXPECT_EQ(label, QLatin1String("Length:"));
+    EXPECT_EQ(value, QLatin1String("7.0 mm"));
+    EXPECT_EQ(tools.ElementAt({130, 100})->Kind, kLPunkt) << "dots first";
+    tools.Move(at(250, 250));
+    EXPECT_TRUE(label.isEmpty());
+}
