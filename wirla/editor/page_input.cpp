@@ -48,6 +48,7 @@ TPageEvent TPageInput::pageEvent(QPointF pos, Qt::MouseButton button, Qt::MouseB
                 : button == Qt::MiddleButton ? TPageButton::Middle
                                              : TPageButton::None;
     ev.LeftHeld = buttons & Qt::LeftButton;
+    ev.MiddleHeld = buttons & Qt::MiddleButton;
     ev.Mods.Shift = mods & Qt::ShiftModifier;
     ev.Mods.Ctrl = mods & Qt::ControlModifier;
     ev.Mods.Alt = mods & Qt::AltModifier;

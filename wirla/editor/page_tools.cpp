@@ -294,6 +294,10 @@ void TPageTools::Press(const TPageEvent& ev)
             FinishDrawing();
         return;
     }
+    if (ev.Button == TPageButton::Middle) {
+        panStart_ = ed_.WorldToPixel(ev.Page);
+        return;
+    }
     if (ev.Button != TPageButton::Left)
         return;
     RubberBand.EllipseMode = 0;
@@ -489,6 +493,13 @@ void TPageTools::Move(const TPageEvent& ev)
 {
     G.ZoomX = G.ZoomY = ed_.Zoom();
     UpdateStatus(ev);
+    if ((ev.LeftHeld && ed_.MouseBusy) || ed_.DrawingInProgress)
+        AutoScroll(ev.Page);
+    if (ev.MiddleHeld) {
+        EraseOverlays();
+        SetScrollPosition(ScrollPosition() + panStart_ - ed_.WorldToPixel(ev.Page));
+        return;
+    }
     const TFloatPoint q = SnapToGrid(ev.Page, ed_.Page(), ev.Mods.Ctrl);
     if (ev.LeftHeld && ed_.MouseBusy) {
         switch (ed_.Tool) {
@@ -891,18 +902,48 @@ void TPageTools::RemoveMagneticLines(bool onlyMarked)
         ed_.OnChange(&ed_);
 }
 
+// ---- scrolling
+
+void TPageTools::SetScrollPosition(QPoint pos)
+{
+    const QSize size = ed_.ControlSize();
+    const int h = std::clamp(pos.x(), 0, std::max(0, size.width() - ed_.ViewSize.width()));
+    const int v = std::clamp(pos.y(), 0, std::max(0, size.height() - ed_.ViewSize.height()));
+    if (QPoint(h, v) == ScrollPosition())
+        return;
+    ed_.Origin = QPoint(-h, -v);
+    if (ed_.OnScroll)
+        ed_.OnScroll(&ed_, true, true);
+}
+
+bool TPageTools::AutoScroll(TFloatPoint cursor)
+{
+    const QPoint c = ed_.WorldToPixel(cursor);
+    const QSize size = ed_.ControlSize();
+    const int W = ed_.ViewSize.width(), H = ed_.ViewSize.height();
+    const QPoint s = ScrollPosition();
+    int h = s.x(), v = s.y();
+    if (W + h - c.x() < 10 && h < size.width() - W)
+        h += 8;
+    else if (c.x() - h < 10 && h > 0)
+        h -= 8;
+    if (H + v - c.y() < 10 && v < size.height() - H)
+        v += 8;
+    else if (c.y() - v < 10 && v > 0)
+        v -= 8;
+    if (h == s.x() && v == s.y())
+        return false;
+    EraseOverlays();
+    SetScrollPosition({h, v});
+    return true;
+}
+
 // ---- zoom
 
 void TPageTools::CenterOn(TFloatPoint p)
 {
-    const QPoint d(num::rndClamp(p.X * double(ed_.Zoom())), num::rndClamp(p.Y * double(ed_.Zoom())));
-    const QSize size = ed_.ControlSize();
-    const int sx = std::clamp(d.x() - ed_.ViewSize.width() / 2, 0, std::max(0, size.width() - ed_.ViewSize.width()));
-    const int sy =
-        std::clamp(d.y() - ed_.ViewSize.height() / 2, 0, std::max(0, size.height() - ed_.ViewSize.height()));
-    ed_.Origin = QPoint(-sx, -sy);
-    if (ed_.OnScroll)
-        ed_.OnScroll(&ed_, true, true);
+    const QPoint d = ed_.WorldToPixel(p);
+    SetScrollPosition({d.x() - ed_.ViewSize.width() / 2, d.y() - ed_.ViewSize.height() / 2});
 }
 
 void TPageTools::ZoomIn()

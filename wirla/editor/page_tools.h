@@ -41,6 +41,7 @@ enum class TPageButton : uint8_t { None, Left, Right, Middle };
 struct TPageEvent {
     TPageButton Button = TPageButton::None;  // pressed or released; None for a move
     bool LeftHeld = false;
+    bool MiddleHeld = false;
     TModifiers Mods;
     TFloatPoint Page{};  // the cursor in world units (0.1 mm), not snapped
 };
@@ -137,6 +138,13 @@ public:
     // The measure read-out: 100 x 62 pixels, four lines of labels and values.
     QImage MeasureReadout() const;
 
+    // Scrolls by 8 pixels towards an edge the cursor is within 10 pixels of
+    // (while a button is held or a drawing runs); true when it scrolled.
+    bool AutoScroll(TFloatPoint cursor);
+    // Scroll positions (the page view's) and their change.
+    QPoint ScrollPosition() const { return -ed_.Origin; }
+    void SetScrollPosition(QPoint pos);
+
     // ---- zoom
     void ZoomIn();
     void ZoomOut();
@@ -183,6 +191,7 @@ private:
     uint8_t spaceSavedTool_ = 0;
     int dimensionClicks_ = 0;
     TFloatPoint press_{};
+    QPoint panStart_{};  // control pixels of the middle press
     TFloatPoint lastDraw_{};
     TFloatPoint measureStart_{}, measureEnd_{};
 };

@@ -572,3 +572,30 @@ TEST_F(ToolsFixture, HoverShowsThePolylineLength)
     tools.Move(at(250, 250));
     EXPECT_TRUE(label.isEmpty());
 }
+
+TEST_F(ToolsFixture, AutoScrollAndPanning)
+{
+    // Page 2970 x 2100 px at zoom 1 in a 400 x 300 view.
+    int scrolls = 0;
+    ed.OnScroll = [&](TEditor*, bool, bool) { ++scrolls; };
+    tools.SetTool(ToolRect);
+    tools.Press(at(100, 100, TPageButton::Left, true));
+    tools.Move(at(395, 150, TPageButton::None, true));
+    EXPECT_EQ(tools.ScrollPosition(), QPoint(8, 0));
+    EXPECT_EQ(scrolls, 1);
+    tools.Move(at(200, 150, TPageButton::None, true));
+    EXPECT_EQ(tools.ScrollPosition(), QPoint(8, 0)) << "away from the edge";
+    tools.Cancel();
+    // No scrolling left of the page.
+    tools.SetScrollPosition({0, 0});
+    tools.Press(at(2, 150, TPageButton::Left, true));
+    tools.Move(at(2, 150, TPageButton::None, true));
+    EXPECT_EQ(tools.ScrollPosition(), QPoint(0, 0));
+    tools.Cancel();
+    // The middle button drags the page.
+    tools.Press(at(200, 200, TPageButton::Middle));
+    TPageEvent pan = at(150, 180);
+    pan.MiddleHeld = true;
+    tools.Move(pan);
+    EXPECT_EQ(tools.ScrollPosition(), QPoint(50, 20));
+}
