@@ -34,6 +34,24 @@ std::map<uint8_t, TElementFactory>& ToolFactories()
     return table;
 }
 
+std::map<uint8_t, TBoxSetter>& BoxSetters()
+{
+    static std::map<uint8_t, TBoxSetter> table = {
+        {kRechteck, [](TElement& e, const TFloatRect& r) { static_cast<TRechteck&>(e).SetRect(r); }},
+        {kKreis, [](TElement& e, const TFloatRect& r) { static_cast<TKreis&>(e).SetRect(r); }},
+    };
+    return table;
+}
+
+namespace {
+void setBox(TElement& e, const TFloatRect& r)
+{
+    const auto it = BoxSetters().find(e.Kind);
+    if (it != BoxSetters().end())
+        it->second(e, r);
+}
+}  // namespace
+
 bool ToolUsesCrosshair(uint8_t tool)
 {
     switch (tool) {
@@ -319,10 +337,7 @@ void TPageTools::Press(const TPageEvent& ev)
         ed_.TakeSnapshot();
         const TFloatRect r{p.X, p.Y, p.X + (ed_.Tool == ToolEllipse ? 1.f : 0.f),
                            p.Y + (ed_.Tool == ToolEllipse ? 1.f : 0.f)};
-        if (e->Kind == kRechteck)
-            static_cast<TRechteck&>(*e).SetRect(r);
-        else if (e->Kind == kKreis)
-            static_cast<TKreis&>(*e).SetRect(r);
+        setBox(*e, r);
         startElement(std::move(e));
         lastDraw_ = {r.Right, r.Bottom};
         previewShown_ = false;
@@ -334,6 +349,7 @@ void TPageTools::Press(const TPageEvent& ev)
             break;
         ed_.DeselectAll();
         ed_.TakeSnapshot();
+        setBox(*e, {p.X, p.Y, p.X, p.Y});
         startElement(std::move(e));
         lastDraw_ = p;
         previewShown_ = false;
@@ -480,12 +496,7 @@ void TPageTools::setBoxCorner(TFloatPoint q, bool shift)
         return;
     lastDraw_ = q;
     erasePreview();
-    const TFloatRect r = OrderFloatRect({press_.X, press_.Y, q.X, q.Y});
-    TElement* e = drawn();
-    if (e->Kind == kRechteck)
-        static_cast<TRechteck*>(e)->SetRect(r);
-    else if (e->Kind == kKreis)
-        static_cast<TKreis*>(e)->SetRect(r);
+    setBox(*drawn(), OrderFloatRect({press_.X, press_.Y, q.X, q.Y}));
     drawPreview();
 }
 
@@ -505,8 +516,12 @@ void TPageTools::Move(const TPageEvent& ev)
         switch (ed_.Tool) {
         case ToolRect:
         case ToolEllipse:
-            if (drawn())
+            if (drawn() && ed_.PreChangeSnapshot.size() > 0)
                 setBoxCorner(q, ev.Mods.Shift);
+            break;
+        case ToolTextFrame:
+            if (drawn() && ed_.PreChangeSnapshot.size() > 0)
+                setBoxCorner(q, false);
             break;
         case ToolZoom:
             if (RubberBand.Active) {
@@ -608,10 +623,13 @@ void TPageTools::Release(const TPageEvent& ev)
             const double w = std::abs(double(lastDraw_.X) - press_.X), h = std::abs(double(lastDraw_.Y) - press_.Y);
             const double limit = ed_.Tool == ToolTextFrame ? 10 : 5;
             erasePreview();
-            if (w < limit || h < limit)
+            if (w < limit || h < limit) {
                 dropDrawn();
-            else
+            } else {
                 keepDrawn();
+                if (ed_.Tool == ToolTextFrame && TextFrameDone)
+                    TextFrameDone(ed_, *drawn());
+            }
             previewShown_ = false;
         }
         if (ed_.Tool == ToolZoom && RubberBand.Active) {

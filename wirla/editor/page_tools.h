@@ -50,6 +50,10 @@ struct TPageEvent {
 // frame, contact, component) register their factory here.
 using TElementFactory = std::function<std::unique_ptr<TElement>()>;
 std::map<uint8_t, TElementFactory>& ToolFactories();
+// How a box-drawn kind takes its rectangle (rectangle, ellipse; the text
+// frame registers its own), by element kind.
+using TBoxSetter = std::function<void(TElement&, const TFloatRect&)>;
+std::map<uint8_t, TBoxSetter>& BoxSetters();
 // Whether the tool shows the crosshair in place of the cursor.
 bool ToolUsesCrosshair(uint8_t tool);
 
@@ -70,6 +74,9 @@ public:
     // ---- hooks the main window fills
     // The text tool's dialog: places a text at the point; false when cancelled.
     std::function<bool(TEditor&, TFloatPoint)> PlaceText;
+    // A text frame that stays: its font and dialog (the frame is selected
+    // and its undo step recorded).
+    std::function<void(TEditor&, TElement&)> TextFrameDone;
     // The picture tool's file chooser: empty when cancelled.
     std::function<QString()> ChoosePicture;
     // A picture that could not be read.

@@ -265,10 +265,12 @@ TEST_F(ToolsFixture, TextAndFrameToolsUseTheirHooks)
     click(123, 46);
     EXPECT_EQ(placed, (TFloatPoint{120, 50}));
     // No text-frame kind registered: the tool does nothing.
+    const auto saved = ToolFactories();
     ToolFactories().erase(ToolTextFrame);
     tools.SetTool(ToolTextFrame);
     drag(10, 10, 200, 200);
     EXPECT_TRUE(ed.Elements().empty());
+    ToolFactories() = saved;
 }
 
 TEST_F(ToolsFixture, ZoomBoxClickAndBox)
@@ -598,4 +600,25 @@ TEST_F(ToolsFixture, AutoScrollAndPanning)
     pan.MiddleHeld = true;
     tools.Move(pan);
     EXPECT_EQ(tools.ScrollPosition(), QPoint(50, 20));
+}
+
+TEST_F(ToolsFixture, RegisteredFrameKindIsDrawnAsABox)
+{
+    // A stand-in frame kind: the ellipse registered for the text-frame tool.
+    const auto saved = ToolFactories();
+    ToolFactories()[ToolTextFrame] = [] { return NewElement(kKreis); };
+    int dialogs = 0;
+    tools.TextFrameDone = [&](TEditor&, TElement& e) {
+        ++dialogs;
+        EXPECT_TRUE(e.Selected);
+    };
+    G.GridSnapOn = 0;
+    tools.SetTool(ToolTextFrame);
+    drag(100, 100, 109, 200);
+    EXPECT_TRUE(ed.Elements().empty()) << "under 10 units wide";
+    drag(100, 100, 200, 200);
+    ASSERT_EQ(ed.Elements().size(), 1u);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(ed.UndoStack.size(), 1u);
+    ToolFactories() = saved;
 }
