@@ -122,6 +122,16 @@ bool TPageInput::eventFilter(QObject* watched, QEvent* event)
         }
         if (!down)
             return false;
+        const int arrow = ke->key() == Qt::Key_Right ? 1
+                          : ke->key() == Qt::Key_Left ? 2
+                          : ke->key() == Qt::Key_Down ? 3
+                          : ke->key() == Qt::Key_Up   ? 4
+                                                      : 0;
+        if (arrow) {
+            const bool ctrl = ke->modifiers() & Qt::ControlModifier;
+            dispatch([arrow, ctrl](TPageTools& t) { t.Nudge(arrow, ctrl); }, true);
+            return true;
+        }
         if (ke->key() == Qt::Key_Escape) {
             dispatch([](TPageTools& t) { t.FinishDrawing(); }, true);
             return true;

@@ -956,12 +956,162 @@ bool TPageTools::AutoScroll(TFloatPoint cursor)
     return true;
 }
 
+// ---- arrow keys and connection snap of moves
+
+void TPageTools::Nudge(int direction, bool ctrl)
+{
+    if (ed_.MouseBusy || direction < 1 || direction > 4)
+        return;
+    const float step = ctrl || !G.GridSnapOn ? 1.f : float(ed_.Page().GridStep);
+    const TFloatPoint d = direction == 1 ? TFloatPoint{step, 0}
+                          : direction == 2 ? TFloatPoint{-step, 0}
+                          : direction == 3 ? TFloatPoint{0, step}
+                                           : TFloatPoint{0, -step};
+    if (frameShown_ && Frame.Update(ed_.Elements()) > 0) {
+        const TFloatRect b = Frame.Bounds;
+        const TPage& page = ed_.Page();
+        if (b.Right + d.X > page.PageWidth * 10 || b.Left + d.X < 0 || b.Bottom + d.Y > page.PageHeight * 10 ||
+            b.Top + d.Y < 0)
+            return;
+        ed_.PushUndo();
+        for (const auto& e : ed_.Elements())
+            if (e->Selected)
+                e->MoveBy(d);
+        Frame.Update(ed_.Elements());
+        if (ed_.OnChange)
+            ed_.OnChange(&ed_);
+        return;
+    }
+    auto moveMarked = [&](std::vector<float>& lines, std::vector<uint8_t>& marked, float delta, float limit) {
+        marked.resize(lines.size());
+        bool any = false;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!marked[i])
+                continue;
+            any = true;
+            if ((delta > 0 && lines[i] < limit - step) || (delta < 0 && lines[i] > step))
+                lines[i] += delta;
+        }
+        return any;
+    };
+    const bool horizontalKey = direction <= 2;
+    const bool moved =
+        horizontalKey
+            ? moveMarked(ed_.Page().Lines.Vertical, VerticalMarked, d.X, float(ed_.Page().PageWidth * 10))
+            : moveMarked(ed_.Page().Lines.Horizontal, HorizontalMarked, d.Y, float(ed_.Page().PageHeight * 10));
+    if (moved) {
+        if (ed_.OnChange)
+            ed_.OnChange(&ed_);
+        return;
+    }
+    // One scroll-bar increment (40 pixels); the arrow moves the view's content.
+    const QPoint s = ScrollPosition();
+    SetScrollPosition(direction == 1   ? s - QPoint(40, 0)
+                      : direction == 2 ? s + QPoint(40, 0)
+                      : direction == 3 ? s - QPoint(0, 40)
+                                       : s + QPoint(0, 40));
+}
+
+bool TPageTools::SnapToConnections(TFloatPoint& d)
+{
+    auto& list = ed_.Elements();
+    std::vector<TFloatPoint> points;
+    for (const auto& e : list)
+        if (e->Selected) {
+            std::vector<TFloatPoint*> own;
+            e->GetConnectionPoints(own);
+            for (TFloatPoint* p : own)
+                points.push_back(*p);
+        }
+    if (points.empty())
+        return false;
+    const size_t count = ed_.DrawingInProgress && !list.empty() ? list.size() - 1 : list.size();
+    auto near = [&](const TFloatRect& b) {
+        for (const TFloatPoint& p : points) {
+            const float x = p.X + d.X, y = p.Y + d.Y;
+            if (b.Right >= x - 50 && b.Left <= x + 50 && b.Bottom >= y - 50 && b.Top <= y + 50)
+                return true;
+        }
+        return false;
+    };
+    std::vector<TElement*> candidates;
+    for (size_t i = 0; i < count; ++i) {
+        TElement& e = *list[i];
+        if (!e.Selected && bool(e.FormSheet) == bool(ed_.EditingFormSheet) && near(e.GetBounds(nullptr)))
+            candidates.push_back(&e);
+    }
+    pf::ScopedValue zx(G.ZoomX, double(ed_.Zoom())), zy(G.ZoomY, double(ed_.Zoom()));
+    bool snapped = false;
+    for (const TFloatPoint& p : points) {
+        const TFloatPoint moved{p.X + d.X, p.Y + d.Y};
+        for (TElement* e : candidates) {
+            TFloatPoint q = moved;
+            if (!snapped && e->SnapPoint(q)) {
+                d = {d.X + (q.X - moved.X), d.Y + (q.Y - moved.Y)};
+                TConnectionMarkers::AddPoint(Markers.Pending, q);
+                snapped = true;
+                break;
+            }
+            // Later points that meet a target after the correction are marked too.
+            if (snapped && e->SnapPoint(q) && AlmostSamePoint(q, moved)) {
+                TConnectionMarkers::AddPoint(Markers.Pending, q);
+                break;
+            }
+        }
+    }
+    return snapped;
+}
+
 // ---- zoom
 
 void TPageTools::CenterOn(TFloatPoint p)
 {
     const QPoint d = ed_.WorldToPixel(p);
     SetScrollPosition({d.x() - ed_.ViewSize.width() / 2, d.y() - ed_.ViewSize.height() / 2});
+}
+
+void TPageTools::ZoomPage()
+{
+    const TPage& page = ed_.Page();
+    ZoomToRect({0, 0, float(page.PageWidth * 10 * 1.005), float(page.PageHeight * 10 * 1.005)});
+}
+
+namespace {
+// r grown by `part` of its size on each side, kept on the page.
+TFloatRect grownOnPage(TFloatRect r, double part, const TPage& page)
+{
+    const double w = double(r.Right) - r.Left, h = double(r.Bottom) - r.Top;
+    return {float(std::max(0.0, r.Left - w * part)), float(std::max(0.0, r.Top - h * part)),
+            float(std::min(page.PageWidth * 10.0, r.Right + w * part)),
+            float(std::min(page.PageHeight * 10.0, r.Bottom + h * part))};
+}
+}  // namespace
+
+void TPageTools::ZoomAll()
+{
+    TSelectionFrame all;
+    std::vector<uint8_t> was;
+    for (const auto& e : ed_.Elements()) {
+        was.push_back(e->Selected);
+        e->Selected = 1;
+    }
+    const int n = all.Update(ed_.Elements());
+    for (size_t i = 0; i < was.size(); ++i)
+        ed_.Elements()[i]->Selected = was[i];
+    if (n > 0)
+        ZoomToRect(grownOnPage(all.Bounds, ed_.SymbolEditorMode ? 0.2 : 0.05, ed_.Page()));
+}
+
+void TPageTools::ZoomSelection()
+{
+    if (frameShown_ && Frame.Update(ed_.Elements()) > 0)
+        ZoomToRect(grownOnPage(Frame.Bounds, 0.05, ed_.Page()));
+}
+
+void TPageTools::CenterOnSelection()
+{
+    if (frameShown_ && Frame.Update(ed_.Elements()) > 0)
+        CenterOn(Frame.Centre());
 }
 
 void TPageTools::ZoomIn()

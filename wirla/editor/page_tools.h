@@ -152,7 +152,21 @@ public:
     QPoint ScrollPosition() const { return -ed_.Origin; }
     void SetScrollPosition(QPoint pos);
 
+    // Arrow keys: 1 +x, 2 -x, 3 +y, 4 -y. Moves the selection by a grid step
+    // (1 unit with Ctrl or grid snap off) unless it would leave the page,
+    // else the marked magnetic lines, else scrolls the view.
+    void Nudge(int direction, bool ctrl);
+
+    // Moving selection: corrects d so that the first connection point of the
+    // selection that comes near one of another element's meets it exactly;
+    // the targets go to the pending markers.
+    bool SnapToConnections(TFloatPoint& d);
+
     // ---- zoom
+    void ZoomPage();
+    void ZoomAll();
+    void ZoomSelection();
+    void CenterOnSelection();
     void ZoomIn();
     void ZoomOut();
     void ZoomToRect(TFloatRect r);

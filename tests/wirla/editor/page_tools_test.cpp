@@ -622,3 +622,60 @@ TEST_F(ToolsFixture, RegisteredFrameKindIsDrawnAsABox)
     EXPECT_EQ(ed.UndoStack.size(), 1u);
     ToolFactories() = saved;
 }
+
+TEST_F(ToolsFixture, ArrowKeysMoveSelectionLinesOrView)
+{
+    tools.SetTool(ToolRect);
+    drag(100, 100, 200, 160);
+    tools.SetTool(ToolSelect);
+    ed.Elements()[0]->SetSelected(true);
+    tools.ShowSelectionFrame();
+    tools.Nudge(1, false);
+    EXPECT_FLOAT_EQ(ed.Elements()[0]->GetBounds(nullptr).Left, 110);
+    tools.Nudge(2, true);
+    EXPECT_FLOAT_EQ(ed.Elements()[0]->GetBounds(nullptr).Left, 109);
+    EXPECT_EQ(ed.UndoStack.size(), 3u);
+    // Not off the page: the top is at 100, so ten steps up are refused after that.
+    for (int i = 0; i < 12; ++i)
+        tools.Nudge(4, false);
+    EXPECT_FLOAT_EQ(ed.Elements()[0]->GetBounds(nullptr).Top, 0);
+    tools.HideSelectionFrame();
+    ed.Page().Lines.Vertical = {300};
+    tools.VerticalMarked = {1};
+    tools.Nudge(1, false);
+    EXPECT_EQ(ed.Page().Lines.Vertical, std::vector<float>{310});
+    tools.VerticalMarked = {0};
+    tools.Nudge(2, false);
+    EXPECT_EQ(tools.ScrollPosition(), QPoint(40, 0));
+}
+
+TEST_F(ToolsFixture, MovedSelectionSnapsToAConnection)
+{
+    auto wire = std::make_unique<TPolyline>();
+    wire->Points = {{100, 100}, {200, 100}};
+    ed.Elements().push_back(std::move(wire));
+    auto dot = std::make_unique<TLPunkt>();
+    dot->Center = {300, 103};
+    dot->SetSelected(true);
+    ed.Elements().push_back(std::move(dot));
+    TFloatPoint d{-96, 0};  // the dot would land at (204, 103)
+    EXPECT_TRUE(tools.SnapToConnections(d));
+    EXPECT_EQ(d, (TFloatPoint{-100, -3}));
+    ASSERT_EQ(tools.Markers.Pending.size(), 1u);
+    EXPECT_EQ(tools.Markers.Pending[0], (TFloatPoint{200, 100}));
+    TFloatPoint far{-500, 0};
+    EXPECT_FALSE(tools.SnapToConnections(far));
+}
+
+TEST_F(ToolsFixture, ZoomPageAllAndSelection)
+{
+    tools.ZoomPage();
+    // 400 x 300 view on 2985 x 2110.5 units.
+    EXPECT_NEAR(ed.Zoom(), 400 / (2970 * 1.005), 1e-4) << "the width limits";
+    auto d = std::make_unique<TLPunkt>();
+    d->Center = {1000, 1000};
+    ed.Elements().push_back(std::move(d));
+    tools.ZoomAll();
+    EXPECT_GT(ed.Zoom(), 10);
+    EXPECT_LE(ed.Zoom(), kMaxZoom);
+}
