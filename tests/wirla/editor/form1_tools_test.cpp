@@ -26,6 +26,8 @@ protected:
         form->show();
         QApplication::processEvents();
         ed = form->CurrentPage;
+        // The start-up picture holds painting back for a moment; the tests go on at once.
+        ed->PaintLocked = 0;
         ed->SetZoom(1);
         form->RefreshPage();
         form->PaintBox1->flush();
@@ -99,4 +101,26 @@ TEST_F(Form1Tools, SpaceZoomsAndComesBack)
     key(QEvent::KeyPress, Qt::Key_Escape);
     EXPECT_FALSE(ed->DrawingInProgress);
     EXPECT_TRUE(ed->Elements().empty());
+}
+
+TEST_F(Form1Tools, DrawingPictureForALook)
+{
+    form->PageInput->SetTool(ToolRect);
+    mouse(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 250, 180, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 250, 180, Qt::LeftButton, Qt::NoButton);
+    form->PageInput->SetTool(ToolPolyline);
+    click(100, 300);
+    click(300, 300);
+    mouse(QEvent::MouseMove, 380, 220, Qt::NoButton, Qt::NoButton);
+    form->PaintBox1->flush();
+    ASSERT_TRUE(ed->DrawingInProgress);
+    // The preview and crosshair survive a full repaint of the view.
+    const QImage before = form->PaintBox1->pixels().image().copy();
+    form->PaintBox1->repaintNow();
+    EXPECT_EQ(form->PaintBox1->pixels().image(), before);
+    // The rectangle's pen is on screen.
+    EXPECT_EQ(form->PaintBox1->pixels().image().pixel(px(100, 140).toPoint()) & 0xFFFFFF, 0u) << "deselected once the next tool starts";
+    if (qEnvironmentVariableIsSet("BT_SCREENSHOTS"))
+        form->grab().save(qEnvironmentVariable("BT_SCREENSHOTS") + QStringLiteral("/wirla_drawing.png"));
 }
