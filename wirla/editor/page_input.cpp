@@ -26,6 +26,18 @@ void TPageInput::SetTool(uint8_t tool)
     dispatch([tool](TPageTools& t) { t.SetTool(tool); }, true);
 }
 
+void TPageInput::updateCursor()
+{
+    TEditor* ed = current_ ? current_() : nullptr;
+    if (!ed)
+        return;
+    const Qt::CursorShape shape = ToolUsesCrosshair(ed->Tool) ? Qt::BlankCursor
+                                  : ed->Tool == ToolZoom      ? Qt::CrossCursor
+                                                              : Qt::ArrowCursor;
+    if (view_->cursor().shape() != shape)
+        view_->setCursor(shape);
+}
+
 bool TPageInput::SpaceZoomActive() const
 {
     TEditor* ed = current_ ? current_() : nullptr;
@@ -70,6 +82,7 @@ void TPageInput::dispatch(const std::function<void(TPageTools&)>& f, bool repain
     t->SetCanvas(&canvas);
     f(*t);
     t->SetCanvas(nullptr);
+    updateCursor();
     if (repaint) {
         view_->invalidate();
     } else {

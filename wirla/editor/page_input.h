@@ -32,6 +32,9 @@ private:
     TPageTools* tools();
     TPageEvent pageEvent(QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                          Qt::KeyboardModifiers mods) const;
+    // The view's cursor for the page's tool: none where the crosshair marks
+    // the position.
+    void updateCursor();
     // Runs f with the controller drawing on the view's surface, then shows it.
     void dispatch(const std::function<void(TPageTools&)>& f, bool repaint);
 

@@ -90,8 +90,10 @@ TEST_F(Form1Tools, RectangleAndPolylineWithTheMouse)
 TEST_F(Form1Tools, SpaceZoomsAndComesBack)
 {
     form->PageInput->SetTool(ToolRect);
+    EXPECT_EQ(form->PaintBox1->cursor().shape(), Qt::BlankCursor) << "the crosshair marks the point";
     key(QEvent::KeyPress, Qt::Key_Space);
     EXPECT_EQ(ed->Tool, ToolZoom);
+    EXPECT_EQ(form->PaintBox1->cursor().shape(), Qt::CrossCursor);
     key(QEvent::KeyRelease, Qt::Key_Space);
     EXPECT_EQ(ed->Tool, ToolRect);
     form->PageInput->SetTool(ToolPolygon);
