@@ -172,17 +172,9 @@ void TPageTools::RedrawOverlays(pf::Canvas& canvas)
         const TDeviceMap m = Map();
         if (Frame.Update(ed_.Elements()) > 0)
             Frame.Draw(canvas, m, RotateShearMode);
-        Nodes.Clear();
-        int selected = 0;
-        for (const auto& e : ed_.Elements())
-            if (e->Selected && ++selected == 1)
-                Nodes.Element = e.get();
-        if (selected == 1) {
-            Nodes.Element->GetNodes(Nodes.Nodes);
+        fillNodes();
+        if (Nodes.Element)
             Nodes.Draw(canvas, m);
-        } else {
-            Nodes.Clear();
-        }
         ed_.SetMapping(canvas);
     }
     if (RubberBand.Drawn)
@@ -286,7 +278,27 @@ void TPageTools::keepDrawn()
     ShowSelectionFrame();
 }
 
-void TPageTools::ShowSelectionFrame() { frameShown_ = Frame.Update(ed_.Elements()) > 0; }
+void TPageTools::ShowSelectionFrame()
+{
+    frameShown_ = Frame.Update(ed_.Elements()) > 0;
+    fillNodes();
+}
+
+void TPageTools::fillNodes()
+{
+    TElement* only = nullptr;
+    int selected = 0;
+    for (const auto& e : ed_.Elements())
+        if (e->Selected && ++selected == 1)
+            only = e.get();
+    const int hot = only == Nodes.Element ? Nodes.HotIndex : -1;
+    Nodes.Clear();
+    if (selected != 1 || !frameShown_)
+        return;
+    Nodes.Element = only;
+    only->GetNodes(Nodes.Nodes);
+    Nodes.HotIndex = hot < Nodes.Count() ? hot : -1;
+}
 
 void TPageTools::HideSelectionFrame()
 {
@@ -802,6 +814,15 @@ TElement* TPageTools::ElementAt(TFloatPoint p)
 
 void TPageTools::hover(const TPageEvent& ev)
 {
+    if (frameShown_ && Nodes.Element) {
+        // The node under the cursor is drawn hot.
+        const int hot = Nodes.HandleAt(Map(), Map().ToDevice(ev.Page));
+        if (hot != Nodes.HotIndex) {
+            Nodes.HotIndex = hot;
+            if (ed_.OnChange)
+                ed_.OnChange(&ed_);
+        }
+    }
     if (!ed_.OnHoverComponent)
         return;
     TElement* e = ElementAt(ev.Page);

@@ -199,6 +199,8 @@ private:
     bool snapToConnection(TFloatPoint& p);
     void setBoxCorner(TFloatPoint q, bool shift);
     void addLine(bool vertical);
+    // The node handles of the only selected element while the frame is shown.
+    void fillNodes();
     // The selection tool's hover read-out (a polyline's length).
     void hover(const TPageEvent& ev);
 

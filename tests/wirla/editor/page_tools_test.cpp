@@ -679,3 +679,26 @@ TEST_F(ToolsFixture, ZoomPageAllAndSelection)
     EXPECT_GT(ed.Zoom(), 10);
     EXPECT_LE(ed.Zoom(), kMaxZoom);
 }
+
+TEST_F(ToolsFixture, HoveredNodeBecomesHot)
+{
+    tools.SetTool(ToolPolyline);
+    click(100, 100);
+    tools.Move(at(200, 100));
+    click(200, 100);
+    rightClick(0, 0);
+    tools.SetTool(ToolSelect);
+    ed.Elements()[0]->SetSelected(true);
+    tools.ShowSelectionFrame();
+    ASSERT_EQ(tools.Nodes.Count(), 3) << "two nodes and one insert handle";
+    int changes = 0;
+    ed.OnChange = [&](TEditor*) { ++changes; };
+    tools.Move(at(201, 101));
+    EXPECT_EQ(tools.Nodes.HotIndex, 1);
+    EXPECT_EQ(changes, 1);
+    tools.Move(at(150, 100));
+    EXPECT_EQ(tools.Nodes.HotIndex, 2) << "the insert handle of the segment";
+    paint();
+    tools.RedrawOverlays(canvas);
+    EXPECT_EQ(tools.Nodes.HotIndex, 2) << "kept over a repaint";
+}
