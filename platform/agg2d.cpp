@@ -138,16 +138,7 @@ public:
         for (; i + 4 <= len; i += 4) {
             std::uint32_t four;
             std::memcpy(&four, covers + i, 4);
-            auto* dst = reinterpret_cast<__m128i*>(p + size_t(i) * 4);
-            if (Mode == SpanBlend::Copy && four == 0xFFFFFFFFu && c_.a == 255) {
-                _mm_storeu_si128(dst, solid4_);
-                continue;
-            }
-            const __m128i a = spread(four);
-            const __m128i px = _mm_loadu_si128(dst);
-            const __m128i lo = blend(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi8(a, zero));
-            const __m128i hi = blend(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi8(a, zero));
-            _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
+            blend4(p + size_t(i) * 4, four);
         }
         // The last one to three pixels, two and one at a time.
         if (i + 2 <= len) {
@@ -186,22 +177,59 @@ public:
 #endif
     }
 
+    // Four pixels with their coverage, lowest byte first.
+    [[gnu::always_inline]] void blend4(std::uint8_t* p, std::uint32_t four) const
+    {
+#if defined(__SSE2__)
+        auto* dst = reinterpret_cast<__m128i*>(p);
+        if (Mode == SpanBlend::Copy && four == 0xFFFFFFFFu && c_.a == 255) {
+            _mm_storeu_si128(dst, solid4_);
+            return;
+        }
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i a = spread(four);
+        const __m128i px = _mm_loadu_si128(dst);
+        const __m128i lo = blend(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi8(a, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi8(a, zero));
+        _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
+#else
+        std::uint8_t covers[4];
+        std::memcpy(covers, &four, 4);
+        span(p, covers, 4);
+#endif
+    }
+
+    // `len` pixels of one coverage.
+    void fill(std::uint8_t* p, unsigned cover, int len) const
+    {
+        const std::uint32_t four = 0x01010101u * cover;
+        int i = 0;
+        for (; i + 4 <= len; i += 4)
+            blend4(p + size_t(i) * 4, four);
+        if (i < len) {
+            const std::uint8_t covers[4] = {std::uint8_t(cover), std::uint8_t(cover), std::uint8_t(cover), 0};
+            span(p + size_t(i) * 4, covers, len - i);
+        }
+    }
+
 private:
 #if defined(__SSE2__)
-    static __m128i div255(__m128i x)
+    // For x up to 255 * 255, t = x + 128 fits 16 bits, and (t + (t >> 8))
+    // >> 8 equals (t * 257) >> 16: an integer numerator plus a fraction
+    // below one rounds down alike.
+    [[gnu::always_inline]] static __m128i div255(__m128i x)
     {
-        x = _mm_add_epi16(x, _mm_set1_epi16(128));
-        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
     }
     // Each coverage four times, for a pixel's four channels.
-    static __m128i spread(std::uint32_t fourCovers)
+    [[gnu::always_inline]] static __m128i spread(std::uint32_t fourCovers)
     {
         __m128i a = _mm_cvtsi32_si128(int(fourCovers));
         a = _mm_unpacklo_epi8(a, a);
         return _mm_unpacklo_epi16(a, a);
     }
     // Two pixels' channels, in 16-bit lanes, with their coverage.
-    __m128i blend(__m128i px, __m128i cover) const
+    [[gnu::always_inline]] __m128i blend(__m128i px, __m128i cover) const
     {
         if constexpr (Mode == SpanBlend::Copy) {
             const __m128i a = c_.a == 255 ? cover : div255(_mm_mullo_epi16(cover, alpha_));
@@ -301,6 +329,17 @@ public:
     template <class Sink>
     void sweep(Sink&& sink)
     {
+        RunOut<Sink> runs{sink, covers_};
+        sweepTo(runs, sink);
+    }
+
+    // As sweep(), but the dense grid's rows go to `out` as they are worked
+    // out (see RunOut for what it is told), in groups of four cells where
+    // edges pass and in stretches of one alpha between them; `sink` takes
+    // the runs of shapes too large for the grid.
+    template <class Out, class Sink>
+    void sweepTo(Out& out, Sink&& sink)
+    {
         if (!lines_) {
             feed([&](int x, int y) { clipper_.move_to(x, y); }, [](int, int) {});
             return;
@@ -320,7 +359,7 @@ public:
                          cx = x, cy = y;
                      });
                 clipper_.move_to(cx, cy);  // where libagg's clipper is left
-                sweepGrid(sink);
+                sweepGrid(out);
                 return;
             }
         }
@@ -334,11 +373,61 @@ public:
             prepareGrid(sx1_, sy1_, sx2_, sy2_);
             for (const Segment& s : segments_)
                 denseLine(s.x1, s.y1, s.x2, s.y2);
-            sweepGrid(sink);
+            sweepGrid(out);
         } else {
             sweepCells(sink);
         }
     }
+
+    // The grid's rows turned into runs of non-zero alpha for a run sink.
+    template <class Sink>
+    struct RunOut {
+        Sink& sink;
+        std::vector<std::uint8_t>& coverStore;
+        std::uint8_t* covers = nullptr;
+        int y = 0, runX = 0, n = 0;
+
+        void startRow(int row)
+        {
+            y = row;
+            covers = coverStore.data();
+            n = 0;
+        }
+        void flush()
+        {
+            if (n)
+                sink(y, runX, n, covers);
+            n = 0;
+        }
+        void endRow() { flush(); }
+        // `len` pixels of one alpha at x.
+        void stretch(int x, int len, unsigned a)
+        {
+            if (a) {
+                fillCovers(covers + n, len, a);
+                if (!n)
+                    runX = x;
+                n += len;
+            } else {
+                flush();
+            }
+        }
+        // The alphas of pixels x to x + 3, lowest byte first; only the
+        // first `valid` belong to the row.
+        void four(int x, std::uint32_t alphas, int valid)
+        {
+            if (valid == 4 && ((alphas - 0x01010101u) & ~alphas & 0x80808080u) == 0) {
+                // No alpha of the four is zero.
+                if (!n)
+                    runX = x;
+                std::memcpy(covers + n, &alphas, 4);
+                n += 4;
+                return;
+            }
+            for (int k = 0; k < valid; ++k)
+                stretch(x + k, 1, (alphas >> (8 * k)) & 255);
+        }
+    };
 
 private:
     enum class Kind : std::uint8_t { MoveTo, LineTo, Close };
@@ -354,6 +443,8 @@ private:
         int area = 0;
     };
     static constexpr long long DenseLimit = 1 << 18;  // cells: 2 MB
+    // Zero cells after each row, so that the sweep reads four at a time.
+    static constexpr int GridPad = 3;
 
     static int upscale(double v) { return agg::iround(v * double(agg::poly_subpixel_scale)); }
 
@@ -420,11 +511,12 @@ private:
     void touch(int y, int x1, int x2)
     {
         const size_t r = size_t(y - gridY_);
-        rowMin_[r] = std::min(rowMin_[r], x1);
-        rowMax_[r] = std::max(rowMax_[r], x2);
+        RowSpan& span = rows_[r];
+        span.x1 = std::min(span.x1, x1);
+        span.x2 = std::max(span.x2, x2);
     }
 
-    void renderHline(int ey, int x1, int y1, int x2, int y2)
+    [[gnu::always_inline]] void renderHline(int ey, int x1, int y1, int x2, int y2)
     {
         constexpr int scale = agg::poly_subpixel_scale;
         int ex1 = x1 >> agg::poly_subpixel_shift;
@@ -556,8 +648,11 @@ private:
         }
         int xFrom = x1 + delta;
         renderHline(ey1, x1, fy1, xFrom, first);
+        // Each row's steps end in the cell where the next row's begin,
+        // one row on.
+        const std::ptrdiff_t rowStep = incr * std::ptrdiff_t(gridW_);
         ey1 += incr;
-        setCell(xFrom >> agg::poly_subpixel_shift, ey1);
+        cell_ += rowStep;
         if (ey1 != ey2) {
             p = scale * dx;
             int lift = p / dy;
@@ -578,7 +673,7 @@ private:
                 renderHline(ey1, xFrom, scale - first, xTo, first);
                 xFrom = xTo;
                 ey1 += incr;
-                setCell(xFrom >> agg::poly_subpixel_shift, ey1);
+                cell_ += rowStep;
             }
         }
         renderHline(ey1, xFrom, scale - first, x2, fy2);
@@ -588,23 +683,22 @@ private:
     {
         gridX_ = x1;
         gridY_ = y1;
-        gridW_ = x2 - x1 + 1;
+        gridW_ = x2 - x1 + 1 + GridPad;
         gridH_ = y2 - y1 + 1;
         if (grid_.size() < size_t(gridW_) * size_t(gridH_))
             grid_.resize(size_t(gridW_) * size_t(gridH_));
-        rowMin_.assign(size_t(gridH_), std::numeric_limits<int>::max());
-        rowMax_.assign(size_t(gridH_), std::numeric_limits<int>::min());
+        rows_.assign(size_t(gridH_), RowSpan{});
         if (covers_.size() < size_t(gridW_) + 8)
             covers_.resize(size_t(gridW_) + 8);
     }
 
-    template <class Sink>
-    void sweepGrid(Sink& sink)
+    template <class Out>
+    void sweepGrid(Out& out)
     {
         if (evenOdd_)
-            sweepRows<true>(sink);
+            sweepRows<true>(out);
         else
-            sweepRows<false>(sink);
+            sweepRows<false>(out);
     }
 
     static bool untouched(const Cell& c)
@@ -614,13 +708,24 @@ private:
         return bits == 0;
     }
 
-    // Two cells at once.
-    static bool untouched2(const Cell* c)
+#if defined(__SSE2__)
+    // Four cells at once.
+    static bool zero4(__m128i c01, __m128i c23)
     {
-        std::uint64_t bits[2];
-        std::memcpy(bits, c, sizeof bits);
-        return (bits[0] | bits[1]) == 0;
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(c01, c23), _mm_setzero_si128())) == 0xFFFF;
     }
+    static bool zero4(const Cell* c)
+    {
+        return zero4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 2)));
+    }
+    static bool zero8(const Cell* c)
+    {
+        const auto* v = reinterpret_cast<const __m128i*>(c);
+        return zero4(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                     _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+    }
+#endif
 
     // Up to 7 bytes beyond `len` may be written.
     static void fillCovers(std::uint8_t* d, int len, unsigned a)
@@ -630,52 +735,82 @@ private:
             std::memcpy(d + k, &bytes, 8);
     }
 
-    template <bool EvenOdd, class Sink>
-    void sweepRows(Sink& sink)
+    template <bool EvenOdd, class Out>
+    void sweepRows(Out& out)
     {
         static_assert(sizeof(Cell) == sizeof(std::uint64_t));
         constexpr int shift = agg::poly_subpixel_shift + 1;
-        std::uint8_t* covers = covers_.data();
         for (int r = 0; r < gridH_; ++r) {
-            const int x0 = rowMin_[size_t(r)], x1 = rowMax_[size_t(r)];
+            const int x0 = rows_[size_t(r)].x1, x1 = rows_[size_t(r)].x2;
             if (x0 > x1)
                 continue;
             Cell* row = grid_.data() + size_t(r) * size_t(gridW_) - gridX_;
-            const int y = gridY_ + r;
+            out.startRow(gridY_ + r);
             int cover = 0;
-            int runX = 0, n = 0;
+#if defined(__SSE2__)
+            // Four cells at a time, the last group reaching into the row's
+            // padding: their covers summed across in lanes, each cell's
+            // alpha as alphaOf works it out.
+            const __m128i zero = _mm_setzero_si128();
             for (int x = x0; x <= x1;) {
-                const Cell c = row[x];
-                unsigned a;
-                int len = 1;
-                if (untouched(c)) {
+                const __m128i c01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i c23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 2));
+                if (zero4(c01, c23)) {
                     // Cells no edge reached, inside the shape or between its
                     // parts: one alpha for the stretch.
-                    while (x + len + 1 <= x1 && untouched2(row + x + len))
-                        len += 2;
+                    int len = 4;
+                    while (x + len + 4 <= x1 && zero8(row + x + len))
+                        len += 8;
+                    while (x + len <= x1 && zero4(row + x + len))
+                        len += 4;
+                    len = std::min(len, x1 + 1 - x);
+                    out.stretch(x, len, alphaOf<EvenOdd>(cover << shift));
+                    x += len;
+                    continue;
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), zero);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 2), zero);
+                __m128i sums = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_castsi128_ps(c01), _mm_castsi128_ps(c23), _MM_SHUFFLE(2, 0, 2, 0)));
+                const __m128i areas = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_castsi128_ps(c01), _mm_castsi128_ps(c23), _MM_SHUFFLE(3, 1, 3, 1)));
+                sums = _mm_add_epi32(sums, _mm_slli_si128(sums, 4));
+                sums = _mm_add_epi32(sums, _mm_slli_si128(sums, 8));
+                sums = _mm_add_epi32(sums, _mm_set1_epi32(cover));
+                cover = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, _MM_SHUFFLE(3, 3, 3, 3)));
+                __m128i v = _mm_srai_epi32(_mm_sub_epi32(_mm_slli_epi32(sums, shift), areas),
+                                           agg::poly_subpixel_shift * 2 + 1 - 8);
+                const __m128i sign = _mm_srai_epi32(v, 31);
+                v = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+                if constexpr (EvenOdd) {
+                    v = _mm_and_si128(v, _mm_set1_epi32(511));
+                    v = _mm_packs_epi32(v, v);
+                    v = _mm_min_epi16(v, _mm_sub_epi16(_mm_set1_epi16(512), v));
+                } else {
+                    v = _mm_packs_epi32(v, v);
+                }
+                v = _mm_min_epi16(v, _mm_set1_epi16(255));
+                out.four(x, std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))), std::min(4, x1 + 1 - x));
+                x += 4;
+            }
+#else
+            for (int x = x0; x <= x1;) {
+                const Cell c = row[x];
+                if (untouched(c)) {
+                    int len = 1;
                     while (x + len <= x1 && untouched(row[x + len]))
                         ++len;
-                    a = alphaOf<EvenOdd>(cover << shift);
-                    if (a)
-                        fillCovers(covers + n, len, a);
+                    out.stretch(x, len, alphaOf<EvenOdd>(cover << shift));
+                    x += len;
                 } else {
                     row[x] = Cell();
                     cover += c.cover;
-                    a = alphaOf<EvenOdd>((cover << shift) - c.area);
-                    covers[n] = std::uint8_t(a);
+                    out.stretch(x, 1, alphaOf<EvenOdd>((cover << shift) - c.area));
+                    ++x;
                 }
-                if (a) {
-                    if (!n)
-                        runX = x;
-                    n += len;
-                } else if (n) {
-                    sink(y, runX, n, covers);
-                    n = 0;
-                }
-                x += len;
             }
-            if (n)
-                sink(y, runX, n, covers);
+#endif
+            out.endRow();
         }
     }
 
@@ -747,7 +882,11 @@ private:
     std::vector<Cell> grid_;  // all zero between sweeps
     int gridX_ = 0, gridY_ = 0, gridW_ = 0, gridH_ = 0;
     Cell* cell_ = nullptr;
-    std::vector<int> rowMin_, rowMax_;
+    struct RowSpan {
+        int x1 = std::numeric_limits<int>::max();
+        int x2 = std::numeric_limits<int>::min();
+    };
+    std::vector<RowSpan> rows_;  // each row's touched cells
     std::vector<std::uint8_t> covers_;
     agg::rasterizer_cells_aa<agg::cell_aa> cells_;
 };
@@ -913,6 +1052,22 @@ void AggPath::ellipse(double cx, double cy, double rx, double ry)
 
 // ---------------------------------------------------------------- Agg2D state
 
+namespace {
+
+// Whether a path holds Bezier segments: without them libagg's curve
+// converter hands every vertex on as it is and may be left out.
+bool hasCurves(const agg::path_storage& ps)
+{
+    for (unsigned i = 0, n = ps.total_vertices(); i < n; ++i) {
+        const unsigned cmd = ps.command(i) & agg::path_cmd_mask;
+        if (cmd == agg::path_cmd_curve3 || cmd == agg::path_cmd_curve4)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 struct Agg2D::Impl {
     agg::rendering_buffer rbuf;
     PixCopy pfCopy{rbuf};
@@ -923,6 +1078,7 @@ struct Agg2D::Impl {
     agg::path_storage noPath;
     agg::conv_curve<agg::path_storage> pathCurve{noPath};
     agg::conv_stroke<agg::conv_curve<agg::path_storage>> pathStroke{pathCurve};
+    agg::conv_stroke<agg::path_storage> lineStroke{noPath};  // for paths without curves
 
     bool attached = false;
     Surface* surface = nullptr;
@@ -999,11 +1155,51 @@ struct Agg2D::Impl {
             blender.span(rbuf.row_ptr(y) + size_t(x) * 4, covers, len);
     }
 
+    // A solid colour blended straight from the grid's rows: whole groups of
+    // four pixels inside the clip box at once (a pixel of zero alpha keeps
+    // its bytes in every blend), the rest clipped.
+    template <class Blender>
+    struct SolidOut {
+        const Blender& blender;
+        agg::rendering_buffer& rbuf;
+        int left, top, right, bottom;  // the clip box
+        std::uint8_t* row = nullptr;    // none outside the clip box
+
+        void startRow(int y) { row = y < top || y > bottom ? nullptr : rbuf.row_ptr(y); }
+        void endRow() {}
+        void stretch(int x, int len, unsigned a)
+        {
+            if (!row || !a)
+                return;
+            const int from = std::max(x, left), to = std::min(x + len - 1, right);
+            if (from <= to)
+                blender.fill(row + size_t(from) * 4, a, to - from + 1);
+        }
+        void four(int x, std::uint32_t alphas, int valid)
+        {
+            if (!row || !alphas)
+                return;
+            // Beyond a closed shape's row the summed cover is back to zero,
+            // and so are the alphas of the padding.
+            if ((valid == 4 || alphas >> (8 * valid) == 0) && x >= left && x + 3 <= right) {
+                blender.blend4(row + size_t(x) * 4, alphas);
+                return;
+            }
+            std::uint8_t covers[4];
+            std::memcpy(covers, &alphas, 4);
+            const int from = std::max(x, left), to = std::min(x + valid - 1, right);
+            if (from <= to)
+                blender.span(row + size_t(from) * 4, covers + (from - x), to - from + 1);
+        }
+    };
+
     template <SpanBlend Mode>
     void renderSolid(agg::rgba8 c)
     {
         const SolidSpanBlender<Mode> blender(c);
-        ras.sweep([&](int y, int x, int len, const std::uint8_t* covers) { blendSolid(blender, y, x, len, covers); });
+        SolidOut<SolidSpanBlender<Mode>> out{blender, rbuf, clip.left(), clip.top(), clip.right(), clip.bottom()};
+        ras.sweepTo(out,
+                    [&](int y, int x, int len, const std::uint8_t* covers) { blendSolid(blender, y, x, len, covers); });
     }
 
     template <class PixFmt>
@@ -1090,6 +1286,12 @@ struct Agg2D::Impl {
     {
         setRasterClip();
         ras.fillingRule(eo ? agg::fill_even_odd : agg::fill_non_zero);
+        if constexpr (std::is_same_v<VertexSource, agg::path_storage>) {
+            if (!hasCurves(vs)) {
+                addTransformed(vs);
+                return;
+            }
+        }
         agg::conv_curve<VertexSource> curve(vs);
         curve.approximation_scale(mtx.scale());
         addTransformed(curve);
@@ -1136,6 +1338,13 @@ struct Agg2D::Impl {
     {
         setRasterClip();
         ras.fillingRule(agg::fill_non_zero);
+        if (!hasCurves(ps)) {
+            lineStroke.attach(ps);
+            setUpStroke(lineStroke, width, c, j);
+            addTransformed(lineStroke);
+            lineStroke.attach(noPath);
+            return;
+        }
         pathCurve.attach(ps);
         pathCurve.approximation_scale(mtx.scale());
         setUpStroke(pathStroke, width, c, j);

@@ -188,6 +188,11 @@ public:
     int deviceCaps(DeviceCap cap) const;
     QSize deviceSize() const;
     bool isRaster() const { return bool(target_); }
+    // The picture of a raster canvas (nullptr on vector devices), for
+    // painters that render into its pixels themselves and then report the
+    // device rectangle they changed.
+    QImage* rasterImage() { return image_; }
+    void markChanged(const QRect& deviceRect) { markDirty(deviceRect); }
     // Ends painting on a vector device (further calls start it again).
     void end();
     // The painter of a vector device (begun on demand), for device-specific

@@ -8,6 +8,8 @@
 //   wirla-harness elements-render IN OUT.png [--zoom Z]
 //                                               the elements painted at Z pixels per 0.1 mm (default 1)
 //   wirla-harness elements-sample OUT           write the showcase drawing the tests use
+//   wirla-harness texts-sample OUT              write the texts, frames, contacts and component showcase
+//   wirla-harness component-sample OUT          write one resistor component, R12 (10k)
 //
 // Documents (.wry7, .wry, .bak; .blt single pages, .LIB libraries and .sbk
 // form sheets by their extension), of every version:
@@ -28,6 +30,7 @@
 #include "wirla/editor/editor.h"
 #include "wirla/elements/document.h"
 #include "wirla/elements/svg_export.h"
+#include "tools/wirla_text_fixtures.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -52,7 +55,9 @@ int usage()
                "       wirla-harness roundtrip IN OUT\n"
                "       wirla-harness dump IN\n"
                "       wirla-harness render IN OUT.png [--page N] [--dpi D]\n"
-               "       wirla-harness svg IN OUT.svg [--page N]\n",
+               "       wirla-harness svg IN OUT.svg [--page N]\n"
+               "       wirla-harness texts-sample OUT\n"
+               "       wirla-harness component-sample OUT\n",
                stderr);
     return 2;
 }
@@ -252,6 +257,16 @@ int run(const QStringList& args)
     }
     if (cmd == QLatin1String("elements-sample") && args.size() == 2) {
         pf::saveFileAtomically(args[1], fixtures::WriteStream(fixtures::Showcase()));
+        return 0;
+    }
+    if (cmd == QLatin1String("texts-sample") && args.size() == 2) {
+        pf::saveFileAtomically(args[1], fixtures::WriteStream(fixtures::TextShowcase()));
+        return 0;
+    }
+    if (cmd == QLatin1String("component-sample") && args.size() == 2) {
+        TElementList list;
+        list.push_back(fixtures::MakeResistor({20, 60}, QStringLiteral("R"), 12, QStringLiteral("10k")));
+        pf::saveFileAtomically(args[1], fixtures::WriteStream(list));
         return 0;
     }
     if (args.size() < 3)

@@ -1,6 +1,7 @@
 // The main window's board view on the 10,000-element board at full HD: a
 // whole repaint (what every zoom, scroll and edit costs), and a zoom step at
 // the pointer (repaint, rulers and thumbnail together).
+#include "bench/platiq_editor/large_board_window.h"
 #include "platiq/editor/form1.h"
 #include "platiq/model/project_file.h"
 #include "shared/scroll_box_ex.h"
@@ -14,24 +15,9 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-
-// A window whose view is exactly full HD, holding the large board.
-std::unique_ptr<plq::TForm1> LargeBoardWindow()
-{
-    auto form = std::make_unique<plq::TForm1>(nullptr, 1);
-    form->setWindowState(Qt::WindowNoState);
-    form->resize(kWidth + 300, kHeight + 300);
-    form->show();
-    QApplication::processEvents();
-    const QSize client(form->ScrollBoxEx1->ClientWidth(), form->ScrollBoxEx1->ClientHeight());
-    form->resize(form->size() + QSize(kWidth, kHeight) - client);
-    QApplication::processEvents();
-    plq::InstallProject(plq_fixtures::LargeProject(10000), false);
-    form->ZoomToBoard();
-    return form;
-}
+using bench_editor::kHeight;
+using bench_editor::kWidth;
+using bench_editor::LargeBoardWindow;
 
 void Repaint(benchmark::State& state, bool antialias, double zoom)
 {

@@ -2,6 +2,7 @@
 // full HD: snapping against every element, the track preview over the view
 // snapshot, the crosshair with its measuring box and the status read-out,
 // all that one mouse-move event costs.
+#include "bench/platiq_editor/large_board_window.h"
 #include "platiq/editor/board_tools.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/form1.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+using bench_editor::kHeight;
+using bench_editor::kWidth;
 
 void Send(plq::TForm1& form, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held)
 {
@@ -27,13 +28,7 @@ void Send(plq::TForm1& form, QEvent::Type type, Qt::MouseButton button, QPoint a
 
 void MoveWhileDrawing(benchmark::State& state, bool antialias)
 {
-    auto form = std::make_unique<plq::TForm1>(nullptr, 1);
-    form->setWindowState(Qt::WindowNoState);
-    form->resize(kWidth + 300, kHeight + 300);
-    form->show();
-    QApplication::processEvents();
-    plq::InstallProject(plq_fixtures::LargeProject(10000), false);
-    form->ZoomToBoard();
+    auto form = bench_editor::LargeBoardWindow();
     plq::G.Antialias = antialias;
     form->RepaintBoard();
     form->SetToolMode(plq::ModeTrack);

@@ -749,12 +749,7 @@ void TBoardTools::GroupMove(const TToolEvent& e)
     }
     TFPoint d = ClampToBoard(Diff(e.Board, StartPoint), PlacedBounds, e.Mods.Ctrl);
     const TSnapContext ctx = Context(e);
-    TFPoint at = Sum(DragOrigin, d);
-    bool snapped = MagneticSnap(at, true, G.Objekte, ctx);
-    if (snapped)
-        d = Diff(at, DragOrigin);
-    else
-        snapped = SnapDragOffset(d, DragOrigin, false, G.Objekte, ctx);
+    const bool snapped = SnapMovedOffset(d, DragOrigin, G.Objekte, ctx);
     if (d == CurrentPoint && snapped == Snapped && host_.CrosshairShown())
         return;
     CurrentPoint = d;

@@ -41,6 +41,14 @@ void TBoardView::mouseReleaseEvent(QMouseEvent* event)
         OnMouseUp(event);
 }
 
+void TBoardView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (OnDoubleClick && event->button() == Qt::LeftButton)
+        OnDoubleClick(event);
+    else if (OnMouseDown)
+        OnMouseDown(event);
+}
+
 void TBoardView::contextMenuEvent(QContextMenuEvent* event)
 {
     if (OnContextMenu)

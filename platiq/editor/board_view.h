@@ -26,6 +26,8 @@ public:
     std::function<void(QMouseEvent*)> OnMouseDown;
     std::function<void(QMouseEvent*)> OnMouseMove;
     std::function<void(QMouseEvent*)> OnMouseUp;
+    // The second press of a double click comes here instead of OnMouseDown.
+    std::function<void(QMouseEvent*)> OnDoubleClick;
     std::function<void(QContextMenuEvent*)> OnContextMenu;
     std::function<void()> OnMouseEnter;
     std::function<void()> OnMouseLeave;
@@ -40,6 +42,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -1,5 +1,8 @@
 // Start-up, shutdown and the life of the main window.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/form1_view_tools.h"
+#include "platiq/editor/text_io_commands.h"
+#include "platiq/editor/form1_select.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -51,9 +54,14 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     BuildSidePanels();
     BuildStatusBar();
     BuildContextMenus();
+    BuildToolPopups();
+    AttachTextIOCommands(*this);
     SB_Raster->setMenu(RasterPopup);
-    LocalizeMainWindow();
     BuildTools();
+    BuildViewTools();
+    BuildEditCommands();
+    // After the tools: their status-bar controls take their hints too.
+    LocalizeMainWindow();
 
     G.Antialias = 1;
     G.BoardPaintBox = PaintBox1;
@@ -285,11 +293,6 @@ void TForm1::ApplicationHint()
         L_Hilfetext->setText(pf::Tr3(G.Language, "Ziehe Maus hoch/runter um den Wert zu verändern",
                                      "Move mouse up/down to adjust value",
                                      "Déplacer la souris de haut en bas pour modifier la valeur"));
-    else if (mouseInBoard_ && G.ToolMode == 0)
-        L_Hilfetext->setText(pf::Tr3(G.Language,
-                                     "STANDARD:  Objekte anklicken, markieren, verschieben, löschen, kopieren, einfügen.",
-                                     "EDIT:  Click, select, move, delete, copy or paste objects",
-                                     "EDITER:  Cliquez, sélectionnez, déplacez, effacer, copier ou coller les objets"));
     else if (mouseInBoard_)
         L_Hilfetext->setText(ToolHelpText());
 }
@@ -314,7 +317,11 @@ bool TForm1::event(QEvent* event)
 
 // --- The board hooks ---
 
-void TForm1::ClearHoverState() {}
+void TForm1::ClearHoverState()
+{
+    if (viewTools_)
+        viewTools_->ClearHoverState();
+}
 
 void TForm1::ApplyBoardSettings(const TPlatine& board)
 {

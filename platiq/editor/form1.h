@@ -59,7 +59,12 @@ namespace plq {
 
 class TBoardTools;
 class TBoardView;
+class TFormSelectHost;
 class TFormToolHost;
+class TFormViewToolHost;
+class TViewTools;
+class TSelectTool;
+struct TToolEvent;
 class TPlqSpinEdit;
 class TShape;
 
@@ -269,6 +274,18 @@ public:
     QString ToolHelpText() const;
     TBoardTools& Tools() { return *tools_; }
     TFormToolHost& ToolHost() { return *toolHost_; }
+
+    // --- Zoom, measure, test, connection, autoroute and solder-mask tools
+    // (form1_view_tools.cpp) ---
+    TViewTools& ViewTools() { return *viewTools_; }
+    // A pointer event of the view for those tools: 0 down, 1 move, 2 up.
+    void ViewToolMouse(int phase, QPoint paintBoxPixel, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    // Marks what is connected to the copper under the pixel (Shift keeps
+    // the marking so far).
+    void SelectConnectedAt(QPoint paintBoxPixel, bool shift);
+    // The autoroute tool's clicks; the program attaches the router.
+    std::function<void()> OnRouteConnection;
+    std::function<void()> OnResolveAutoroute;
     // The cursor clip of a multi-click interaction (kept as a state).
     bool CursorClipped = false;
     uint8_t SkipNextMove = 0;
@@ -296,6 +313,28 @@ public:
     void LocalizeMainWindow();
     void SelectStandardTool() override;
 
+    // --- Standard tool and edit commands (form1_select.cpp) ---
+    void BuildEditCommands();
+    TSelectTool& Select() { return *select_; }
+    TFormSelectHost& SelectHost() { return *selectHost_; }
+    void PaintBox1DblClick(QMouseEvent* event);
+    void StandardDown(const TToolEvent& e, QPoint viewPos);
+    void CopyCommand();
+    void CutCommand();
+    void PasteCommand();
+    void DuplicateCommand();
+    void DeleteCommand();
+    void GroupCommand();
+    void UngroupCommand();
+    void DeleteOutsideCommand();
+    void PopupMenuPopup();
+    void NodeMenuCommand(int item);
+    // Opens the help at a dialog's topic number.
+    void ShowHelpTopic(int topic);
+    // The help line and the key legend after a change of the pointer state.
+    void UpdateKeyLegend();
+    QMenu* KnotenPopup = nullptr;
+
     // --- The board hooks of the model ---
     void ClearHoverState() override;
     void ApplyBoardSettings(const TPlatine& board) override;
@@ -320,6 +359,10 @@ public:
     // handler and enables it. The output dialogs and the panels attach their
     // commands this way: the editor does not link them, the program does.
     void SetCommand(const QString& name, std::function<void()> handler);
+    // Whether a named command has code behind it (given when it was built or
+    // attached later), and the names of all commands of the window.
+    bool HasCommand(const QString& name) const;
+    QStringList CommandNames() const;
     TBoardView* PaintBox1 = nullptr;
     TMakroPanel* MakroPanel = nullptr;
     shared::TScrollBoxEx* ScrollBoxEx1 = nullptr;
@@ -383,6 +426,8 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void BuildContextMenus();
+    // The drop-down and node menus that the tools and the toolbar offer.
+    void BuildToolPopups();
     // A menu item or toolbar command; without a handler it stays disabled
     // (its command is not available in this version).
     QAction* AddAction(QMenu* menu, const char* name, std::function<void()> handler = {},
@@ -419,6 +464,8 @@ private:
     void DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
     // form1_menu.cpp
     void EnableAction(const char* name, bool on);
+    // Makes an action built elsewhere one of the window's named commands.
+    void RegisterAction(QAction* a, bool handled);
 
     std::unique_ptr<pf::IniFile> settingsIni_;
     TPlqSettings settings_;
@@ -449,6 +496,11 @@ private:
     std::function<bool(double& fitZoom)> specialShapeDialog_;
     std::unique_ptr<TFormToolHost> toolHost_;
     std::unique_ptr<TBoardTools> tools_;
+    void BuildViewTools();
+    std::unique_ptr<TFormViewToolHost> viewToolHost_;
+    std::unique_ptr<TViewTools> viewTools_;
+    std::unique_ptr<TFormSelectHost> selectHost_;
+    std::unique_ptr<TSelectTool> select_;
 };
 
 }  // namespace plq

@@ -1,6 +1,7 @@
 // The board tabs below the view, the board commands of the main menu and the
 // tab menu, and the undo and redo commands.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/form1_select.h"
 
 #include "platform/scoped_value.h"
 #include "platform/ui/message_box.h"
@@ -102,6 +103,7 @@ bool UndoAllowed()
 
 void TForm1::UndoRedoStep(bool undo)
 {
+    Select().Cancel();
     EraseOverlays();
     ClearHoverState();
     if ((undo ? UndoList() : RedoList()).empty() || !UndoAllowed())

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QLayout>
+#include <QMenu>
+#include <QTreeWidget>
 
 namespace plq {
 
@@ -22,6 +24,24 @@ void TForm1::BuildMakroPanel(QWidget* host)
     };
     SetCommand(QStringLiteral("Makrofenster1"), toggle);
     SetCommand(QStringLiteral("TB_Makro"), toggle);
+
+    // The macro tree's own menu: what its keys and buttons do, at the pointer.
+    auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("MakroPopup"));
+    QTreeWidget* tree = MakroPanel->TV_Makros;
+    AddAction(popup, "MakroUmbenennen1", [tree] {
+        if (QTreeWidgetItem* node = tree->currentItem())
+            tree->editItem(node);
+    });
+    AddAction(popup, "MakroLoeschen1", [this] { MakroPanel->B_MakroLoeschenClick(); });
+    popup->addSeparator();
+    AddAction(popup, "MakroAktualisieren1", [this] { MakroPanel->ScanMakroFolder(); });
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QTreeWidget::customContextMenuRequested, this, [tree, popup](const QPoint& p) {
+        if (QTreeWidgetItem* node = tree->itemAt(p))
+            tree->setCurrentItem(node);
+        popup->popup(tree->viewport()->mapToGlobal(p));
+    });
 }
 
 void TForm1::StartMakroLibrary()

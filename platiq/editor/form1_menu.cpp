@@ -1,6 +1,7 @@
 // The command surface of the main window: main menu, toolbar, context menus,
 // their texts in the three languages, and which commands can act now.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/command_states.h"
 
 #include "platform/language.h"
 #include "platform/ui/help.h"
@@ -54,6 +55,7 @@ constexpr TGridItem MetricGrids[] = {
 constexpr std::pair<const char*, int> GridMarks[] = {{"RM_Aus", 0}, {"RM_2", 2}, {"RM_4", 4}, {"RM_5", 5}, {"RM_10", 10}};
 
 // The board order commands, in the board menu and in the board tab menu.
+
 struct TBoardMoveItem {
     const char* MenuItem;
     const char* TabItem;
@@ -66,6 +68,10 @@ constexpr TBoardMoveItem BoardMoves[] = {
     {"Platineeinsnachrechts1", "platineeinsnachrechts2", TBoardMove::OneRight},
     {"Platineeinsnachlinks1", "Platineeinsnachlinks2", TBoardMove::OneLeft},
 };
+
+// Set on an action once it has code behind it: only such actions follow the
+// command states; the others stay off until their command comes.
+constexpr const char* HandlerProperty = "plqHandler";
 
 // The recent files are shown at most this long.
 constexpr int RecentFileShown = 35;
@@ -100,10 +106,12 @@ QAction* TForm1::AddAction(QMenu* menu, const char* name, std::function<void()> 
     a->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty())
         a->setShortcut(shortcut);
-    if (handler)
+    if (handler) {
         connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    else
+        a->setProperty(HandlerProperty, true);
+    } else {
         a->setEnabled(false);
+    }
     if (menu)
         menu->addAction(a);
     actions_.insert(a->objectName(), a);
@@ -131,7 +139,22 @@ void TForm1::SetCommand(const QString& name, std::function<void()> handler)
         return;
     disconnect(a, &QAction::triggered, this, nullptr);
     connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    a->setProperty(HandlerProperty, true);
     a->setEnabled(true);
+}
+
+bool TForm1::HasCommand(const QString& name) const
+{
+    const QAction* a = Action(name);
+    return a && a->property(HandlerProperty).toBool();
+}
+
+QStringList TForm1::CommandNames() const { return actions_.keys(); }
+
+void TForm1::RegisterAction(QAction* a, bool handled)
+{
+    actions_.insert(a->objectName(), a);
+    a->setProperty(HandlerProperty, handled);
 }
 
 void TForm1::EnableAction(const char* name, bool on)
@@ -266,6 +289,7 @@ void TForm1::BuildToolbar()
     QAction* transparent = button("TB_Transparent", GlyphTransparent);
     transparent->setCheckable(true);
     transparent->setEnabled(true);
+    transparent->setProperty(HandlerProperty, true);
     connect(transparent, &QAction::toggled, this, [this](bool down) { TB_TransparentClick(down); });
     ToolBar1->addSeparator();
     button("TB_Info", GlyphInfo);
@@ -378,6 +402,7 @@ void TForm1::BuildContextMenus()
     visible->setCheckable(true);
     visible->setChecked(true);
     visible->setEnabled(true);
+    visible->setProperty(HandlerProperty, true);
     connect(visible, &QAction::triggered, this, [this](bool on) { SetGridVisible(on); });
 }
 
@@ -480,30 +505,20 @@ void TForm1::LocalizeMainWindow()
 
 void TForm1::UpdateCommandStates()
 {
-    const bool anySelected =
-        std::any_of(G.Objekte.begin(), G.Objekte.end(), [](const TObjekt* o) { return o->Selected != 0; });
-    const bool canEdit = anySelected && G.ToolMode != 9 && G.ToolMode != 11;
-    const bool hasElements = !G.Objekte.Empty();
     const TBoard* board = CurrentBoard();
-    const bool hasHistory = board && !board->ZoomHistory.empty();
-    const bool severalBoards = Project.Platinen.size() > 1;
-
-    EnableAction("ZoomMarkierung1", canEdit);
-    EnableAction("ZoomaufMarkierung1", canEdit);
-    EnableAction("TB_Undo", !UndoList().empty());
-    EnableAction("Undo", !UndoList().empty());
-    EnableAction("TB_Redo", !RedoList().empty());
-    EnableAction("Redo", !RedoList().empty());
-    EnableAction("Zoomvorher1", hasHistory);
-    EnableAction("Zoomvorher2", hasHistory);
-    EnableAction("ZoomObjekte1", hasElements);
-    EnableAction("Allesmarkieren1", hasElements);
-    EnableAction("ZoomalleObjekte1", hasElements);
-    EnableAction("Platinelschen1", severalBoards);
-    EnableAction("Platinelschen2", severalBoards);
-    for (const TBoardMoveItem& item : BoardMoves) {
-        EnableAction(item.MenuItem, severalBoards);
-        EnableAction(item.TabItem, severalBoards);
+    TCommandInputs in;
+    in.ToolMode = G.ToolMode;
+    in.ClipboardEmpty = G.ClipboardObjekte.Empty();
+    in.UndoEmpty = UndoList().empty();
+    in.RedoEmpty = RedoList().empty();
+    in.ZoomHistoryEmpty = !board || board->ZoomHistory.empty();
+    in.BoardCount = int(Project.Platinen.size());
+    const TCommandStates states = ComputeCommandStates(G.Objekte, in);
+    for (const TCommandItem& item : CommandItems()) {
+        // Commands whose implementation is not attached stay off.
+        QAction* a = Action(QString::fromLatin1(item.Name));
+        if (a && a->property(HandlerProperty).toBool())
+            a->setEnabled(CommandFlag(states, item.Flag));
     }
     // Commands of dialogs that are registered only when they exist.
     const bool newBoardDialog = GetPanelServices().NewBoard != nullptr;
@@ -523,6 +538,54 @@ void TForm1::UpdateCommandStates()
             list.SelectComponentRow(components.front());
         else
             list.ClearGridSelection();
+    }
+}
+
+void TForm1::BuildToolPopups()
+{
+    const auto popup = [this](const char* name) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+
+    QMenu* align = popup("AusrichtenPopup");
+    int tag = 1;
+    for (const char* item : {"Obenausrichten1", "Untenausrichten1", "Linksausrichten1", "Rechtsausrichten1",
+                             "HorizontalMittigausrichten1", "VertikalMittigausrichten1"})
+        AddAction(align, item)->setData(tag++);
+    // The align button only opens its menu.
+    QAction* alignButton = Action(QStringLiteral("TB_Ausrichten"));
+    alignButton->setMenu(align);
+    auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(alignButton));
+    if (b)
+        b->setPopupMode(QToolButton::InstantPopup);
+    SetCommand(QStringLiteral("TB_Ausrichten"), [b] {
+        if (b)
+            b->showMenu();
+    });
+
+    QMenu* nodes = popup("KnotenPopup");
+    AddAction(nodes, "NeuerKnoten1")->setVisible(false);
+    for (const char* item : {"Knotenentfernen1", "AmRasterausrichten2", "AlleKnotenamRasterausrichten1"})
+        AddAction(nodes, item);
+    nodes->addSeparator();
+    AddAction(nodes, "Trennen1");
+    AddAction(nodes, "Verbinden1");
+
+    // The favourites come from the settings and go before these fixed items.
+    const std::pair<const char*, std::pair<const char*, const char*>> favourites[] = {
+        {"LinienPopup", {"L_Hinzufuegen", "L_Entfernen"}},
+        {"LA_Popup", {"LA_Hinzufuegen", "LA_Entfernen"}},
+        {"SMD_Popup", {"SMD_Hinzufuegen", "SMD_Entfernen"}},
+    };
+    for (const auto& [name, items] : favourites) {
+        QMenu* m = popup(name);
+        m->addSeparator();
+        AddAction(m, items.first);
+        m->addSeparator();
+        QMenu* remove = AddMenu(m, items.second);
+        remove->menuAction()->setEnabled(false);
     }
 }
 

@@ -11,6 +11,8 @@ namespace {
 constexpr TTextProp C = TTextProp::Caption;
 constexpr TTextProp H = TTextProp::Hint;
 constexpr TTextProp F = TTextProp::Filter;
+constexpr TTextProp T = TTextProp::BrowseTitle;
+constexpr TTextProp X = TTextProp::BrowseText;
 
 // clang-format off
 constexpr TMainText Texts[] = {
@@ -158,6 +160,48 @@ constexpr TMainText Texts[] = {
     {"Rastermarkierung1", C, "Rastermarkierung", "Grid marking", "Marquage de la grille"},
     {"RM_Aus", C, "Aus", "Off", "Non"},
     {"Rastersichtbar1", C, "Raster sichtbar", "Grid visible", "Grille visible"},
+    // Align drop-down of the toolbar
+    {"Obenausrichten1", C, "Oben ausrichten", "Align top", "Aligner en haut"},
+    {"Untenausrichten1", C, "Unten ausrichten", "Align bottom", "Aligner en bas"},
+    {"Linksausrichten1", C, "Links ausrichten", "Align left", "Aligner à gauche"},
+    {"Rechtsausrichten1", C, "Rechts ausrichten", "Align right", "Aligner à droite"},
+    {"HorizontalMittigausrichten1", C, "Horizontal-Mittig ausrichten", "Centre horizontally", "Centrer horizontalement"},
+    {"VertikalMittigausrichten1", C, "Vertikal-Mittig ausrichten", "Centre vertically", "Centrer verticalement"},
+    // Node menu of a marked track or zone
+    {"NeuerKnoten1", C, "Neuer Knoten", "New node", "Nouveau nœud"},
+    {"Knotenentfernen1", C, "Knoten entfernen", "Remove node", "Enlever le nœud"},
+    {"AmRasterausrichten2", C, "Knoten am Raster ausrichten", "Align node to grid", "Aligner le nœud sur la grille"},
+    {"AlleKnotenamRasterausrichten1", C, "Alle Knoten am Raster ausrichten", "Align all nodes to grid", "Aligner tous les nœuds sur la grille"},
+    {"Trennen1", C, "Leiterbahn auftrennen", "Split track", "Couper la piste"},
+    {"Verbinden1", C, "Leiterbahn verbinden", "Join tracks", "Joindre les pistes"},
+    // Favourites drop-downs of the tool panel
+    {"L_Hinzufuegen", C, "Aktuelle Breite hinzufügen", "Add current width", "Ajouter la largeur actuelle"},
+    {"L_Entfernen", C, "Entfernen", "Remove", "Enlever"},
+    {"LA_Hinzufuegen", C, "Aktuelle Größe hinzufügen", "Add current size", "Ajouter la taille actuelle"},
+    {"LA_Entfernen", C, "Entfernen", "Remove", "Enlever"},
+    {"SMD_Hinzufuegen", C, "Aktuelle Größe hinzufügen", "Add current size", "Ajouter la taille actuelle"},
+    {"SMD_Entfernen", C, "Entfernen", "Remove", "Enlever"},
+    // Pad shapes drop-down of the pad tool
+    {"rund1", C, "Rund", "Round", "Rond"},
+    {"Octagon1", C, "Octagon", "Octagon", "Octogone"},
+    {"Quadrat1", C, "Quadratisch", "Square", "Carré"},
+    {"Abegrundetquer1", C, "Abgegrundet, quer", "Rounded, horizontal", "Arrondi, horizontal"},
+    {"Octagonquer1", C, "Octagon, quer", "Octagon, horizontal", "Octogone, horizontal"},
+    {"Rechteckquer1", C, "Rechteck, quer", "Rectangle, horizontal", "Rectangle, horizontal"},
+    {"Abgerundethoch1", C, "Abgerundet, hoch", "Rounded, vertical", "Arrondi, vertical"},
+    {"Octagonhoch1", C, "Octagon, hoch", "Octagon, vertical", "Octogone, vertical"},
+    {"Rechteckhoch1", C, "Rechteck, hoch", "Rectangle, vertical", "Rectangle, vertical"},
+    {"Durchkontaktierung1", C, "Durchkontaktierung", "Via", "Via"},
+    // Rectangle tool drop-down
+    {"Leiterbahn1", C, "Leiterbahn", "Track", "Piste"},
+    {"Flaeche1", C, "Fläche", "Zone", "Zone"},
+    // Milling paths panel
+    {"SB_UmrisseEntfernen", C, "Frässpur entfernen", "Remove milling paths", "Supprimer rainure fraisage"},
+    // Macro panel and the menu of its tree
+    {"MakroUmbenennen1", C, "Umbenennen", "Rename", "Renommer"},
+    {"MakroLoeschen1", C, "Löschen", "Delete", "Effacer"},
+    {"MakroAktualisieren1", C, "Aktualisieren", "Refresh", "Actualiser"},
+    {"CB_Bauteil", C, "als Bauteil", "as component", "comme composant"},
     // Tool panel
     {"SB_Standard", C, "Standard", "Edit", "Editer"},
     {"SB_Zoom", C, "Zoom", "Zoom", "Zoom"},
@@ -269,12 +313,36 @@ constexpr TMainText Texts[] = {
     {"SB_AutoMasse", H, "Automatische Massefläche|Massefläche des aktiven Layers ein/aus", "Automatic ground plane|Ground plane of the active layer on/off", "Plan de masse automatique|Plan de masse de la couche active oui/non"},
     {"SB_Sperrflaeche_Polygon", H, "Sperrfläche zeichnen", "Draw a keep-out zone", "Dessiner une zone interdite"},
     {"SB_Sperrflaeche_Rect", H, "Sperrrechteck zeichnen", "Draw a keep-out rectangle", "Dessiner un rectangle interdit"},
+    {"SB_LineContainer", H, "Leiterbahn-Favoriten", "Track width favourites", "Largeurs de piste favorites"},
+    {"SB_LoetaugenContainer", H, "Lötaugen-Favoriten", "Pad favourites", "Pastilles favorites"},
+    {"SB_SMDContainer", H, "SMD-Pad-Favoriten", "SMD pad favourites", "Pastilles CMS favorites"},
+    {"L_XPos", H, "X-Position des Mauszeigers", "X position of the mouse pointer", "Position X du pointeur"},
+    {"L_YPos", H, "Y-Position des Mauszeigers", "Y position of the mouse pointer", "Position Y du pointeur"},
+    {"SB_Fang", H, "Fangmodus|Fängt Lötaugen und Leiterbahnenden magnetisch", "Snap mode|Snaps magnetically to pads and track ends", "Mode capture|Capture magnétiquement les pastilles et les extrémités de piste"},
+    {"SB_Gummiband", H, "Gummiband-Funktion in 3 Stufen einstellen (kleiner Fangbereich / großer Fangbereich / aus)", "Rubber band in 3 steps (small capture area / large capture area / off)", "Élastique en 3 niveaux (petite zone de capture / grande zone de capture / non)"},
+    // Macro panel
+    {"PB_Makro", H, "Makrovorschau|Makro anklicken und in das Layout ziehen.", "Macro preview|Click the macro and drag it into the layout.", "Aperçu de la macro|Cliquer la macro et la tirer dans le tracé."},
+    {"SB_MakroSave", H, "Als Makro speichern|Speichert markierte Elemente als neues Makro", "Save as macro|Saves the selected elements as a new macro", "Enregistrer comme macro|Enregistre les éléments sélectionnés comme nouvelle macro"},
+    {"SB_MakroDelete", H, "Makro löschen|Löscht das in der Liste gewähle Makro vom Datenträger", "Delete macro|Deletes the macro chosen in the list from the disk", "Effacer macro|Efface du disque la macro choisie dans la liste"},
+    {"SB_MakroRotieren", H, "Makro rotieren|Makro um 90° im Uhrzeigersinn drehen", "Rotate macro|Turns the macro by 90° clockwise", "Tourner macro|Tourne la macro de 90° dans le sens horaire"},
+    {"SB_MakroDurchkontaktieren", H, "Durchkontaktiert (Vias)|Alle Lötaugen des Makros als Durchkontaktierungen (Vias)", "Plated through (vias)|All pads of the macro as vias", "Trous métallisés (vias)|Toutes les pastilles de la macro comme vias"},
+    {"SB_MakroLayerChange", H, "Platinenseite wechseln|Wechselt die Platinenseite für das Makros", "Change board side|Changes the board side of the macro", "Changer de côté|Change le côté de la carte pour la macro"},
+    // Side panel buttons
+    {"SB_Makros", H, "Makrofenster schließen", "Close the macro panel", "Fermer le panneau macros"},
+    {"SB_Eigenschaften", H, "Eigenschaften schließen", "Close the properties panel", "Fermer le panneau propriétés"},
+    {"SB_DRCFenster", H, "DRC-Fenster schließen", "Close the DRC panel", "Fermer le panneau DRC"},
+    {"SB_Bauteile", H, "Bauteilliste schließen", "Close the component list", "Fermer la liste des composants"},
+    {"SB_Selector", H, "Selector schließen", "Close the selector", "Fermer le sélecteur"},
     {"SB_NurVorlage", H, "Nur die Vorlage zeigen, solange gedrückt", "Show only the template while held", "Montrer seulement le modèle tant que pressé"},
     {"SB_HideVorlage", H, "Vorlage ausblenden, solange gedrückt", "Hide the template while held", "Cacher le modèle tant que pressé"},
 
     // File dialogs
     {"SaveDialog", F, "Layout-Dateien (*.plq*)|*.plq*|Alle Dateien (*.*)|*.*", "Layout files (*.plq*)|*.plq*|All Files (*.*)|*.*", "Fichiers Layout (*.plq*)|*.plq*|Tous les fichiers (*.*)|*.*"},
     {"OpenDialog", F, "Layout-Dateien (*.plq*)|*.plq*|Alle Dateien (*.*)|*.*", "Layout files (*.plq*)|*.plq*|All Files (*.*)|*.*", "Fichiers Layout (*.plq*)|*.plq*|Tous les fichiers (*.*)|*.*"},
+    {"SaveDrillDlg", F, "Bohrdaten (*.drl)|*.drl", "Drill files (*.drl)|*.DRL", "Fichiers perçage (*.drl)|*.DRL"},
+    // Folder choice of the macro library
+    {"MakroBrowseDlg", T, "", "Select macro root-directory.", "Sélection racine du répertoire macro."},
+    {"MakroBrowseDlg", X, "Bitte wählen Sie das Stammverzeichnis der Makros:", "Please select the macro root-directory:", "Veuillez choisir la racine du répertoire macro :"},
 };
 // clang-format on
 

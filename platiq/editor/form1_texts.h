@@ -17,6 +17,9 @@ enum class TTextProp : uint8_t {
     Hint,
     // A file dialog filter, "description|pattern|description|pattern".
     Filter,
+    // The title and the text of a folder choice.
+    BrowseTitle,
+    BrowseText,
 };
 
 struct TMainText {

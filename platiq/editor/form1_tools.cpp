@@ -10,6 +10,10 @@
 #include "platiq/editor/drag_preview.h"
 #include "platiq/editor/find_objekt.h"
 #include "platiq/editor/form1.h"
+#include "platiq/editor/form1_view_tools.h"
+#include "platiq/editor/form1_texts.h"
+#include "platiq/editor/command_states.h"
+#include "platiq/editor/form1_select.h"
 #include "platiq/editor/linien_text_dlg.h"
 #include "platiq/editor/my_spin_edit.h"
 #include "platiq/editor/plq_spin_edit.h"
@@ -251,16 +255,15 @@ void TForm1::BuildTools()
         auto* menu = new QMenu(rect);
         menu->setObjectName(QStringLiteral("Popup_Rechteck"));
         auto* group = new QActionGroup(menu);
-        const std::pair<const char*, std::array<const char*, 3>> items[] = {
-            {"Leiterbahn1", {"Leiterbahn", "Track", "Piste"}}, {"Flaeche1", {"Fläche", "Area", "Surface"}}};
+        const char* items[] = {"Leiterbahn1", "Flaeche1"};
         for (int tag = 0; tag < 2; ++tag) {
-            const auto& [name, text] = items[tag];
-            QAction* a = menu->addAction(pf::Tr3(G.Language, text[0], text[1], text[2]));
-            a->setObjectName(QString::fromLatin1(name));
+            QAction* a = menu->addAction(MainText(items[tag], TTextProp::Caption, G.Language));
+            a->setObjectName(QString::fromLatin1(items[tag]));
             a->setCheckable(true);
             a->setChecked(tag == 0);
             group->addAction(a);
             connect(a, &QAction::triggered, this, [this, tag] { tools_->Values.RectangleAsZone = tag == 1; });
+            RegisterAction(a, true);
         }
         rect->setMenu(menu);
         rect->setPopupMode(QToolButton::MenuButtonPopup);
@@ -268,11 +271,13 @@ void TForm1::BuildTools()
     if (auto* pad = findChild<QToolButton*>(QStringLiteral("SB_Circle"))) {
         auto* menu = new QMenu(pad);
         menu->setObjectName(QStringLiteral("LAForm_Popup"));
-        QAction* via = menu->addAction(pf::Tr3(G.Language, "Durchkontaktierung", "Via", "Via"));
+        QAction* via = menu->addAction(MainText("Durchkontaktierung1", TTextProp::Caption, G.Language));
         via->setObjectName(QStringLiteral("Durchkontaktierung1"));
         via->setCheckable(true);
+        // Shown in the menu; the key itself reaches the window's key handling.
+        via->setShortcut(QKeySequence(Qt::Key_F12));
         connect(via, &QAction::toggled, this, [this](bool on) { tools_->Values.ViaItem = on; });
-        actions_.insert(via->objectName(), via);
+        RegisterAction(via, true);
         pad->setMenu(menu);
         pad->setPopupMode(QToolButton::MenuButtonPopup);
     }
@@ -385,7 +390,11 @@ void TForm1::LoadToolPanel(uint8_t mode)
 void TForm1::SetToolMode(uint8_t newMode)
 {
     const uint8_t oldMode = G.ToolMode;
+    if (select_)
+        select_->Cancel();
     tools_->CancelInteraction();
+    if (viewTools_)
+        viewTools_->Cancel();
     EraseOverlays();
     Fadenkreuz.Measuring = 0;
     Fadenkreuz.ShowTick = 0;
@@ -573,12 +582,20 @@ void TForm1::PaintBox1MouseDown(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         ReadToolValues();
         e.Button = TToolButton::Left;
-        tools_->MouseDown(e);
+        if (G.ToolMode == ModeStandard)
+            StandardDown(e, event->position().toPoint());
+        else
+            tools_->MouseDown(e);
+        ViewToolMouse(0, pixel, Qt::LeftButton, event->modifiers());
     } else if (event->button() == Qt::RightButton && !e.LeftHeld) {
         RightDownMode = G.ToolMode;
         e.Button = TToolButton::Right;
-        tools_->MouseDown(e);
+        if (G.ToolMode == ModeStandard)
+            StandardDown(e, event->position().toPoint());
+        else
+            tools_->MouseDown(e);
         G.Drawing = tools_->Drawing() ? 1 : 0;
+        ViewToolMouse(0, pixel, Qt::RightButton, event->modifiers());
         if (Fadenkreuz.Extra.P_ExtraKoordinaten && Fadenkreuz.Extra.P_ExtraKoordinaten->isVisible())
             Fadenkreuz.Extra.P_ExtraKoordinaten->hide();
     }
@@ -627,7 +644,14 @@ void TForm1::DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::Keyboard
     e.Mods = Modifiers(mods);
     e.Board = DeviceToBoard(pixel, false);
     e.LeftHeld = buttons & Qt::LeftButton;
-    tools_->MouseMove(e);
+    if (G.ToolMode == ModeStandard) {
+        SelectHost().CursorPixel = viewPos;
+        select_->MouseMove(e);
+        UpdateKeyLegend();
+    } else {
+        tools_->MouseMove(e);
+    }
+    ViewToolMouse(1, pixel, Qt::NoButton, mods);
 
     const uint8_t mode = G.ToolMode;
     if (mode == ModePlaceGroup && tools_->GroupStarted()) {
@@ -660,7 +684,13 @@ void TForm1::PaintBox1MouseUp(QMouseEvent* event)
         e.Button = TToolButton::Left;
         e.Mods = Modifiers(event->modifiers());
         e.Board = DeviceToBoard(viewPos + ScrollPosition(), false);
-        tools_->MouseUp(e);
+        if (G.ToolMode == ModeStandard) {
+            select_->MouseUp(e);
+            UpdateKeyLegend();
+        } else {
+            tools_->MouseUp(e);
+        }
+        ViewToolMouse(2, viewPos + ScrollPosition(), Qt::LeftButton, event->modifiers());
         if (G.ToolMode != ModeConnect)
             UpdateCommandStates();
         ApplicationHint();
@@ -673,58 +703,29 @@ void TForm1::PaintBox1MouseUp(QMouseEvent* event)
 
 // --- Help line ---
 
-namespace {
-
-// Help line texts of the drawing and placing tools; `Drawing` 1 for the text
-// shown while a track or zone is being drawn, 0 before, -1 for both.
-struct TToolHelp {
-    uint8_t Mode;
-    int Drawing;
-    const char* De;
-    const char* En;
-    const char* Fr;
-};
-
-constexpr TToolHelp ToolHelp[] = {
-    {ModeTrack, 1, "LEITERBAHN:  Nächsten Eckpunkt anklicken, oder beenden mit rechter Maustaste.",
-     "TRACK:  Click left to place next node or abort with right mouse button",
-     "PISTE:  Clic gauche de souris pour placer le prochain noeud ou quitter avec un clic droit de souris"},
-    {ModeTrack, 0, "LEITERBAHN:  Startpunkt mit linker Maustaste anklicken", "TRACK:  Click left to select start point",
-     "PISTE: Clic gauche de souris pour sélectionner le point de départ"},
-    {ModePad, -1, "LÖTAUGE:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-     "PAD:  Place with left mouse button, abort with right mouse button",
-     "PASTILLE:  Placez avec clic gauche de souris, sortir avec clic droit de souris"},
-    {ModeZone, 1, "FLÄCHE:  Nächsten Eckpunkt anklicken, oder beenden mit rechter Maustaste",
-     "ZONE:  Click left to place next node or abort with right mouse button",
-     "ZONE: Clic gauche de souris pour placer le prochain noeud ou quitter avec un clic droit de souris"},
-    {ModeZone, 0, "FLÄCHE:  Startpunkt mit linker Maustaste anklicken", "ZONE:  Click left to select start point",
-     "ZONE: Clic gauche de souris pour sélectionner le point de départ"},
-    {ModeRing, -1, "KREISRING:  Mittelpunkt anklicken, gedrückt halten und Kreisring aufziehen",
-     "CIRCLE:  Left click to select center, hold button and draw radius",
-     "CERCLE:  Clic gauche de souris pour sélectionner le centre, maintenir le bouton et dessiner le rayon"},
-    {ModeText, -1, "TEXT:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-     "TEXT:  Place with left mouse button, abort with right mouse button",
-     "TEXT:  Placez avec clic gauche de souris button, sortir avec clic droit de souris"},
-    {ModePlaceGroup, -1, "EINFÜGEN:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-     "PASTE:  Place with left mouse button, abort with right mouse button",
-     "COLLER:  Placez avec un clic gauche de souris, sortir avec clic droit de souris"},
-    {ModeSmdPad, -1, "SMD-PAD:  Platzieren mit linker Maustaste, abbrechen mit rechter Maustaste",
-     "SMD-PAD:  Place with left mouse button, abort with right mouse button",
-     "PASTILLE CMS: Placez avec clic gauche de souris, sortir avec clic droit de souris"},
-    {ModeRectangle, -1, "RECHTECK:  Startpunkt anklicken, gedrückt halten und Rechteck aufziehen",
-     "RECTANGLE:  Left click to select start point, hold button and draw rectangle",
-     "RECTANGLE: Clic gauche de souris pour point de départ, maintenir le bouton et dessiner le rectangle"},
-};
-
-}  // namespace
 
 QString TForm1::ToolHelpText() const
 {
-    const int drawing = tools_ && tools_->Element() ? 1 : 0;
-    for (const TToolHelp& h : ToolHelp)
-        if (h.Mode == G.ToolMode && (h.Drawing < 0 || h.Drawing == drawing))
-            return pf::Tr3(G.Language, h.De, h.En, h.Fr);
-    return QString();
+    THelpState h;
+    h.ToolMode = G.ToolMode;
+    h.ElementDrawn = tools_ && tools_->Element();
+    if (select_ && selectHost_) {
+        h.NodeCursor = selectHost_->Cursor == TSelectCursor::Changer || selectHost_->Cursor == TSelectCursor::SizeAll;
+        h.ButtonHeld = select_->Drawing();
+        h.Moving = select_->DraggingElements() || select_->NodeDragging();
+    }
+    return StatusHelpText(h, G.Language);
+}
+
+void TForm1::StandardDown(const TToolEvent& e, QPoint viewPos)
+{
+    SelectHost().CursorPixel = viewPos;
+    select_->MouseDown(e);
+    if (select_->SkipNextMove) {
+        select_->SkipNextMove = false;
+        SkipNextMove = 1;
+    }
+    UpdateKeyLegend();
 }
 
 // --- Dialog previews ---

@@ -1,6 +1,7 @@
 // The board view: painting it, the grid and the rulers, zoom, scrolling, the
 // zoom history, the board thumbnail and the zero point.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/view_tools.h"
 #include "platiq/model/panel_services.h"
 
 #include "platform/canvas.h"
@@ -122,6 +123,8 @@ void TForm1::RepaintBoard()
 
 void TForm1::EraseOverlays()
 {
+    if (viewTools_)
+        viewTools_->EraseDrawings();
     pf::Surface& view = PaintBox1->pixels();
     if (Fadenkreuz.Shown)
         Fadenkreuz.Hide(view);
@@ -184,6 +187,8 @@ void TForm1::ApplyUnit()
     Panels().Drc.UpdateUnits();
     Panels().Selector.BuildTree();
     Panels().Properties.UpdateUnits();
+    Panels().AutoRouter.UpdateUnits();
+    Panels().AutoRouter.ShowRouteGrid();
 }
 
 // --- Grid ---
@@ -233,6 +238,8 @@ void TForm1::SetGrid(double value)
     G.Raster = value;
     SB_Raster->setText(pf::padLeft(FormatGridValue(G.UnitMil, value), G.UnitMil ? 11 : 9));
     SB_Raster->repaint();
+    // The routing grid may follow the board grid.
+    Panels().AutoRouter.ShowRouteGrid();
     RepaintBoard();
 }
 

@@ -8,6 +8,7 @@
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/file_chooser.h"
 #include "platiq/editor/form1.h"
+#include "platiq/editor/form1_texts.h"
 #include "platiq/editor/toolbar_glyphs.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/geometry.h"
@@ -40,6 +41,8 @@ const char* const MakroDragMime = "application/x-platiq-makro";
 namespace {
 
 QString T(const char* de, const char* en, const char* fr) { return pf::Tr3(G.Language, de, en, fr); }
+
+QString TableHint(const char* name) { return MainText(name, TTextProp::Hint, G.Language); }
 
 // "Caption|long help": the first part is the tool tip, the second the status help.
 void Hint(QWidget* w, const QString& hint)
@@ -78,34 +81,19 @@ TMakroPanel::TMakroPanel(TForm1* form, QWidget* parent) : QWidget(parent), form_
     TV_Makros->setDragDropMode(QAbstractItemView::DragOnly);
     column->addWidget(TV_Makros, 1);
 
-    CB_Bauteil = new QCheckBox(T("als Bauteil", "as component", "comme composant"), this);
+    CB_Bauteil = new QCheckBox(MainText("CB_Bauteil", TTextProp::Caption, G.Language), this);
     CB_Bauteil->setObjectName(QStringLiteral("CB_Bauteil"));
     CB_Bauteil->setAccessibleName(CB_Bauteil->text());
     column->addWidget(CB_Bauteil);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
-    SB_MakroSave = Button(this, "SB_MakroSave", QString(),
-                          T("Als Makro speichern|Speichert markierte Elemente als neues Makro",
-                            "Save as macro|Saves the selected elements as a new macro",
-                            "Enregistrer comme macro|Enregistre les éléments sélectionnés comme nouvelle macro"));
-    SB_MakroDelete = Button(this, "SB_MakroDelete", QString(),
-                            T("Makro löschen|Löscht das in der Liste gewähle Makro vom Datenträger",
-                              "Delete macro|Deletes the macro chosen in the list from the disk",
-                              "Effacer macro|Efface du disque la macro choisie dans la liste"));
-    SB_MakroRotieren = Button(this, "SB_MakroRotieren", QString(),
-                              T("Makro rotieren|Makro um 90° im Uhrzeigersinn drehen",
-                                "Rotate macro|Turns the macro by 90° clockwise",
-                                "Tourner macro|Tourne la macro de 90° dans le sens horaire"));
-    SB_MakroDurchkontaktieren = Button(this, "SB_MakroDurchkontaktieren", QStringLiteral("V"),
-                                       T("Durchkontaktiert (Vias)|Alle Lötaugen des Makros als Durchkontaktierungen (Vias)",
-                                         "Plated through (vias)|All pads of the macro as vias",
-                                         "Trous métallisés (vias)|Toutes les pastilles de la macro comme vias"));
+    SB_MakroSave = Button(this, "SB_MakroSave", QString(), TableHint("SB_MakroSave"));
+    SB_MakroDelete = Button(this, "SB_MakroDelete", QString(), TableHint("SB_MakroDelete"));
+    SB_MakroRotieren = Button(this, "SB_MakroRotieren", QString(), TableHint("SB_MakroRotieren"));
+    SB_MakroDurchkontaktieren = Button(this, "SB_MakroDurchkontaktieren", QStringLiteral("V"), TableHint("SB_MakroDurchkontaktieren"));
     SB_MakroDurchkontaktieren->setCheckable(true);
-    SB_MakroLayerChange = Button(this, "SB_MakroLayerChange", QStringLiteral("TOP"),
-                                 T("Platinenseite wechseln|Wechselt die Platinenseite für das Makros",
-                                   "Change board side|Changes the board side of the macro",
-                                   "Changer de côté|Change le côté de la carte pour la macro"));
+    SB_MakroLayerChange = Button(this, "SB_MakroLayerChange", QStringLiteral("TOP"), TableHint("SB_MakroLayerChange"));
     SB_MakroSave->setIcon(ToolbarGlyph(GlyphSave));
     SB_MakroDelete->setIcon(ToolbarGlyph(GlyphDelete));
     SB_MakroRotieren->setIcon(ToolbarGlyph(GlyphRotieren));
@@ -140,9 +128,7 @@ TMakroPanel::TMakroPanel(TForm1* form, QWidget* parent) : QWidget(parent), form_
     PB_Makro = new pf::ui::PaintBox(black);
     PB_Makro->setObjectName(QStringLiteral("PB_Makro"));
     PB_Makro->setCursor(Qt::PointingHandCursor);
-    Hint(PB_Makro, T("Makrovorschau|Makro anklicken und in das Layout ziehen.",
-                     "Macro preview|Click the macro and drag it into the layout.",
-                     "Aperçu de la macro|Cliquer la macro et la tirer dans le tracé."));
+    Hint(PB_Makro, TableHint("PB_Makro"));
     PB_Makro->setMinimumHeight(120);
     PB_Makro->onPaint = [this](pf::Surface&) { PB_MakroPaint(); };
     PB_Makro->installEventFilter(this);

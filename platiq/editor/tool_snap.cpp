@@ -289,4 +289,14 @@ bool NodeAngleSnap(TFPoint& p, const TObjekt& obj, int index, bool rayToo)
     return snapped;
 }
 
+bool SnapMovedOffset(TFPoint& d, TFPoint origin, const TObjektList& list, const TSnapContext& ctx)
+{
+    TFPoint at = MakeFPoint(double(origin.x) + d.x, double(origin.y) + d.y);
+    if (MagneticSnap(at, true, list, ctx)) {
+        d = MakeFPoint(double(at.x) - origin.x, double(at.y) - origin.y);
+        return true;
+    }
+    return SnapDragOffset(d, origin, false, list, ctx);
+}
+
 }  // namespace plq

@@ -40,6 +40,10 @@ bool SnapPoint(TFPoint& p, const TObjektList& list, const TSnapContext& ctx);
 // already applied or Ctrl is held, then magnetic once more on origin + D
 // with the marked elements left out. Returns whether a magnetic snap applied.
 bool SnapDragOffset(TFPoint& d, TFPoint origin, bool magnetic, const TObjektList& list, const TSnapContext& ctx);
+// The offset of a dragged selection or placed group: magnetic on
+// origin + D first (the drag origin itself catches within 10 pixels), else
+// the drag-offset snap. Returns whether a magnetic snap applied.
+bool SnapMovedOffset(TFPoint& d, TFPoint origin, const TObjektList& list, const TSnapContext& ctx);
 // Keeps `placed` (the bounds of what is moved) on the board when moved by
 // `offset`; a corrected coordinate goes to the grid unless Ctrl is held.
 TFPoint ClampToBoard(TFPoint offset, const TRect& placed, bool ctrl);

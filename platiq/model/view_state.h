@@ -113,6 +113,9 @@ struct TPlqState {
     std::array<int32_t, 9> GridHotkeys = {10002545, 10001275, 10006354, 10031753, 10158752,
                                           20793754, 23968753, 10001005, 10000105};
     uint8_t EscapeConsumed = 0;
+    // Escape stopped the last route's wave; the view's Escape shortcut then
+    // does not also leave the autoroute tool, and clears it.
+    uint8_t RouteEscaped = 0;
     uint8_t Panning = 0;
     uint8_t Drawing = 0;  // a multi-click or drag interaction is open in the board view
     uint8_t Dragging = 0;

@@ -1,5 +1,6 @@
 #include "platiq/panels/drc_dlg.h"
 
+#include "platiq/editor/form1_texts.h"
 #include "platform/ini_file.h"
 #include "platiq/panels/side_panels.h"
 #include "platform/language.h"
@@ -294,7 +295,7 @@ void TDRC_Dlg::Translate()
     B_Komplett->setText(tr("Komplett...", "Complete...", "Complet..."));
     B_Fenster->setText(tr("Fenster...", "Window...", "Fenêtre..."));
     B_SelectAll->setText(tr("Alle markieren", "Select all", "Sélectionner tout"));
-    SB_DRCFenster->setToolTip(tr("DRC-Fenster schließen", "Close the DRC panel", "Fermer le panneau DRC"));
+    SB_DRCFenster->setToolTip(MainText("SB_DRCFenster", TTextProp::Hint, G.Language));
     LB_Errors->setToolTip(tr("Gefundene Fehler", "Errors found", "Erreurs trouvées"));
     PB_Fortschritt->setToolTip(tr("Fortschritt", "Progress", "Progression"));
     const char* hints[7][3] = {

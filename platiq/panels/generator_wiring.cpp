@@ -7,7 +7,6 @@
 #include "platform/ui/message_box.h"
 #include "platiq/editor/element_commands.h"
 #include "platiq/editor/form1.h"
-#include "shared/scroll_box_ex.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/groups.h"
 #include "platiq/model/panel_services.h"
@@ -108,18 +107,19 @@ public:
         if (form.PopupMenu)
             QObject::connect(form.PopupMenu, &QMenu::aboutToShow, templates_, [this] { PopupMenuPopup(); });
         BuildWinkelPopup();
-        form.UpdateTemplateButtons();
-        // The special-shape tool: the shape generated into the clipboard on
-        // OK, which the tool then places like a paste.
-        form.SetSpecialShapeDialog([this](double& fitZoom) {
-            if (!form_ || !ShowSpecialShapes(QSize(form_->ScrollBoxEx1->ClientWidth(), form_->ScrollBoxEx1->ClientHeight())))
+        // The special-shape tool: the shape goes into the internal clipboard
+        // and is placed like a paste.
+        form.SetSpecialShapeDialog([this, &form](double& fitZoom) {
+            if (!ShowSpecialShapes(form.BoardViewSize()))
                 return false;
             ClearObjektList(G.ClipboardObjekte);
             BuildShape(G.ClipboardObjekte);
+            // No fit (a shape without extent) keeps the zoom.
             if (const double fit = SpecialShapeFitZoom(); fit > 0)
                 fitZoom = fit;
             return true;
         });
+        form.UpdateTemplateButtons();
     }
 
     ~TWiring() override
@@ -131,6 +131,8 @@ public:
             services.Generators = nullptr;
         SetPanelServices(services);
         BoardPaintHooks.PaintTemplate = nullptr;
+        if (form_)
+            form_->SetSpecialShapeDialog(nullptr);
         for (QObject* o : std::initializer_list<QObject*>{shapes_, wizard_, tiling_, templates_, value_, winkelPopup_})
             delete o;
     }
@@ -204,6 +206,8 @@ private:
             wizard_->BuildPads(G.ClipboardObjekte);
             for (TObjekt* o : G.ClipboardObjekte)
                 o->Selected = 1;
+            // The clipboard changed: paste becomes available.
+            form_->UpdateCommandStates();
             if (QAction* paste = form_->Action(QStringLiteral("Einfgen1")); paste && paste->isEnabled())
                 paste->trigger();
         }

@@ -283,7 +283,8 @@ public:
         form.SetCommand(QStringLiteral("Eigenschaften1"), Guarded([this] { Eigenschaften1Click(); }));
         for (const char* name : {"TB_Bauteile", "Bauteile1", "SB_Bauteile"})
             form.SetCommand(QString::fromLatin1(name), Guarded([this] { TB_BauteileClick(); }));
-        form.SetCommand(QStringLiteral("Platinengrsse1"), Guarded([this] { BoardProperties(); }));
+        for (const char* name : {"Platinengrsse1", "Platineeinrichten1"})
+            form.SetCommand(QString::fromLatin1(name), Guarded([this] { BoardProperties(); }));
         form.BoardSwitchHooks.push_back(Guarded([this] { ConnectDrcPanel(); }));
         ConnectDrcPanel();
         // The selector's settings were read before it existed.

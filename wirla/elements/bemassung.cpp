@@ -51,26 +51,6 @@ void arrowPolygon(pf::Canvas& canvas, const std::array<TFloatPoint, 3>& head)
 }
 }  // namespace
 
-QString ReadCountedString(pf::BinaryReader& r, int capacity)
-{
-    const qint64 at = r.pos();
-    const int32_t n = r.i32();
-    if (n < 0 || n > capacity)
-        throw pf::FormatError(QStringLiteral("damaged file: text length %1").arg(n), at, r.fileName());
-    const int length = std::min<int>(r.u8(), n);
-    const QString s = r.cp1252(length);
-    r.skip(n - length);
-    return s;
-}
-
-void WriteCountedString(pf::BinaryWriter& w, const QString& s, int capacity)
-{
-    const QByteArray bytes = pf::toCp1252(s).left(capacity);
-    w.i32(int32_t(bytes.size()));
-    w.u8(uint8_t(bytes.size()));
-    w.bytes(bytes);
-}
-
 // ---------------------------------------------------------------- texts
 
 TDimensionText::TDimensionText() { Kind = kText; }

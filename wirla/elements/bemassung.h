@@ -12,14 +12,11 @@
 #include <QSizeF>
 #include <QString>
 
+#include "wirla/elements/record_strings.h"
+
 #include <array>
 
 namespace wirla {
-
-// Counted string of the element records: Int32 N, then the length byte and
-// N characters (Windows-1252). N beyond `capacity` is a damaged record.
-QString ReadCountedString(pf::BinaryReader& r, int capacity);
-void WriteCountedString(pf::BinaryWriter& w, const QString& s, int capacity);
 
 class TDimensionText : public TMappedElement {
 public:

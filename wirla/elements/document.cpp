@@ -105,23 +105,6 @@ QString CutToBytes(const QString& text, int n)
     return out;
 }
 
-void WriteShortString(pf::BinaryWriter& w, const QString& text, int n)
-{
-    QByteArray b = pf::toCp1252(text).left(n);
-    w.u8(uint8_t(b.size()));
-    w.bytes(b);
-    w.zeros(n - b.size());
-}
-
-QString ReadShortString(pf::BinaryReader& r, int n)
-{
-    r.need(n + 1);
-    const int len = std::min<int>(r.u8(), n);
-    const QString s = r.cp1252(len);
-    r.skip(n - len);
-    return s;
-}
-
 float SaneZoom(float zoom)
 {
     // Beyond these a page is either invisible or larger than any screen

@@ -8,6 +8,7 @@
 // FileVersion only for the duration of the read; every path out of the
 // reader, a failed one included, leaves it at the current version, so the
 // next undo, paste or drop never reads its records as an old version.
+#include "wirla/elements/record_strings.h"
 #include "wirla/elements/gruppe.h"
 
 #include <QByteArray>
@@ -119,10 +120,6 @@ TMagneticLines ReadMagneticLines(pf::BinaryReader& r);
 // Elements flagged as form sheet, as an element stream.
 void WriteFormSheet(pf::BinaryWriter& w, const TElementList& list);
 
-// A ShortString[n]: length byte and n bytes of Windows-1252 text (the text
-// cut to n bytes, the rest zero).
-void WriteShortString(pf::BinaryWriter& w, const QString& text, int n);
-QString ReadShortString(pf::BinaryReader& r, int n);
 // Text cut to at most n Windows-1252 bytes (one byte a character).
 QString CutToBytes(const QString& text, int n);
 

@@ -3,12 +3,12 @@
 #include "platform/binary_io.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/font_engine.h"
 #include "platform/numeric.h"
 #include "platform/read_file.h"
 #include "wirla/elements/state.h"
 
 #include <QFileInfo>
-#include <QFontDatabase>
 
 #include <algorithm>
 #include <cmath>
@@ -250,11 +250,11 @@ QString FreeFontFamily(const QString& fontName)
 
 bool IsTrueTypeFont(const QString& fontName)
 {
-    // Only families the font database really has: an unknown name would
-    // otherwise be answered for the substitute font.
-    const QString family = FreeFontFamily(fontName);
-    return QFontDatabase::hasFamily(family) && QFontDatabase::isScalable(family) &&
-           !QFontDatabase::isBitmapScalable(family);
+    // Only families the system really has: for an unknown name fontconfig
+    // answers with a substitute, whose family differs.
+    const QString family = FreeFontFamily(fontName).trimmed();
+    const pf::FontFace* face = pf::FontFace::find(family, false, false);
+    return face && face->hasFamilyName(family);
 }
 
 QString ReadLibraryName(const QString& fileName)

@@ -2,11 +2,13 @@
 
 #include "platform/numeric.h"
 #include "wirla/elements/bemassung.h"
+#include "wirla/elements/bauteil.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/kreis.h"
 #include "wirla/elements/pixel_bitmap.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
+#include "wirla/elements/text_rect.h"
 
 #include <algorithm>
 
@@ -57,6 +59,10 @@ std::unique_ptr<TElement> NewElement(uint8_t code)
     case kBezier: return std::make_unique<TBezier>();
     case kPixelBitmap: return std::make_unique<TPixelBitmap>();
     case kBemassung: return std::make_unique<TBemassung>();
+    case kText: return std::make_unique<TText>();
+    case kTextRect: return std::make_unique<TTextRect>();
+    case kKontakt: return std::make_unique<TKontakt>();
+    case kBauteil: return std::make_unique<TBauteil>();
     default: return nullptr;
     }
 }

@@ -172,7 +172,7 @@ void TPixelBitmap::MapPoints(const TPointMap& f)
 
 void TPixelBitmap::RotateAbout(TFloatPoint centre, double radians)
 {
-    if (!G.ShiftKeyDown)
+    if (!G.ShiftHeld)
         TMappedElement::RotateAbout(centre, radians);
 }
 

@@ -11,12 +11,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace pf {
 class Canvas;
 }
 
 namespace wirla {
+
+class TBauteil;
 
 using pf::TColor;
 
@@ -58,6 +61,14 @@ struct TDimensionStyle {
     int32_t Decimals = 10;     // 1 none, 10 one, 100 two decimal places
 };
 
+struct TFontDefaults {
+    QString Name = QStringLiteral("Arial");
+    int32_t Height = 40;  // 0.1 mm
+    uint8_t Bold = 0;
+    uint8_t Italic = 0;
+    TColor Color = pf::clBlack;
+};
+
 struct TWirlaState {
     // Document and files.
     QString HeaderMagic = QStringLiteral("WIRLA70");
@@ -91,6 +102,11 @@ struct TWirlaState {
     int32_t GridMarking = 2;
     uint8_t DotGrid = 1;
     uint8_t MagneticLinesHidden = 0;
+    TFontDefaults TextDefaultFont;
+    TFontDefaults TextRectDefaultFont;
+    TFontDefaults ContactDefaultFont{QStringLiteral("Arial"), 18};
+    TFontDefaults ValueDefaultFont{QStringLiteral("Arial"), 24};
+    TFontDefaults IdentDefaultFont{QStringLiteral("Arial"), 24};
 
     // Colours.
     TColor SelectionColor = 0xF028F0;
@@ -100,6 +116,10 @@ struct TWirlaState {
     TColor LibraryColor = 0xF8E8DE;
     TColor LibraryMarkColor = 0xFFC8B4;
     TColor HoverColor = 0xCCCCF6;
+    TColor ParentTint = 0xFFE2E2;
+    TColor ParentTintMarked = 0xFFBEB4;
+    TColor ChildTint = 0xE6E4FF;
+    TColor ChildTintMarked = 0xBEBEFF;
 
     // Element drawing state.
     double ZoomX = 1.0;  // device pixels per 0.1 mm
@@ -122,9 +142,11 @@ struct TWirlaState {
     uint8_t NoInvalidate = 0;
     uint8_t LibraryScope = 0;
     uint8_t InsertContext = 0;
-    // Shift held during the editing command being carried out: the editor
-    // sets it from its event, since elements never poll the keyboard.
-    uint8_t ShiftKeyDown = 0;
+    // Shift held during the command being applied: set by the editor from
+    // its event, read by texts when they rotate and mirror.
+    uint8_t ShiftHeld = 0;
+    // Components read from a stream, waiting for their parent links.
+    std::vector<TBauteil*> LoadedComponents;
 };
 
 extern TWirlaState G;

@@ -16,6 +16,7 @@
 #include "platform/ui/input_guard.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/editor/form1.h"
+#include "platiq/editor/form1_texts.h"
 #include "platiq/editor/settings_file.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/view_state.h"
@@ -48,7 +49,7 @@ TCamCommands::TCamCommands(TForm1& form) : QObject(&form), Chooser(&dialogChoose
     P_Umriss->setObjectName(QStringLiteral("P_Umriss"));
     P_Umriss->setWindowTitle(pf::Tr3(G.Language, "Frässpur", "Milling paths", "Rainure fraisage"));
     SB_UmrisseEntfernen = P_Umriss->addAction(
-        pf::Tr3(G.Language, "Frässpur entfernen", "Remove milling paths", "Supprimer rainure fraisage"),
+        MainText("SB_UmrisseEntfernen", TTextProp::Caption, G.Language),
         [this] { SB_UmrisseEntfernenClick(); });
     SB_UmrisseEntfernen->setObjectName(QStringLiteral("SB_UmrisseEntfernen"));
     SB_UmrissHaarlinie = P_Umriss->addAction(QString(), [this] { SB_UmrissHaarlinieClick(); });
@@ -115,7 +116,7 @@ void TCamCommands::Bohrdaten1Click()
     request.Folder = s.LastDirs[s.EqualDir ? FolderLayout : FolderGerber];
     request.FileName = Project.FileName.isEmpty() ? QString()
                                                   : QFileInfo(Project.FileName).completeBaseName() + QStringLiteral(".drl");
-    request.Filter = QStringLiteral("Excellon (*.drl *.txt)");
+    request.Filter = QtFileFilter(MainText("SaveDrillDlg", TTextProp::Filter, G.Language));
     request.DefaultSuffix = QStringLiteral("drl");
     const QString path = Chooser->SaveFileName(&form_, request);
     if (path.isEmpty())

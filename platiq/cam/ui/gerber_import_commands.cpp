@@ -67,7 +67,10 @@ TGerberImportCommands::TGerberImportCommands(TForm1& form) : QObject(&form), for
     GerberImport_Dlg->OnHelpRequest = [&form](int topic) {
         pf::ui::ShowHelpPage(&form, QStringLiteral("Platiq"), QString::number(topic), G.Language);
     };
-    form.SetCommand(QStringLiteral("GerberImportieren1"), [this] { RunGerberImport(); });
+    form.SetCommand(QStringLiteral("GerberImportieren1"), [this] {
+        form_.SelectStandardTool();
+        RunGerberImport();
+    });
 }
 
 void TGerberImportCommands::RunGerberImport()

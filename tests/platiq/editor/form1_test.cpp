@@ -200,19 +200,21 @@ TEST_F(StartTest, CommandsAreEnabledOnlyWhenTheyCanAct)
 {
     TForm1& f = Open();
     // Commands that come with later versions are there, but off.
-    for (const char* name : {"Kopieren1", "Ausschneiden1", "Einfgen1", "Lschen1", "Gruppieren1", "Drucken1",
-                             "GerberFormat1", "Grundeinstellungen1", "TB_Print", "TB_Copy", "SB_Test",
-                             "SB_Zoom", "Projektinfo1", "Platinengrsse1", "NeuePlatine1"})
+    for (const char* name : {"Drucken1", "GerberFormat1", "Grundeinstellungen1", "TB_Print", "Projektinfo1",
+                             "Platinengrsse1", "NeuePlatine1"})
         EXPECT_FALSE(f.Action(name)->isEnabled()) << name;
     // A fresh, empty project.
-    for (const char* name : {"Undo", "Redo", "TB_Undo", "TB_Redo", "Zoomvorher1", "ZoomObjekte1", "Allesmarkieren1",
+    for (const char* name : {"Kopieren1", "Ausschneiden1", "Einfgen1", "Lschen1", "Gruppieren1", "TB_Copy", "TB_Cut",
+                             "TB_Delete", "Gruppierungaufheben1", "TB_Paste",
+                             "Undo", "Redo", "TB_Undo", "TB_Redo", "Zoomvorher1", "ZoomObjekte1", "Allesmarkieren1",
                              "ZoomMarkierung1", "Platinelschen1", "Platinenachrechts1", "Platineeinsnachlinks2"})
         EXPECT_FALSE(f.Action(name)->isEnabled()) << name;
     for (const char* name : {"Neu1", "ffnen1", "Speichern1", "Speichernals1", "Platinennachladen1", "Beenden1",
                              "ZoomPlatine1", "Platinekopieren1", "TB_Neu", "TB_Open", "TB_Save", "TB_Zoom",
                              "TB_Transparent", "Rastersichtbar1", "R254", "Index1", "TB_Makro", "Makrofenster1",
                              "Makrospeichern1", "SB_Line", "SB_Circle", "SB_SMDPad", "SB_Ring", "SB_Rechteck",
-                             "SB_Polygon", "SB_LineText"})
+                             "SB_Polygon", "SB_LineText", "SB_Zoom", "SB_Test", "SB_Connect", "SB_AutoRoute",
+                             "SB_Messen", "SB_Loetstopp"})
         EXPECT_TRUE(f.Action(name)->isEnabled()) << name;
 
     f.Platinekopieren1Click();
@@ -226,6 +228,12 @@ TEST_F(StartTest, CommandsAreEnabledOnlyWhenTheyCanAct)
     f.SelectAll();
     EXPECT_EQ(G.Objekte[0]->Selected, 1);
     EXPECT_TRUE(f.Action("ZoomMarkierung1")->isEnabled());
+    for (const char* name : {"Kopieren1", "Ausschneiden1", "Lschen1", "TB_Copy", "TB_Cut", "TB_Delete"})
+        EXPECT_TRUE(f.Action(name)->isEnabled()) << name;
+    EXPECT_FALSE(f.Action("Gruppieren1")->isEnabled()) << "one element is one unit";
+    EXPECT_FALSE(f.Action("Einfgen1")->isEnabled());
+    f.Action("Kopieren1")->trigger();
+    EXPECT_TRUE(f.Action("Einfgen1")->isEnabled());
 
     // The shortcuts of the edit menu and help.
     EXPECT_EQ(f.Action("Undo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));

@@ -3,6 +3,8 @@
 // window built in a chosen language at a fixed size, file dialogs answered
 // by the test.
 #include "editor_test_support.h"
+#include "platform/numeric.h"
+#include "platiq/editor/board_view.h"
 #include "platiq/editor/file_chooser.h"
 #include "platiq/editor/form1.h"
 #include "platiq/model/objekt.h"
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -23,6 +26,22 @@ inline plq::TObjekt* AddRoundPad(double x = 100000, double y = -100000, uint8_t 
     auto pad = plq::NewObjekt();
     plq::InitPad(*pad, plq::MakeFPoint(x, y), layer, 8000, 4000, plq::PadRound);
     return plq::G.Objekte.Add(std::move(pad));
+}
+
+// The board view's pixel of a board point in mm (x right, y up from the top edge).
+inline QPoint ViewPixelAt(double xMm, double yMm)
+{
+    const plq::TPoint d =
+        plq::LogicalToDevice(plq::SetBoardViewMapping(), plq::TPoint{num::rnd(xMm * 10000), num::rnd(yMm * 10000)});
+    return {d.x, d.y};
+}
+
+// A mouse event delivered to the board view at a view pixel.
+inline void SendViewMouse(plq::TForm1& form, QEvent::Type type, Qt::MouseButton button, QPoint at,
+                          Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QMouseEvent e(type, QPointF(at), form.PaintBox1->mapToGlobal(QPointF(at)), button, held, mods);
+    QApplication::sendEvent(form.PaintBox1, &e);
 }
 
 // Answers the open and save dialogs from a queue; an empty answer cancels.

@@ -6,7 +6,9 @@
 #include "platform/surface.h"
 #include "platiq/editor/board_tools.h"
 #include "platiq/editor/board_view.h"
+#include "platiq/editor/form1_select.h"
 #include "platiq/editor/form1_tools.h"
+#include "platform/ui/message_box.h"
 #include "platiq/editor/preview_paint.h"
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/undo.h"
@@ -59,15 +61,10 @@ protected:
         };
     }
     // The view pixel of a board point in mm (x right, y up from the top edge).
-    QPoint At(double xMm, double yMm) const
-    {
-        const TPoint d = LogicalToDevice(SetBoardViewMapping(), TPoint{num::rnd(xMm * 10000), num::rnd(yMm * 10000)});
-        return {d.x, d.y};
-    }
+    QPoint At(double xMm, double yMm) const { return ViewPixelAt(xMm, yMm); }
     void Send(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held)
     {
-        QMouseEvent e(type, QPointF(at), f().PaintBox1->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(f().PaintBox1, &e);
+        SendViewMouse(f(), type, button, at, held);
     }
     void Move(double x, double y, Qt::MouseButtons held = Qt::NoButton)
     {
@@ -376,4 +373,255 @@ TEST_F(ToolsFormTest, TheSpecialShapeToolPlacesWhatItsDialogMade)
     SettleModeTimer();
     EXPECT_EQ(G.ToolMode, ModeStandard);
     EXPECT_TRUE(f().Action("SB_Standard")->isChecked());
+}
+
+// --- The standard tool and the edit commands through the window ---
+
+namespace {
+
+class SelectFormTest : public ToolsFormTest {
+protected:
+    void SendMods(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held,
+                  Qt::KeyboardModifiers mods)
+    {
+        QMouseEvent e(type, QPointF(at), f().PaintBox1->mapToGlobal(QPointF(at)), button, held, mods);
+        QApplication::sendEvent(f().PaintBox1, &e);
+    }
+    // A left-button drag; the standard tool skips the first move after a
+    // click on a marked element, so the pointer moves twice on the way.
+    void Drag(double x1, double y1, double x2, double y2, Qt::KeyboardModifiers mods = Qt::NoModifier,
+              const QString& look = {})
+    {
+        SendMods(QEvent::MouseMove, Qt::NoButton, At(x1, y1), Qt::NoButton, mods);
+        SendMods(QEvent::MouseButtonPress, Qt::LeftButton, At(x1, y1), Qt::LeftButton, mods);
+        for (const double t : {0.25, 0.5, 1.0})
+            SendMods(QEvent::MouseMove, Qt::NoButton, At(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t), Qt::LeftButton,
+                     mods);
+        if (!look.isEmpty())
+            Look(look);
+        // The release reads where the pointer is.
+        QCursor::setPos(f().PaintBox1->mapToGlobal(At(x2, y2)));
+        SendMods(QEvent::MouseButtonRelease, Qt::LeftButton, At(x2, y2), Qt::NoButton, mods);
+    }
+    void Command(const char* name)
+    {
+        QAction* a = f().Action(name);
+        ASSERT_TRUE(a && a->isEnabled()) << name;
+        a->trigger();
+    }
+    // Undoes and redoes the last command, checking both states.
+    void UndoRedo(const char* what)
+    {
+        const QString after = State();
+        f().UndoRedoStep(true);
+        EXPECT_NE(State(), after) << what;
+        f().UndoRedoStep(false);
+        EXPECT_EQ(State(), after) << what;
+    }
+    // The elements with their groups.
+    static QString State()
+    {
+        QString s = ListText();
+        for (const TObjekt* o : G.Objekte)
+            s += QStringLiteral(" g%1").arg(o->Groups.size());
+        return s;
+    }
+    static int Selected()
+    {
+        int n = 0;
+        for (const TObjekt* o : G.Objekte)
+            n += o->Selected;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(SelectFormTest, DraggingAPadTakesItsTrackAlongAndASmallDropSnapsBack)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QCursor::setPos(0, 0);  // the offscreen platform keeps the position we set
+    G.RubberBandLevel = 2;
+    TObjekt* pad = AddRoundPad(100000, -100000);
+    auto track = NewObjekt();
+    InitTrack(*track, 4000, 1);
+    AddObjektPoint(*track, MakeFPoint(100000, -100000));
+    AddObjektPoint(*track, MakeFPoint(400000, -100000));
+    TObjekt* t = G.Objekte.Add(std::move(track));
+    f().RepaintBoard();
+    Drag(10, -10, 20, -25, Qt::NoModifier, "select_drag_rubber_band.png");
+    EXPECT_EQ(pad->Pos.x, 200000);
+    EXPECT_EQ(pad->Pos.y, -250000);
+    EXPECT_EQ(t->Points[0].x, 200000);
+    EXPECT_EQ(t->Points[0].y, -250000);
+    EXPECT_EQ(t->Points[1].x, 400000);
+    EXPECT_EQ(UndoList().size(), 1u);
+    Look("select_after_drag.png");
+
+    // Half a millimetre is five pixels: the drop snaps back.
+    Drag(20, -25, 20.5, -25.3);
+    EXPECT_EQ(pad->Pos.x, 200000);
+    EXPECT_EQ(UndoList().size(), 1u);
+    f().UndoRedoStep(true);
+    EXPECT_EQ(G.Objekte[1]->Points[0].x, 100000);
+}
+
+TEST_F(SelectFormTest, MidpointDragsAndFrameSelection)
+{
+    auto track = NewObjekt();
+    InitTrack(*track, 4000, 1);
+    AddObjektPoint(*track, MakeFPoint(100000, -100000));
+    AddObjektPoint(*track, MakeFPoint(300000, -100000));
+    TObjekt* t = G.Objekte.Add(std::move(track));
+    TObjekt* a = AddRoundPad(100000, -300000);
+    TObjekt* b = AddRoundPad(300000, -300000);
+    f().RepaintBoard();
+    Click(15, -10);
+    ASSERT_EQ(t->Selected, 1);
+    Drag(20, -10, 20, -15, Qt::NoModifier, "select_node_drag.png");
+    ASSERT_EQ(t->Points.size(), 3u);
+    EXPECT_EQ(t->Points[1].y, -150000);
+    EXPECT_EQ(UndoList().size(), 1u);
+    // Out and back to the grab point: the inserted node goes again.
+    Drag(15, -12.5, 15.3, -12.7);
+    EXPECT_EQ(t->Points.size(), 3u);
+    EXPECT_EQ(UndoList().size(), 1u);
+
+    Drag(5, -25, 15, -35);
+    EXPECT_TRUE(a->Selected && !b->Selected && !t->Selected);
+    Drag(25, -25, 35, -35, Qt::ShiftModifier);
+    EXPECT_TRUE(a->Selected && b->Selected);
+    Drag(25, -25, 35, -35);
+    EXPECT_TRUE(!a->Selected && b->Selected);
+}
+
+TEST_F(SelectFormTest, EditCommandsAreEachOneUndoStepAndTheFileHoldsTheResult)
+{
+    for (const char* name : {"Kopieren1", "Ausschneiden1", "Lschen1", "Gruppieren1", "Undo", "Redo"})
+        EXPECT_FALSE(f().Action(name)->isEnabled()) << name;
+    AddRoundPad(100000, -100000);
+    AddRoundPad(200000, -100000);
+    f().RepaintBoard();
+    f().UpdateCommandStates();
+
+    Command("Allesmarkieren1");
+    EXPECT_EQ(Selected(), 2);
+    Command("Gruppieren1");
+    EXPECT_EQ(G.Objekte[0]->Groups.size(), 1u);
+    UndoRedo("group");
+    Command("Allesmarkieren1");  // undo and redo leave nothing marked
+    Command("Gruppierungaufheben1");
+    EXPECT_TRUE(G.Objekte[0]->Groups.empty());
+    UndoRedo("ungroup");
+
+    // Copy, then paste with the mouse.
+    Click(10, -10);
+    Command("Kopieren1");
+    Command("Einfgen1");
+    EXPECT_EQ(G.ToolMode, ModePlaceGroup);
+    Move(30, -40);
+    Move(40, -50);
+    Click(40, -50);
+    ASSERT_EQ(G.Objekte.Count(), 3);
+    EXPECT_EQ(G.ToolMode, ModeStandard);
+    UndoRedo("paste");
+
+    Click(40, -50);
+    Command("Duplizieren1");
+    Move(50, -60);
+    Move(60, -60);
+    Click(60, -60);
+    ASSERT_EQ(G.Objekte.Count(), 4);
+    UndoRedo("duplicate");
+
+    Click(20, -10);
+    Command("Ausschneiden1");
+    EXPECT_EQ(G.Objekte.Count(), 3);
+    UndoRedo("cut");
+    Click(10, -10);
+    Command("Lschen1");
+    EXPECT_EQ(G.Objekte.Count(), 2);
+    UndoRedo("delete");
+
+    const QString file = Path("edit.plq6");
+    ASSERT_TRUE(f().SaveProject(file));
+    const bt_test::ProcessRun r = bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/plq-harness"), {"dump", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QStringLiteral("\n  #")), 2) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("pos 400000,-500000"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("pos 600000,-600000"))) << r.out.toStdString();
+}
+
+TEST_F(SelectFormTest, TheNodeMenuSplitsAndJoinsInOneUndoStepEach)
+{
+    auto track = NewObjekt();
+    InitTrack(*track, 4000, 1);
+    for (const double x : {10.0, 20.0, 30.0, 40.0, 50.0})
+        AddObjektPoint(*track, MakeFPoint(x * 10000, x == 30.0 ? -150000 : -100000));
+    TObjekt* t = G.Objekte.Add(std::move(track));
+    t->Groups = {3};
+    t->Clearance = 6000;
+    f().RepaintBoard();
+    Click(15, -10);
+    ASSERT_TRUE(t->Selected);
+    // A right click on node 2 opens the node menu, with the items it allows.
+    TObjekt* menuFor = nullptr;
+    int node = -1;
+    f().SelectHost().NodeMenuOverride = [&](TObjekt& o, int k) {
+        menuFor = &o;
+        node = k;
+    };
+    Send(QEvent::MouseButtonPress, Qt::RightButton, At(30, -15), Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, Qt::RightButton, At(30, -15), Qt::NoButton);
+    ASSERT_EQ(menuFor, t);
+    EXPECT_EQ(node, 2);
+
+    const size_t undo = UndoList().size();
+    f().NodeMenuCommand(4);  // split
+    ASSERT_EQ(G.Objekte.Count(), 2);
+    EXPECT_EQ(UndoList().size(), undo + 1);
+    const TObjekt* half = G.Objekte[1];
+    EXPECT_EQ(half->Points.size(), 3u);
+    EXPECT_EQ(half->Points[0].x, 500000);
+    EXPECT_EQ(half->Groups, t->Groups);
+    EXPECT_EQ(half->Clearance, 6000);
+
+    // Joined again at the split node: a message says so in the language.
+    pf::ui::ScopedMsgResponder boxes(pf::ui::Ok);
+    f().SelectHost().NodeObjekt = t;
+    f().SelectHost().NodeIndex = 2;
+    f().NodeMenuCommand(5);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, QStringLiteral("Tracks are joined."));
+    ASSERT_EQ(G.Objekte.Count(), 1);
+    EXPECT_EQ(t->Points.size(), 5u);
+    EXPECT_EQ(UndoList().size(), undo + 2);
+    // An end with no partner near.
+    f().SelectHost().NodeObjekt = t;
+    f().SelectHost().NodeIndex = 0;
+    f().NodeMenuCommand(5);
+    ASSERT_EQ(boxes.requests().size(), 2u);
+    EXPECT_EQ(boxes.requests()[1].text, QStringLiteral("No track found to join."));
+    EXPECT_EQ(UndoList().size(), undo + 2);
+}
+
+TEST_F(SelectFormTest, ADoubleClickOpensTheElementEditorAndTheHoverLabelNamesElements)
+{
+    TObjekt* pad = AddRoundPad(100000, -100000);
+    pad->Name = QStringLiteral("J1");
+    TObjekt* edited = nullptr;
+    SetElementEditor([&edited](TObjekt& o) { edited = &o; });
+    f().RepaintBoard();
+    Move(20, -20);
+    Move(10, -10);
+    EXPECT_TRUE(f().HoverSprite.Shown);
+    Look("select_hover_label.png");
+    Send(QEvent::MouseButtonDblClick, Qt::LeftButton, At(10, -10), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(edited, nullptr) << "a plain pad has no editor";
+    pad->ComponentId = 1;
+    Send(QEvent::MouseButtonDblClick, Qt::LeftButton, At(10, -10), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(edited, pad);
+    SetElementEditor({});
 }

@@ -56,7 +56,13 @@ protected:
         wiring_ = AttachGenerators(form);
         return form;
     }
-    void Trigger(const char* name) { f().Action(QString::fromLatin1(name))->trigger(); }
+    // The tests mark elements directly: the window's command states follow
+    // first, as they do after every marking in the view.
+    void Trigger(const char* name)
+    {
+        f().UpdateCommandStates();
+        f().Action(QString::fromLatin1(name))->trigger();
+    }
     template <typename T>
     T& Dialog()
     {

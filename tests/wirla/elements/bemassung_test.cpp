@@ -201,7 +201,7 @@ TEST_F(Dimension, TransformsKeepTheLayoutSound)
     EXPECT_NEAR(d->Offset, 40, 1e-4);
 
     // Shift plays no part for dimensions.
-    const pf::ScopedValue shift(G.ShiftKeyDown, uint8_t(1));
+    const pf::ScopedValue shift(G.ShiftHeld, uint8_t(1));
     d->RotateAbout({100, 100}, std::numbers::pi / 2);
     EXPECT_NEAR(d->P2.X, 100, 1e-3);
     EXPECT_NEAR(d->P2.Y, 500, 1e-3);

@@ -30,6 +30,26 @@ TEST(WirlaHarness, SampleRoundTripAndSvg)
     EXPECT_FALSE(QImage(png).isNull());
 }
 
+TEST(WirlaHarness, TextAndComponentSamplesRoundTripAndExport)
+{
+    QTemporaryDir dir;
+    for (const char* cmd : {"texts-sample", "component-sample"}) {
+        const QString in = dir.path() + QStringLiteral("/in.wel"), out = dir.path() + QStringLiteral("/out.wel"),
+                      svg = dir.path() + QStringLiteral("/out.svg");
+        ASSERT_EQ(Harness({QString::fromLatin1(cmd), in}).exitCode, 0) << cmd;
+        const bt_test::ProcessRun rt = Harness({QStringLiteral("elements-roundtrip"), in, out});
+        ASSERT_EQ(rt.exitCode, 0) << rt.err.toStdString();
+        EXPECT_EQ(bt_test::readAll(out), bt_test::readAll(in)) << cmd;
+        ASSERT_EQ(Harness({QStringLiteral("elements-svg"), in, svg}).exitCode, 0) << cmd;
+        const bt_test::ProcessRun lint = bt_test::runProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg});
+        EXPECT_EQ(lint.exitCode, 0) << cmd << lint.err.toStdString();
+    }
+    // The same component as the fixture, but for its random id (and the
+    // parent id after it).
+    EXPECT_EQ(bt_test::readAll(dir.path() + QStringLiteral("/in.wel")).chopped(8),
+              bt_test::readAll(bt_test::fixture(QStringLiteral("wirla/resistor_r12.wst"))).chopped(8));
+}
+
 TEST(WirlaHarness, BadInputIsAMessageAndNonZeroExit)
 {
     QTemporaryDir dir;

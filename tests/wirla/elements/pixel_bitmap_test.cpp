@@ -297,7 +297,7 @@ TEST_F(Picture, TurnedAndMirroredPicturesAreDrawnSo)
     EXPECT_EQ(img.pixel(70, 72), qRgb(0, 0, 255));
 
     {
-        const pf::ScopedValue shift(G.ShiftKeyDown, uint8_t(1));
+        const pf::ScopedValue shift(G.ShiftHeld, uint8_t(1));
         const auto before = b.Corners;
         b.RotateAbout({0, 0}, 1);
         EXPECT_EQ(b.Corners, before);
