@@ -9,6 +9,7 @@
 #include "wirla/elements/pixel_bitmap.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
+#include "wirla/elements/text_rect.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -29,7 +30,8 @@ std::map<uint8_t, TElementFactory>& ToolFactories()
         {ToolPicture, [] { return NewElement(kPixelBitmap); }},
         {ToolBezier, [] { return NewElement(kBezier); }},
         {ToolDimension, [] { return NewElement(kBemassung); }},
-        // ToolText and ToolTextFrame plug in with their kinds.
+        {ToolTextFrame, [] { return NewElement(kTextRect); }},
+        // ToolText places its text through PlaceText (the text dialog).
     };
     return table;
 }
@@ -39,6 +41,7 @@ std::map<uint8_t, TBoxSetter>& BoxSetters()
     static std::map<uint8_t, TBoxSetter> table = {
         {kRechteck, [](TElement& e, const TFloatRect& r) { static_cast<TRechteck&>(e).SetRect(r); }},
         {kKreis, [](TElement& e, const TFloatRect& r) { static_cast<TKreis&>(e).SetRect(r); }},
+        {kTextRect, [](TElement& e, const TFloatRect& r) { static_cast<TTextRect&>(e).SetRect(r); }},
     };
     return table;
 }

@@ -4,6 +4,7 @@
 #include "wirla/editor/editor.h"
 
 #include "platform/scoped_value.h"
+#include "wirla/elements/bauteil.h"
 #include "wirla/elements/pixel_bitmap.h"
 
 namespace wirla {
@@ -17,6 +18,8 @@ void forEachBitmap(TElementList& list, const std::function<void(TPixelBitmap&)>&
             f(static_cast<TPixelBitmap&>(*e));
         else if (e->Kind == kGruppe)
             forEachBitmap(static_cast<TGruppe&>(*e).Children, f);
+        else if (e->Kind == kBauteil && static_cast<TBauteil&>(*e).Body)
+            forEachBitmap(static_cast<TBauteil&>(*e).Body->Children, f);
     }
 }
 

@@ -264,7 +264,7 @@ TEST_F(ToolsFixture, TextAndFrameToolsUseTheirHooks)
     };
     click(123, 46);
     EXPECT_EQ(placed, (TFloatPoint{120, 50}));
-    // No text-frame kind registered: the tool does nothing.
+    // Without a registered kind the tool does nothing.
     const auto saved = ToolFactories();
     ToolFactories().erase(ToolTextFrame);
     tools.SetTool(ToolTextFrame);
@@ -464,7 +464,9 @@ TEST_F(ToolsFixture, EveryKindDrawnSavedAndDumped)
     click(200, 280);
     tools.Move(at(100, 260));
     click(100, 260);
-    ASSERT_EQ(ed.Elements().size(), 7u);
+    tools.SetTool(ToolTextFrame);
+    drag(300, 10, 400, 60);
+    ASSERT_EQ(ed.Elements().size(), 8u);
 
     TDocument doc;
     const std::vector<const TPage*> pages{&ed.Page()};
@@ -477,7 +479,7 @@ TEST_F(ToolsFixture, EveryKindDrawnSavedAndDumped)
     f.close();
     const bt_test::ProcessRun run = bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/wirla-harness"), {"dump", path});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    for (const char* kind : {"rectangle", "ellipse", "polyline", "polygon", "bezier", "dot", "dimension"})
+    for (const char* kind : {"rectangle", "ellipse", "polyline", "polygon", "bezier", "dot", "dimension", "textrect"})
         EXPECT_TRUE(run.out.contains(QLatin1String(kind), Qt::CaseInsensitive)) << kind << "\n"
                                                                                 << run.out.toStdString();
 }
@@ -602,11 +604,8 @@ TEST_F(ToolsFixture, AutoScrollAndPanning)
     EXPECT_EQ(tools.ScrollPosition(), QPoint(50, 20));
 }
 
-TEST_F(ToolsFixture, RegisteredFrameKindIsDrawnAsABox)
+TEST_F(ToolsFixture, TextFrameIsDrawnAsABox)
 {
-    // A stand-in frame kind: the ellipse registered for the text-frame tool.
-    const auto saved = ToolFactories();
-    ToolFactories()[ToolTextFrame] = [] { return NewElement(kKreis); };
     int dialogs = 0;
     tools.TextFrameDone = [&](TEditor&, TElement& e) {
         ++dialogs;
@@ -618,9 +617,11 @@ TEST_F(ToolsFixture, RegisteredFrameKindIsDrawnAsABox)
     EXPECT_TRUE(ed.Elements().empty()) << "under 10 units wide";
     drag(100, 100, 200, 200);
     ASSERT_EQ(ed.Elements().size(), 1u);
+    EXPECT_EQ(ed.Elements()[0]->Kind, kTextRect);
+    const TFloatRect b = ed.Elements()[0]->GetBounds(nullptr);
+    EXPECT_FLOAT_EQ(b.Right - b.Left, 100);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(ed.UndoStack.size(), 1u);
-    ToolFactories() = saved;
 }
 
 TEST_F(ToolsFixture, ArrowKeysMoveSelectionLinesOrView)
