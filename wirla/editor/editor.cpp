@@ -1,5 +1,7 @@
 #include "wirla/editor/editor.h"
 
+#include "wirla/editor/page_tools.h"
+
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
 
@@ -23,6 +25,13 @@ TEditor::~TEditor()
         e->SetSelected(true);
     if (OnBeforeRemove)
         OnBeforeRemove(this);
+}
+
+TPageTools& TEditor::Tools()
+{
+    if (!tools_)
+        tools_ = std::make_unique<TPageTools>(*this);
+    return *tools_;
 }
 
 void WireElements(TElementList& list, const TElementCallbacks& cb)
@@ -318,12 +327,6 @@ void TEditor::ReadMagneticLines(pf::BinaryReader& r)
     const TMagneticLines lines = wirla::ReadMagneticLines(r);
     page_->Lines.Horizontal.insert(page_->Lines.Horizontal.end(), lines.Horizontal.begin(), lines.Horizontal.end());
     page_->Lines.Vertical.insert(page_->Lines.Vertical.end(), lines.Vertical.begin(), lines.Vertical.end());
-}
-
-void TEditor::ClearUndo()
-{
-    UndoStack.clear();
-    RedoStack.clear();
 }
 
 void TEditor::DeselectAll()

@@ -9,13 +9,17 @@
 #include "wirla/elements/document.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace wirla {
+
+class TPageTools;
 
 class TEditor {
 public:
@@ -66,6 +70,13 @@ public:
     // Undo and redo snapshots (element stream and magnetic lines), newest last.
     std::vector<QByteArray> UndoStack;
     std::vector<QByteArray> RedoStack;
+    // The page before a change that spans several events (a new element,
+    // paste); empty otherwise.
+    QByteArray PreChangeSnapshot;
+    // Pictures of bitmap elements, left out of the snapshots, by picture id.
+    std::map<int32_t, QImage> BitmapCache;
+    // Set while a mouse button is held: undo and redo wait for its release.
+    uint8_t MouseBusy = 0;
     // Print set-up kept with the open page.
     uint8_t PrintPortrait = 0;
 
@@ -106,11 +117,25 @@ public:
     void WriteMagneticLines(pf::BinaryWriter& w) const;
     void ReadMagneticLines(pf::BinaryReader& r);
 
+    // ---- undo and redo (undo.cpp)
+    void TakeSnapshot();
+    void PushUndo();
+    // False when nothing happened (button held, empty stack).
+    bool Undo();
+    bool Redo();
     void ClearUndo();
+    // The page's interaction controller (tools, overlays, zoom), made on first use.
+    TPageTools& Tools();
+    void CacheBitmaps();
+    void RestoreBitmaps();
+    bool BitmapCached(int32_t id) const { return BitmapCache.count(id) != 0; }
     void DeselectAll();
 
 private:
+    bool StepHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& keep);
+
     std::unique_ptr<TPage> page_;
+    std::unique_ptr<TPageTools> tools_;
     pf::Canvas* canvas_ = nullptr;  // while painting or rendering
     // Render arguments while printing.
     bool rendering_ = false;

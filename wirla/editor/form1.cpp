@@ -138,6 +138,9 @@ TForm1::TForm1(const QString& dataFolder, int language, QWidget* parent) : QMain
 
 TForm1::~TForm1()
 {
+    // The view outlives this object's own part; its events must not reach the pages.
+    delete PageInput;
+    PageInput = nullptr;
     CurrentPage = nullptr;
     Pages.clear();
 }
@@ -164,6 +167,7 @@ void TForm1::buildWindow()
     PaintBox1->setAccessibleName(tr3("Zeichenfläche", "Drawing area", "Surface de dessin"));
     ScrollBox_Editor->setViewport(PaintBox1);
     PaintBox1->onPaint = [this](pf::Surface& s) { paintView(s); };
+    PageInput = new TPageInput(PaintBox1, [this] { return CurrentPage; }, this);
     ScrollBox_Editor->OnPositionChanged = [this](shared::TScrollBoxEx*) { PaintBox1->invalidate(); };
     ScrollBox_Editor->OnResize = [this](shared::TScrollBoxEx*) { PaintBox1->invalidate(); };
     layout->addWidget(ScrollBox_Editor, 1);
@@ -334,6 +338,8 @@ void TForm1::paintView(pf::Surface& surface)
     CurrentPage->ViewSize = surface.size();
     G.ElementCanvas = nullptr;
     CurrentPage->Paint(canvas);
+    if (PageInput)
+        PageInput->Repainted(canvas);
 }
 
 void TForm1::updateRange()

@@ -6,6 +6,7 @@
 // document, its name and its modified flag as they were.
 #include "platform/ini_file.h"
 #include "wirla/editor/editor.h"
+#include "wirla/editor/page_input.h"
 #include "wirla/editor/page_dialogs.h"
 #include "wirla/editor/settings.h"
 #include "wirla/elements/user_texts.h"
@@ -129,6 +130,8 @@ public:
     QTabBar* Blatt_Tabs = nullptr;
     shared::TScrollBoxEx* ScrollBox_Editor = nullptr;
     pf::ui::PaintBox* PaintBox1 = nullptr;
+    // Mouse and keys of the page view, to the shown page's tools.
+    TPageInput* PageInput = nullptr;
     QMenu* Datei1 = nullptr;
     QMenu* Blatt1 = nullptr;
     QMenu* NeuvonVorlage1 = nullptr;

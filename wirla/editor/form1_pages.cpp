@@ -55,6 +55,14 @@ void TForm1::connectPage(TEditor& ed)
             L_Zoom->setText(QStringLiteral("Zoom: %1 %").arg(num::rndClamp(zoom * 500.0)));
     };
     ed.OnChange = [this](TEditor*) { PaintBox1->invalidate(); };
+    // The page's tools scroll (autoscroll, panning, centring): the view follows.
+    ed.OnScroll = [this](TEditor* page, bool, bool) {
+        if (page != CurrentPage)
+            return;
+        ScrollBox_Editor->SetHorzPosition(-page->Origin.x());
+        ScrollBox_Editor->SetVertPosition(-page->Origin.y());
+        PaintBox1->invalidate();
+    };
 }
 
 void TForm1::saveScrollPosition()

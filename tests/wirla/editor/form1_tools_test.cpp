@@ -1,0 +1,128 @@
+// The page view's mouse and keys reach the shown page's tools: run
+// offscreen and once more on an X server.
+#include "platform/ui/paint_box.h"
+#include "wirla/editor/form1.h"
+#include "wirla/elements/polyline.h"
+#include "wirla/elements/rechteck.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+using namespace wirla;
+
+namespace {
+
+class Form1Tools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetState();
+        form = std::make_unique<TForm1>(dir.filePath(QStringLiteral("data/")), 1);
+        form->resize(900, 700);
+        form->show();
+        QApplication::processEvents();
+        ed = form->CurrentPage;
+        // The start-up picture holds painting back for a moment; the tests go on at once.
+        ed->PaintLocked = 0;
+        ed->SetZoom(1);
+        form->RefreshPage();
+        form->PaintBox1->flush();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ResetState();
+    }
+
+    // Widget pixels of a page point (0.1 mm).
+    QPointF px(float x, float y) const { return QPointF(ed->Origin.x() + x * ed->Zoom(), ed->Origin.y() + y * ed->Zoom()); }
+    void mouse(QEvent::Type type, float x, float y, Qt::MouseButton b, Qt::MouseButtons held)
+    {
+        const QPointF p = px(x, y);
+        QMouseEvent ev(type, p, form->PaintBox1->mapToGlobal(p), b, held, Qt::NoModifier);
+        QApplication::sendEvent(form->PaintBox1, &ev);
+    }
+    void click(float x, float y, Qt::MouseButton b = Qt::LeftButton)
+    {
+        mouse(QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, x, y, b, b);
+        mouse(QEvent::MouseButtonRelease, x, y, b, Qt::NoButton);
+    }
+    void key(QEvent::Type type, int k)
+    {
+        QKeyEvent ev(type, k, Qt::NoModifier);
+        QApplication::sendEvent(form->PaintBox1, &ev);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form;
+    TEditor* ed = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Form1Tools, RectangleAndPolylineWithTheMouse)
+{
+    form->PageInput->SetTool(ToolRect);
+    mouse(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 150, 130, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 150, 130, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(ed->Elements().size(), 1u);
+    EXPECT_EQ(ed->Elements()[0]->Kind, kRechteck);
+
+    form->PageInput->SetTool(ToolPolyline);
+    click(100, 200);
+    click(200, 200);
+    click(250, 250, Qt::RightButton);
+    ASSERT_EQ(ed->Elements().size(), 2u);
+    EXPECT_EQ(static_cast<TPolyline&>(*ed->Elements()[1]).Points.size(), 2u);
+    // The view shows the page without any overlay left behind once repainted.
+    form->PaintBox1->flush();
+    const QImage shown = form->PaintBox1->pixels().image().copy();
+    form->PaintBox1->repaintNow();
+    EXPECT_EQ(form->PaintBox1->pixels().image(), shown);
+}
+
+TEST_F(Form1Tools, SpaceZoomsAndComesBack)
+{
+    form->PageInput->SetTool(ToolRect);
+    EXPECT_EQ(form->PaintBox1->cursor().shape(), Qt::BlankCursor) << "the crosshair marks the point";
+    key(QEvent::KeyPress, Qt::Key_Space);
+    EXPECT_EQ(ed->Tool, ToolZoom);
+    EXPECT_EQ(form->PaintBox1->cursor().shape(), Qt::CrossCursor);
+    key(QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_EQ(ed->Tool, ToolRect);
+    form->PageInput->SetTool(ToolPolygon);
+    click(100, 100);
+    key(QEvent::KeyPress, Qt::Key_Space);
+    EXPECT_EQ(ed->Tool, ToolPolygon);
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_FALSE(ed->DrawingInProgress);
+    EXPECT_TRUE(ed->Elements().empty());
+}
+
+TEST_F(Form1Tools, DrawingPictureForALook)
+{
+    form->PageInput->SetTool(ToolRect);
+    mouse(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 250, 180, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 250, 180, Qt::LeftButton, Qt::NoButton);
+    form->PageInput->SetTool(ToolPolyline);
+    click(100, 300);
+    click(300, 300);
+    mouse(QEvent::MouseMove, 380, 220, Qt::NoButton, Qt::NoButton);
+    form->PaintBox1->flush();
+    ASSERT_TRUE(ed->DrawingInProgress);
+    // The preview and crosshair survive a full repaint of the view.
+    const QImage before = form->PaintBox1->pixels().image().copy();
+    form->PaintBox1->repaintNow();
+    EXPECT_EQ(form->PaintBox1->pixels().image(), before);
+    // The rectangle's pen is on screen.
+    EXPECT_EQ(form->PaintBox1->pixels().image().pixel(px(100, 140).toPoint()) & 0xFFFFFF, 0u) << "deselected once the next tool starts";
+    if (qEnvironmentVariableIsSet("BT_SCREENSHOTS"))
+        form->grab().save(qEnvironmentVariable("BT_SCREENSHOTS") + QStringLiteral("/wirla_drawing.png"));
+}
