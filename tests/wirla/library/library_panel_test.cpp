@@ -135,6 +135,8 @@ TEST_F(LibraryPanelTest, ChildPopupAndTheHiddenLibraryMenu)
     QImage pop(panel->P_BiboChilds->size(), QImage::Format_RGB32);
     pf::Canvas canvas(pop);
     EXPECT_EQ(panel->P_BiboChilds->width(), b.PaintChildPopup(canvas, pop.width(), pop.height()));
+    if (const QString out = QString::fromLocal8Bit(qgetenv("BT_SCREENSHOT_DIR")); !out.isEmpty())
+        pop.save(out + QStringLiteral("/library_child_popup.png"));
     // A symbol without children has no pop-up; leaving the panel hides it.
     move(b.CellRect(1).bottomRight() - QPoint(3, 3));
     EXPECT_FALSE(panel->P_BiboChilds->isVisible());
