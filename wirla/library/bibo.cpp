@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace wirla {
 
@@ -170,6 +171,80 @@ int TBibo::PaintSymbolCell(pf::Canvas& canvas, TElement& s, int top, int c)
     canvas.setWindowOrg(0, 0);
     canvas.setViewportOrg(0, 0);
     return R;
+}
+
+std::vector<TBauteil*> TBibo::MarkedChildren()
+{
+    std::vector<TBauteil*> out;
+    for (const auto& e : Elements())
+        if (TBauteil* c = AsComponent(e.get()); c && c->Parent && IsMarked(c))
+            out.push_back(c);
+    return out;
+}
+
+int TBibo::PaintChildPopup(pf::Canvas& canvas, int width, int h)
+{
+    const std::vector<TBauteil*> kids = MarkedChildren();
+    if (kids.empty() || h <= 0)
+        return 0;
+    pf::ScopedValue current(paintCanvas_, &canvas);
+    pf::ScopedValue preview(G.LibraryPreview, uint8_t(1));
+    // Child parts show their bodies only: the labels would repeat the parent's.
+    std::vector<std::pair<bool, bool>> labels;
+    for (TBauteil* c : kids) {
+        labels.emplace_back(c->ShowDesignator, c->ShowValue);
+        c->ShowDesignator = c->ShowValue = false;
+    }
+    double z = 100;
+    for (TBauteil* c : kids)
+        z = std::min(z, FitScale(*c, h, h));
+
+    canvas.setMapMode(pf::MapMode::Text);
+    canvas.setWindowOrg(0, 0);
+    canvas.setViewportOrg(0, 0);
+    canvas.brush().style = pf::BrushStyle::Solid;
+    canvas.brush().color = G.HoverColor;
+    canvas.fillRect(0, 0, width, h);
+    pf::Pen pen;
+    pen.width = 0;
+    canvas.setPen(pen);
+    canvas.moveTo(0, 0);
+    canvas.lineTo(width - 1, 0);
+    canvas.lineTo(width - 1, h - 1);
+    canvas.lineTo(-1, h - 1);
+    pen.style = pf::PenStyle::Dot;
+    canvas.setPen(pen);
+    canvas.moveTo(0, 0);
+    canvas.lineTo(0, h - 1);
+
+    Page().Zoom = float(z);
+    pf::ScopedValue zx(G.ZoomX, z), zy(G.ZoomY, z);
+    double lastRight = 0;
+    for (size_t i = 0; i < kids.size(); ++i) {
+        TBauteil& c = *kids[i];
+        if (i > 0) {
+            const int x = num::rndClamp((lastRight + 10) * z);
+            canvas.setMapMode(pf::MapMode::Text);
+            canvas.setWindowOrg(0, 0);
+            canvas.setViewportOrg(0, 0);
+            canvas.setPen(pen);
+            canvas.moveTo(x, 2);
+            canvas.lineTo(x, h - 2);
+        }
+        const TFloatRect b = BoundsOf(c, &canvas);
+        const TFloatPoint d{float(6 / z), float((h / z - (double(b.Bottom) - b.Top)) / 2 - b.Top)};
+        c.MoveBy(d);
+        SetMapping(canvas);
+        c.Draw(canvas);
+        lastRight = BoundsOf(c, &canvas).Right;
+        c.MoveBy({-d.X, -d.Y});
+    }
+    canvas.setMapMode(pf::MapMode::Text);
+    canvas.setWindowOrg(0, 0);
+    canvas.setViewportOrg(0, 0);
+    for (size_t i = 0; i < kids.size(); ++i)
+        std::tie(kids[i]->ShowDesignator, kids[i]->ShowValue) = labels[i];
+    return num::rndClamp(lastRight * z) + 12;
 }
 
 int TBibo::LayoutSymbols(pf::Canvas& canvas)

@@ -12,6 +12,8 @@
 
 namespace wirla {
 
+class TBauteil;
+
 // The elements a library lists as symbols: components that are no child
 // part of another.
 bool IsSymbol(const TElement& e);
@@ -63,6 +65,12 @@ public:
     // children line up from the world origin, ready to travel with it.
     void SelectSymbol(int index);
     void ArrangeChildren(TElement& symbol);
+    // The child parts of the marked symbol, in a row on a canvas `h` pixels
+    // high (labels hidden). Returns the width the pop-up wants; 0 when the
+    // marked symbol has no children (nothing is drawn then).
+    int PaintChildPopup(pf::Canvas& canvas, int width, int h);
+    // The child parts of the marked symbol, in page order.
+    std::vector<TBauteil*> MarkedChildren();
     TElement* SelectedSymbol() const;
     void RebuildSymbolList();
     void ClearSymbols();

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,6 +38,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -151,6 +153,7 @@ void TBiboView::mouseMoveEvent(QMouseEvent* e)
         b.SelectSymbol(index);
         invalidate();
     }
+    panel_.UpdateChildPopup(b.DragPending ? -1 : index, p);
     const QString caption = index >= 0 ? SymbolCaption(*b.Symbols[index]) : QString();
     if (caption.isEmpty())
         QToolTip::hideText();
@@ -167,9 +170,17 @@ void TBiboView::mouseDoubleClickEvent(QMouseEvent*)
     panel_.Library.DragPending = false;
 }
 
+void TBiboView::wheelEvent(QWheelEvent* e)
+{
+    e->accept();
+    if (const int dy = e->angleDelta().y())
+        panel_.WheelOverPanel(dy > 0, e->modifiers(), e->buttons());
+}
+
 void TBiboView::leaveEvent(QEvent*)
 {
     panel_.Library.DragPending = false;
+    panel_.HideChildPopup();
     QToolTip::hideText();
 }
 
@@ -295,6 +306,24 @@ TLibraryPanel::TLibraryPanel(int language, QWidget* parent) : QWidget(parent), L
     connect(SB_BiboSpaltenMinus, &QToolButton::clicked, this, [this] { SetColumns(Library.Columns - 1); });
     connect(CB_Bibo, qOverload<int>(&QComboBox::activated), this, [this](int) { CB_BiboChange(); });
 
+    // A tool window of its own, so that it may reach over the page beside the column.
+    P_BiboChilds = new QWidget(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    P_BiboChilds->setObjectName(QStringLiteral("P_BiboChilds"));
+    P_BiboChilds->setAttribute(Qt::WA_ShowWithoutActivating);
+    PB_BiboChilds = new pf::ui::PaintBox(P_BiboChilds);
+    auto* childLayout = new QVBoxLayout(P_BiboChilds);
+    childLayout->setContentsMargins(0, 0, 0, 0);
+    childLayout->addWidget(PB_BiboChilds);
+    PB_BiboChilds->setObjectName(QStringLiteral("PB_BiboChilds"));
+    PB_BiboChilds->setAccessibleName(tr3("Teile des Bauteils", "Parts of the component", "Parties du composant"));
+    PB_BiboChilds->onPaint = [this](pf::Surface& s) {
+        pf::Canvas canvas(s);
+        const int want = Library.PaintChildPopup(canvas, s.width(), s.height());
+        // The row's width is known once it is drawn: the pop-up follows it.
+        if (want > 0 && want != P_BiboChilds->width())
+            QMetaObject::invokeMethod(
+                this, [this, want] { P_BiboChilds->resize(want, P_BiboChilds->height()); }, Qt::QueuedConnection);
+    };
     BiboPopup = new QMenu(this);
     BiboPopup->setObjectName(QStringLiteral("BiboPopup"));
     auto add = [this](const char* de, const char* en, const char* fr, auto slot) {
@@ -399,6 +428,7 @@ void TLibraryPanel::ListLibraries()
 void TLibraryPanel::CB_BiboChange()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    HideChildPopup();
     Library.ClearSymbols();
     LoadedIndex = -1;
     const int index = CB_Bibo->currentIndex();
@@ -440,6 +470,8 @@ void TLibraryPanel::CB_BiboChange()
     ScrollBox_Bibo->verticalScrollBar()->setValue(0);
     RefreshView();
     storeSettings();
+    if (CurrentPageZoom)
+        G.ZoomX = G.ZoomY = CurrentPageZoom();
     QApplication::restoreOverrideCursor();
 }
 
@@ -646,6 +678,51 @@ void TLibraryPanel::SB_BiboSeiteDownClick()
     }
 }
 
+void TLibraryPanel::UpdateChildPopup(int index, QPoint p)
+{
+    const bool inMarker = index >= 0 && index < int(Library.Symbols.size()) && [&] {
+        const QRect cell = Library.CellRect(index);
+        return p.x() >= cell.right() + 1 - 16 && p.y() >= cell.bottom() - 16;
+    }();
+    const TBauteil* symbol = inMarker && Library.Symbols[index]->Kind == kBauteil
+                                 ? static_cast<const TBauteil*>(Library.Symbols[index])
+                                 : nullptr;
+    if (!symbol || symbol->Children.empty() || !Library.IsMarked(symbol)) {
+        HideChildPopup();
+        return;
+    }
+    const QRect cell = Library.CellRect(index);
+    const QPoint at = View->mapToGlobal(QPoint(cell.right() + 1, cell.top()));
+    const int h = Library.CellHeight(index) + 1;
+    if (P_BiboChilds->isVisible() && P_BiboChilds->pos() == at && P_BiboChilds->height() == h)
+        return;
+    P_BiboChilds->setGeometry(at.x(), at.y(), std::max(P_BiboChilds->width(), h), h);
+    PB_BiboChilds->invalidate();
+    P_BiboChilds->show();
+}
+
+void TLibraryPanel::HideChildPopup()
+{
+    if (P_BiboChilds)
+        P_BiboChilds->hide();
+}
+
+void TLibraryPanel::WheelOverPanel(bool up, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
+{
+    if (buttons & Qt::LeftButton)
+        return;
+    if (mods & Qt::ControlModifier) {
+        if (up)
+            SB_BiboSeiteUpClick();
+        else
+            SB_BiboSeiteDownClick();
+        return;
+    }
+    QScrollBar* bar = ScrollBox_Bibo->verticalScrollBar();
+    const int step = ScrollBox_Bibo->viewport()->height() / 5;
+    bar->setValue(bar->value() + (up ? -step : step));
+}
+
 // ---------------------------------------------------------------- symbols
 
 void TLibraryPanel::symbolsChanged()
@@ -847,10 +924,30 @@ private:
 
 }  // namespace
 
+QMenu* AddLibraryMenu(QMainWindow& window, TLibraryPanel& panel)
+{
+    auto* menu = new QMenu(panel.Language == 1   ? QStringLiteral("&Library")
+                           : panel.Language == 2 ? QStringLiteral("&Librairie")
+                                                 : QStringLiteral("B&ibliothek"),
+                           &window);
+    menu->setObjectName(QStringLiteral("Bibliothek1"));
+    // The panel's own commands: one enabled state serves both menus.
+    menu->addActions(panel.BiboPopup->actions());
+    QObject::connect(menu, &QMenu::aboutToShow, &panel, [&panel] { panel.UpdateLibraryMenu(); });
+    const QList<QAction*> top = window.menuBar()->actions();
+    // Before the help menu, which stays last.
+    window.menuBar()->insertMenu(top.isEmpty() ? nullptr : top.back(), menu);
+    // Hidden: the commands are reached from the panel; the menu keeps them
+    // where the window's other commands are.
+    menu->menuAction()->setVisible(false);
+    return menu;
+}
+
 TLibraryPanel* AttachLibraryPanel(TForm1& form)
 {
     auto* panel = new TLibraryPanel(form.Language);
     panel->Settings = &form.Settings;
+    panel->CurrentPageZoom = [&form] { return form.CurrentPage ? double(form.CurrentPage->Zoom()) : G.ZoomX; };
     form.DockLibraryPanel(panel);
     form.PaintBox1->setAcceptDrops(true);
     form.PaintBox1->installEventFilter(new PageDropTarget(form));
@@ -863,6 +960,7 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
         panel->CB_Bibo->setCurrentIndex(std::max<int>(0, int(panel->LibraryFiles.indexOf(chosen))));
         panel->CB_BiboChange();
     };
+    AddLibraryMenu(form, *panel);
     if (form.Blatt1) {
         QAction* copy = form.Blatt1->addAction(panel->Language == 1   ? QStringLiteral("&Copy component(s) into the library")
                                                : panel->Language == 2 ? QStringLiteral("&Copier composant(s) dans la librairie")

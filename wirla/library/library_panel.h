@@ -16,6 +16,7 @@
 
 class QAction;
 class QComboBox;
+class QMainWindow;
 class QMenu;
 class QScrollArea;
 class QToolButton;
@@ -37,6 +38,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
@@ -76,6 +78,10 @@ public:
     std::function<void(TElement*)> OnEditSymbol;
     // Opens the library manager.
     std::function<void()> OnManageLibraries;
+    // The zoom of the page shown in the main window: laying out the library
+    // leaves the drawing zoom at a symbol's scale, so a change of library
+    // gives it back to the page (unset: left as it is).
+    std::function<double()> CurrentPageZoom;
 
     // ---- libraries
     void ListLibraries();
@@ -94,6 +100,9 @@ public:
     void Information();
     void SB_BiboSeiteUpClick();
     void SB_BiboSeiteDownClick();
+    // The wheel over the symbols: with Ctrl the previous (up) or next library,
+    // else a fifth of the visible height. Nothing while the left button is held.
+    void WheelOverPanel(bool up, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 
     // ---- symbols
     void NewSymbol();
@@ -125,6 +134,14 @@ public:
     QToolButton* SB_BiboSeiteDown = nullptr;
     QToolButton* SB_BiboSpaltenPlus = nullptr;
     QToolButton* SB_BiboSpaltenMinus = nullptr;
+    // The child parts of the marked symbol, shown while the cursor rests on
+    // the marker in its cell's bottom-right corner.
+    QWidget* P_BiboChilds = nullptr;
+    pf::ui::PaintBox* PB_BiboChilds = nullptr;
+    // Shows the pop-up beside cell `index` when `p` (panel pixels) lies in
+    // the cell's child marker and the symbol has children; hides it otherwise.
+    void UpdateChildPopup(int index, QPoint p);
+    void HideChildPopup();
     QMenu* BiboPopup = nullptr;
     QAction* A_NewSymbol = nullptr;
     QAction* A_EditSymbol = nullptr;
@@ -150,6 +167,10 @@ private:
     void storeSettings();
     std::vector<TLibraryEntry> entries_;
 };
+
+// The hidden "Library" main menu of a window: the panel's commands, their
+// enabled state refreshed when it opens.
+QMenu* AddLibraryMenu(QMainWindow& window, TLibraryPanel& panel);
 
 // Creates the library column, docks it at the left of the main window, reads
 // its settings and lets the pages take symbols dropped from it.

@@ -59,6 +59,10 @@ TElement* DropSymbol(TEditor& page, const QByteArray& stream, TFloatPoint at)
     cx = num::rndf(cx / grid) * grid;
     cy = num::rndf(cy / grid) * grid;
     const double dx = num::rndf(cx - (double(b.Left) + w / 2)), dy = num::rndf(cy - (double(b.Top) + h / 2));
+    // The page as it was becomes one undo step; taken only now, so that a
+    // damaged stream leaves the history untouched too.
+    page.TakeSnapshot();
+    page.PushUndo();
     page.DeselectAll();
     TElement* out = read.front().get();
     const size_t first = page.Elements().size();

@@ -198,6 +198,35 @@ TEST(BiboFamilies, ChildPartsTravelWithTheirSymbol)
     EXPECT_FLOAT_EQ(c0.Left, 1);
     EXPECT_FLOAT_EQ(c1.Left, c0.Right + 1 + 20 + 1);
 
+    // The child pop-up: the two parts in a row on the hover colour, labels
+    // hidden only while drawn, the parts left where marking put them.
+    {
+        QImage pop(300, 60, QImage::Format_RGB32);
+        pop.fill(Qt::white);
+        pf::Canvas canvas(pop);
+        const std::vector<TBauteil*> kids = bibo.MarkedChildren();
+        ASSERT_EQ(kids.size(), 2u);
+        EXPECT_EQ(kids[0], p->Children[0]);
+        const int width = bibo.PaintChildPopup(canvas, 300, 60);
+        // Scale 1 (60 less two margins of 9 over 42 units): 6 px, the row, 6 px.
+        EXPECT_NEAR(width, c1.Right + 6 + 12, 2);
+        EXPECT_EQ(pop.pixel(3, 3) & 0xFFFFFF, 0xF6CCCCu);
+        EXPECT_EQ(pop.pixel(150, 0) & 0xFFFFFF, 0u);  // the solid top edge
+        int dark = 0;
+        for (int x = 6; x < width - 6; ++x)
+            for (int y = 2; y < 58; ++y)
+                dark += (pop.pixel(x, y) & 0xFFFFFF) == 0;
+        EXPECT_GT(dark, 40);
+        const TFloatRect after = p->Children[0]->Body->GetBounds(nullptr);
+        EXPECT_NEAR(after.Left, c0.Left, 0.01);
+        EXPECT_NEAR(after.Top, c0.Top, 0.01);
+        EXPECT_TRUE(p->Children[0]->ShowDesignator);
+        EXPECT_TRUE(p->Children[1]->ShowValue);
+        bibo.SelectSymbol(1);  // the lone symbol: no pop-up
+        EXPECT_EQ(bibo.PaintChildPopup(canvas, 300, 60), 0);
+        bibo.SelectSymbol(0);
+    }
+
     // Dropped on a page: three components, the children linked to the new parent.
     TEditor page;
     auto* placed = static_cast<TBauteil*>(DropSymbol(page, bibo.WriteMarked(), {1400, 1000}));
@@ -252,6 +281,42 @@ TEST(SymbolDrop, LooseElementsBecomeOneGroupKeptOnThePage)
     // A damaged stream leaves the page as it was.
     EXPECT_THROW(DropSymbol(page, w.data().left(9), {0, 0}), pf::Error);
     EXPECT_EQ(page.Elements().size(), 2u);
+}
+
+TEST(SymbolDrop, EachDropIsOneUndoStep)
+{
+    TEditor page;
+    page.Elements().push_back(testlib::Symbol(0, 0, 10, 10));
+    TBibo bibo;
+    bibo.Elements().push_back(testlib::Symbol(0, 0, 100, 60));
+    bibo.RebuildSymbolList();
+    bibo.SelectSymbol(0);
+    const QByteArray stream = bibo.WriteMarked();
+    ASSERT_TRUE(page.Redo() == false);
+
+    ASSERT_NE(DropSymbol(page, stream, {1000, 800}), nullptr);
+    ASSERT_NE(DropSymbol(page, stream, {2000, 800}), nullptr);
+    EXPECT_EQ(page.Elements().size(), 3u);
+    EXPECT_EQ(page.UndoStack.size(), 2u);
+
+    ASSERT_TRUE(page.Undo());
+    EXPECT_EQ(page.Elements().size(), 2u);
+    ASSERT_TRUE(page.Undo());
+    ASSERT_EQ(page.Elements().size(), 1u);
+    EXPECT_EQ(page.Elements()[0]->Kind, kBauteil);
+    EXPECT_FALSE(page.Undo());
+    ASSERT_TRUE(page.Redo());
+    EXPECT_EQ(page.Elements().size(), 2u);
+
+    // A new drop after an undo drops the redo history; a damaged stream or an
+    // empty one adds no step.
+    ASSERT_NE(DropSymbol(page, stream, {500, 500}), nullptr);
+    EXPECT_TRUE(page.RedoStack.empty());
+    const size_t steps = page.UndoStack.size();
+    EXPECT_THROW(DropSymbol(page, stream.left(9), {0, 0}), pf::Error);
+    EXPECT_EQ(DropSymbol(page, {}, {0, 0}), nullptr);
+    EXPECT_EQ(page.UndoStack.size(), steps);
+    EXPECT_TRUE(page.PreChangeSnapshot.isEmpty());
 }
 
 }  // namespace

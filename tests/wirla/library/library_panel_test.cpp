@@ -3,18 +3,26 @@
 #include "library_fixtures.h"
 
 #include "platform/ui/message_box.h"
+#include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
+#include "wirla/elements/state.h"
 #include "wirla/library/library_panel.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 namespace wirla {
 namespace {
@@ -54,6 +62,106 @@ TEST_F(LibraryPanelTest, ListsByNameAndLoadsTheChosenLibrary)
     panel->SB_BiboSeiteDownClick();  // already the last
     EXPECT_EQ(chosenName(), "Transistoren");
     EXPECT_EQ(settings.ActiveLibrary, 1);
+}
+
+TEST_F(LibraryPanelTest, CtrlWheelStepsLibrariesAndTheZoomGoesBackToThePage)
+{
+    const double keptZoom = G.ZoomX;
+    panel->CurrentPageZoom = [] { return 2.5; };
+    auto wheel = [this](int dy, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton) {
+        QWheelEvent ev(QPointF(20, 20), panel->View->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, dy), buttons, mods,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel->View, &ev);
+    };
+    G.ZoomX = G.ZoomY = 0.3;
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(chosenName(), "Transistoren");
+    EXPECT_EQ(panel->Library.Symbols.size(), 7u);
+    EXPECT_DOUBLE_EQ(G.ZoomX, 2.5);
+    EXPECT_DOUBLE_EQ(G.ZoomY, 2.5);
+    wheel(-120, Qt::ControlModifier);  // already the last
+    EXPECT_EQ(chosenName(), "Transistoren");
+    wheel(120, Qt::ControlModifier, Qt::LeftButton);  // a button held: nothing
+    EXPECT_EQ(chosenName(), "Transistoren");
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(chosenName(), "Dioden");
+
+    // Without Ctrl the symbols scroll by a fifth of the visible height.
+    panel->SetColumns(1);
+    QScrollBar* bar = panel->ScrollBox_Bibo->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    wheel(-120, Qt::NoModifier);
+    const int fifth = panel->ScrollBox_Bibo->viewport()->height() / 5;
+    EXPECT_EQ(bar->value(), std::min(fifth, bar->maximum()));
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(chosenName(), "Dioden");
+    G.ZoomX = G.ZoomY = keptZoom;
+}
+
+TEST_F(LibraryPanelTest, ChildPopupAndTheHiddenLibraryMenu)
+{
+    TBibo& b = panel->Library;
+    auto parent = testlib::Symbol(0, 0, 100, 100);
+    auto* p = static_cast<TBauteil*>(parent.get());
+    p->IsParent = true;
+    b.Elements().insert(b.Elements().begin(), std::move(parent));
+    for (int i = 0; i < 2; ++i) {
+        auto child = testlib::Symbol(500, 500, 40, 40);
+        static_cast<TBauteil*>(child.get())->ParentId = p->Id;
+        b.Elements().push_back(std::move(child));
+    }
+    LinkComponents(b.Elements(), 0);
+    b.RebuildSymbolList();
+    panel->AdjustHeight();
+    ASSERT_EQ(b.Symbols[0], p);
+    const QRect cell = b.CellRect(0);
+    auto move = [this](QPoint at) {
+        QMouseEvent ev(QEvent::MouseMove, QPointF(at), panel->View->mapToGlobal(QPointF(at)), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(panel->View, &ev);
+    };
+    move(cell.center());
+    EXPECT_TRUE(b.IsMarked(p));
+    EXPECT_FALSE(panel->P_BiboChilds->isVisible());
+    // On the marker in the bottom-right corner: beside the cell, as high as it.
+    move(QPoint(cell.right() - 3, cell.bottom() - 3));
+    ASSERT_TRUE(panel->P_BiboChilds->isVisible());
+    EXPECT_EQ(panel->P_BiboChilds->pos(), panel->View->mapToGlobal(QPoint(cell.right() + 1, cell.top())));
+    EXPECT_EQ(panel->P_BiboChilds->height(), b.CellHeight(0) + 1);
+    panel->PB_BiboChilds->flush();
+    QCoreApplication::processEvents();
+    QImage pop(panel->P_BiboChilds->size(), QImage::Format_RGB32);
+    pf::Canvas canvas(pop);
+    EXPECT_EQ(panel->P_BiboChilds->width(), b.PaintChildPopup(canvas, pop.width(), pop.height()));
+    if (const QString out = QString::fromLocal8Bit(qgetenv("BT_SCREENSHOT_DIR")); !out.isEmpty())
+        pop.save(out + QStringLiteral("/library_child_popup.png"));
+    // A symbol without children has no pop-up; leaving the panel hides it.
+    move(b.CellRect(1).bottomRight() - QPoint(3, 3));
+    EXPECT_FALSE(panel->P_BiboChilds->isVisible());
+    move(QPoint(cell.right() - 3, cell.bottom() - 3));
+    EXPECT_TRUE(panel->P_BiboChilds->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(panel->View, &leave);
+    EXPECT_FALSE(panel->P_BiboChilds->isVisible());
+
+    // The hidden main menu holds the panel's commands, before the help menu.
+    QMainWindow window;
+    QMenu* help = window.menuBar()->addMenu(QStringLiteral("&?"));
+    QMenu* menu = AddLibraryMenu(window, *panel);
+    ASSERT_EQ(window.menuBar()->actions().size(), 2);
+    EXPECT_EQ(window.menuBar()->actions()[0], menu->menuAction());
+    EXPECT_EQ(window.menuBar()->actions()[1], help->menuAction());
+    EXPECT_FALSE(menu->menuAction()->isVisible());
+    EXPECT_EQ(menu->title(), "&Library");
+    EXPECT_TRUE(menu->actions().contains(panel->A_NewSymbol));
+    EXPECT_TRUE(menu->actions().contains(panel->A_DeletePage));
+    // Opening it refreshes what may run: a symbol is marked.
+    panel->A_DeleteSymbol->setEnabled(false);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(panel->A_DeleteSymbol->isEnabled());
+    EXPECT_TRUE(panel->A_NewSymbol->isEnabled());
 }
 
 TEST_F(LibraryPanelTest, ScreenshotsInTwoAndThreeColumns)
