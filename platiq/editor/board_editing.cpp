@@ -10,11 +10,13 @@
 #include "platiq/editor/board_keys.h"
 #include "platiq/editor/board_tools.h"
 #include "platiq/editor/board_view.h"
+#include "platiq/editor/command_states.h"
 #include "platiq/editor/element_commands.h"
 #include "platiq/editor/form1.h"
 #include "platiq/editor/grid_menu_style.h"
 #include "platiq/editor/photo_view.h"
 #include "platiq/editor/plq_spin_edit.h"
+#include "platiq/model/board_paint.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/panel_services.h"
@@ -74,6 +76,7 @@ TBoardEditing::TBoardEditing(TForm1& form) : QObject(&form), f_(form)
 {
     setObjectName(QStringLiteral("BoardEditing"));
     photo_ = new TRealAnsichtDlg(&form);
+    photo_->OnHelp = [this](int topic) { RequestHelpTopic(&f_, topic); };
     photo_->OnChanged = [this] {
         if (OnPhotoChanged)
             OnPhotoChanged(!photo_->RB_K1->isChecked(), photo_->Switching != 0);
@@ -163,8 +166,7 @@ void TBoardEditing::ShowSelectionInToolPanel(bool ctrl)
         if (marked)
             e->SetEnabled(true);
         e->Mixed = value.IsMixed();
-        e->SetEditBKColor(marked ? 0x0000FF : 0x000000);
-        e->SetEditTextColor(value.IsMixed() ? 0xC0C0C0 : 0x00FFFF);
+        HighlightSpinEdit(*e, marked);
     };
     show(0, v.Width, double(v.Width.Value), &f_.LastTrackWidth);
     G.TrackWidth = Nint(double(f_.ToolSpinEdits[0]->GetValue()) * 10000);
@@ -183,6 +185,48 @@ void TBoardEditing::ShowSelectionInToolPanel(bool ctrl)
         SetPadShapeGlyph(0);
     }
     f_.ToolPanelUpdating = 0;
+}
+
+TPlqSpinEdit* TBoardEditing::ToolSpinEdit(int index) const
+{
+    return index >= 0 ? f_.ToolSpinEdits[size_t(index)] : f_.SE_FreistanzOffset;
+}
+
+void TBoardEditing::HighlightSpinEdit(TPlqSpinEdit& edit, bool on)
+{
+    if (G.ToolMode == ModeConnect || G.ToolMode == ModeAutoRoute)
+        return;
+    if (!on)
+        edit.Mixed = 0;
+    const TSpinEditColors c = SpinEditColors(on, edit.Mixed != 0);
+    edit.SetEditBKColor(c.Background);
+    edit.SetEditTextColor(c.Text);
+    edit.repaint();
+}
+
+void TBoardEditing::ToolButtonHover(QObject* watched, bool entered)
+{
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (!button || button->window() != &f_)
+        return;
+    const std::vector<int> edits = SpinEditsOfToolButton(button->objectName().toLatin1().constData());
+    if (edits.empty())
+        return;
+    if (!entered) {
+        // Back to what the selection holds.
+        ShowSelectionInToolPanel(false);
+        return;
+    }
+    for (int index : edits)
+        if (TPlqSpinEdit* e = ToolSpinEdit(index))
+            HighlightSpinEdit(*e, true);
+}
+
+void TBoardEditing::UnmarkUnselectedSpinEdits(const TCommandStates& states)
+{
+    for (int index : SpinEditsToUnmark(states, AutoMasseOn(G.ActiveLayer) != 0))
+        if (TPlqSpinEdit* e = ToolSpinEdit(index); e && e->EditBKColor() == SpinEditMarked)
+            HighlightSpinEdit(*e, false);
 }
 
 void TBoardEditing::SetPadShapeGlyph(uint8_t shape)
@@ -307,9 +351,10 @@ void TBoardEditing::BuildFavouriteMenus()
             }
             if (i == 0)
                 G.TrackWidth = Nint(double(s->GetValue()) * 10000);
+            // The value now applies to every marked element.
             if (s->Mixed) {
                 s->Mixed = 0;
-                s->SetEditTextColor(0x00FFFF);
+                HighlightSpinEdit(*s, true);
             }
             ApplyPanel(kind);
         };
@@ -656,6 +701,10 @@ bool TBoardEditing::KeyForView(QObject* watched) const
 bool TBoardEditing::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
+    if (t == QEvent::Enter || t == QEvent::Leave) {
+        ToolButtonHover(watched, t == QEvent::Enter);
+        return false;
+    }
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
         return false;
     if (!KeyForView(watched))

@@ -19,7 +19,9 @@ class QToolButton;
 namespace plq {
 
 class TForm1;
+class TPlqSpinEdit;
 class TRealAnsichtDlg;
+struct TCommandStates;
 struct TBoardKeyEvent;
 
 class TBoardEditing : public QObject {
@@ -36,6 +38,15 @@ public:
     // A panel value applied to the marked elements (without undo step).
     void ApplyPanel(int kind);
     void SetPadShapeGlyph(uint8_t shape);
+    // Marks a tool-panel spin edit as showing the value that the next
+    // element or the selection takes (grey text for mixed values), or
+    // unmarks it and forgets its mixed values. Left alone in the connection
+    // and autoroute tools.
+    void HighlightSpinEdit(TPlqSpinEdit& edit, bool on);
+    // A marked spin edit whose kind is no longer selected loses its marking.
+    void UnmarkUnselectedSpinEdits(const TCommandStates& states);
+    // By position: 0..4 the five tool spin edits, -1 the clearance.
+    TPlqSpinEdit* ToolSpinEdit(int index) const;
     void Durchkontaktierung1Click();
     TTrackFavourites TrackFavourites;
     TSizeFavourites PadFavourites{false};
@@ -98,6 +109,9 @@ private:
     void RebuildSizeMenu(bool smd);
     void AfterGeometryChange(bool components);
     void NudgeCursor();
+    // A tool button marks the spin edits of its tool while the pointer is
+    // over it.
+    void ToolButtonHover(QObject* watched, bool entered);
     void TrackWidthStep(int delta);
     void PadSizeStep(int outerDelta, int drillDelta);
     void SmdSizeStep(int dx, int dy);

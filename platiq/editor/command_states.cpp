@@ -2,9 +2,44 @@
 
 #include "platform/language.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 
 namespace plq {
+
+std::vector<int> SpinEditsToUnmark(const TCommandStates& s, bool autoGroundPlane)
+{
+    std::vector<int> out;
+    if (!s.SelTrackLike)
+        out.push_back(0);
+    if (!s.SelPad)
+        out.insert(out.end(), {1, 2});
+    if (!s.SelSmd)
+        out.insert(out.end(), {3, 4});
+    if (!s.SelPlain && autoGroundPlane)
+        out.push_back(-1);
+    return out;
+}
+
+std::vector<int> SpinEditsOfToolButton(const char* button)
+{
+    for (const char* width : {"SB_Line", "SB_Ring", "SB_Rechteck", "SB_Polygon"})
+        if (std::strcmp(button, width) == 0)
+            return {0};
+    if (std::strcmp(button, "SB_Circle") == 0)
+        return {1, 2};
+    if (std::strcmp(button, "SB_SMDPad") == 0)
+        return {3, 4};
+    return {};
+}
+
+TSpinEditColors SpinEditColors(bool marked, bool mixed)
+{
+    if (!marked)
+        return {0x000000, 0x00FFFF};
+    return {SpinEditMarked, mixed ? 0xC0C0C0u : 0xFFFFFFu};
+}
 
 TCommandStates ComputeCommandStates(const TObjektList& list, const TCommandInputs& in)
 {
@@ -244,6 +279,16 @@ int HelpTopic(const char* dialog)
         if (std::strcmp(name, dialog) == 0)
             return topic;
     return 0;
+}
+
+QString HelpPageOf(int topic) { return topic > 0 ? QString::number(topic) : QStringLiteral("index"); }
+
+void RequestHelpTopic(QObject* mainWindow, int topic)
+{
+    if (!mainWindow)
+        return;
+    THelpTopicEvent e(topic);
+    QCoreApplication::sendEvent(mainWindow, &e);
 }
 
 }  // namespace plq

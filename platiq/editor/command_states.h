@@ -4,6 +4,7 @@
 // and the help topics of the dialogs.
 #include "platiq/model/objekt.h"
 
+#include <QEvent>
 #include <QString>
 
 #include <cstdint>
@@ -47,6 +48,23 @@ struct TCommandStates {
 };
 
 TCommandStates ComputeCommandStates(const TObjektList& list, const TCommandInputs& in);
+
+// The tool-panel spin edits, by position: 0 width, 1 outer, 2 drill,
+// 3 SMD x, 4 SMD y; -1 is the clearance.
+// Which marked spin edits lose their marking because no selected element
+// of their kind is left; the clearance only while the active layer's
+// automatic ground plane is on.
+std::vector<int> SpinEditsToUnmark(const TCommandStates& s, bool autoGroundPlane);
+// The spin edits a tool button marks while the pointer is over it.
+std::vector<int> SpinEditsOfToolButton(const char* button);
+
+// Colours of a marked or unmarked tool-panel spin edit.
+struct TSpinEditColors {
+    uint32_t Background = 0;
+    uint32_t Text = 0;
+};
+constexpr uint32_t SpinEditMarked = 0x0000FF;
+TSpinEditColors SpinEditColors(bool marked, bool mixed);
 
 // The flags of the command states, for the table below.
 enum class TCommandFlag : uint8_t {
@@ -95,5 +113,18 @@ TKeyLegend KeyLegend(int toolMode, bool mouseInBoard, bool moving, bool elementD
 
 // The help topic of a dialog (by its class name), 0 for none.
 int HelpTopic(const char* dialog);
+// The help page of a topic; topic 0 is the table of contents.
+QString HelpPageOf(int topic);
+
+// A dialog asks the main window to open the help at a topic by sending it
+// this event (the number dialogs have always used for the request).
+class THelpTopicEvent : public QEvent {
+public:
+    static constexpr QEvent::Type EventType = QEvent::Type(1025);
+    explicit THelpTopicEvent(int topic) : QEvent(EventType), Topic(topic) {}
+    int Topic;
+};
+// Sends the request to `mainWindow` (nothing without one).
+void RequestHelpTopic(QObject* mainWindow, int topic);
 
 }  // namespace plq

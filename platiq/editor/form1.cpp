@@ -14,6 +14,7 @@
 #include "platiq/editor/board_editing.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/color_schemes.h"
+#include "platiq/editor/command_states.h"
 #include "platiq/editor/form1_tools.h"
 #include "platiq/editor/group_ids.h"
 #include "platiq/editor/post_load.h"
@@ -312,6 +313,10 @@ bool TForm1::event(QEvent* event)
                                          "Cliquez et déplacer la souris pour modifier la valeur"));
         else if (!mouseInBoard_)
             L_Hilfetext->setText(tip);
+        return true;
+    }
+    if (event->type() == THelpTopicEvent::EventType) {
+        ShowHelpTopic(static_cast<THelpTopicEvent*>(event)->Topic);
         return true;
     }
     return QMainWindow::event(event);

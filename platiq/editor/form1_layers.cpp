@@ -4,6 +4,7 @@
 #include "platiq/editor/form1.h"
 
 #include "platform/numeric.h"
+#include "platiq/editor/board_editing.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/color_schemes.h"
 #include "platiq/editor/plq_spin_edit.h"
@@ -175,8 +176,8 @@ void TForm1::SE_FreistanzOffsetChange()
     if (SE_FreistanzOffset->Mixed) {
         SE_FreistanzOffset->Mixed = 0;
         // Marked as showing the selection's value.
-        SE_FreistanzOffset->SetEditBKColor(0x0000FF);
-        SE_FreistanzOffset->SetEditTextColor(0xFFFFFF);
+        if (TBoardEditing* editing = BoardEditing(*this))
+            editing->HighlightSpinEdit(*SE_FreistanzOffset, true);
     }
 }
 

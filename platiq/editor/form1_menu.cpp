@@ -5,6 +5,7 @@
 
 #include "platform/language.h"
 #include "platform/ui/help.h"
+#include "platiq/editor/board_editing.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/form1_texts.h"
 #include "platiq/editor/toolbar_glyphs.h"
@@ -239,7 +240,7 @@ void TForm1::BuildMenus()
     AddAction(options, "Zoomvorher1", [this] { Zoomvorher2Click(); });
 
     QMenu* help = AddMenu(nullptr, "Info1");
-    AddAction(help, "Index1", [this] { pf::ui::ShowHelpPage(this, QStringLiteral("Platiq"), "index", G.Language); },
+    AddAction(help, "Index1", [this] { ShowHelpTopic(0); },
               QKeySequence(Qt::Key_F1));
     AddAction(help, "InternetUpdate1");
     AddAction(help, "Info2");
@@ -524,6 +525,9 @@ void TForm1::UpdateCommandStates()
     const bool newBoardDialog = GetPanelServices().NewBoard != nullptr;
     EnableAction("NeuePlatine1", newBoardDialog);
     EnableAction("NeuePlatine2", newBoardDialog);
+
+    if (TBoardEditing* editing = BoardEditing(*this))
+        editing->UnmarkUnselectedSpinEdits(states);
 
     // The properties panel follows the selection unless it changes the
     // elements itself.

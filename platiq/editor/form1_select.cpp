@@ -374,8 +374,7 @@ void TForm1::NodeMenuCommand(int item)
 
 void TForm1::ShowHelpTopic(int topic)
 {
-    pf::ui::ShowHelpPage(this, QStringLiteral("Platiq"), topic > 0 ? QString::number(topic) : QStringLiteral("index"),
-                         G.Language);
+    pf::ui::ShowHelpPage(this, QStringLiteral("Platiq"), HelpPageOf(topic), G.Language);
 }
 
 void TForm1::UpdateKeyLegend()

@@ -143,6 +143,7 @@ bool TFormToolHost::RunTextDialog(TTextToolValues& v)
     if (TextDialogOverride)
         return TextDialogOverride(v);
     TLinienText_Dlg dialog(&f_);
+    dialog.OnHelpRequest = [this](int topic) { RequestHelpTopic(&f_, topic); };
     dialog.E_Text->setText(v.Props.Text);
     dialog.SE_Hoehe->SetValue(v.Props.Height);
     dialog.RB_Duenn->setChecked(v.Props.Thickness == 0);

@@ -73,6 +73,10 @@ void InvalidatePadsAndLinks()
 void HideMarked(bool shown, TToolHost& host)
 {
     const pf::ScopedValue dragging(G.Dragging, uint8_t(0));
+    const bool component = !shown && std::any_of(G.Objekte.begin(), G.Objekte.end(), [](const TObjekt* o) {
+        return o->Selected && o->ComponentId != 0;
+    });
+    const pf::ScopedValue centreMarks(G.SuppressCentreMarks, uint8_t(component ? 1 : G.SuppressCentreMarks));
     for (TObjekt* o : G.Objekte)
         if (o->Selected) {
             o->Drawn = shown ? 1 : 0;

@@ -130,6 +130,8 @@ void SelectInRect(TPoint a, TPoint b);
 void InvalidatePadsAndLinks();
 // Drawn := shown for every marked element and every followed track,
 // repainting them; the followed tracks are drawn normally again afterwards.
+// Hiding marked component members leaves the centre marks out of that
+// repaint.
 void HideMarked(bool shown, TToolHost& host);
 // Applies a drag of the marked elements by `offset`: one undo step when
 // the offset rounds to something, then the elements and the collected

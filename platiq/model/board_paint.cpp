@@ -293,7 +293,7 @@ public:
             MaskOpeningPass();
         DrillHoles();
         Handles();
-        if (G.ViewMode == 0)
+        if (G.ViewMode == 0 && !G.SuppressCentreMarks)
             CentreMarks();
     }
 

@@ -119,6 +119,9 @@ struct TPlqState {
     uint8_t Panning = 0;
     uint8_t Drawing = 0;  // a multi-click or drag interaction is open in the board view
     uint8_t Dragging = 0;
+    // The repaint that hides a dragged component leaves out the centre marks,
+    // so that the drag's view snapshot shows none at the old place.
+    uint8_t SuppressCentreMarks = 0;
     uint8_t ZeroPointMoving = 0;
     uint8_t NodeDrag = 0;
     int32_t NodeElement = 0;

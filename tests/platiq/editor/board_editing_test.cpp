@@ -4,10 +4,13 @@
 #include "../model/model_test_support.h"
 #include "form1_test_support.h"
 #include "platform/numeric.h"
+#include "platform/scoped_value.h"
 #include "platform/surface.h"
+#include "platform/ui/message_box.h"
 #include "platiq/editor/board_editing.h"
 #include "platiq/editor/board_tools.h"
 #include "platiq/editor/board_view.h"
+#include "platiq/editor/command_states.h"
 #include "platiq/editor/form1_tools.h"
 #include "platiq/editor/photo_view.h"
 #include "platiq/editor/plq_spin_edit.h"
@@ -221,6 +224,68 @@ TEST_F(EditingFormTest, MarkedTracksShowTheMixedWidthAndTakeATypedWidthInOneUndo
     EXPECT_EQ(b->Width, 6000);
     EXPECT_EQ(other->Width, 3000);
     EXPECT_EQ(width->Mixed, 0);
+}
+
+TEST_F(EditingFormTest, SpinEditMarkingFollowsTheSelectionAndTheToolButtons)
+{
+    OpenIn(1);
+    const auto marked = [](const TPlqSpinEdit* s) { return s->EditBKColor() == 0x0000FFu; };
+    TPlqSpinEdit* width = f().ToolSpinEdits[0];
+    TPlqSpinEdit* outer = f().ToolSpinEdits[1];
+    TObjekt* a = G.Objekte.Add(mt::Track({P(0, -50000), P(100000, -50000)}, 2000));
+    TObjekt* b = G.Objekte.Add(mt::Track({P(0, -80000), P(100000, -80000)}, 4000));
+    TObjekt* pad = G.Objekte.Add(mt::Pad(150000, -50000, 10000, 4000));
+    a->Selected = b->Selected = pad->Selected = 1;
+    e().ShowSelectionInToolPanel(false);
+    ASSERT_TRUE(marked(width) && marked(outer));
+    EXPECT_EQ(width->EditTextColor(), 0xC0C0C0u) << "mixed widths";
+    EXPECT_EQ(outer->EditTextColor(), 0xFFFFFFu);
+
+    // A typed width applies to all: the marking stays, the text turns white.
+    width->SetValue(0.5f);
+    width->OnEditChange(width);
+    EXPECT_TRUE(marked(width));
+    EXPECT_EQ(width->Mixed, 0);
+    EXPECT_EQ(width->EditTextColor(), 0xFFFFFFu);
+
+    // No track left in the selection: only the width loses its marking.
+    a->Selected = b->Selected = 0;
+    f().UpdateCommandStates();
+    EXPECT_FALSE(marked(width));
+    EXPECT_EQ(width->EditTextColor(), 0x00FFFFu);
+    EXPECT_TRUE(marked(outer));
+
+    // The connection tool leaves the marking alone.
+    {
+        pf::ScopedValue<uint8_t> mode(G.ToolMode, uint8_t(ModeConnect));
+        e().HighlightSpinEdit(*width, true);
+        EXPECT_FALSE(marked(width));
+    }
+
+    // Over the track button the width is marked; leaving it shows the
+    // selection again.
+    pad->Selected = 0;
+    f().UpdateCommandStates();
+    auto* button = f().findChild<QToolButton*>(QStringLiteral("SB_Line"));
+    ASSERT_TRUE(button);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(marked(width));
+    EXPECT_FALSE(marked(outer)) << "only the track's spin edit";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_FALSE(marked(width));
+}
+
+TEST_F(EditingFormTest, ADialogsHelpRequestReachesTheMainWindow)
+{
+    OpenIn(1);
+    pf::ui::ScopedMsgResponder boxes;
+    RequestHelpTopic(&f(), 18);
+    ASSERT_EQ(boxes.requests().size(), 1u) << "no help is installed here";
+    EXPECT_EQ(boxes.requests().front().text, QStringLiteral("The help is not installed."));
+    RequestHelpTopic(nullptr, 18);
+    EXPECT_EQ(boxes.requests().size(), 1u);
 }
 
 TEST_F(EditingFormTest, FlippingTheSmdSizeTurnsAMarkedPadInOneUndoStep)

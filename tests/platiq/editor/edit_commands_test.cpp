@@ -7,6 +7,8 @@
 #include "platiq/model/platine.h"
 #include "platiq/model/undo.h"
 
+#include <algorithm>
+
 using namespace plq;
 using mt::P;
 
@@ -281,4 +283,36 @@ TEST_F(EditTest, StatusHelpAndKeyLegend)
     EXPECT_EQ(HelpTopic("TBezWertDlg"), 47);
     EXPECT_EQ(HelpTopic("TGerberImport_Dlg"), 66);
     EXPECT_EQ(HelpTopic("TNothing"), 0);
+    EXPECT_EQ(HelpPageOf(0), "index");
+    EXPECT_EQ(HelpPageOf(45), "45");
+}
+
+TEST_F(EditTest, SpinEditsLoseTheirMarkingWhenTheirKindLeavesTheSelection)
+{
+    TObjekt* track = G.Objekte.Add(mt::Track({P(0, 0), P(10000, 0)}));
+    TObjekt* pad = G.Objekte.Add(mt::Pad(20000, 0, 5000, 2000));
+    TObjekt* smd = G.Objekte.Add(mt::Smd(40000, 0, 5000, 8000));
+    struct Case {
+        std::vector<TObjekt*> selected;
+        bool autoGround;
+        std::vector<int> unmarked;
+    };
+    const Case cases[] = {
+        {{}, false, {0, 1, 2, 3, 4}},
+        {{}, true, {0, 1, 2, 3, 4, -1}},
+        {{track}, true, {1, 2, 3, 4}},
+        {{pad}, false, {0, 3, 4}},
+        {{smd}, true, {0, 1, 2}},
+        {{track, pad, smd}, true, {}},
+    };
+    for (const Case& c : cases) {
+        for (TObjekt* o : G.Objekte)
+            o->Selected = std::find(c.selected.begin(), c.selected.end(), o) != c.selected.end();
+        const TCommandStates s = ComputeCommandStates(G.Objekte, {});
+        EXPECT_EQ(SpinEditsToUnmark(s, c.autoGround), c.unmarked) << c.selected.size() << " " << c.autoGround;
+    }
+    EXPECT_EQ(SpinEditsOfToolButton("SB_Polygon"), std::vector<int>{0});
+    EXPECT_EQ(SpinEditsOfToolButton("SB_Circle"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(SpinEditsOfToolButton("SB_SMDPad"), (std::vector<int>{3, 4}));
+    EXPECT_TRUE(SpinEditsOfToolButton("SB_Zoom").empty());
 }

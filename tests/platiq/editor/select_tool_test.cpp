@@ -26,6 +26,9 @@ struct Host : TToolHost {
     void HideCrosshair() override { crosshair = false; }
     bool CrosshairShown() const override { return crosshair; }
     void EraseOverlays() override { crosshair = false; }
+    // Whether each view update left out the component centre marks.
+    std::vector<uint8_t> centreMarksLeftOut;
+    void UpdateView() override { centreMarksLeftOut.push_back(G.SuppressCentreMarks); }
 };
 
 struct SelHost : TSelectHost {
@@ -192,6 +195,22 @@ TEST_F(SelectTest, DraggingAPadTakesTheTrackEndAlongInOneUndoStep)
     EXPECT_EQ(pad->Drawn, 1);
     ASSERT_TRUE(UndoStep());
     EXPECT_EQ(G.Objekte[1]->Points[0].x, 100000);
+}
+
+TEST_F(SelectTest, HidingADraggedComponentLeavesOutTheCentreMarksOnlyForThatRepaint)
+{
+    for (const int32_t component : {0, 3}) {
+        SCOPED_TRACE(component);
+        G.Objekte.Clear();
+        host.centreMarksLeftOut.clear();
+        TObjekt* pad = Add(mt::Pad(100000, -100000, 10000, 4000));
+        pad->ComponentId = component;
+        Drag(pad->Pos, P(130000, -120000));
+        ASSERT_GE(host.centreMarksLeftOut.size(), 2u);
+        // Only the update that hides the dragged elements leaves them out.
+        EXPECT_EQ(std::count(host.centreMarksLeftOut.begin(), host.centreMarksLeftOut.end(), 1), component ? 1 : 0);
+        EXPECT_EQ(G.SuppressCentreMarks, 0);
+    }
 }
 
 TEST_F(SelectTest, ADropWithinTenPixelsSnapsBackWithoutAnUndoStep)
