@@ -325,19 +325,25 @@ int16_t TRouteEngine::WaveValue(TCell c) const
 int TRouteEngine::ExpandRouteWave(TCellRect w)
 {
     int newBlocked = 0;
-    for (int i = w.Left; i <= w.Right; ++i)
-        for (int j = w.Top; j <= w.Bottom; ++j) {
-            const TCell c{i, j};
-            if (!InGrid(c) || grid_[Index(c)] != CellUnclassified)
+    // The window's part on the lattice, walked column by column.
+    const int64_t gi0 = RouteGridOrigin.i, gj0 = RouteGridOrigin.j;
+    const int64_t i0 = std::max<int64_t>(w.Left, gi0), i1 = std::min<int64_t>(w.Right, gi0 + RouteGridSize - 1);
+    const int64_t j0 = std::max<int64_t>(w.Top, gj0), j1 = std::min<int64_t>(w.Bottom, gj0 + RouteGridSize - 1);
+    for (int64_t i = i0; i <= i1; ++i) {
+        int16_t* const column = grid_.get() + (i - gi0) * RouteGridSize;
+        for (int64_t j = j0; j <= j1; ++j) {
+            int16_t& cell = column[j - gj0];
+            if (cell != CellUnclassified)
                 continue;
             if (EscapeDown && EscapeDown()) {
                 G.RouteEscaped = 1;
                 return WaveEscaped;
             }
-            const bool blocked = CellTouchesObstacle(c);
-            grid_[Index(c)] = blocked ? CellBlocked : CellFree;
+            const bool blocked = CellTouchesObstacle({int(i), int(j)});
+            cell = blocked ? CellBlocked : CellFree;
             newBlocked += blocked;
         }
+    }
     SetValue(RouteSource, 0);
     SetValue(RouteTarget, CellFree);
 
