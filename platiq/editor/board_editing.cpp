@@ -807,9 +807,11 @@ void TBoardEditing::Escape()
         tools.FinishTrack();
     if (G.ToolMode == ModeText)
         tools.CancelTextPlacement();
-    if (!G.EscapeConsumed)
+    // The Escape that stopped a route's wave reaches here too; it must not
+    // also leave the autoroute tool.
+    if (!G.RouteEscaped)
         f_.ClickToolButton(QStringLiteral("SB_Standard"));
-    G.EscapeConsumed = 0;
+    G.RouteEscaped = 0;
     f_.UpdateBoardView();
 }
 

@@ -325,19 +325,25 @@ int16_t TRouteEngine::WaveValue(TCell c) const
 int TRouteEngine::ExpandRouteWave(TCellRect w)
 {
     int newBlocked = 0;
-    for (int i = w.Left; i <= w.Right; ++i)
-        for (int j = w.Top; j <= w.Bottom; ++j) {
-            const TCell c{i, j};
-            if (!InGrid(c) || grid_[Index(c)] != CellUnclassified)
+    // The window's part on the lattice, walked column by column.
+    const int64_t gi0 = RouteGridOrigin.i, gj0 = RouteGridOrigin.j;
+    const int64_t i0 = std::max<int64_t>(w.Left, gi0), i1 = std::min<int64_t>(w.Right, gi0 + RouteGridSize - 1);
+    const int64_t j0 = std::max<int64_t>(w.Top, gj0), j1 = std::min<int64_t>(w.Bottom, gj0 + RouteGridSize - 1);
+    for (int64_t i = i0; i <= i1; ++i) {
+        int16_t* const column = grid_.get() + (i - gi0) * RouteGridSize;
+        for (int64_t j = j0; j <= j1; ++j) {
+            int16_t& cell = column[j - gj0];
+            if (cell != CellUnclassified)
                 continue;
             if (EscapeDown && EscapeDown()) {
                 G.RouteEscaped = 1;
                 return WaveEscaped;
             }
-            const bool blocked = CellTouchesObstacle(c);
-            grid_[Index(c)] = blocked ? CellBlocked : CellFree;
+            const bool blocked = CellTouchesObstacle({int(i), int(j)});
+            cell = blocked ? CellBlocked : CellFree;
             newBlocked += blocked;
         }
+    }
     SetValue(RouteSource, 0);
     SetValue(RouteTarget, CellFree);
 
@@ -355,48 +361,75 @@ int TRouteEngine::ExpandRouteWave(TCellRect w)
     const int oi = RouteGridOrigin.i, oj = RouteGridOrigin.j;
     constexpr ptrdiff_t Col = RouteGridSize;  // one column further
     bool anyMoved = false;
-    for (int pass = 0; pass < MaxPasses; ++pass) {
-        bool moved = false;
-        // One cell; the lattice is column-major, so a row step is 1.
-        auto visit = [&](ptrdiff_t k) {
-            if (g[k] != CellFree)
-                return;
-            int best = 32767;
-            for (const ptrdiff_t n : {k - Col, k - 1, k + Col, k + 1}) {
-                const int v = g[n];
-                if (v >= 0 && v < best)
-                    best = v;
-            }
-            if (best < 32767) {
-                g[k] = int16_t(std::min(best + 1, 32767));
-                moved = true;
-            }
-        };
-        auto at = [&](int i, int j) { return ptrdiff_t(i - oi) * Col + (j - oj); };
+    bool moved = false;
+    // One cell; the lattice is column-major, so a row step is 1.
+    auto visit = [&](ptrdiff_t k) {
+        if (g[k] != CellFree)
+            return;
+        int best = 32767;
+        for (const ptrdiff_t n : {k - Col, k - 1, k + Col, k + 1}) {
+            const int v = g[n];
+            if (v >= 0 && v < best)
+                best = v;
+        }
+        if (best < 32767) {
+            g[k] = int16_t(std::min(best + 1, 32767));
+            moved = true;
+        }
+    };
+    auto at = [&](int i, int j) { return ptrdiff_t(i - oi) * Col + (j - oj); };
+    // A cell that has a value or is blocked never changes again, so a pass
+    // after the first visits only the cells still free, in the same order;
+    // ringEnd_[r] ends ring r's share of them.
+    pending_.clear();
+    ringEnd_.assign(size_t(R) + 1, 0);
+    auto first = [&](ptrdiff_t k) {
+        visit(k);
+        if (g[k] == CellFree)
+            pending_.push_back(k);
+    };
+    for (int r = 1; r <= R; ++r) {
+        if (EscapeDown && EscapeDown()) {
+            G.RouteEscaped = 1;
+            return WaveEscaped;
+        }
+        const int top = sy - r, bottom = sy + r, left = sx - r, right = sx + r;
+        if (top >= tj && top <= bj)
+            for (int i = std::max(left, li); i <= std::min(right, ri); ++i)
+                first(at(i, top));
+        if (right >= li && right <= ri)
+            for (int j = std::max(top + 1, tj); j <= std::min(bottom, bj); ++j)
+                first(at(right, j));
+        if (bottom >= tj && bottom <= bj)
+            for (int i = std::min(right - 1, ri); i >= std::max(left, li); --i)
+                first(at(i, bottom));
+        if (left >= li && left <= ri)
+            for (int j = std::min(bottom - 1, bj); j >= std::max(top + 1, tj); --j)
+                first(at(left, j));
+        ringEnd_[size_t(r)] = pending_.size();
+        if (Value(RouteTarget) != CellFree)
+            return WaveReached;
+    }
+    anyMoved = moved;
+    for (int pass = 1; moved && pass < MaxPasses; ++pass) {
+        moved = false;
+        size_t read = 0, write = 0;
         for (int r = 1; r <= R; ++r) {
             if (EscapeDown && EscapeDown()) {
                 G.RouteEscaped = 1;
                 return WaveEscaped;
             }
-            const int top = sy - r, bottom = sy + r, left = sx - r, right = sx + r;
-            if (top >= tj && top <= bj)
-                for (int i = std::max(left, li); i <= std::min(right, ri); ++i)
-                    visit(at(i, top));
-            if (right >= li && right <= ri)
-                for (int j = std::max(top + 1, tj); j <= std::min(bottom, bj); ++j)
-                    visit(at(right, j));
-            if (bottom >= tj && bottom <= bj)
-                for (int i = std::min(right - 1, ri); i >= std::max(left, li); --i)
-                    visit(at(i, bottom));
-            if (left >= li && left <= ri)
-                for (int j = std::min(bottom - 1, bj); j >= std::max(top + 1, tj); --j)
-                    visit(at(left, j));
+            for (const size_t end = ringEnd_[size_t(r)]; read < end; ++read) {
+                const ptrdiff_t k = pending_[read];
+                visit(k);
+                if (g[k] == CellFree)
+                    pending_[write++] = k;
+            }
+            ringEnd_[size_t(r)] = write;
             if (Value(RouteTarget) != CellFree)
                 return WaveReached;
         }
-        anyMoved = anyMoved || moved;
-        if (!moved)
-            break;
+        pending_.resize(write);
     }
     return !anyMoved || newBlocked == 0 ? WaveNothingNew : WaveMoved;
 }

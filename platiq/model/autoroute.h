@@ -114,6 +114,9 @@ private:
     void BuildObstacleIndex() const;
 
     std::unique_ptr<int16_t[]> grid_;
+    // The wave's cells still free after a pass, and where each ring's end.
+    std::vector<ptrdiff_t> pending_;
+    std::vector<size_t> ringEnd_;
     // Buckets of obstacle indices over a coarse square grid in mm, built on
     // first use after the obstacles changed.
     struct ObstacleIndex;

@@ -112,7 +112,6 @@ struct TPlqState {
     std::array<uint8_t, 15> ToolHotkeys = {'Z', 'L', 'P', 'S', 'R', 'Q', 'F', 'N', 'T', 'C', 'A', 'X', 'M', 'V', 'O'};
     std::array<int32_t, 9> GridHotkeys = {10002545, 10001275, 10006354, 10031753, 10158752,
                                           20793754, 23968753, 10001005, 10000105};
-    uint8_t EscapeConsumed = 0;
     // Escape stopped the last route's wave; the view's Escape shortcut then
     // does not also leave the autoroute tool, and clears it.
     uint8_t RouteEscaped = 0;

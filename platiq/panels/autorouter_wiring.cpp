@@ -10,7 +10,9 @@
 #include "platiq/panels/autorouter_dlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -105,6 +107,7 @@ public:
         form_.EraseOverlays();
         pitch_ = panel_->GetRouteGrid();
         const TRouteOutcome outcome = panel_->RouteSelected([this](const TCellRect& r) { ToggleSearchWindow(r); });
+        HandOnStoppingEscape();
         // The obstacle search cleared the highlight of the pads unseen.
         form_.InvalidateBoardView();
         form_.UpdateBoardView();
@@ -138,6 +141,23 @@ public:
     }
 
 private:
+    // The run's input guard swallowed the Escape that stopped the wave; the
+    // view's Escape key still has to see it (the key clears the flag instead
+    // of leaving the tool), or the user's next Escape would be lost.
+    void HandOnStoppingEscape()
+    {
+        if (!G.RouteEscaped)
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* view = form_.Panel4;
+        if (!focus || !view || (focus != view && !view->isAncestorOf(focus))) {
+            G.RouteEscaped = 0;
+            return;
+        }
+        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    }
+
     // The tool panel takes the width its content needs when its scroll box
     // is resized: let it measure again.
     void FitToolPanel()

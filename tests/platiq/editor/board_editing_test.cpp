@@ -125,11 +125,11 @@ TEST_F(EditingFormTest, F9SetsAViaAndGoesOnOnTheOtherSideAndASecondF9TakesItBack
 
     // Escape ends the track and the tool; after an aborted routing run it
     // ends the track only.
-    G.EscapeConsumed = 1;
+    G.RouteEscaped = 1;
     Key(Qt::Key_Escape);
     EXPECT_FALSE(tools.Drawing());
     EXPECT_EQ(G.ToolMode, ModeTrack);
-    EXPECT_EQ(G.EscapeConsumed, 0);
+    EXPECT_EQ(G.RouteEscaped, 0);
     Key(Qt::Key_Escape);
     EXPECT_EQ(G.ToolMode, ModeStandard);
 }

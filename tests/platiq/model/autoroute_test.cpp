@@ -11,10 +11,77 @@
 #include "platiq/model/platine.h"
 #include "platiq/model/undo.h"
 
+#include <algorithm>
+#include <random>
+
 using namespace plq;
 using mt::P;
 
 namespace {
+
+// The wave as first written: every pass sweeps every ring of the window.
+// The router must give the same values cell for cell.
+int ReferenceWave(TRouteEngine& e, TCellRect w)
+{
+    int newBlocked = 0;
+    for (int i = w.Left; i <= w.Right; ++i)
+        for (int j = w.Top; j <= w.Bottom; ++j) {
+            const TCell c{i, j};
+            if (e.Value(c) != CellUnclassified)
+                continue;
+            const bool blocked = e.CellTouchesObstacle(c);
+            e.SetValue(c, blocked ? CellBlocked : CellFree);
+            newBlocked += blocked;
+        }
+    e.SetValue(e.RouteSource, 0);
+    e.SetValue(e.RouteTarget, CellFree);
+    const int sx = e.RouteSource.i, sy = e.RouteSource.j;
+    const int R = std::max({std::abs(w.Left - sx), std::abs(w.Right - sx), std::abs(w.Top - sy),
+                            std::abs(w.Bottom - sy)});
+    const int li = std::max(e.RouteRegion.Left + 1, e.RouteGridOrigin.i + 1);
+    const int ri = std::min(e.RouteRegion.Right - 1, e.RouteGridOrigin.i + RouteGridSize - 2);
+    const int tj = std::max(e.RouteRegion.Top + 1, e.RouteGridOrigin.j + 1);
+    const int bj = std::min(e.RouteRegion.Bottom - 1, e.RouteGridOrigin.j + RouteGridSize - 2);
+    bool anyMoved = false;
+    for (int pass = 0; pass < 80; ++pass) {
+        bool moved = false;
+        auto visit = [&](int i, int j) {
+            if (e.Value({i, j}) != CellFree)
+                return;
+            int best = 32767;
+            for (const TCell n : {TCell{i - 1, j}, TCell{i, j - 1}, TCell{i + 1, j}, TCell{i, j + 1}}) {
+                const int v = e.Value(n);
+                if (v >= 0 && v < best)
+                    best = v;
+            }
+            if (best < 32767) {
+                e.SetValue({i, j}, int16_t(std::min(best + 1, 32767)));
+                moved = true;
+            }
+        };
+        for (int r = 1; r <= R; ++r) {
+            const int top = sy - r, bottom = sy + r, left = sx - r, right = sx + r;
+            if (top >= tj && top <= bj)
+                for (int i = std::max(left, li); i <= std::min(right, ri); ++i)
+                    visit(i, top);
+            if (right >= li && right <= ri)
+                for (int j = std::max(top + 1, tj); j <= std::min(bottom, bj); ++j)
+                    visit(right, j);
+            if (bottom >= tj && bottom <= bj)
+                for (int i = std::min(right - 1, ri); i >= std::max(left, li); --i)
+                    visit(i, bottom);
+            if (left >= li && left <= ri)
+                for (int j = std::min(bottom - 1, bj); j >= std::max(top + 1, tj); --j)
+                    visit(left, j);
+            if (e.Value(e.RouteTarget) != CellFree)
+                return WaveReached;
+        }
+        anyMoved = anyMoved || moved;
+        if (!moved)
+            break;
+    }
+    return !anyMoved || newBlocked == 0 ? WaveNothingNew : WaveMoved;
+}
 
 class AutorouteTest : public ModelTest {
 protected:
@@ -410,6 +477,66 @@ TEST_F(AutorouteTest, PointingAtARubberBand)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConnectionLineHit(c.a, c.b, c.p, 3), c.hit) << c.p.x << "," << c.p.y;
+}
+
+// Random boards of rectangles and long walls, windows growing as the driver
+// grows them: result and every cell's value as the reference wave gives them.
+TEST_F(AutorouteTest, WaveMatchesTheReferenceOnRandomBoards)
+{
+    std::mt19937 rng(4711);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int laterWindows = 0;
+    for (int board = 0; board < 60; ++board) {
+        SCOPED_TRACE(board);
+        TRouteEngine mine, ref;
+        const TCellRect region{0, 0, pick(20, 70), pick(20, 70)};
+        std::vector<pf::TPolygon32> obstacles;
+        const int count = pick(0, 40);
+        for (int k = 0; k < count; ++k) {
+            // Half walls (long and thin), half small blocks; units of 0.1 um.
+            const bool wall = k % 2 == 0;
+            const double x = pick(0, region.Right * 10000), y = -pick(0, region.Bottom * 10000);
+            const double w = wall ? (k % 4 == 0 ? pick(100000, 400000) : 3000) : pick(2000, 30000);
+            const double h = wall ? (k % 4 == 0 ? 3000 : pick(100000, 400000)) : pick(2000, 30000);
+            pf::TPolygon32 p;
+            for (auto [dx, dy] : {std::pair{0.0, 0.0}, {w, 0.0}, {w, -h}, {0.0, -h}})
+                p.Add({pf::UnitsToFixed(x + dx, 1), pf::UnitsToFixed(y + dy, 1)});
+            obstacles.push_back(p);
+        }
+        const TCell source{pick(region.Left + 1, region.Right - 1), pick(region.Top + 1, region.Bottom - 1)};
+        const TCell target{pick(region.Left + 1, region.Right - 1), pick(region.Top + 1, region.Bottom - 1)};
+        for (TRouteEngine* e : {&mine, &ref}) {
+            e->RoutePitch = 10000;
+            e->RouteWidth = 4000;
+            e->RouteClearance = 2000;
+            e->RouteGridOffset = {0, 0};
+            e->RouteGridOrigin = {0, 0};
+            e->RouteRegion = region;
+            e->RouteSource = source;
+            e->RouteTarget = target;
+            e->RouteObstacles = obstacles;
+            e->RouteObstacleRects.clear();
+            for (const pf::TPolygon32& p : obstacles)
+                e->RouteObstacleRects.push_back(FloatBounds(p));
+            e->ResetGrid();
+        }
+        TCellRect w{std::min(source.i, target.i), std::min(source.j, target.j), std::max(source.i, target.i),
+                    std::max(source.j, target.j)};
+        for (int step = 0; step < 40; ++step) {
+            const int got = mine.ExpandRouteWave(w);
+            ASSERT_EQ(got, ReferenceWave(ref, w)) << "step " << step;
+            for (int i = region.Left; i <= region.Right; ++i)
+                for (int j = region.Top; j <= region.Bottom; ++j)
+                    ASSERT_EQ(mine.Value({i, j}), ref.Value({i, j})) << i << "," << j << " step " << step;
+            if (got == WaveReached || w == region)
+                break;
+            const int grow = pick(1, 8);
+            w = {std::max(region.Left, w.Left - grow), std::max(region.Top, w.Top - grow),
+                 std::min(region.Right, w.Right + grow), std::min(region.Bottom, w.Bottom + grow)};
+            ++laterWindows;
+        }
+    }
+    EXPECT_GT(laterWindows, 60) << "the boards should need windows beyond the first";
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "platiq/panels/autorouter_wiring.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QProgressBar>
+#include <QTest>
 
 using namespace plq;
 
@@ -87,6 +90,73 @@ TEST_F(AutoRouterWiringTest, RouteFromTheWindowIsOneUndoStep)
     EXPECT_EQ(G.Objekte.Count(), count);
     EXPECT_EQ(G.Objekte[0]->Links.size(), 1u);
     G.ToolMode = 0;
+}
+
+// Escape pressed in the view while a route runs stops the wave and keeps the
+// autoroute tool; the user's next Escape leaves it. Without a stopped wave
+// the first Escape leaves the tool.
+TEST_F(AutoRouterWiringTest, EscapeThatStopsAWaveKeepsTheTool)
+{
+    TForm1& form = OpenWired();
+    ASSERT_TRUE(ShowActive(form));
+    form.Panel4->setFocus();
+    QApplication::processEvents();
+    QWidget* view = QApplication::focusWidget();
+    ASSERT_TRUE(view && (view == form.Panel4 || form.Panel4->isAncestorOf(view)));
+    G.ActiveLayer = 1;
+    TObjekt* a = Smd(200000, -300000);
+    TObjekt* b = Smd(900000, -300000);
+    a->Links = {b};
+    b->Links = {a};
+    auto chooseTool = [&] {
+        form.Action("SB_AutoRoute")->trigger();
+        ASSERT_EQ(G.ToolMode, 11);
+    };
+    auto escape = [&] {
+        QTest::keyClick(view, Qt::Key_Escape);
+        QApplication::processEvents();
+    };
+
+    struct Case {
+        const char* what;
+        bool pressDuringRun;
+    };
+    for (const Case& c : {Case{"escape during the run", true}, Case{"no escape during the run", false}}) {
+        SCOPED_TRACE(c.what);
+        chooseTool();
+        a->Selected = b->Selected = 1;
+        const int count = G.Objekte.Count();
+        if (c.pressDuringRun) {
+            // Queued now, the key arrives while the wave runs.
+            QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        }
+        const TRouteOutcome outcome = wiring_->RouteSelectedConnection();
+        QApplication::processEvents();
+        if (c.pressDuringRun) {
+            EXPECT_NE(outcome, TRouteOutcome::Routed);
+            EXPECT_EQ(G.Objekte.Count(), count);
+            // The stopping Escape has reached the view's key and was spent there.
+            EXPECT_EQ(G.ToolMode, 11);
+            EXPECT_EQ(G.RouteEscaped, 0);
+        } else {
+            EXPECT_EQ(outcome, TRouteOutcome::Routed);
+            EXPECT_EQ(G.ToolMode, 11);
+            form.TB_UndoClick();
+        }
+        escape();
+        EXPECT_EQ(G.ToolMode, 0);
+        EXPECT_EQ(G.RouteEscaped, 0);
+    }
+
+    // A flag left by a stopped wave makes exactly one Escape stay in the tool.
+    chooseTool();
+    G.RouteEscaped = 1;
+    escape();
+    EXPECT_EQ(G.ToolMode, 11);
+    EXPECT_EQ(G.RouteEscaped, 0);
+    escape();
+    EXPECT_EQ(G.ToolMode, 0);
 }
 
 TEST_F(AutoRouterWiringTest, SettingsAreWrittenWhenTheWindowCloses)
