@@ -96,6 +96,9 @@ private:
     void BuildFavouriteMenus();
     void RebuildTrackMenu();
     void RebuildSizeMenu(bool smd);
+    void AttachFavouriteCommands();
+    // The pad (outer, drill) or SMD (x, y) sizes of the tool panel.
+    std::pair<int32_t, int32_t> CurrentSizes(bool smd) const;
     void AfterGeometryChange(bool components);
     void NudgeCursor();
     void TrackWidthStep(int delta);

@@ -217,11 +217,6 @@ void TForm1::BuildEditCommands()
         UpdateCommandStates();
     });
     connect(PopupMenu, &QMenu::aboutToShow, this, &TForm1::PopupMenuPopup);
-    if (QAction* extras = Action(QStringLiteral("Extras1")))
-        if (QMenu* m = extras->menu())
-            connect(m, &QMenu::aboutToShow, this, [this] {
-                EnableAction("LscheElementeausserhalb1", DeleteOutsideBoard(false));
-            });
 
     // The node menu stands with the other pop-ups; its items get their code here.
     KnotenPopup = findChild<QMenu*>(QStringLiteral("KnotenPopup"));
