@@ -30,8 +30,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace plq {
@@ -700,11 +703,31 @@ bool TBoardEditing::KeyForView(QObject* watched) const
     return w == f_.Panel4 || f_.Panel4->isAncestorOf(w);
 }
 
+void TBoardEditing::EnterFocusesView(QObject* watched, const QKeyEvent& e)
+{
+    if (e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter)
+        return;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w != QApplication::focusWidget() || w->window() != &f_ || w == f_.Panel4 || f_.Panel4->isAncestorOf(w))
+        return;
+    // Multi-line text takes Enter as a line break and keeps its focus.
+    if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+        return;
+    // The control takes its Enter first (a spin edit or a rename commits),
+    // then the board view has the keys again.
+    QTimer::singleShot(0, f_.Panel4, [view = QPointer<QWidget>(f_.Panel4)] {
+        if (view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 bool TBoardEditing::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
         return false;
+    if (t == QEvent::KeyPress)
+        EnterFocusesView(watched, *static_cast<QKeyEvent*>(event));
     if (!KeyForView(watched))
         return false;
     auto* ke = static_cast<QKeyEvent*>(event);

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -108,6 +109,8 @@ private:
     void SetGridHalf(bool halve);
     void UpdateKeyLegend(bool shift, bool ctrl);
     bool KeyForView(QObject* watched) const;
+    // Enter in another control of the window gives the board view the focus.
+    void EnterFocusesView(QObject* watched, const QKeyEvent& e);
     TPanelValues PanelValues() const;
 
     TForm1& f_;

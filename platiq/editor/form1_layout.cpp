@@ -3,6 +3,7 @@
 // with the layer panel at the bottom.
 #include "platiq/editor/form1.h"
 
+#include "platiq/editor/board_keys.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/form1_texts.h"
 #include "platiq/editor/plq_spin_edit.h"
@@ -411,6 +412,10 @@ void TForm1::BuildStatusBar()
     keys->setSpacing(0);
     for (const char* name : {"L_Key_Strg", "L_Key_Strg2", "L_Key_Shift", "L_Key_Shift2", "L_Key_Leer", "L_Key_Leer2"})
         keys->addWidget(Label(KeyPanel, name));
+    // The bend mode the space key steps through, as "[n/5]".
+    auto* bend = new QLabel(BendModeLabel(0), KeyPanel);
+    bend->setObjectName(QStringLiteral("L_Key_Leer3"));
+    keys->addWidget(bend);
     KeyPanel->hide();
     bar->addPermanentWidget(KeyPanel);
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
@@ -407,6 +408,46 @@ TEST_F(EditingFormTest, TheRubberBandButtonCyclesItsThreeLevels)
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
     EXPECT_NE(b->icon().pixmap(20, 20).toImage(), off) << "each level shows its own glyph";
     G.RubberBandLevel = 0;
+}
+
+TEST_F(EditingFormTest, SpaceStepsTheBendModeShownInTheKeyLegend)
+{
+    OpenIn(0);
+    auto* bend = f().findChild<QLabel*>("L_Key_Leer3");
+    ASSERT_NE(bend, nullptr);
+    EXPECT_EQ(bend->text(), "[1/5]");
+    f().RB_K1Click(1);
+    f().Action("SB_Line")->trigger();
+    Click(10, -10);
+    Click(20, -10);
+    ASSERT_TRUE(f().Tools().Drawing());
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(f().Tools().BendMode, 2);
+    EXPECT_EQ(bend->text(), "[3/5]");
+    f().UpdateKeyLegend();
+    EXPECT_EQ(bend->text(), "[3/5]");
+}
+
+TEST_F(EditingFormTest, EnterInATextFieldGivesTheBoardViewTheKeysBack)
+{
+    OpenIn(1);
+    f().Action("SB_Line")->trigger();
+    TPlqSpinEdit* width = f().ToolSpinEdits[0];
+    ASSERT_TRUE(width->Edit()->isEnabled());
+    width->Edit()->setFocus();
+    QApplication::processEvents();
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_TRUE(field && width->isAncestorOf(field));
+    width->Edit()->selectAll();
+    QTest::keyClicks(field, "0.4");
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == f().Panel4 || f().Panel4->isAncestorOf(focus));
+    EXPECT_FLOAT_EQ(width->GetValue(), 0.4f) << "the typed value was taken";
+    // Now the keys reach the view again.
+    Key(Qt::Key_Escape);
 }
 
 TEST_F(EditingFormTest, PhotoViewFromBothSidesGivesTheColoursBack)
