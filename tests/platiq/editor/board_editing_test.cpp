@@ -323,6 +323,9 @@ TEST_F(EditingFormTest, TheFavouriteMenusAreTheWindowsOwnWithTheFavouritesFirst)
         return out;
     };
 
+    // Hidden drop-down buttons: no menu opens again after a change (it would wait for a click).
+    for (QToolButton* b : {e().SB_LineContainer, e().SB_LoetaugenContainer, e().SB_SMDContainer})
+        b->hide();
     G.TrackWidth = 5000;
     open(tracks);
     const QStringList before = favourites(tracks);
