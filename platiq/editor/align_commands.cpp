@@ -12,6 +12,8 @@
 #include "platiq/model/vector_text.h"
 #include "platiq/model/view_state.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,6 +89,19 @@ TFPoint SelectionCentreNoThermal()
 }
 
 }  // namespace
+
+QPoint TextExtentByRotation(const QFontMetrics& metrics, const QString& text, int rotation)
+{
+    const int w = metrics.horizontalAdvance(text + u' ');
+    const int h = metrics.height();
+    switch (rotation) {
+    case 0: return {w, -h};
+    case 90: return {-h, -w};
+    case 180: return {-w, h};
+    case 270: return {h, w};
+    default: return {0, 0};
+    }
+}
 
 int32_t ReadableLabelRotation(int32_t r, bool evenMirror)
 {

@@ -7,18 +7,26 @@
 // caller's.
 #include "platiq/model/objekt.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
-namespace plq {
+class QFontMetrics;
 
+namespace plq {
 
 // Keeps a component label readable after a rotation: `r` its rotation in
 // degrees, `evenMirror` true when the text is mirrored in both or neither
 // direction. Returns the new rotation in 0..359.
 int32_t ReadableLabelRotation(int32_t r, bool evenMirror);
+
+// The extent of `text` and one blank, as drawn by `metrics` at `rotation`
+// (0, 90, 180 or 270 degrees), signed by the direction the text runs from
+// its anchor; (0, 0) for any other rotation. For a TrueType text edited in
+// place on the board.
+QPoint TextExtentByRotation(const QFontMetrics& metrics, const QString& text, int rotation);
 
 void AlignToGrid();
 // Mode 1 top, 2 bottom, 3 left, 4 right, 5 horizontal centre, 6 vertical centre.

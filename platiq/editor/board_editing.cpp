@@ -32,8 +32,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace plq {
@@ -290,9 +293,14 @@ void TBoardEditing::FavouritesUnitChanged()
 
 void TBoardEditing::BuildFavouriteMenus()
 {
+    // The window holds the menus with their fixed items; the favourites are
+    // put in on every opening.
     auto container = [this](const char* name, QMenu*& menu, const char* menuName, int afterSpin) {
-        menu = new QMenu(&f_);
-        menu->setObjectName(QString::fromLatin1(menuName));
+        menu = f_.findChild<QMenu*>(QString::fromLatin1(menuName));
+        if (!menu) {
+            menu = new QMenu(&f_);
+            menu->setObjectName(QString::fromLatin1(menuName));
+        }
         auto* b = new QToolButton(f_.ToolSpinEdits[0]->parentWidget());
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QString::fromUtf8("▼"));
@@ -324,6 +332,7 @@ void TBoardEditing::BuildFavouriteMenus()
     connect(LinienPopup, &QMenu::aboutToShow, this, [this] { RebuildTrackMenu(); });
     connect(LA_Popup, &QMenu::aboutToShow, this, [this] { RebuildSizeMenu(false); });
     connect(SMD_Popup, &QMenu::aboutToShow, this, [this] { RebuildSizeMenu(true); });
+    AttachFavouriteCommands();
 
     // Spin-edit changes apply to the marked elements; the first change of a
     // field that shows marked values takes the undo step.
@@ -365,18 +374,48 @@ void TBoardEditing::BuildFavouriteMenus()
     }
 }
 
+namespace {
+
+// The favourites go before the menu's fixed items (separator, add item,
+// separator, removal submenu); the ones of the last opening are dropped.
+QAction* ClearFavouriteItems(QMenu* m, QAction* add)
+{
+    const QList<QAction*> items = m->actions();
+    const qsizetype at = items.indexOf(add);
+    QAction* separator = at > 0 ? items[at - 1] : add;
+    for (qsizetype i = 0; i < at - 1; ++i) {
+        m->removeAction(items[i]);
+        items[i]->deleteLater();
+    }
+    return separator;
+}
+
+// Opens a drop-down again after an addition or removal, once the menu that
+// was clicked has closed.
+void ReopenLater(QToolButton* b)
+{
+    if (b && b->isVisible())
+        QMetaObject::invokeMethod(b, "showMenu", Qt::QueuedConnection);
+}
+
+}  // namespace
+
 void TBoardEditing::RebuildTrackMenu()
 {
     QMenu* m = LinienPopup;
-    m->clear();
+    QAction* add = f_.Action(QStringLiteral("L_Hinzufuegen"));
+    QAction* removeItem = f_.Action(QStringLiteral("L_Entfernen"));
+    if (!m || !add || !removeItem || !removeItem->menu())
+        return;
+    QAction* sep = ClearFavouriteItems(m, add);
     const bool mil = G.UnitMil;
     const int ticked = TrackFavourites.Ticked(G.TrackWidth, mil);
     const std::vector<bool> hidden = TrackFavourites.Hidden(mil);
     for (size_t i = 0; i < TrackFavourites.Widths.size(); ++i) {
         const int32_t width = TrackFavourites.Widths[i];
-        QAction* a = m->addAction(WidthCaption(width, mil));
+        auto* a = new QAction(WidthCaption(width, mil), m);
         a->setCheckable(true);
-        a->setChecked(TrackFavourites.Widths[i] == TrackFavourites.Widths[size_t(std::max(ticked, 0))] && ticked >= 0 &&
+        a->setChecked(ticked >= 0 && width == TrackFavourites.Widths[size_t(ticked)] &&
                       WidthMatches(width, G.TrackWidth, mil));
         a->setVisible(!hidden[i]);
         connect(a, &QAction::triggered, this, [this, width] {
@@ -388,45 +427,47 @@ void TBoardEditing::RebuildTrackMenu()
             ApplyPanel(PanelWidth);
             f_.LastTrackWidth = G.TrackWidth;
         });
+        m->insertAction(sep, a);
     }
-    QAction* sep = m->addSeparator();
     sep->setVisible(!TrackFavourites.Widths.empty());
-    QAction* add = m->addAction(pf::Tr3(G.Language, "Hinzufügen", "Add", "Ajouter") + QStringLiteral("  ") +
-                                WidthCaption(G.TrackWidth, mil));
-    add->setObjectName(QStringLiteral("L_Hinzufuegen"));
     add->setEnabled(ticked < 0);
-    connect(add, &QAction::triggered, this, [this] {
-        TrackFavourites.Add(G.TrackWidth);
-        SB_LineContainer->showMenu();
-    });
-    m->addSeparator();
-    QMenu* remove = m->addMenu(pf::Tr3(G.Language, "Entfernen", "Remove", "Supprimer"));
-    remove->setObjectName(QStringLiteral("L_Entfernen"));
+    QMenu* remove = removeItem->menu();
+    remove->clear();
     for (size_t i = 0; i < TrackFavourites.Widths.size(); ++i) {
         QAction* r = remove->addAction(WidthCaption(TrackFavourites.Widths[i], mil));
+        r->setData(int(i));
         connect(r, &QAction::triggered, this, [this, i] {
             TrackFavourites.Remove(int(i));
-            SB_LineContainer->showMenu();
+            ReopenLater(SB_LineContainer);
         });
     }
-    remove->setEnabled(!TrackFavourites.Widths.empty());
+    removeItem->setEnabled(!TrackFavourites.Widths.empty());
+}
+
+std::pair<int32_t, int32_t> TBoardEditing::CurrentSizes(bool smd) const
+{
+    return smd ? std::make_pair(Nint(f_.ToolSpinEdits[3]->GetValue() * 10000.0),
+                                Nint(f_.ToolSpinEdits[4]->GetValue() * 10000.0))
+               : std::make_pair(Nint(f_.ToolSpinEdits[1]->GetValue() * 10000.0),
+                                Nint(f_.ToolSpinEdits[2]->GetValue() * 10000.0));
 }
 
 void TBoardEditing::RebuildSizeMenu(bool smd)
 {
     QMenu* m = smd ? SMD_Popup : LA_Popup;
+    QAction* add = f_.Action(smd ? QStringLiteral("SMD_Hinzufuegen") : QStringLiteral("LA_Hinzufuegen"));
+    QAction* removeItem = f_.Action(smd ? QStringLiteral("SMD_Entfernen") : QStringLiteral("LA_Entfernen"));
+    if (!m || !add || !removeItem || !removeItem->menu())
+        return;
+    QAction* sep = ClearFavouriteItems(m, add);
     TSizeFavourites& favs = smd ? SmdFavourites : PadFavourites;
-    m->clear();
     const bool mil = G.UnitMil;
-    const auto current = smd ? std::make_pair(Nint(f_.ToolSpinEdits[3]->GetValue() * 10000.0),
-                                              Nint(f_.ToolSpinEdits[4]->GetValue() * 10000.0))
-                             : std::make_pair(Nint(f_.ToolSpinEdits[1]->GetValue() * 10000.0),
-                                              Nint(f_.ToolSpinEdits[2]->GetValue() * 10000.0));
+    const auto current = CurrentSizes(smd);
     const int ticked = favs.Ticked(current, mil);
     const std::vector<bool> hidden = favs.Hidden(mil);
     for (size_t i = 0; i < favs.Hints.size(); ++i) {
         const auto sizes = ParseSizeHint(favs.Hints[i]);
-        QAction* a = m->addAction(SizePairCaption(favs.Hints[i], mil));
+        auto* a = new QAction(SizePairCaption(favs.Hints[i], mil), m);
         a->setCheckable(true);
         a->setChecked(SizePairMatches(sizes, current, mil));
         a->setVisible(!hidden[i]);
@@ -455,29 +496,37 @@ void TBoardEditing::RebuildSizeMenu(bool smd)
                 ApplyPanel(PanelOuter);
             }
         });
+        m->insertAction(sep, a);
     }
-    QAction* sep = m->addSeparator();
     sep->setVisible(!favs.Hints.empty());
-    QAction* add = m->addAction(pf::Tr3(G.Language, "Hinzufügen", "Add", "Ajouter") + QStringLiteral("  ") +
-                                SizePairCaption(SizeHint(current.first, current.second), mil));
-    add->setObjectName(smd ? QStringLiteral("SMD_Hinzufuegen") : QStringLiteral("LA_Hinzufuegen"));
     add->setEnabled(ticked < 0);
-    connect(add, &QAction::triggered, this, [this, smd, current] {
-        (smd ? SmdFavourites : PadFavourites).Add(current);
-        (smd ? SmdFavourites : PadFavourites).Save(f_.SettingsIni());
-        (smd ? SB_SMDContainer : SB_LoetaugenContainer)->showMenu();
-    });
-    m->addSeparator();
-    QMenu* remove = m->addMenu(pf::Tr3(G.Language, "Entfernen", "Remove", "Supprimer"));
-    remove->setObjectName(smd ? QStringLiteral("SMD_Entfernen") : QStringLiteral("LA_Entfernen"));
+    QMenu* remove = removeItem->menu();
+    remove->clear();
     for (size_t i = 0; i < favs.Hints.size(); ++i) {
         QAction* r = remove->addAction(SizePairCaption(favs.Hints[i], mil));
+        r->setData(int(i));
         connect(r, &QAction::triggered, this, [this, smd, i] {
             (smd ? SmdFavourites : PadFavourites).Remove(int(i));
-            (smd ? SB_SMDContainer : SB_LoetaugenContainer)->showMenu();
+            ReopenLater(smd ? SB_SMDContainer : SB_LoetaugenContainer);
         });
     }
-    remove->setEnabled(!favs.Hints.empty());
+    removeItem->setEnabled(!favs.Hints.empty());
+}
+
+void TBoardEditing::AttachFavouriteCommands()
+{
+    f_.SetCommand(QStringLiteral("L_Hinzufuegen"), [this] {
+        TrackFavourites.Add(G.TrackWidth);
+        ReopenLater(SB_LineContainer);
+    });
+    for (const bool smd : {false, true}) {
+        f_.SetCommand(smd ? QStringLiteral("SMD_Hinzufuegen") : QStringLiteral("LA_Hinzufuegen"), [this, smd] {
+            TSizeFavourites& favs = smd ? SmdFavourites : PadFavourites;
+            favs.Add(CurrentSizes(smd));
+            favs.Save(f_.SettingsIni());
+            ReopenLater(smd ? SB_SMDContainer : SB_LoetaugenContainer);
+        });
+    }
 }
 
 // --- Commands ---
@@ -642,6 +691,7 @@ void TBoardEditing::AttachCommands()
         auto* menu = new QMenu(&f_);
         menu->setObjectName(QStringLiteral("R_EntfernenMenu"));
         remove->setMenu(menu);
+        f_.SetCommand(QStringLiteral("R_Entfernen"), [menu] { menu->popup(QCursor::pos()); });
         connect(f_.RasterPopup, &QMenu::aboutToShow, this, [this, menu, remove] {
             menu->clear();
             for (int32_t tag : UserGrids.Tags) {
@@ -698,6 +748,24 @@ bool TBoardEditing::KeyForView(QObject* watched) const
     return w == f_.Panel4 || f_.Panel4->isAncestorOf(w);
 }
 
+void TBoardEditing::EnterFocusesView(QObject* watched, const QKeyEvent& e)
+{
+    if (e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter)
+        return;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w != QApplication::focusWidget() || w->window() != &f_ || w == f_.Panel4 || f_.Panel4->isAncestorOf(w))
+        return;
+    // Multi-line text takes Enter as a line break and keeps its focus.
+    if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+        return;
+    // The control takes its Enter first (a spin edit or a rename commits),
+    // then the board view has the keys again.
+    QTimer::singleShot(0, f_.Panel4, [view = QPointer<QWidget>(f_.Panel4)] {
+        if (view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 bool TBoardEditing::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
@@ -707,6 +775,8 @@ bool TBoardEditing::eventFilter(QObject* watched, QEvent* event)
     }
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
         return false;
+    if (t == QEvent::KeyPress)
+        EnterFocusesView(watched, *static_cast<QKeyEvent*>(event));
     if (!KeyForView(watched))
         return false;
     auto* ke = static_cast<QKeyEvent*>(event);

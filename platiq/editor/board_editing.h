@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -107,6 +108,9 @@ private:
     void BuildFavouriteMenus();
     void RebuildTrackMenu();
     void RebuildSizeMenu(bool smd);
+    void AttachFavouriteCommands();
+    // The pad (outer, drill) or SMD (x, y) sizes of the tool panel.
+    std::pair<int32_t, int32_t> CurrentSizes(bool smd) const;
     void AfterGeometryChange(bool components);
     void NudgeCursor();
     // A tool button marks the spin edits of its tool while the pointer is
@@ -119,6 +123,8 @@ private:
     void SetGridHalf(bool halve);
     void UpdateKeyLegend(bool shift, bool ctrl);
     bool KeyForView(QObject* watched) const;
+    // Enter in another control of the window gives the board view the focus.
+    void EnterFocusesView(QObject* watched, const QKeyEvent& e);
     TPanelValues PanelValues() const;
 
     TForm1& f_;

@@ -62,6 +62,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     BuildTools();
     BuildViewTools();
     BuildEditCommands();
+    ConnectMenuOpeners();
     // After the tools: their status-bar controls take their hints too.
     LocalizeMainWindow();
 

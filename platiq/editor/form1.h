@@ -121,6 +121,11 @@ public:
     bool OpenProjectFile(const QString& path, bool append, bool addRecent = true);
     void MRUListClick(int index);
     void Datei1Click();
+    // The menus' states when they open.
+    void Extras1Click();
+    void Optionen1Click();
+    void SetzeaufLayer1Click();
+    void ConnectMenuOpeners();
     void AutoSaveTimerTimer();
     bool CloseProject();
     // The first half of closing: asks to save a changed project; false when
@@ -265,6 +270,9 @@ public:
     void DrawDragPreview(const std::vector<TObjekt*>& list, bool dragging);
     void ShowCursorPosition(TFPoint p);
     void SB_FangMouseDown();
+    // Cycles the rubber-band level 0, 1, 2, 0 and shows its glyph.
+    void SB_GummibandMouseDown();
+    void ShowRubberBandLevel();
     // Paints a list fitted into the current dialog preview box.
     void PaintPreview(TObjektList& list);
     // Unmarks everything and places the internal clipboard with the pointer.
@@ -304,6 +312,7 @@ public:
     QLabel* L_Y = nullptr;
     QLabel* L_YPos = nullptr;
     QToolButton* SB_Fang = nullptr;
+    QToolButton* SB_Gummiband = nullptr;
     // The markers on the rulers at the cursor's position.
     QWidget* HMarker = nullptr;
     QWidget* VMarker = nullptr;

@@ -3,6 +3,7 @@
 // with the layer panel at the bottom.
 #include "platiq/editor/form1.h"
 
+#include "platiq/editor/board_keys.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/form1_texts.h"
 #include "platiq/editor/plq_spin_edit.h"
@@ -262,18 +263,44 @@ void TForm1::BuildSidePanels()
     // Hosts of the side panels, from left to right; hidden until a panel
     // is shown in them.
     auto* row = static_cast<QHBoxLayout*>(centralWidget()->layout());
-    const std::pair<const char*, const char*> hosts[] = {
-        {"P_Selector", "Panel3"}, {"P_Bauteile", "Panel2"}, {"P_Eigenschaften", "Panel7"},
-        {"P_DRC", nullptr},       {"P_Makro", "Panel6"},
+    // Each header carries the button that closes its panel through the
+    // panel's own command (the DRC panel brings its header along).
+    struct THost {
+        const char* Name;
+        const char* Header;
+        const char* Close;
+        const char* Command;
     };
-    for (const auto& [host, header] : hosts) {
+    const THost hosts[] = {
+        {"P_Selector", "Panel3", "SB_Selector", "Selector1"},
+        {"P_Bauteile", "Panel2", "SB_Bauteile", "Bauteile1"},
+        {"P_Eigenschaften", "Panel7", "SB_Eigenschaften", "Eigenschaften2"},
+        {"P_DRC", nullptr, nullptr, nullptr},
+        {"P_Makro", "Panel6", "SB_Makros", "Makrofenster1"},
+    };
+    for (const auto& [host, header, close, command] : hosts) {
         auto* panel = new QFrame(centralWidget());
         panel->setObjectName(QString::fromLatin1(host));
         panel->setFrameShape(QFrame::StyledPanel);
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
-        if (header)
-            layout->addWidget(Label(panel, header));
+        if (header) {
+            auto* head = new QHBoxLayout;
+            head->setContentsMargins(0, 0, 0, 0);
+            head->addWidget(Label(panel, header));
+            head->addStretch(1);
+            QToolButton* b = Button(panel, close);
+            b->setText(QString::fromUtf8("\u00D7"));
+            const QString hint = MainText(close, TTextProp::Hint, G.Language).section(u'|', 0, 0);
+            b->setToolTip(hint);
+            b->setAccessibleName(hint);
+            connect(b, &QToolButton::clicked, this, [this, name = QString::fromLatin1(command)] {
+                if (QAction* a = Action(name); a && a->isEnabled())
+                    a->trigger();
+            });
+            head->addWidget(b);
+            layout->addLayout(head);
+        }
         if (qstrcmp(host, "P_Makro") == 0)
             BuildMakroPanel(panel);
         else
@@ -385,6 +412,10 @@ void TForm1::BuildStatusBar()
     keys->setSpacing(0);
     for (const char* name : {"L_Key_Strg", "L_Key_Strg2", "L_Key_Shift", "L_Key_Shift2", "L_Key_Leer", "L_Key_Leer2"})
         keys->addWidget(Label(KeyPanel, name));
+    // The bend mode the space key steps through, as "[n/5]".
+    auto* bend = new QLabel(BendModeLabel(0), KeyPanel);
+    bend->setObjectName(QStringLiteral("L_Key_Leer3"));
+    keys->addWidget(bend);
     KeyPanel->hide();
     bar->addPermanentWidget(KeyPanel);
 }

@@ -6,6 +6,7 @@
 #include "platform/language.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
+#include "platiq/editor/board_keys.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/clipboard_copy.h"
 #include "platiq/editor/command_states.h"
@@ -217,11 +218,6 @@ void TForm1::BuildEditCommands()
         UpdateCommandStates();
     });
     connect(PopupMenu, &QMenu::aboutToShow, this, &TForm1::PopupMenuPopup);
-    if (QAction* extras = Action(QStringLiteral("Extras1")))
-        if (QMenu* m = extras->menu())
-            connect(m, &QMenu::aboutToShow, this, [this] {
-                EnableAction("LscheElementeausserhalb1", DeleteOutsideBoard(false));
-            });
 
     // The node menu stands with the other pop-ups; its items get their code here.
     KnotenPopup = findChild<QMenu*>(QStringLiteral("KnotenPopup"));
@@ -392,9 +388,11 @@ void TForm1::UpdateKeyLegend()
     for (const char* name : {"L_Key_Shift", "L_Key_Shift2"})
         if (auto* l = KeyPanel->findChild<QLabel*>(QString::fromLatin1(name)))
             l->setVisible(k.ShiftItems);
-    for (const char* name : {"L_Key_Leer", "L_Key_Leer2"})
+    for (const char* name : {"L_Key_Leer", "L_Key_Leer2", "L_Key_Leer3"})
         if (auto* l = KeyPanel->findChild<QLabel*>(QString::fromLatin1(name)))
             l->setVisible(k.SpaceItems);
+    if (auto* l = KeyPanel->findChild<QLabel*>(QStringLiteral("L_Key_Leer3")); l && tools_)
+        l->setText(BendModeLabel(tools_->BendMode));
 }
 
 }  // namespace plq

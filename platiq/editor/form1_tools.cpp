@@ -18,11 +18,14 @@
 #include "platiq/editor/my_spin_edit.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/editor/preview_paint.h"
+#include "platiq/editor/toolbar_glyphs.h"
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/view_state.h"
 #include "platform/ui/paint_box.h"
 #include "shared/scroll_box_ex.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QActionGroup>
@@ -328,6 +331,12 @@ void TForm1::BuildTools()
     SB_Fang->setChecked(G.MagneticSnapOn != 0);
     connect(SB_Fang, &QToolButton::pressed, this, [this] { SB_FangMouseDown(); });
     statusBar()->addPermanentWidget(SB_Fang);
+    SB_Gummiband = new QToolButton(statusBar());
+    SB_Gummiband->setObjectName(QStringLiteral("SB_Gummiband"));
+    SB_Gummiband->setAutoRaise(true);
+    SB_Gummiband->setIconSize(QSize(20, 20));
+    connect(SB_Gummiband, &QToolButton::pressed, this, [this] { SB_GummibandMouseDown(); });
+    statusBar()->addPermanentWidget(SB_Gummiband);
     for (QWidget** marker : {&HMarker, &VMarker}) {
         const bool horizontal = marker == &HMarker;
         auto* m = new QWidget(horizontal ? static_cast<QWidget*>(HScalePaintBox) : VScalePaintbox);
@@ -340,8 +349,26 @@ void TForm1::BuildTools()
         *marker = m;
     }
     // The settings are read after the window is built.
-    QTimer::singleShot(0, SB_Fang, [this] { SB_Fang->setChecked(G.MagneticSnapOn != 0); });
+    QTimer::singleShot(0, SB_Fang, [this] {
+        SB_Fang->setChecked(G.MagneticSnapOn != 0);
+        ShowRubberBandLevel();
+    });
+    ShowRubberBandLevel();
     ReadToolValues();
+}
+
+void TForm1::SB_GummibandMouseDown()
+{
+    G.RubberBandLevel = (std::clamp(G.RubberBandLevel, 0, 2) + 1) % 3;
+    ShowRubberBandLevel();
+}
+
+void TForm1::ShowRubberBandLevel()
+{
+    SB_Gummiband->setIcon(QIcon(RubberBandGlyph(std::clamp(G.RubberBandLevel, 0, 2))));
+    // The tip names the three steps; the name says where it stands.
+    SB_Gummiband->setAccessibleName(MainText("SB_Gummiband", TTextProp::Hint, G.Language).section(u'|', 0, 0));
+    SB_Gummiband->setAccessibleDescription(QString::number(G.RubberBandLevel));
 }
 
 void TForm1::SB_FangMouseDown()

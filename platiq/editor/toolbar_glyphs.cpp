@@ -374,4 +374,29 @@ QPixmap AutoMasseGlyph(TAutoMasseGlyph kind)
     return pm;
 }
 
+QPixmap RubberBandGlyph(int level)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A pad pulling its track along, inside the capture area of the level.
+    if (level > 0) {
+        const double r = level == 1 ? 4.5 : 8.5;
+        p.setPen(QPen(Ink, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(10, 10), r, r);
+    }
+    p.setPen(QPen(level > 0 ? Copper : QColor(150, 150, 150), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(2, 17), QPointF(10, 10));
+    p.setPen(QPen(level > 0 ? Ink : QColor(150, 150, 150), 1));
+    p.setBrush(level > 0 ? Copper : QColor(210, 210, 210));
+    p.drawEllipse(QPointF(10, 10), 3, 3);
+    if (level == 0) {
+        p.setPen(QPen(QColor(200, 0, 0), 1.5));
+        p.drawLine(QPointF(3, 3), QPointF(17, 17));
+    }
+    return pm;
+}
+
 }  // namespace plq

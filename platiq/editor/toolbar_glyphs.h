@@ -21,4 +21,7 @@ QIcon ToolbarGlyph(int index);
 enum class TAutoMasseGlyph { On, Off, Disabled };
 QPixmap AutoMasseGlyph(TAutoMasseGlyph kind);
 
+// The rubber-band button at its level: 0 off, 1 small and 2 large capture area.
+QPixmap RubberBandGlyph(int level);
+
 }  // namespace plq

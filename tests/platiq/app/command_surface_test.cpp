@@ -33,9 +33,6 @@ namespace {
 // Commands whose code comes with work under way elsewhere; empty this list as
 // it lands (the test fails for a name here that has code by now).
 const QMap<QString, const char*> Waiting = {
-    // Tool panel, favourites, grids, align, rotate, mirror, layers, keys.
-    {"L_Hinzufuegen", "tools"}, {"LA_Hinzufuegen", "tools"}, {"SMD_Hinzufuegen", "tools"},
-    {"R_Entfernen", "tools"},
 };
 
 // The shortcuts of the window; every other command has none.
@@ -405,7 +402,6 @@ namespace {
 // Controls of the table that the window does not have yet: their tools come
 // with work under way elsewhere (take a name off when its control stands).
 const QSet<QString> NotYetInTheWindow = {
-    "SB_Gummiband", "SB_Makros", "SB_Eigenschaften", "SB_Bauteile", "SB_Selector",
 };
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "platiq/model/platine.h"
 #include "platiq/model/undo.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
 using namespace plq;
 using mt::P;
 
@@ -34,6 +37,20 @@ TEST(ReadableLabels, FlipRule)
     EXPECT_EQ(ReadableLabelRotation(260, false), 80);
     EXPECT_EQ(ReadableLabelRotation(45, true), 45);
     EXPECT_EQ(ReadableLabelRotation(-90, true), 270);
+}
+
+TEST(TextExtent, FollowsTheFourRightAnglesAndNothingElse)
+{
+    const QFontMetrics m(QFont(QStringLiteral("DejaVu Sans"), 12));
+    const int w = m.horizontalAdvance(QStringLiteral("Label "));
+    const int h = m.height();
+    ASSERT_GT(w, m.horizontalAdvance(QStringLiteral("Label"))) << "the blank counts";
+    EXPECT_EQ(TextExtentByRotation(m, "Label", 0), QPoint(w, -h));
+    EXPECT_EQ(TextExtentByRotation(m, "Label", 90), QPoint(-h, -w));
+    EXPECT_EQ(TextExtentByRotation(m, "Label", 180), QPoint(-w, h));
+    EXPECT_EQ(TextExtentByRotation(m, "Label", 270), QPoint(h, w));
+    for (int other : {45, -90, 360})
+        EXPECT_EQ(TextExtentByRotation(m, "Label", other), QPoint(0, 0)) << other;
 }
 
 TEST_F(AlignTest, RotateIsOneUndoStepTurnsBackWithShiftAndKeepsTheAngle)

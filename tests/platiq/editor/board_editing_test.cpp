@@ -3,6 +3,7 @@
 // favourites and user grids across a restart, and the photo view.
 #include "../model/model_test_support.h"
 #include "form1_test_support.h"
+#include "platform/ini_file.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
 #include "platform/surface.h"
@@ -17,7 +18,10 @@
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/undo.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
@@ -362,6 +366,156 @@ TEST_F(EditingFormTest, UserGridsAndFavouritesSurviveARestart)
     ASSERT_NE(f().Action("USER_10000205"), nullptr);
     EXPECT_EQ(e().UserGrids.Tags, (std::vector<int32_t>{10000205, 10000305}));
     EXPECT_EQ(e().PadFavourites.Hints.front(), "%%%10000x5000");
+}
+
+TEST_F(EditingFormTest, TheFavouriteMenusAreTheWindowsOwnWithTheFavouritesFirst)
+{
+    OpenIn(1);
+    ASSERT_EQ(f().findChildren<QMenu*>("LinienPopup").size(), 1) << "one menu of each name";
+    ASSERT_EQ(f().findChildren<QMenu*>("SMD_Popup").size(), 1);
+    QMenu* tracks = e().LinienPopup;
+    ASSERT_EQ(tracks, f().findChild<QMenu*>("LinienPopup"));
+    QAction* add = f().Action("L_Hinzufuegen");
+    QAction* remove = f().Action("L_Entfernen");
+    const auto open = [](QMenu* m) { emit m->aboutToShow(); };
+    const auto favourites = [&](QMenu* m) {
+        QStringList out;
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator())
+                break;
+            out << a->text();
+        }
+        return out;
+    };
+
+    // Hidden drop-down buttons: no menu opens again after a change (it would wait for a click).
+    for (QToolButton* b : {e().SB_LineContainer, e().SB_LoetaugenContainer, e().SB_SMDContainer})
+        b->hide();
+    G.TrackWidth = 5000;
+    open(tracks);
+    const QStringList before = favourites(tracks);
+    ASSERT_FALSE(before.isEmpty());
+    // The fixed items keep their places and texts after the favourites, on every opening.
+    open(tracks);
+    EXPECT_EQ(favourites(tracks), before);
+    const QList<QAction*> items = tracks->actions();
+    EXPECT_EQ(items.indexOf(add), before.size() + 1);
+    EXPECT_EQ(items.indexOf(remove), before.size() + 3);
+    EXPECT_EQ(add->text(), "Add current width");
+    EXPECT_TRUE(add->isEnabled()) << "0.5 mm is not a favourite yet";
+    EXPECT_EQ(remove->menu()->actions().size(), before.size());
+
+    add->trigger();
+    open(tracks);
+    EXPECT_EQ(favourites(tracks).size(), before.size() + 1);
+    EXPECT_FALSE(add->isEnabled()) << "the current width is ticked now";
+    const QList<int32_t> widths(e().TrackFavourites.Widths.begin(), e().TrackFavourites.Widths.end());
+    EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+    ASSERT_TRUE(widths.contains(5000));
+    // Removing through the submenu takes out the row it names.
+    const int at = int(widths.indexOf(5000));
+    remove->menu()->actions().at(at)->trigger();
+    open(tracks);
+    EXPECT_EQ(favourites(tracks), before);
+    EXPECT_TRUE(add->isEnabled());
+
+    // An SMD favourite added through the menu is in the settings file at once.
+    f().ToolSpinEdits[3]->SetValue(0.7f);
+    f().ToolSpinEdits[4]->SetValue(0.3f);
+    open(e().SMD_Popup);
+    f().Action("SMD_Hinzufuegen")->trigger();
+    QStringList saved;
+    for (int i = 0; i < 30; ++i)
+        saved << f().SettingsIni().ReadString("SMD_POPUP", QStringLiteral("S%1").arg(i), QString());
+    EXPECT_TRUE(saved.contains("%%%7000x3000"));
+    open(e().SMD_Popup);
+    EXPECT_FALSE(f().Action("SMD_Hinzufuegen")->isEnabled());
+    EXPECT_TRUE(f().Action("SMD_Entfernen")->isEnabled());
+}
+
+TEST_F(EditingFormTest, MenusShowTheirStatesWhenTheyOpen)
+{
+    OpenIn(0);
+    QMenu* toLayer = f().Action("SetzeaufLayer1")->menu();
+    G.InnerLayers = 0;
+    emit toLayer->aboutToShow();
+    EXPECT_FALSE(f().Action("I12")->isEnabled());
+    EXPECT_FALSE(f().Action("I22")->isEnabled());
+    EXPECT_TRUE(f().Action("K12")->isEnabled());
+    G.InnerLayers = 1;
+    emit toLayer->aboutToShow();
+    EXPECT_TRUE(f().Action("I12")->isEnabled());
+    EXPECT_TRUE(f().Action("I22")->isEnabled());
+
+    QMenu* extras = f().Action("Extras1")->menu();
+    emit extras->aboutToShow();
+    EXPECT_FALSE(f().Action("Export_TextIO")->isEnabled()) << "nothing to export";
+    EXPECT_FALSE(f().Action("LscheElementeausserhalb1")->isEnabled());
+    G.Objekte.Add(mt::Pad(200000, -200000, 9000, 4000));
+    emit extras->aboutToShow();
+    EXPECT_TRUE(f().Action("Export_TextIO")->isEnabled());
+    EXPECT_FALSE(f().Action("LscheElementeausserhalb1")->isEnabled());
+    G.Objekte.Add(mt::Pad(50000000, -200000, 9000, 4000));
+    emit extras->aboutToShow();
+    EXPECT_TRUE(f().Action("LscheElementeausserhalb1")->isEnabled());
+}
+
+TEST_F(EditingFormTest, TheRubberBandButtonCyclesItsThreeLevels)
+{
+    OpenIn(1);
+    QToolButton* b = f().SB_Gummiband;
+    ASSERT_EQ(b, f().findChild<QToolButton*>("SB_Gummiband"));
+    EXPECT_EQ(b->toolTip().left(11), "Rubber band");
+    G.RubberBandLevel = 0;
+    const QImage off = b->icon().pixmap(20, 20).toImage();
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        b->click();
+        seen.push_back(G.RubberBandLevel);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
+    EXPECT_NE(b->icon().pixmap(20, 20).toImage(), off) << "each level shows its own glyph";
+    G.RubberBandLevel = 0;
+}
+
+TEST_F(EditingFormTest, SpaceStepsTheBendModeShownInTheKeyLegend)
+{
+    OpenIn(0);
+    auto* bend = f().findChild<QLabel*>("L_Key_Leer3");
+    ASSERT_NE(bend, nullptr);
+    EXPECT_EQ(bend->text(), "[1/5]");
+    f().RB_K1Click(1);
+    f().Action("SB_Line")->trigger();
+    Click(10, -10);
+    Click(20, -10);
+    ASSERT_TRUE(f().Tools().Drawing());
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(f().Tools().BendMode, 2);
+    EXPECT_EQ(bend->text(), "[3/5]");
+    f().UpdateKeyLegend();
+    EXPECT_EQ(bend->text(), "[3/5]");
+}
+
+TEST_F(EditingFormTest, EnterInATextFieldGivesTheBoardViewTheKeysBack)
+{
+    OpenIn(1);
+    f().Action("SB_Line")->trigger();
+    TPlqSpinEdit* width = f().ToolSpinEdits[0];
+    ASSERT_TRUE(width->Edit()->isEnabled());
+    width->Edit()->setFocus();
+    QApplication::processEvents();
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_TRUE(field && width->isAncestorOf(field));
+    width->Edit()->selectAll();
+    QTest::keyClicks(field, "0.4");
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == f().Panel4 || f().Panel4->isAncestorOf(focus));
+    EXPECT_FLOAT_EQ(width->GetValue(), 0.4f) << "the typed value was taken";
+    // Now the keys reach the view again.
+    Key(Qt::Key_Escape);
 }
 
 TEST_F(EditingFormTest, PhotoViewFromBothSidesGivesTheColoursBack)

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -121,6 +122,25 @@ TEST_F(SidePanelTest, PanelsDockInTheirOrderWhicheverAreShown)
     Drc().SB_DRCFenster->click();
     EXPECT_FALSE(SidePanelVisible(form, "P_DRC"));
     EXPECT_FALSE(form.Action("TB_DRC")->isChecked());
+    // The options menu ticks the panels that stand, however they were shown.
+    QMenu* options = form.Action("Optionen1")->menu();
+    emit options->aboutToShow();
+    for (const char* on : {"Eigenschaften2", "Selector1", "Makrofenster1"})
+        EXPECT_TRUE(form.Action(on)->isChecked()) << on;
+    for (const char* off : {"DRCCheck1", "Bauteile1"})
+        EXPECT_FALSE(form.Action(off)->isChecked()) << off;
+    // Every header's own close button.
+    for (const char* button : {"SB_Selector", "SB_Makros", "SB_Eigenschaften"}) {
+        auto* b = form.findChild<QToolButton*>(button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_FALSE(b->toolTip().isEmpty()) << button;
+        b->click();
+    }
+    for (const char* host : {"P_Selector", "P_Makro", "P_Eigenschaften"})
+        EXPECT_FALSE(SidePanelVisible(form, host)) << host;
+    emit options->aboutToShow();
+    for (const char* off : {"Eigenschaften2", "Selector1", "Makrofenster1"})
+        EXPECT_FALSE(form.Action(off)->isChecked()) << off;
 }
 
 TEST_F(SidePanelTest, ACompleteRunListsMarksAndZooms)
