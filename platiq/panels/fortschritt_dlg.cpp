@@ -44,11 +44,7 @@ TFortschrittDlg::TFortschrittDlg(QWidget* parent)
     pf::ui::NameControls(this);
 }
 
-TFortschrittDlg::~TFortschrittDlg()
-{
-    if (filtering_)
-        qApp->removeEventFilter(this);
-}
+TFortschrittDlg::~TFortschrittDlg() = default;
 
 void TFortschrittDlg::ShowProgress(const QString& top, const QString& bottom, int maximum, int position)
 {
@@ -59,13 +55,10 @@ void TFortschrittDlg::ShowProgress(const QString& top, const QString& bottom, in
     ProgressBar->setRange(0, std::max(maximum, 0));
     ProgressBar->setValue(std::clamp(position, 0, std::max(maximum, 0)));
     if (!isVisible()) {
-        escape_ = false;
         if (QWidget* p = parentWidget())
             move(p->mapToGlobal(p->rect().center()) - rect().center());
-        if (!filtering_) {
-            qApp->installEventFilter(this);
-            filtering_ = true;
-        }
+        if (!guard_)
+            guard_ = std::make_unique<pf::ui::TInputGuard>();
         show();
         Pump(true);
         return;
@@ -75,17 +68,14 @@ void TFortschrittDlg::ShowProgress(const QString& top, const QString& bottom, in
 
 void TFortschrittDlg::HideProgress()
 {
-    if (filtering_) {
-        qApp->removeEventFilter(this);
-        filtering_ = false;
-    }
+    guard_.reset();
     hide();
 }
 
 bool TFortschrittDlg::EscapePressed()
 {
     Pump(false);
-    return escape_;
+    return guard_ && guard_->EscapePressed();
 }
 
 void TFortschrittDlg::Pump(bool force)
@@ -93,30 +83,8 @@ void TFortschrittDlg::Pump(bool force)
     if (!force && lastPump_.isValid() && lastPump_.elapsed() < UpdateIntervalMs)
         return;
     lastPump_.start();
-    // Input reaching the program meanwhile is swallowed by the filter.
+    // Input reaching the program meanwhile is swallowed by the guard.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-bool TFortschrittDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            escape_ = true;
-        return true;
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return QDialog::eventFilter(watched, event);
-    }
 }
 
 }  // namespace plq

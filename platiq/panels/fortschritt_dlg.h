@@ -6,10 +6,13 @@
 // While it is shown, mouse and key input to the program is swallowed (so
 // that nothing starts a second command meanwhile) and Escape is recorded for
 // the operation to poll.
+#include "platform/ui/input_guard.h"
 #include "platiq/model/panel_services.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
+
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -38,14 +41,11 @@ public:
     // Pending events are handled at most this often while the operation runs.
     static constexpr int UpdateIntervalMs = 40;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void Pump(bool force);
     QElapsedTimer lastPump_;
-    bool escape_ = false;
-    bool filtering_ = false;
+    // Swallows input and records Escape while the window is shown.
+    std::unique_ptr<pf::ui::TInputGuard> guard_;
 };
 
 }  // namespace plq
