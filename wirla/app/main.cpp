@@ -1,6 +1,6 @@
 // Wirla: the schematic editor.
 #include "wirla/editor/form1.h"
-#include "wirla/library/library_panel.h"
+#include "wirla/app/attach_all.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Wirla 7.0"));
     wirla::TForm1 form;
     form.CommandLine = QApplication::arguments().mid(1);
-    wirla::AttachLibraryPanel(form);
+    wirla::AttachAll(form);
     form.show();
     return QApplication::exec();
 }

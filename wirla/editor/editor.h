@@ -131,6 +131,46 @@ public:
     bool BitmapCached(int32_t id) const { return BitmapCache.count(id) != 0; }
     void DeselectAll();
 
+    // ---- edit commands: each records one undo step, repaints what changed
+    // and fires OnChange; most do nothing while a mouse button is held.
+    void RotateDialog();
+    void RotateSelection(double degrees);
+    void ScaleDialog();
+    void MirrorSelectionH();
+    void MirrorSelectionV();
+    // The property dialog of the element under the view point, else of the
+    // only selected element; the second form uses the point of the last
+    // right click.
+    void EditElementAt(QPoint view);
+    void EditElementAtPopupPoint();
+    void BringToFront();
+    void SendToBack();
+    void GroupSelection();
+    void UngroupSelection();
+    void MakeComponent();
+    void SetFormSheetEditing(bool on);
+    void CutSelection();
+    void CopySelection();
+    void Paste();
+    void Duplicate();
+    void DeleteSelection();
+    void SelectAll();
+    void ExplodeComponent();
+    // Node pop-up commands on the node the pop-up was opened for.
+    void DeleteNode();
+    void SplitLine();
+    void InsertNode();
+    void AlignNodesToGrid();
+    void StraightenLine();
+    void ColorizeSelection();
+    void SetSelectionPenWidth(int32_t width);
+    void CreateSpecialShape();
+    // 1 top, 2 bottom, 3 left, 4 right, 5 horizontal centre, 6 vertical centre.
+    void AlignSelection(int mode);
+    void InsertPicture();
+    int32_t GridStep() const;
+    void SetGridStep(int32_t step);
+
 private:
     bool StepHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& keep);
 

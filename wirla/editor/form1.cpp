@@ -475,4 +475,36 @@ void TForm1::DockLibraryPanel(QWidget* panel)
     resizeDocks({dock}, {Settings.BiboWidth}, Qt::Horizontal);
 }
 
+void TForm1::SetCommand(const QString& name, std::function<void()> handler)
+{
+    commands_[name] = std::move(handler);
+    for (const auto& hook : CommandAttachedHooks)
+        hook(name);
+}
+
+bool TForm1::HasCommand(const QString& name) const
+{
+    auto it = commands_.find(name);
+    return it != commands_.end() && it->second;
+}
+
+bool TForm1::RunCommand(const QString& name)
+{
+    auto it = commands_.find(name);
+    if (it == commands_.end() || !it->second)
+        return false;
+    // A copy: the handler may replace itself.
+    const auto handler = it->second;
+    handler();
+    return true;
+}
+
+QStringList TForm1::CommandNames() const
+{
+    QStringList names;
+    for (const auto& [name, handler] : commands_)
+        names << name;
+    return names;
+}
+
 }  // namespace wirla

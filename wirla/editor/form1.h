@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -126,6 +127,19 @@ public:
     // Places the library column at the left edge, BiboW pixels wide.
     void DockLibraryPanel(QWidget* panel);
 
+    // ---- named commands
+    // Menu items, tool buttons and keys run commands by name: the handler's
+    // name without "Click" (e.g. "Stuecklisteerstellen1"). Units the editor
+    // does not link (library, output, parts lists) attach theirs through
+    // AttachAll; a command without a handler is disabled.
+    void SetCommand(const QString& name, std::function<void()> handler);
+    bool HasCommand(const QString& name) const;
+    // False when no handler is attached.
+    bool RunCommand(const QString& name);
+    QStringList CommandNames() const;
+    // Called after SetCommand, so that controls built earlier enable themselves.
+    std::vector<std::function<void(const QString& name)>> CommandAttachedHooks;
+
     // ---- controls
     QTabBar* Blatt_Tabs = nullptr;
     shared::TScrollBoxEx* ScrollBox_Editor = nullptr;
@@ -171,6 +185,7 @@ private:
     void connectPage(TEditor& ed);
 
     bool firstShowPending_ = true;
+    std::map<QString, std::function<void()>> commands_;
     QPointer<QDialog> splash_;
     bool tabsUpdating_ = false;
 };

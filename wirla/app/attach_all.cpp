@@ -1,0 +1,13 @@
+#include "wirla/app/attach_all.h"
+
+#include "wirla/editor/form1.h"
+#include "wirla/library/library_panel.h"
+
+namespace wirla {
+
+void AttachAll(TForm1& form)
+{
+    AttachLibraryPanel(form);
+}
+
+}  // namespace wirla
