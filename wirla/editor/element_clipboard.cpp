@@ -196,6 +196,9 @@ void TEditor::Paste()
         e->SetSelected(true);
         if (e->Kind == kBauteil)
             AssignNextNumber(Elements(), static_cast<TBauteil&>(*e));
+        // The symbol editor shows its contacts framed.
+        if (e->Kind == kKontakt && SymbolEditorMode)
+            static_cast<TKontakt&>(*e).Framed = true;
         Elements().push_back(std::move(e));
     }
     CacheBitmaps();

@@ -10,11 +10,13 @@
 #include "wirla/editor/page_tools.h"
 #include "platform/ui/message_box.h"
 #include "wirla/elements/kreis.h"
+#include "wirla/elements/pixel_bitmap.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -548,4 +550,74 @@ TEST_F(EditFixture, FormSheetLayer)
     ed.DeleteFormSheet();
     ASSERT_EQ(ed.Elements().size(), 1u);
     EXPECT_FALSE(ed.Elements()[0]->FormSheet);
+}
+
+TEST_F(EditFixture, DoubleClickOnAGroupEditsItsElementUnderThePoint)
+{
+    ed.SetZoom(1);
+    auto g = std::make_unique<TGruppe>();
+    g->Children.push_back(rect({0, 0, 100, 100}));
+    g->Children.push_back(polyline({{300, 50}, {500, 50}}));
+    TElement* line = g->Children[1].get();
+    add(std::move(g));
+    TDialogKind opened = TDialogKind::PenWidth;
+    TElement* filled = nullptr;
+    for (TDialogKind k : {TDialogKind::Line, TDialogKind::OutlineFill})
+        ElementDialogs()[k] = [&, k](TEditor&) {
+            struct Probe : ColourDialog {
+                TElement** seen = nullptr;
+                void Fill(TElement& e, bool) override { *seen = &e; }
+                bool Execute() override { return false; }
+            };
+            auto d = std::make_unique<Probe>();
+            d->seen = &filled;
+            opened = k;
+            return d;
+        };
+    ed.EditElementAt(QPoint(400, 50));
+    EXPECT_EQ(opened, TDialogKind::Line);
+    EXPECT_EQ(filled, line);
+    ed.EditElementAt(QPoint(100, 50));  // the rectangle's right edge
+    EXPECT_EQ(opened, TDialogKind::OutlineFill);
+}
+
+TEST_F(EditFixture, PictureInsertedReplacedAndUndone)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.bmp")), second = dir.filePath(QStringLiteral("second.bmp"));
+    QImage red(4, 4, QImage::Format_RGB32), blue(6, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(red.save(first, "BMP"));
+    ASSERT_TRUE(blue.save(second, "BMP"));
+    QString chosen = first;
+    QString error;
+    ed.Tools().ChoosePicture = [&] { return chosen; };
+    ed.Tools().ShowError = [&](const QString& m) { error = m; };
+    ed.InsertPicture();
+    ASSERT_EQ(ed.Elements().size(), 1u);
+    auto& b = static_cast<TPixelBitmap&>(*ed.Elements()[0]);
+    EXPECT_EQ(b.Picture.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(b.Selected);
+
+    chosen = second;
+    ed.EditElementAt(QPoint(-500, -500));
+    EXPECT_EQ(static_cast<TPixelBitmap&>(*ed.Elements()[0]).Picture.pixelColor(0, 0), QColor(Qt::blue));
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(static_cast<TPixelBitmap&>(*ed.Elements()[0]).Picture.pixelColor(0, 0), QColor(Qt::red));
+
+    // A file that cannot be read changes nothing but the folder.
+    const QString broken = dir.filePath(QStringLiteral("sub/broken.bmp"));
+    QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BMnonsense");
+    f.close();
+    chosen = broken;
+    const size_t steps = ed.UndoStack.size();
+    ed.InsertPicture();
+    EXPECT_EQ(ed.Elements().size(), 1u);
+    EXPECT_EQ(ed.UndoStack.size(), steps);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ed.Tools().PictureFolder, dir.filePath(QStringLiteral("sub")));
 }
