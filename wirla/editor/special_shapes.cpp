@@ -1,6 +1,7 @@
 #include "wirla/editor/special_shapes.h"
 
 #include "wirla/editor/editor.h"
+#include "wirla/editor/page_tools.h"
 
 #include "platform/numeric.h"
 #include "wirla/elements/bezier.h"
@@ -127,6 +128,12 @@ void LayoutShape(TElement& e, const TSpecialShapeOptions& o, const TFloatRect& r
     }
     case 2: {
         auto& children = static_cast<TGruppe&>(e).Children;
+        // The cells' texts expand placeholders through the page, as the group does.
+        for (const auto& child : children) {
+            child->OnTextChanged = e.OnTextChanged;
+            child->OnRestoreMapping = e.OnRestoreMapping;
+            child->OnGetScale = e.OnGetScale;
+        }
         const int c = std::clamp(o.Columns, 1, 50), r = std::clamp(o.Rows, 1, 50);
         size_t k = 0;
         auto points = [&]() -> std::vector<TFloatPoint>& { return static_cast<TPointElement&>(*children[k++]).Points; };
@@ -174,6 +181,15 @@ void LayoutShape(TElement& e, const TSpecialShapeOptions& o, const TFloatRect& r
 }
 
 // ---- the page's side
+
+void RegisterSpecialShapeTool()
+{
+    ToolFactories()[ToolSpecialShape] = [] { return NewSpecialShape(SpecialShapeOptions()); };
+    // The tool drags its shape like a rectangle: each kind it makes is laid
+    // out in the dragged box.
+    for (uint8_t kind : {kPolyline, kPolygon, kGruppe, kBezier})
+        BoxSetters()[kind] = [](TElement& e, const TFloatRect& r) { LayoutShape(e, SpecialShapeOptions(), r); };
+}
 
 void TEditor::CreateSpecialShape()
 {

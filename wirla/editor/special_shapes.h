@@ -33,6 +33,10 @@ std::unique_ptr<TElement> NewSpecialShape(const TSpecialShapeOptions& o);
 // Places the shape's points (and texts) in the rectangle from (Left, Top)
 // to (Right, Bottom), 0.1 mm; the corners keep the order they were dragged in.
 void LayoutShape(TElement& e, const TSpecialShapeOptions& o, const TFloatRect& r);
+// The special-shape tool: its element factory and the layout of each kind
+// it makes, in the page tools' tables. Called once at start.
+void RegisterSpecialShapeTool();
+
 // "A".."Z", then "AA".."AZ", "BA"...: the letters of a table column from 1.
 QString ColumnLetters(int column);
 

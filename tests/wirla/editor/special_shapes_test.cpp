@@ -1,7 +1,7 @@
 // The special shapes: star, polygon, table and sine points in the dragged
 // rectangle, and the letters of table columns.
 #include "support/test_support.h"
-#include "wirla/editor/editor.h"
+#include "wirla/editor/page_tools.h"
 #include "wirla/editor/special_shapes.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/polyline.h"
@@ -142,4 +142,40 @@ TEST_F(ShapeFixture, PageCreatesAndLaysOutTheDialogsShape)
     ASSERT_TRUE(texts.back()->OnTextChanged);
     texts.back()->OnTextChanged(texts.back().get());
     EXPECT_EQ(expanded, 1);
+}
+
+// The tool drags the shape like a rectangle: one step when it stays, none
+// when it is too small.
+TEST_F(ShapeFixture, ToolDragsTheShape)
+{
+    RegisterSpecialShapeTool();
+    G.GridSnapOn = 0;
+    TEditor ed;
+    ed.SetZoom(1);
+    TPageTools& tools = ed.Tools();
+    tools.SetTool(ToolSpecialShape);
+    auto ev = [](float x, float y, TPageButton b, bool held) {
+        TPageEvent e;
+        e.Button = b;
+        e.LeftHeld = held;
+        e.Page = {x, y};
+        return e;
+    };
+    tools.Press(ev(100, 100, TPageButton::Left, true));
+    tools.Move(ev(200, 150, TPageButton::None, true));
+    tools.Move(ev(300, 300, TPageButton::None, true));
+    tools.Release(ev(300, 300, TPageButton::Left, false));
+    ASSERT_EQ(ed.Elements().size(), 1u);
+    const auto& p = static_cast<TPointElement&>(*ed.Elements()[0]).Points;
+    ASSERT_EQ(p.size(), 10u);
+    EXPECT_NEAR(p[5].X, 200, 1e-3);  // the outer point straight up
+    EXPECT_NEAR(p[5].Y, 100, 1e-3);
+    EXPECT_TRUE(ed.Elements()[0]->Selected);
+    EXPECT_EQ(ed.UndoStack.size(), 1u);
+
+    tools.Press(ev(500, 500, TPageButton::Left, true));
+    tools.Move(ev(503, 530, TPageButton::None, true));
+    tools.Release(ev(503, 530, TPageButton::Left, false));
+    EXPECT_EQ(ed.Elements().size(), 1u);
+    EXPECT_EQ(ed.UndoStack.size(), 1u);
 }
