@@ -621,3 +621,53 @@ TEST_F(EditFixture, PictureInsertedReplacedAndUndone)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ed.Tools().PictureFolder, dir.filePath(QStringLiteral("sub")));
 }
+
+TEST_F(EditFixture, ComponentDialogNumbersWhatItRenamed)
+{
+    auto* c = static_cast<TBauteil*>(add(fixtures::MakeResistor({0, 0}, QStringLiteral("R"), 1, QStringLiteral("1k")), true));
+    auto* d = static_cast<TBauteil*>(add(fixtures::MakeResistor({300, 0}, QStringLiteral("R"), 2, QStringLiteral("1k")), true));
+    add(fixtures::MakeResistor({600, 0}, QStringLiteral("R"), 5, QStringLiteral("1k")));
+    auto* child = static_cast<TBauteil*>(add(fixtures::MakeResistor({900, 0}, QStringLiteral("R"), 9, QStringLiteral("1k"))));
+    struct RenameDialog : TElementDialog {
+        bool* acceptChildren = nullptr;
+        void Fill(TElement&, bool) override {}
+        bool Execute() override { return true; }
+        void Apply(TElement&) override {}
+        bool ChangesForAll() const override { return true; }
+        void SetAcceptChildrenEnabled(bool on) override { *acceptChildren = on; }
+        bool IdentifierChanged() const override { return true; }
+    };
+    bool accept = false;
+    ElementDialogs()[TDialogKind::Component] = [&](TEditor&) {
+        auto dlg = std::make_unique<RenameDialog>();
+        dlg->acceptChildren = &accept;
+        return dlg;
+    };
+    {
+        pf::ui::ScopedMsgResponder yes(pf::ui::Yes);
+        ed.EditComponent(*c);
+    }
+    EXPECT_TRUE(accept);
+    EXPECT_EQ(c->Number, 10);
+    EXPECT_EQ(d->Number, 11);
+    EXPECT_EQ(c->DesignatorLabel->Text, QStringLiteral("R10"));
+    EXPECT_EQ(ed.UndoStack.size(), 1u);
+    EXPECT_TRUE(ed.PreChangeSnapshot.isEmpty());
+
+    // A child among the edited ones keeps the parent box locked; without
+    // automatic numbering the label shows the identifier text.
+    child->SetSelected(true);
+    child->SetParent(d);
+    d->IsParent = true;
+    d->Children.push_back(child);
+    c->AutoNumbering = false;
+    c->DesignatorPrefix = QStringLiteral("X7");
+    {
+        pf::ui::ScopedMsgResponder no(pf::ui::No);
+        ed.EditComponent(*c);
+    }
+    EXPECT_FALSE(accept);
+    EXPECT_EQ(c->Number, 0);
+    EXPECT_EQ(c->DesignatorLabel->Text, QStringLiteral("X7"));
+    EXPECT_EQ(d->Number, 11);  // only C changed after the No
+}
