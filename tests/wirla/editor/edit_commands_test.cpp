@@ -671,3 +671,24 @@ TEST_F(EditFixture, ComponentDialogNumbersWhatItRenamed)
     EXPECT_EQ(c->DesignatorLabel->Text, QStringLiteral("X7"));
     EXPECT_EQ(d->Number, 11);  // only C changed after the No
 }
+
+TEST_F(EditFixture, LabelFontsOfSelectedComponents)
+{
+    auto* c = static_cast<TBauteil*>(add(fixtures::MakeResistor({0, 0}, QStringLiteral("R"), 1, QStringLiteral("1k")), true));
+    auto* other = static_cast<TBauteil*>(add(fixtures::MakeResistor({300, 0}, QStringLiteral("R"), 2, QStringLiteral("2k"))));
+    pf::Font ident, value, contact;
+    ident.name = value.name = contact.name = QStringLiteral("Courier New");
+    ident.height = 50;
+    value.height = 30;
+    contact.height = 12;
+    const int otherHeight = other->ValueLabel->RoundedHeight();
+    ed.SetComponentLabelFonts(ident, value, contact, true);
+    EXPECT_EQ(c->DesignatorLabel->RoundedHeight(), 50);
+    EXPECT_EQ(c->DesignatorLabel->Text, QStringLiteral("R1"));
+    EXPECT_EQ(c->ValueLabel->RoundedHeight(), 30);
+    EXPECT_EQ(c->ValueLabel->Font.name, QStringLiteral("Courier New"));
+    for (TElement* k : CollectKontakte(c->Body->Children))
+        EXPECT_EQ(static_cast<TText*>(k)->RoundedHeight(), 12);
+    EXPECT_EQ(other->ValueLabel->RoundedHeight(), otherHeight);
+    EXPECT_EQ(ed.UndoStack.size(), 1u);
+}

@@ -201,3 +201,17 @@ TEST_F(ClipFixture, CutAndDuplicate)
     b.Paste();
     EXPECT_EQ(b.Elements().size(), 1u);
 }
+
+TEST_F(ClipFixture, SecondCopyReplacesTheFirst)
+{
+    a.Elements().push_back(wire(10));
+    a.Elements().push_back(wire(20));
+    a.Elements()[0]->SetSelected(true);
+    a.CopySelection();
+    a.Elements()[0]->SetSelected(false);
+    a.Elements()[1]->SetSelected(true);
+    a.CopySelection();
+    b.Paste();
+    ASSERT_EQ(b.Elements().size(), 1u);
+    EXPECT_EQ(static_cast<TPolyline&>(*b.Elements()[0]).Points[0].Y, 20);
+}
