@@ -1,5 +1,6 @@
 #include "wirla/app/attach_all.h"
 
+#include "wirla/editor/component_dlg.h"
 #include "wirla/editor/form1.h"
 #include "wirla/library/library_panel.h"
 
@@ -8,6 +9,7 @@ namespace wirla {
 void AttachAll(TForm1& form)
 {
     AttachLibraryPanel(form);
+    RegisterComponentDialog();
 }
 
 }  // namespace wirla

@@ -4,6 +4,7 @@
 
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
+#include "wirla/elements/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,9 @@ TElementCallbacks TEditor::Callbacks()
     cb.OnTextChanged = [this](TElement* e) {
         if (OnExpandText)
             OnExpandText(e, 0);
+        else if (e->Kind == kText || e->Kind == kKontakt)
+            // Nobody expands placeholders: the text shows as it is, not the old one.
+            static_cast<TText*>(e)->DisplayText = static_cast<TText*>(e)->Text;
     };
     cb.OnGetScale = [this] { return page_->Scale; };
     return cb;
