@@ -144,6 +144,7 @@ TBauteilEditor::TBauteilEditor(int language, const QString& dataFolder) : TForm1
 
 TBauteilEditor::~TBauteilEditor()
 {
+    PaintBox1->removeEventFilter(this);
     // The pages go while the window's own state still stands.
     CurrentPage = nullptr;
     Pages.clear();

@@ -343,11 +343,15 @@ TEST_F(SymbolEditorTest, RestoreGivesBackTheBodyExactly)
 {
     auto c = component(123.4f, 56.7f, 2, QStringLiteral("x"));
     const QByteArray before = bodyBytes(*c);
+    const auto ident = c->DesignatorLabel->Corners, value = c->ValueLabel->Corners;
     auto ed = make(0);
     ed->LoadComponent(*c, false);
     ed->SymbolPage->Elements().erase(ed->SymbolPage->Elements().begin());
     ed->RestoreComponent(*c);
     EXPECT_EQ(bodyBytes(*c), before);
+    // The labels never went onto the page: they stay where they were.
+    EXPECT_EQ(c->DesignatorLabel->Corners, ident);
+    EXPECT_EQ(c->ValueLabel->Corners, value);
 }
 
 TEST_F(SymbolEditorTest, TheOriginMarkerIsDraggedOntoTheGrid)
