@@ -328,8 +328,13 @@ void TBauteilEditor::LoadComponent(TBauteil& c, bool librarySymbol)
         pf::BinaryReader r{QByteArrayView(BodyStream)};
         SymbolPage->ReadElements(r);
     }
-    for (const auto& e : SymbolPage->Elements())
+    for (const auto& e : SymbolPage->Elements()) {
         e->MoveBy(Shift);
+        // A copy of a placeholder that once travelled through the clipboard
+        // is a text of the body like any other.
+        if (PlaceholderOf(*e))
+            setMarker(*e, std::nullopt);
+    }
     for (TElement* e : CollectKontakte(SymbolPage->Elements())) {
         auto& k = static_cast<TKontakt&>(*e);
         k.SavedText = k.Text;

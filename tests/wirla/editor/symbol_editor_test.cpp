@@ -303,6 +303,34 @@ TEST_F(SymbolEditorTest, ACopiedPlaceholderIsAnOrdinaryText)
     EXPECT_EQ(texts[0]->Text, "[Wert]");
 }
 
+// A placeholder copied out of the editor and pasted into a body later keeps
+// its record's bytes; opening that body again must not take it for one.
+TEST_F(SymbolEditorTest, AnEarlierCopyOfAPlaceholderInTheBodyStaysAText)
+{
+    auto first = component(100, 100, 0);
+    auto ed = make(0);
+    ed->LoadComponent(*first, false);
+    pf::BinaryWriter w;
+    ed->Placeholder(TPlaceholder::Value)->SaveToStream(w);
+    auto copy = std::make_unique<TText>();
+    pf::BinaryReader r{QByteArrayView(w.data())};
+    copy->LoadFromStream(r);
+    ASSERT_TRUE(PlaceholderOf(*copy).has_value());
+
+    auto c = component(100, 100, 0);
+    c->Body->Children.push_back(std::move(copy));
+    auto second = make(0);
+    second->LoadComponent(*c, false);
+    int placeholders = 0;
+    for (const auto& e : second->SymbolPage->Elements())
+        placeholders += PlaceholderOf(*e).has_value();
+    EXPECT_EQ(placeholders, 2);
+    second->StoreComponent(*c);
+    const auto texts = textsOf(c->Body->Children);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->Text, "[Wert]");
+}
+
 TEST_F(SymbolEditorTest, CancelAsksToSaveInEachLanguageAndYesStores)
 {
     struct Case {
