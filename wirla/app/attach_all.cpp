@@ -1,5 +1,6 @@
 #include "wirla/app/attach_all.h"
 
+#include "wirla/editor/component_dlg.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/special_shapes.h"
 #include "wirla/library/library_panel.h"
@@ -10,6 +11,7 @@ void AttachAll(TForm1& form)
 {
     AttachLibraryPanel(form);
     RegisterSpecialShapeTool();
+    RegisterComponentDialog();
 }
 
 }  // namespace wirla
