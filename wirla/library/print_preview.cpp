@@ -357,8 +357,13 @@ void TDruckVorschau::ReadPrinterMetrics()
     const QStringList printers = PrinterNames ? PrinterNames() : QStringList();
     // Without a printer the print goes to a PDF file.
     if (printer_->outputFormat() == QPrinter::NativeFormat &&
-        (printers.isEmpty() || printer_->printerName().isEmpty()))
+        (printers.isEmpty() || printer_->printerName().isEmpty())) {
+        const QPageLayout::Orientation o = printer_->pageLayout().orientation();
         printer_->setOutputFormat(QPrinter::PdfFormat);
+        QPageLayout layout = DefaultPdfLayout();
+        layout.setOrientation(o);
+        printer_->setPageLayout(layout);
+    }
     metrics_ = MetricsOf(*printer_);
     const bool pdf = printer_->outputFormat() == QPrinter::PdfFormat;
     setWindowTitle(pdf || printer_->printerName().isEmpty() ? QStringLiteral("PDF") : printer_->printerName());
