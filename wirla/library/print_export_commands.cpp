@@ -7,6 +7,7 @@
 #include "platform/ui/message_box.h"
 #include "wirla/editor/form1.h"
 #include "wirla/library/export_dlg.h"
+#include "wirla/library/page_setup_dlg.h"
 #include "wirla/library/print_preview.h"
 
 #include <QApplication>
@@ -202,6 +203,8 @@ TPrintExportCommands* AttachPrintAndExport(TForm1& form)
     form.SetCommand(QStringLiteral("Formblattentfernen1"), [f] { f->RemoveFormSheetCommand(); });
     form.SetCommand(QStringLiteral("Hintergrundbearbeiten"), [f] { f->EditFormSheetCommand(); });
     form.SetCommand(QStringLiteral("Explorer1"), [f] { f->TemplatesExplorerCommand(); });
+    form.SetCommand(QStringLiteral("Blatteinrichten1"), [f, c] { PagePropertiesCommand(*f, c->RunModal); });
+    form.SetCommand(QStringLiteral("Blatteinrichten2"), [f, c] { PagePropertiesCommand(*f, c->RunModal); });
     return c;
 }
 

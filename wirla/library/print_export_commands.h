@@ -8,6 +8,7 @@
 //   "Hintergrundspeichern1", "Hintergrundladen1", "Formblattentfernen1",
 //   "Hintergrundbearbeiten"         form sheets
 //   "Explorer1"                     the templates folder
+//   "Blatteinrichten1", "Blatteinrichten2"        the page set-up of the current page
 #include "wirla/library/graphics_export.h"
 
 #include <QObject>

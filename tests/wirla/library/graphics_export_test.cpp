@@ -3,12 +3,14 @@
 // the clipboard picture.
 #include "platform/binary_io.h"
 #include "platform/emf_writer.h"
+#include "platform/image_file.h"
 #include "support/test_support.h"
 #include "wirla/editor/editor.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/library/graphics_export.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -250,4 +252,26 @@ TEST(GraphicsExport, CopyAsBitmapOnTheClipboard)
     // An empty page copies nothing.
     TEditor empty;
     EXPECT_FALSE(CopyAsBitmap(empty, 300, false));
+}
+
+TEST(GraphicsExport, BmpWriterMatchesQtsByteForByte)
+{
+    // Odd widths need row padding; a picture without resolution gets 72 dpi.
+    for (const QSize size : {QSize(7, 3), QSize(8, 5), QSize(1, 1)}) {
+        for (const int dpm : {0, 5906}) {
+            QImage img(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    img.setPixel(x, y, qRgb(x * 30, y * 50, (x + y) * 10));
+            if (dpm) {
+                img.setDotsPerMeterX(dpm);
+                img.setDotsPerMeterY(dpm);
+            }
+            QByteArray qt;
+            QBuffer buffer(&qt);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(img.save(&buffer, "BMP"));
+            EXPECT_EQ(pf::EncodeBmp(img), qt) << size.width() << "x" << size.height() << " " << dpm;
+        }
+    }
 }

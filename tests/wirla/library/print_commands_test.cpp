@@ -6,6 +6,7 @@
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/library/export_dlg.h"
+#include "wirla/library/page_setup_dlg.h"
 #include "wirla/library/print_export_commands.h"
 #include "wirla/library/print_preview.h"
 
@@ -15,7 +16,9 @@
 #include <QMouseEvent>
 #include "platform/ui/paint_box.h"
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -354,4 +357,48 @@ TEST(PrintExportCommands, PrintOpensThePreviewWithEveryPage)
     // The settings chosen for page 2 are found again next time.
     EXPECT_EQ(form.CurrentPage->PrintPercent, 70);
     EXPECT_FALSE(form.CurrentPage->PaintLocked);
+}
+
+TEST(PageSetup, FormatsOrientationAndTheCommand)
+{
+    struct Row {
+        int index;
+        bool portrait;
+        QSize size;
+    };
+    for (const Row& r : {Row{5, true, {210, 297}}, Row{5, false, {297, 210}}, Row{4, false, {420, 297}},
+                         Row{1, true, {841, 1189}}, Row{11, true, {162, 229}}, Row{0, true, {}}, Row{12, true, {}}})
+        EXPECT_EQ(FormatSize(r.index, r.portrait), r.size) << r.index;
+
+    TBlattEinrichten_Dlg dlg(0);
+    dlg.Fill(5, 210, 297, true, "Netzteil", "");
+    // A4 portrait to landscape exchanges the sizes; A3 in landscape is 420 x 297.
+    dlg.RB_Quer->click();
+    EXPECT_EQ(dlg.SE_Breite->value(), 297);
+    EXPECT_EQ(dlg.SE_Hoehe->value(), 210);
+    dlg.CB_Format->setCurrentIndex(4);
+    EXPECT_EQ(dlg.SE_Breite->value(), 420);
+    EXPECT_EQ(dlg.SE_Hoehe->value(), 297);
+    // Typing a size makes the format free; "Frei" keeps the sizes.
+    dlg.SE_Breite->setValue(500);
+    EXPECT_EQ(dlg.CB_Format->currentIndex(), 0);
+    EXPECT_EQ(dlg.SE_Hoehe->value(), 297);
+
+    QTemporaryDir dir;
+    TForm1 form(dir.path() + "/data/", 1);
+    form.CurrentPage->Page().PageName = "Alt";
+    ASSERT_TRUE(PagePropertiesCommand(form, [](QDialog& d) {
+        auto& p = dynamic_cast<TBlattEinrichten_Dlg&>(d);
+        EXPECT_EQ(p.E_Name->text(), "Alt");
+        EXPECT_TRUE(p.RB_Quer->isChecked());
+        p.CB_Format->setCurrentIndex(4);  // A3
+        p.E_Name->setText("Neu");
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(form.CurrentPage->Page().PageWidth, 420);
+    EXPECT_EQ(form.CurrentPage->Page().PageHeight, 297);
+    EXPECT_EQ(form.CurrentPage->Page().PaperFormat, 4);
+    EXPECT_EQ(form.CurrentPage->Page().PageName, "Neu");
+    EXPECT_TRUE(form.Blatt_Tabs->tabText(0).contains("Neu"));
+    EXPECT_TRUE(form.DocumentModified);
 }
