@@ -1,8 +1,8 @@
 #include "wirla/library/print_layout.h"
 
 #include "platform/numeric.h"
+#include "platform/page_metrics.h"
 
-#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QStringList>
 
@@ -41,20 +41,18 @@ double TPrinterMetrics::RatioBottom() const
     return margin <= 0 ? double(PaperH) : double(PaperH) / margin;
 }
 
-TPrinterMetrics MetricsOf(const QPagedPaintDevice& device)
+TPrinterMetrics MetricsOf(QPagedPaintDevice& device)
 {
+    const pf::PageMetrics d = pf::DeviceMetrics(device);
     TPrinterMetrics m;
-    m.DpiX = std::max(1, device.logicalDpiX());
-    m.DpiY = std::max(1, device.logicalDpiY());
-    const QPageLayout layout = device.pageLayout();
-    const QRect full = layout.fullRectPixels(m.DpiX);
-    const QRect paint = layout.paintRectPixels(m.DpiX);
-    m.PaperW = full.width();
-    m.PaperH = full.height();
-    m.OffsetX = paint.left();
-    m.OffsetY = paint.top();
-    m.PrintableW = paint.width();
-    m.PrintableH = paint.height();
+    m.DpiX = d.LogPixelsX;
+    m.DpiY = d.LogPixelsY;
+    m.PaperW = d.PhysicalWidth;
+    m.PaperH = d.PhysicalHeight;
+    m.OffsetX = d.PhysicalOffsetX;
+    m.OffsetY = d.PhysicalOffsetY;
+    m.PrintableW = d.HorzRes;
+    m.PrintableH = d.VertRes;
     m.Valid = m.PaperW > 0 && m.PaperH > 0 && m.PrintableW > 0 && m.PrintableH > 0;
     return m;
 }

@@ -43,7 +43,7 @@ struct TPrinterMetrics {
 };
 
 // The page of a printer or PDF writer as it is set up now.
-TPrinterMetrics MetricsOf(const QPagedPaintDevice& device);
+TPrinterMetrics MetricsOf(QPagedPaintDevice& device);
 
 // One printer sheet of the preview: the white sheet, its shadow, the dotted
 // frame and the printable area the page is drawn into (panel pixels).

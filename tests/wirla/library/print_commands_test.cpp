@@ -254,6 +254,21 @@ TEST(ExportDialog, EnablingAndSizes)
     EXPECT_EQ(dlg.L_Original->text(), "108.0 mm x 58.0 mm");
     EXPECT_EQ(dlg.L_Pixel->text(), "1276 x 685");
     EXPECT_EQ(dlg.Area(), TExportArea::Elements);
+
+    // The dialogs as a person sees them (WIRLA_KEEP_EXPORTS=1 keeps the pictures).
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("WIRLA_KEEP_EXPORTS"));
+    for (int language : {0, 1, 2}) {
+        TExportDlg e(language);
+        e.PageRect = {0, 0, 2970, 2100};
+        e.SetFormat(TExportFormat::Bmp);
+        e.show();
+        TClipboardDlg c(language, false);
+        c.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(e.grab().save(dir.filePath(QStringLiteral("export_%1.png").arg(language))));
+        EXPECT_TRUE(c.grab().save(dir.filePath(QStringLiteral("clipboard_%1.png").arg(language))));
+    }
 }
 
 TEST(PrintExportCommands, ExportAndClipboardByName)
