@@ -45,27 +45,9 @@ QString formSheetFilter(int language)
                            : QStringLiteral("Formblätter (*.sbk)");
 }
 
-// Removes the page's form-sheet elements; true when there were any.
-bool deleteFormSheet(TEditor& ed)
+bool hasFormSheet(TEditor& ed)
 {
-    TElementList& list = ed.Elements();
-    if (std::none_of(list.begin(), list.end(), [](const auto& e) { return e->FormSheet != 0; }))
-        return false;
-    ed.PushUndo();
-    if (ed.OnBeforeRemove) {
-        for (const auto& e : list)
-            e->SetSelected(e->FormSheet != 0);
-        ed.OnBeforeRemove(&ed);
-    }
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return e->FormSheet != 0; }), list.end());
-    return true;
-}
-
-// Form-sheet elements go to the bottom of the drawing order, keeping their own order.
-void sortFormSheetFirst(TEditor& ed)
-{
-    TElementList& list = ed.Elements();
-    std::stable_partition(list.begin(), list.end(), [](const auto& e) { return e->FormSheet != 0; });
+    return std::any_of(ed.Elements().begin(), ed.Elements().end(), [](const auto& e) { return e->FormSheet != 0; });
 }
 
 }  // namespace
@@ -125,9 +107,10 @@ bool TForm1::LoadFormSheetCommand()
         return false;
     // The old form sheet goes first (one undo step brings it back, also
     // when the new one cannot be read).
-    deleteFormSheet(*CurrentPage);
+    if (hasFormSheet(*CurrentPage))
+        CurrentPage->DeleteFormSheet();
     const bool ok = LoadDocument(name, false, true, true);
-    sortFormSheetFirst(*CurrentPage);
+    CurrentPage->SortFormSheetFirst();
     RefreshPage();
     if (CurrentPage->OnChange)
         CurrentPage->OnChange(CurrentPage);
@@ -142,7 +125,8 @@ void TForm1::RemoveFormSheetCommand()
                              "Enlever formulaire?");
     if (pf::ui::ask(this, form1::Caption(), text, pf::ui::Yes | pf::ui::No, pf::ui::No) != pf::ui::Yes)
         return;
-    if (deleteFormSheet(*CurrentPage)) {
+    if (hasFormSheet(*CurrentPage)) {
+        CurrentPage->DeleteFormSheet();
         DocumentModified = true;
         RefreshPage();
         if (CurrentPage->OnChange)

@@ -87,9 +87,13 @@ std::optional<TExportFormat> ExportFormatOf(const QString& fileName)
 std::optional<TFloatRect> ElementBounds(TEditor& ed, bool selectedOnly)
 {
     pf::ScopedValue withoutPen(G.BoundsWithPen, uint8_t(0));
+    if (!selectedOnly) {
+        TFloatRect r;
+        return ed.GetElementsBounds(r) ? std::optional<TFloatRect>(OrderFloatRect(r)) : std::nullopt;
+    }
     std::optional<TFloatRect> acc;
     for (const auto& e : ed.Elements())
-        if (!selectedOnly || e->Selected)
+        if (e->Selected)
             unite(acc, e->GetBounds(nullptr));
     return acc;
 }
