@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -274,4 +275,75 @@ TEST(GraphicsExport, BmpWriterMatchesQtsByteForByte)
             EXPECT_EQ(pf::EncodeBmp(img), qt) << size.width() << "x" << size.height() << " " << dpm;
         }
     }
+}
+
+TEST(EmfWriter, PicturesClipsHatchesAndDashesBecomeRecordsAReaderTakes)
+{
+    pf::EmfDevice device(QSize(400, 300), 96);
+    {
+        QPainter p(&device);
+        QImage picture(4, 2, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 20, 30));
+        picture.setPixel(0, 0, qRgb(255, 0, 0));
+        p.setClipRect(QRect(10, 10, 200, 100));
+        p.drawImage(QRect(20, 20, 40, 20), picture);
+        p.setClipping(false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QBrush(Qt::blue, Qt::DiagCrossPattern));
+        p.drawRect(QRect(100, 150, 80, 60));
+        QPen dashed(Qt::darkGreen, 3, Qt::DashLine);
+        p.setPen(dashed);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(10, 280, 390, 280);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawPolyline(QPolygon({QPoint(300, 10), QPoint(350, 60), QPoint(390, 20)}));
+    }
+    const QByteArray emf = device.Data();
+    const std::vector<EmfRecord> recs = emfRecords(emf);
+    auto count = [&](uint32_t type) {
+        return std::count_if(recs.begin(), recs.end(), [type](const EmfRecord& r) { return r.type == type; });
+    };
+    EXPECT_EQ(count(pf::emr::StretchDIBits), 1);
+    EXPECT_EQ(count(pf::emr::SaveDC), 1);
+    EXPECT_EQ(count(pf::emr::IntersectClipRect), 1);
+    EXPECT_EQ(count(pf::emr::RestoreDC), 1);
+    EXPECT_EQ(count(pf::emr::PolyPolyline), 1);
+    EXPECT_EQ(count(pf::emr::ExtCreatePen), 1);
+    // The picture: 4 x 2 pixels stretched to 40 x 20 at (20, 20), rows
+    // bottom-up in BGR, the red pixel in the last row of the bits.
+    for (const EmfRecord& r : recs) {
+        if (r.type != pf::emr::StretchDIBits)
+            continue;
+        pf::BinaryReader b(r.body);
+        b.skip(16);
+        EXPECT_EQ(b.i32(), 20);
+        EXPECT_EQ(b.i32(), 20);
+        b.skip(8);
+        EXPECT_EQ(b.i32(), 4);
+        EXPECT_EQ(b.i32(), 2);
+        b.skip(24);
+        EXPECT_EQ(b.i32(), 40);
+        EXPECT_EQ(b.i32(), 20);
+        b.skip(40);  // BITMAPINFOHEADER
+        b.skip(12);  // the bottom row (stride 12)
+        EXPECT_EQ(b.u8(), 0);
+        EXPECT_EQ(b.u8(), 0);
+        EXPECT_EQ(b.u8(), 255);
+    }
+    // A hatched brush: style BS_HATCHED with HS_DIAGCROSS in blue.
+    bool hatched = false;
+    for (const EmfRecord& r : recs) {
+        if (r.type != pf::emr::CreateBrushIndirect)
+            continue;
+        pf::BinaryReader b(r.body);
+        b.u32();
+        hatched = hatched || (b.u32() == 2 && b.u32() == 0xFF0000 && b.u32() == 5);
+    }
+    EXPECT_TRUE(hatched);
+    QTemporaryDir dir;
+    bt_test::writeAll(dir.filePath("p.emf"), emf);
+    const bt_test::ProcessRun r =
+        bt_test::runProgram("emf2svg-conv", {"-i", dir.filePath("p.emf"), "-o", dir.filePath("p.svg")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(bt_test::readAll(dir.filePath("p.svg")).contains("<image")) << r.out.toStdString();
 }
