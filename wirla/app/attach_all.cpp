@@ -4,6 +4,7 @@
 #include "wirla/editor/form1.h"
 #include "wirla/editor/special_shapes.h"
 #include "wirla/library/library_panel.h"
+#include "wirla/library/print_export_commands.h"
 
 namespace wirla {
 
@@ -12,6 +13,7 @@ void AttachAll(TForm1& form)
     AttachLibraryPanel(form);
     RegisterSpecialShapeTool();
     RegisterComponentDialog();
+    AttachPrintAndExport(form);
 }
 
 }  // namespace wirla
