@@ -80,7 +80,7 @@ TBemassungDlg::TBemassungDlg(TOptionsDlg* settings, int language, QWidget* paren
 
     auto* outer = new QVBoxLayout(this);
     auto* fields = new QGridLayout;
-    fields->setHorizontalSpacing(4);
+    fields->setHorizontalSpacing(10);
     SB_DM = named(new QToolButton(this), "SB_DM");
     SB_DM->setText(QString(QChar(0xD8)));
     SB_DM->setCheckable(true);

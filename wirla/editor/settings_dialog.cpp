@@ -174,6 +174,12 @@ QTableWidget* grid(QWidget* parent, const char* name, int columns)
 void SetChangeMark(QWidget* control, bool marked)
 {
     control->setProperty("Tag", marked ? 1 : 0);
+    // A list draws its face from its style, not from the palette.
+    if (qobject_cast<QComboBox*>(control))
+        control->setStyleSheet(marked ? QStringLiteral("QComboBox { background-color: %1; border: 1px solid gray; "
+                                                       "border-radius: 2px; padding: 1px 4px; }")
+                                            .arg(kMarkColour.name())
+                                      : QString());
     if (marked) {
         QPalette p = control->palette();
         for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})

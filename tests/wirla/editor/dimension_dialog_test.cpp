@@ -151,6 +151,11 @@ TEST_F(DimensionDialog, SetToDefaultMarksAllElevenOnlyForSeveral)
         EXPECT_EQ(settings->SE_Pfeillaenge->palette().color(QPalette::Base),
                   many ? QColor(166, 202, 240) : QApplication::palette().color(QPalette::Base));
         if (many) {
+            dlg.show();
+            QApplication::processEvents();
+            const QString dir = QStringLiteral(BT_BIN_DIR "/../test-output");
+            QDir().mkpath(dir);
+            EXPECT_TRUE(dlg.grab().save(dir + QStringLiteral("/wirla_dimension_dialog_marked.png")));
             dlg.ResetChangeMarks();
             EXPECT_FALSE(dlg.AnyChangeMarked());
         }

@@ -8,6 +8,8 @@
 #include "wirla/editor/element_dialogs.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/settings_transfer.h"
+#include "wirla/elements/bemassung.h"
+#include "wirla/elements/gruppe.h"
 #include "wirla/elements/text.h"
 
 #include "support/test_support.h"
@@ -452,4 +454,41 @@ TEST_F(SettingsDialog, UserVariableNamesRefuseTheBarAndDuplicatesKeepThePage)
     };
     SettingsTransfer(*f).ShowOptionsDialog(5);
     EXPECT_TRUE(f->UserVars.GetList().isEmpty());
+}
+
+TEST_F(SettingsDialog, AssignToAllDimensionsReachesIntoGroupsAndCanBeUndone)
+{
+    auto f = make(1);
+    TEditor& ed = *f->CurrentPage;
+    auto loose = std::make_unique<TBemassung>();
+    loose->P2 = {200, 0};
+    TBemassung* first = loose.get();
+    auto group = std::make_unique<TGruppe>();
+    auto inner = std::make_unique<TBemassung>();
+    inner->P2 = {0, 200};
+    TBemassung* second = inner.get();
+    group->Children.push_back(std::move(inner));
+    ed.Elements().push_back(std::move(loose));
+    ed.Elements().push_back(std::move(group));
+    const size_t undoBefore = ed.UndoStack.size();
+    answer = [&](TOptionsDlg& d) {
+        EXPECT_FALSE(d.B_ChangeBemassungen->isHidden());
+        d.SE_BemHoehe->setValue(50);
+        d.CB_BemBold->setChecked(true);
+        d.Col_Text->SetColor(pf::clRed);
+        d.SE_Pfeilwinkel->setValue(30);
+        d.B_ChangeBemassungen->click();
+        return int(QDialog::Rejected);
+    };
+    SettingsTransfer(*f).ShowOptionsDialog(7);
+    for (TBemassung* dim : {first, second}) {
+        EXPECT_EQ(dim->DimStyle.ArrowAngle, 30);
+        EXPECT_EQ(dim->ValueText.FontHeight, 50);
+        EXPECT_EQ(dim->ValueText.FontStyle & 1, 1);
+        EXPECT_EQ(dim->ValueText.FontColor, pf::clRed);
+        EXPECT_EQ(dim->UpperTolerance.FontHeight, 25);
+    }
+    EXPECT_EQ(G.DimensionStyle.ArrowAngle, 30);
+    EXPECT_EQ(ed.UndoStack.size(), undoBefore + 1);
+    EXPECT_TRUE(f->DocumentModified);
 }
