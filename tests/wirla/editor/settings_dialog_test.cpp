@@ -11,6 +11,7 @@
 #include "wirla/elements/bemassung.h"
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/text.h"
+#include "wirla/library/library_panel.h"
 
 #include "support/test_support.h"
 
@@ -179,6 +180,11 @@ TEST_F(SettingsDialog, CommandsOpenTheirPage)
     SettingsTransfer(*f).Dialog().SelectPage(3);
     ASSERT_TRUE(f->RunCommand(QStringLiteral("Grundeinstellungen1")));
     EXPECT_EQ(shown, 3);  // the page shown last
+    // "Libraries..." of the library column opens the library page.
+    auto* panel = f->findChild<TLibraryPanel*>();
+    ASSERT_TRUE(panel && panel->OnManageLibraries);
+    panel->OnManageLibraries();
+    EXPECT_EQ(shown, 2);
     EXPECT_TRUE(MakeElementDialog(TDialogKind::Dimension, *f->CurrentPage) != nullptr);
 }
 
@@ -491,4 +497,35 @@ TEST_F(SettingsDialog, AssignToAllDimensionsReachesIntoGroupsAndCanBeUndone)
     EXPECT_EQ(G.DimensionStyle.ArrowAngle, 30);
     EXPECT_EQ(ed.UndoStack.size(), undoBefore + 1);
     EXPECT_TRUE(f->DocumentModified);
+}
+
+TEST_F(SettingsDialog, OnlyWhatChangedIsRedrawn)
+{
+    auto f = make(1);
+    TSettingsTransfer& t = SettingsTransfer(*f);
+    std::map<std::string, int> calls;
+    t.OnShowRulers = [&] { ++calls["rulers shown"]; };
+    t.OnRepaintRulers = [&] { ++calls["rulers repainted"]; };
+    t.OnStatusGlyphs = [&] { ++calls["glyphs"]; };
+    t.OnRepaintLibrary = [&] { ++calls["library"]; };
+    answer = [&](TOptionsDlg& d) {
+        EXPECT_TRUE(d.TV_Tabs->isEnabled());
+        d.CB_LinealeWeiss->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    t.ShowOptionsDialog(0);
+    EXPECT_TRUE(f->Settings.WhiteRulers);
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"rulers repainted", 1}}));
+
+    calls.clear();
+    f->CurrentPage->SymbolEditorMode = 1;
+    answer = [&](TOptionsDlg& d) {
+        // The symbol editor keeps the dialog on the page it opens at.
+        EXPECT_FALSE(d.TV_Tabs->isEnabled());
+        d.CB_Gummiband->setChecked(false);
+        d.CB_TextGlaetten->setChecked(false);
+        return int(QDialog::Accepted);
+    };
+    t.ShowOptionsDialog(0);
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"glyphs", 1}, {"library", 1}}));
 }
