@@ -182,8 +182,12 @@ bool TSettingsTransfer::ShowOptionsDialog(int pageIndex)
     if (pageIndex >= 0)
         d.SelectPage(pageIndex);
     d.RepaintNeeded = 0;
+    const auto& entries = form_.Settings.LibraryFolders;
+    const int active = form_.Settings.ActiveLibraryFolder;
+    activePath_ = active >= 0 && active < int(entries.size()) ? entries[size_t(active)].Path : QString();
     const bool ok = ExecDialog(d) == QDialog::Accepted;
     // The entries were edited in place, whichever button closed the dialog.
+    keepActiveEntry();
     call(OnLibraryFoldersEdited);
     if (ok)
         takeBack();
@@ -349,12 +353,25 @@ void TSettingsTransfer::takeBack()
 
 // ------------------------------------------------------------ callbacks
 
+void TSettingsTransfer::keepActiveEntry()
+{
+    const auto& entries = form_.Settings.LibraryFolders;
+    int& active = form_.Settings.ActiveLibraryFolder;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!activePath_.isEmpty() && entries[i].Path == activePath_) {
+            active = int(i);
+            return;
+        }
+    active = std::clamp(active, 0, std::max(0, int(entries.size()) - 1));
+}
+
 void TSettingsTransfer::OptionsLibraryFolderChosen()
 {
     const int index = dialog_->LB1->currentRow();
     if (index < 0 || index >= int(form_.Settings.LibraryFolders.size()))
         return;
     form_.Settings.ActiveLibraryFolder = index;
+    activePath_ = form_.Settings.LibraryFolders[size_t(index)].Path;
     call(OnLibraryFoldersEdited);
     if (OnSelectLibraryFolder)
         OnSelectLibraryFolder(index);

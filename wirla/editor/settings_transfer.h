@@ -72,9 +72,12 @@ private:
     // The text constants stored, the user variables taken over when edited.
     void takeTextLists(bool userVarsEdited);
     void takeScale();
+    void keepActiveEntry();
 
     TForm1& form_;
     TOptionsDlg* dialog_ = nullptr;
+    // The folder of the current library entry: removing other entries moves it in the list.
+    QString activePath_;
 };
 
 // The transfer of a main window, made on first use (the dialog lives as

@@ -16,7 +16,10 @@ void ConnectLibrarySettings(TForm1& form)
         return;
     TSettingsTransfer& transfer = SettingsTransfer(form);
     // The dialog edits the main window's entries; the panel keeps a copy.
-    transfer.OnLibraryFoldersEdited = [panel, &form] { panel->LibraryFolders = form.Settings.LibraryFolders; };
+    transfer.OnLibraryFoldersEdited = [panel, &form] {
+        panel->LibraryFolders = form.Settings.LibraryFolders;
+        panel->ActiveLibraryFolder = form.Settings.ActiveLibraryFolder;
+    };
     transfer.OnSelectLibraryFolder = [panel, &form](int index) {
         panel->LibraryFolders = form.Settings.LibraryFolders;
         panel->SelectLibraryFolder(index);

@@ -529,3 +529,29 @@ TEST_F(SettingsDialog, OnlyWhatChangedIsRedrawn)
     t.ShowOptionsDialog(0);
     EXPECT_EQ(calls, (std::map<std::string, int>{{"glyphs", 1}, {"library", 1}}));
 }
+
+TEST_F(SettingsDialog, RemovingAnotherEntryKeepsTheCurrentFolder)
+{
+    auto f = make(1);
+    f->Settings.LibraryFolders = {{"A", "/a/"}, {"B", "/b/"}, {"C", "/c/"}};
+    f->Settings.ActiveLibraryFolder = 2;
+    answer = [&](TOptionsDlg& d) {
+        pf::ui::ScopedMsgResponder yes(MsgButton::Yes);
+        d.LB1->setCurrentRow(0);
+        d.B_DeleteClick();
+        return int(QDialog::Rejected);
+    };
+    SettingsTransfer(*f).ShowOptionsDialog(2);
+    ASSERT_EQ(f->Settings.LibraryFolders.size(), 2u);
+    EXPECT_EQ(f->Settings.ActiveLibraryFolder, 1);  // still "C"
+
+    // The current entry itself removed: the index stays within the list.
+    answer = [&](TOptionsDlg& d) {
+        pf::ui::ScopedMsgResponder yes(MsgButton::Yes);
+        d.LB1->setCurrentRow(1);
+        d.B_DeleteClick();
+        return int(QDialog::Rejected);
+    };
+    SettingsTransfer(*f).ShowOptionsDialog(2);
+    EXPECT_EQ(f->Settings.ActiveLibraryFolder, 0);
+}
