@@ -5,6 +5,8 @@
 #include "wirla/editor/special_shapes.h"
 #include "wirla/library/library_panel.h"
 #include "wirla/library/print_export_commands.h"
+#include "wirla/editor/settings_transfer.h"
+#include "wirla/library/library_settings.h"
 
 namespace wirla {
 
@@ -14,6 +16,8 @@ void AttachAll(TForm1& form)
     RegisterSpecialShapeTool();
     RegisterComponentDialog();
     AttachPrintAndExport(form);
+    RegisterSettingsDialogs(form);
+    ConnectLibrarySettings(form);
 }
 
 }  // namespace wirla
