@@ -231,8 +231,12 @@ public:
     bool OriginDragging = false;
     bool OriginFirstMovePending = false;
     qint64 LastWheelTick = 0;
+    // Modifiers of the last click on a tool-bar button (Ctrl on the duplicate button repeats).
+    Qt::KeyboardModifiers ClickModifiers;
     // Keys, wheel, ruler drags and label clicks of the window; goes first when the window closes.
     QObject* SurfaceFilter = nullptr;
+    // The view state the rulers were last painted for.
+    QString RulerViewKey;
     QMenu* Plan_Popup = nullptr;
     QMenu* Knoten_Popup = nullptr;
     QMenu* Popup_Raster = nullptr;

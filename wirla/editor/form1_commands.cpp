@@ -164,7 +164,7 @@ const std::map<QString, TOwnHandler>& ownHandlers()
          [](TForm1& f, P& p, QAction* sender) {
              // Ctrl on the tool button keeps it down: every placed copy is followed by the next.
              const bool repeat = sender && sender->objectName() == QLatin1String("TB_Duplizieren") &&
-                                 (QApplication::keyboardModifiers() & Qt::ControlModifier);
+                                 (f.ClickModifiers & Qt::ControlModifier);
              if (QAction* b = f.Act(QStringLiteral("TB_Duplizieren")))
                  b->setChecked(repeat);
              p.DuplicateRepeat = repeat ? 1 : 0;
@@ -310,7 +310,8 @@ bool TForm1::IsOwnCommand(const QString& name) const { return ownHandlers().coun
 void TForm1::Execute(const QString& name)
 {
     QAction* sender = Act(name);
-    if (sender && !sender->isEnabled())
+    // Hidden controls (the dimension switch) count as off in Qt but still act.
+    if (sender && sender->isVisible() && !sender->isEnabled())
         return;
     const QString handler = HandlerOf(name);
     auto it = ownHandlers().find(handler);

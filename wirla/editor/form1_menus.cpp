@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -90,6 +91,8 @@ void TForm1::buildCommandSurface()
     auto item = [this](QWidget* menu, const char* name, QKeySequence keys = {}) {
         auto* a = new QAction(GermanCaption(name), this);
         a->setObjectName(QLatin1String(name));
+        // Runs through Execute: its handler may belong to another unit.
+        a->setProperty("command", true);
         if (!keys.isEmpty())
             a->setShortcut(keys);
         if (menu)
@@ -540,13 +543,23 @@ void TForm1::UpdateEditCommands(TEditor* page)
     show("M_BemFixierenAufheben", s.DimensionItemsVisible);
     if (QMenu* m = findChild<QMenu*>(QStringLiteral("SetzeParent")))
         m->setEnabled(s.SetParent);
-    // A command that no unit handles stays off whatever the selection says.
+    // A command that no unit handles stays off whatever the selection says;
+    // one the selection does not govern is on as soon as it is attached.
+    static const QSet<QString> bound = [] {
+        QSet<QString> names;
+        for (const TCommandBinding& b : CommandBindings())
+            names.insert(QLatin1String(b.Name));
+        return names;
+    }();
     for (QAction* a : findChildren<QAction*>()) {
         const QString name = a->objectName();
-        if (name.isEmpty() || a->menu() || IsOwnCommand(name))
+        if (!a->property("command").toBool() || a->menu() || IsOwnCommand(name))
             continue;
-        if (!HasCommand(HandlerOf(name)))
+        const bool attached = HasCommand(HandlerOf(name));
+        if (!attached)
             a->setEnabled(false);
+        else if (!bound.contains(name))
+            a->setEnabled(true);
     }
 }
 

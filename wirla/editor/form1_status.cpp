@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,6 +109,9 @@ bool TSurfaceFilter::eventFilter(QObject* watched, QEvent* event)
             return true;
         return f_.FormShortCut(ke->key(), ke->modifiers());
     }
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease) && ours(watched) &&
+        static_cast<QWidget*>(watched)->parentWidget() == static_cast<QWidget*>(f_.ToolBar1))
+        f_.ClickModifiers = static_cast<QMouseEvent*>(event)->modifiers();
     if (t == QEvent::Wheel && ours(watched)) {
         auto* we = static_cast<QWheelEvent*>(event);
         auto* w = static_cast<QWidget*>(watched);
@@ -456,6 +460,32 @@ void TForm1::buildStatusSurface()
         PaintRulerCorner(c, s.size(), Settings.WhiteRulers);
     };
     PB_Center->setAccessibleName(pf::Tr3(Language, "Ursprung", "Origin", "Origine"));
+    // Whatever moved the page in the view (zoom, scroll, zero point, scale),
+    // the rulers and the labels follow with the next picture of the page.
+    auto paintPage = PaintBox1->onPaint;
+    PaintBox1->onPaint = [this, paintPage](pf::Surface& s) {
+        if (paintPage)
+            paintPage(s);
+        if (!CurrentPage)
+            return;
+        const TPage& p = CurrentPage->Page();
+        const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                                .arg(CurrentPage->Zoom())
+                                .arg(ScrollBox_Editor->HorzPosition())
+                                .arg(ScrollBox_Editor->VertPosition())
+                                .arg(p.ZeroPointX)
+                                .arg(p.ZeroPointY)
+                                .arg(p.Scale)
+                                .arg(p.UnitDivisor)
+                                .arg(p.GridStep);
+        if (key == RulerViewKey)
+            return;
+        RulerViewKey = key;
+        RepaintRulers();
+        ShowGridLabel(CurrentIndex());
+        ShowScaleLabels();
+        L_Zoomfaktor->setText(ZoomLabel(CurrentPage->Zoom()));
+    };
     auto onPos = ScrollBox_Editor->OnPositionChanged;
     ScrollBox_Editor->OnPositionChanged = [this, onPos](shared::TScrollBoxEx* box) {
         if (onPos)
