@@ -234,6 +234,20 @@ const std::map<QString, TOwnHandler>& ownHandlers()
              const QString last = s ? s->property("lastZoom").toString() : QString();
              f.Execute(last.isEmpty() ? QStringLiteral("ZoomBlatt1") : last);
          }},
+        {"TB_Ausrichten",
+         [](TForm1& f, P&, QAction*) {
+             // The button itself only opens its list of alignments.
+             if (QWidget* b = f.ToolBar1->widgetForAction(f.Act(QStringLiteral("TB_Ausrichten"))))
+                 f.Popup_Ausrichten->popup(b->mapToGlobal(QPoint(0, b->height())));
+         }},
+        {"TB_Raster",
+         [](TForm1& f, P&, QAction*) {
+             // The settings dialog's grid page when it is attached, else the grid list.
+             if (f.RunCommand(QStringLiteral("TB_Raster")))
+                 return;
+             if (QWidget* b = f.ToolBar1->widgetForAction(f.Act(QStringLiteral("TB_Raster"))))
+                 f.Popup_Raster->popup(b->mapToGlobal(QPoint(0, b->height())));
+         }},
         {"TB_ShowBemassungen",
          [](TForm1& f, P& p, QAction* s) {
              G.ShowDimensions = s && s->isChecked();

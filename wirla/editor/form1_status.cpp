@@ -35,6 +35,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <array>
+#include <utility>
+
 namespace wirla {
 
 namespace {
@@ -424,6 +427,19 @@ void TForm1::buildStatusSurface()
     connect(SB_Nullpunkt, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { Popup_KoordinatenUrsprung->popup(SB_Nullpunkt->mapToGlobal(p)); });
     PB_Horz->canPaint = PB_Vert->canPaint = [this] { return !Loading; };
+    // The view state a ruler picture shows.
+    auto viewKey = [this] {
+        const TPage& p = CurrentPage->Page();
+        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+            .arg(CurrentPage->Zoom())
+            .arg(ScrollBox_Editor->HorzPosition())
+            .arg(ScrollBox_Editor->VertPosition())
+            .arg(p.ZeroPointX)
+            .arg(p.ZeroPointY)
+            .arg(p.Scale)
+            .arg(p.UnitDivisor)
+            .arg(p.GridStep);
+    };
     auto rulerView = [this](bool horizontal, int length) {
         TRulerView v;
         v.Zoom = CurrentPage->Zoom();
@@ -435,9 +451,11 @@ void TForm1::buildStatusSurface()
     };
     for (bool horizontal : {true, false}) {
         pf::ui::PaintBox* box = horizontal ? PB_Horz : PB_Vert;
-        box->onPaint = [this, horizontal, box, rulerView](pf::Surface& s) {
+        box->onPaint = [this, horizontal, box, rulerView, viewKey](pf::Surface& s) {
             pf::Canvas c(s);
             const bool page = CurrentPage != nullptr;
+            if (page)
+                RulerViewKey = viewKey();
             PaintRuler(c, s.size(), horizontal, page ? rulerView(horizontal, horizontal ? s.width() : s.height()) : TRulerView{},
                        page ? UnitName(CurrentPage->Page().UnitDivisor) : QString(), Settings.WhiteRulers, page);
             if (RulerMarkersShown) {
@@ -463,28 +481,16 @@ void TForm1::buildStatusSurface()
     // Whatever moved the page in the view (zoom, scroll, zero point, scale),
     // the rulers and the labels follow with the next picture of the page.
     auto paintPage = PaintBox1->onPaint;
-    PaintBox1->onPaint = [this, paintPage](pf::Surface& s) {
+    PaintBox1->onPaint = [this, paintPage, viewKey](pf::Surface& s) {
         if (paintPage)
             paintPage(s);
         if (!CurrentPage)
             return;
-        const TPage& p = CurrentPage->Page();
-        const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                                .arg(CurrentPage->Zoom())
-                                .arg(ScrollBox_Editor->HorzPosition())
-                                .arg(ScrollBox_Editor->VertPosition())
-                                .arg(p.ZeroPointX)
-                                .arg(p.ZeroPointY)
-                                .arg(p.Scale)
-                                .arg(p.UnitDivisor)
-                                .arg(p.GridStep);
-        if (key == RulerViewKey)
-            return;
-        RulerViewKey = key;
-        RepaintRulers();
         ShowGridLabel(CurrentIndex());
         ShowScaleLabels();
         L_Zoomfaktor->setText(ZoomLabel(CurrentPage->Zoom()));
+        if (viewKey() != RulerViewKey)
+            RepaintRulers();
     };
     auto onPos = ScrollBox_Editor->OnPositionChanged;
     ScrollBox_Editor->OnPositionChanged = [this, onPos](shared::TScrollBoxEx* box) {
@@ -521,6 +527,16 @@ void TForm1::buildStatusSurface()
     L_Wert = statusLabel(bar, "L_Wert");
     L_Hint1 = statusLabel(bar, "L_Hint1");
     L_Hint2 = statusLabel(bar, "L_Hint2");
+    const std::pair<QLabel*, std::array<const char*, 3>> names[] = {
+        {L_Massstab, {"Maßstab", "Scale", "Echelle"}},  {L_Einheit, {"Einheit", "Unit", "Unité"}},
+        {L_KX, {"X", "X", "X"}},                         {L_KY, {"Y", "Y", "Y"}},
+        {L_DX, {"dX", "dX", "dX"}},                      {L_DY, {"dY", "dY", "dY"}},
+        {L_Raster, {"Raster", "Grid", "Grille"}},        {L_Zoomfaktor, {"Zoomfaktor", "Zoom factor", "Facteur de zoom"}},
+        {L_Bezeichner, {"Bezeichner", "Identifier", "Identificateur"}}, {L_Wert, {"Wert", "Value", "Valeur"}},
+        {L_Hint1, {"Hinweis", "Hint", "Conseil"}},      {L_Hint2, {"Tasten", "Keys", "Touches"}},
+    };
+    for (const auto& [l, n] : names)
+        l->setAccessibleName(pf::Tr3(Language, n[0], n[1], n[2]));
     SB_Rasterfang = statusButton(bar, "SB_Rasterfang");
     SB_Gummiband = statusButton(bar, "SB_Gummiband");
     SB_AnschlussFang = statusButton(bar, "SB_AnschlussFang");

@@ -38,7 +38,7 @@ const QStringList kAttachedNames{
     "Blattspeichernunter1", "Hintergrundladen1", "Hintergrundspeichern1", "Formblattentfernen1", "TB_AutoNum",
     "TB_SList", "ParentChildListeerstellen1", "Kontaktlisteerstellen1", "Linklisteerstellen1",
     "Strichstaerkeveraendern1", "Grundeinstellungen1", "SB_LineDefault", "SB_FillDefault", "BauteilBiboCopy",
-    "Beschriftung1", "TB_Raster", "TB_ShowParentChild"};
+    "Beschriftung1", "TB_ShowParentChild"};
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -402,6 +402,11 @@ TEST_F(MainWindow, RulerTicksAndGuideLines)
     mouse(form->PB_Vert, QEvent::MouseButtonRelease, inLeft, Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(ed->Page().Lines.Vertical.size(), 1u);
     EXPECT_FLOAT_EQ(ed->Page().Lines.Vertical[0], 500);
+    if (!shots.isEmpty()) {
+        addRect(400, 250, false);
+        form->PaintBox1->repaintNow();
+        form->RenderWindow().save(shots + "/wirla_guide_lines.png");
+    }
     ed->Tools().MagneticLinesFixed = true;
     pf::ui::ScopedMsgResponder answer;
     mouse(form->PB_Vert, QEvent::MouseButtonPress, QPointF(10, 100), Qt::LeftButton, Qt::LeftButton);
@@ -430,6 +435,31 @@ TEST_F(MainWindow, OriginCornerMenuAndHelpRequests)
     form->Act("Inhalt1")->trigger();
     ASSERT_EQ(answer.requests().size(), 2u);
     EXPECT_EQ(answer.requests()[0].caption, QStringLiteral("Wirla"));
+}
+
+TEST_F(MainWindow, DraggingTheOriginButtonMovesTheZeroPointOnceOnThePage)
+{
+    ed->SetZoom(1);
+    form->RefreshPage();
+    form->PaintBox1->flush();
+    QToolButton* b = form->SB_Nullpunkt;
+    auto at = [&](QPointF viewPoint) { return b->mapFromGlobal(form->PaintBox1->mapToGlobal(viewPoint.toPoint())); };
+    mouse(b, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(form->OriginDragging);
+    EXPECT_EQ(form->L_DX->text(), QStringLiteral("dX: 0.0"));
+    // Over the ruler corner, left of and above the page: nothing yet.
+    mouse(b, QEvent::MouseMove, QPointF(8, 8), Qt::NoButton, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(ed->Page().ZeroPointX, 0);
+    EXPECT_FLOAT_EQ(ed->Page().ZeroPointY, 0);
+    mouse(b, QEvent::MouseMove, at(px(203, 96)), Qt::NoButton, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(ed->Page().ZeroPointX, 200);
+    EXPECT_FLOAT_EQ(ed->Page().ZeroPointY, 100);
+    EXPECT_EQ(form->L_DX->text(), QStringLiteral("dX: 20.0"));
+    EXPECT_EQ(form->L_DY->text(), QStringLiteral("dY: 10.0"));
+    mouse(b, QEvent::MouseButtonRelease, at(px(203, 96)), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(form->OriginDragging);
+    EXPECT_TRUE(form->L_DX->text().isEmpty());
+    EXPECT_FALSE(ed->Tools().Crosshair.Shown);
 }
 
 TEST_F(MainWindow, DimensionKindsAndMagneticLineToggles)
