@@ -146,8 +146,17 @@ const std::map<QString, TOwnHandler>& ownHandlers()
 {
     using P = TEditor;
     static const std::map<QString, TOwnHandler> table{
-        {"Neu1", [](TForm1& f, P&, QAction*) { f.NewDocumentCommand(); }},
-        {"Oeffnen", [](TForm1& f, P&, QAction*) { f.OeffnenClick(); }},
+        {"Neu1",
+         [](TForm1& f, P&, QAction*) {
+             f.NewDocumentCommand();
+             f.SelectStandardTool();
+         }},
+        {"Oeffnen",
+         [](TForm1& f, P&, QAction*) {
+             f.OeffnenClick();
+             f.SelectStandardTool();
+             f.ShowDimensions();
+         }},
         {"Speichern", [](TForm1& f, P&, QAction*) { f.SpeichernClick(); }},
         {"Speichernunter", [](TForm1& f, P&, QAction*) { f.SpeichernunterClick(); }},
         {"AlsVorlageSpeichern1", [](TForm1& f, P&, QAction*) { f.AlsVorlageSpeichernClick(); }},

@@ -108,7 +108,13 @@ void TForm1::buildCommandSurface()
         return m;
     };
 
-    // ---- File: the commands built with the window get their names.
+    // ---- File: the commands built with the window get their names; a new
+    // or opened document starts with the selection tool and its dimensions shown.
+    connect(Neu1, &QAction::triggered, this, [this] { SelectStandardTool(); });
+    connect(Oeffnen, &QAction::triggered, this, [this] {
+        SelectStandardTool();
+        ShowDimensions();
+    });
     Neu1->setObjectName(QStringLiteral("Neu1"));
     Oeffnen->setObjectName(QStringLiteral("Oeffnen"));
     Speichern->setObjectName(QStringLiteral("Speichern"));

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -488,6 +489,76 @@ TEST_F(MainWindow, DimensionKindsAndMagneticLineToggles)
     EXPECT_TRUE(form->Act("NeueHilfslinie1")->isEnabled());
     form->Act("NeueHilfslinie1")->trigger();
     EXPECT_EQ(ed->Page().Lines.Vertical.size(), 1u);
+}
+
+TEST_F(MainWindow, DimensionButtonOpensItsKindsOnlyFromTheCorner)
+{
+    auto* b = form->TB_Modus->findChild<QToolButton*>("TB_Bemassung");
+    ASSERT_NE(b, nullptr);
+    const QPointF corner(b->width() - 3, b->height() - 3), left(b->width() - 20, b->height() - 2);
+    mouse(b, QEvent::MouseButtonPress, left, Qt::LeftButton, Qt::LeftButton);
+    mouse(b, QEvent::MouseButtonRelease, left, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(form->Pop_Bemassung->isVisible());
+    EXPECT_EQ(ed->Tool, ToolDimension);  // a plain click chooses the tool
+    mouse(b, QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    mouse(b, QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(form->Pop_Bemassung->isVisible());
+    form->Pop_Bemassung->hide();
+}
+
+TEST_F(MainWindow, WheelOverTheScrollBarsScrollsByAFifth)
+{
+    ed->SetZoom(2);
+    form->RefreshPage();
+    form->ScrollBox_Editor->SetVertPosition(0);
+    QApplication::processEvents();
+    QScrollBar* vertical = nullptr;
+    for (QScrollBar* s : form->ScrollBox_Editor->findChildren<QScrollBar*>()) {
+        if (s->orientation() == Qt::Vertical && s->isVisible())
+            vertical = s;
+    }
+    ASSERT_NE(vertical, nullptr);
+    const QPointF p(vertical->width() / 2, vertical->height() / 2);
+    QWheelEvent ev(p, vertical->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vertical, &ev);
+    EXPECT_EQ(form->ScrollBox_Editor->VertPosition(), form->ScrollBox_Editor->ClientHeight() / 5);
+    EXPECT_FLOAT_EQ(ed->Zoom(), 2);
+}
+
+TEST_F(MainWindow, ControlsCarryAccessibleNames)
+{
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisible() || qobject_cast<QMenu*>(w))
+            continue;
+        if (qobject_cast<QToolButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<pf::ui::PaintBox*>(w)) {
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(form->ToolBar1->findChild<QToolButton*>("TB_Cut")->accessibleName(), QStringLiteral("Cut"));
+    EXPECT_EQ(form->TB_Modus->findChild<QToolButton*>("TB_Messen")->accessibleName(), QStringLiteral("Measure"));
+}
+
+TEST_F(MainWindow, DefaultGlyphsShowTheDefaults)
+{
+    auto redPixels = [](const QIcon& icon) {
+        const QImage img = icon.pixmap(40, 20).toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        return n;
+    };
+    EXPECT_EQ(redPixels(form->SB_LineDefault->icon()), 0);
+    G.LineDefaults.Color = pf::clRed;
+    G.FillDefaults.NoFill = 0;
+    G.FillDefaults.FillColor = pf::clRed;
+    form->ElementDialogClosed();
+    EXPECT_GT(redPixels(form->SB_LineDefault->icon()), 20);
+    EXPECT_GT(redPixels(form->SB_FillDefault->icon()), 200);
+    EXPECT_DOUBLE_EQ(G.ZoomX, ed->Zoom());
 }
 
 TEST_F(MainWindow, SnapTogglesSwapTheirGlyphs)
