@@ -237,6 +237,8 @@ public:
     QObject* SurfaceFilter = nullptr;
     // The view state the rulers were last painted for.
     QString RulerViewKey;
+    // Menu items and tool buttons by name, filled as they are looked up.
+    mutable std::map<QString, QPointer<QAction>> ActionIndex;
     QMenu* Plan_Popup = nullptr;
     QMenu* Knoten_Popup = nullptr;
     QMenu* Popup_Raster = nullptr;

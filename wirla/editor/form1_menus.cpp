@@ -81,9 +81,13 @@ protected:
 
 QAction* TForm1::Act(const QString& name) const
 {
-    for (QAction* a : findChildren<QAction*>(name))
-        return a;
-    return nullptr;
+    auto it = ActionIndex.find(name);
+    if (it != ActionIndex.end() && it->second && it->second->objectName() == name)
+        return it->second;
+    QAction* a = findChild<QAction*>(name);
+    if (a)
+        ActionIndex[name] = a;
+    return a;
 }
 
 void TForm1::buildCommandSurface()

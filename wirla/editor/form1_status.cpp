@@ -26,7 +26,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QAbstractSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -92,7 +96,9 @@ bool TSurfaceFilter::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (t == QEvent::ShortcutOverride || t == QEvent::KeyPress || t == QEvent::KeyRelease) {
-        if (!ours(watched))
+        // Text fields keep their keys (cursor, delete, space).
+        if (!ours(watched) || qobject_cast<QLineEdit*>(watched) || qobject_cast<QAbstractSpinBox*>(watched) ||
+            qobject_cast<QTextEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched))
             return false;
         auto* ke = static_cast<QKeyEvent*>(event);
         if (t == QEvent::ShortcutOverride) {

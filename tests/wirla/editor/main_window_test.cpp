@@ -164,6 +164,15 @@ TEST_F(MainWindow, SelectionEnablesTheCommands)
     form->UpdateEditCommands(ed);
     EXPECT_TRUE(enabled("TB_GruppEin"));
     EXPECT_TRUE(enabled("TB_Ausrichten"));
+    const QString shots = QString::fromLocal8Bit(qgetenv("BT_SCREENSHOT_DIR"));
+    if (!shots.isEmpty()) {
+        form->TB_ModeClick(0);
+        ed->Elements()[0]->Selected = 1;
+        ed->Elements()[1]->Selected = 1;
+        form->UpdateEditCommands(ed);
+        form->PaintBox1->repaintNow();
+        form->RenderWindow().save(shots + "/wirla_window_selection_en.png");
+    }
 
     // A marked magnetic line alone enables only delete.
     ed->DeselectAll();
