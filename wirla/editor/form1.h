@@ -239,6 +239,8 @@ public:
     QString RulerViewKey;
     // Menu items and tool buttons by name, filled as they are looked up.
     mutable std::map<QString, QPointer<QAction>> ActionIndex;
+    // Commands switched off while an element is drawn (their short-cuts too).
+    std::vector<QPointer<QAction>> LockedActions;
     QMenu* Plan_Popup = nullptr;
     QMenu* Knoten_Popup = nullptr;
     QMenu* Popup_Raster = nullptr;

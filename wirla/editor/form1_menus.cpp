@@ -580,6 +580,20 @@ void TForm1::DrawingStateChanged(TEditor* page)
     const bool free = !page || !page->DrawingInProgress;
     for (QAction* a : menuBar()->actions())
         a->setEnabled(free);
+    // The items' short-cuts work without their menu: every enabled command
+    // goes off while the element is drawn, and exactly those come back.
+    if (!free && LockedActions.empty()) {
+        for (QAction* a : findChildren<QAction*>())
+            if (a->isEnabled() && !a->isSeparator() && !a->shortcut().isEmpty()) {
+                a->setEnabled(false);
+                LockedActions.emplace_back(a);
+            }
+    } else if (free) {
+        for (const QPointer<QAction>& a : LockedActions)
+            if (a)
+                a->setEnabled(true);
+        LockedActions.clear();
+    }
     ToolBar1->setEnabled(free);
     TB_Modus->setEnabled(free);
     Blatt_Tabs->setEnabled(free);

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -185,6 +186,40 @@ TEST_F(MainWindow, SelectionEnablesTheCommands)
     EXPECT_FALSE(enabled("TB_Rotieren"));
 }
 
+TEST_F(MainWindow, TextOnTheClipboardEnablesPaste)
+{
+    QApplication::clipboard()->clear();
+    form->UpdateEditCommands(ed);
+    EXPECT_FALSE(enabled("TB_Paste"));
+    QApplication::clipboard()->setText(QStringLiteral("R1"));
+    QApplication::processEvents();
+    form->UpdateEditCommands(ed);
+    EXPECT_TRUE(enabled("TB_Paste"));
+    EXPECT_TRUE(enabled("Einfuegen1"));
+    EXPECT_TRUE(enabled("Einfgen1"));
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(MainWindow, UndoAndRedoRelinkTheComponentsOfAllPages)
+{
+    int relinks = 0;
+    form->OnRelinkParents = [&relinks] { ++relinks; };
+    ed->PushUndo();
+    addRect(100, 100, false);
+    form->UpdateEditCommands(ed);
+    EXPECT_TRUE(enabled("TB_Undo"));
+    EXPECT_FALSE(enabled("TB_Redo"));
+    act("TB_Undo")->trigger();
+    EXPECT_TRUE(ed->Elements().empty());
+    EXPECT_EQ(relinks, 1);
+    EXPECT_TRUE(G.LoadedComponents.empty());
+    EXPECT_FALSE(enabled("Undo"));
+    EXPECT_TRUE(enabled("Redo"));
+    act("Redo")->trigger();
+    EXPECT_EQ(ed->Elements().size(), 1u);
+    EXPECT_EQ(relinks, 2);
+}
+
 TEST_F(MainWindow, ADrawnPolylineLocksTheWindowUntilItEnds)
 {
     form->TB_ModeClick(5);
@@ -198,6 +233,9 @@ TEST_F(MainWindow, ADrawnPolylineLocksTheWindowUntilItEnds)
     EXPECT_FALSE(form->ToolBar1->isEnabled());
     EXPECT_FALSE(form->TB_Modus->isEnabled());
     EXPECT_FALSE(form->Blatt_Tabs->isEnabled());
+    // Short-cuts of the menu items are off with their menus.
+    for (const char* n : {"Neu1", "Oeffnen", "Speichern", "Rotieren", "Inhalt1"})
+        EXPECT_FALSE(enabled(n)) << n;
     // Holding Space while drawing does not switch to zoom.
     key(QEvent::KeyPress, Qt::Key_Space);
     EXPECT_EQ(ed->Tool, ToolPolyline);
@@ -208,6 +246,8 @@ TEST_F(MainWindow, ADrawnPolylineLocksTheWindowUntilItEnds)
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(form->ToolBar1->isEnabled());
     EXPECT_TRUE(form->Blatt_Tabs->isEnabled());
+    for (const char* n : {"Neu1", "Oeffnen", "Speichern", "Inhalt1"})
+        EXPECT_TRUE(enabled(n)) << n;
 }
 
 TEST_F(MainWindow, SpaceBarZoomsAndReturnsToTheTool)
