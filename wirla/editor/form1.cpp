@@ -118,6 +118,7 @@ TForm1::TForm1(const QString& dataFolder, int language, QWidget* parent) : QMain
 
     Ini = pf::IniFile(DataFolder + QStringLiteral("WIRLA70.INI"));
     ReadSettings();
+    ShowRulers();
     // Configured default folders win over the remembered ones when they exist.
     if (!Settings.DefaultDrawingsFolder.isEmpty() && QDir(Settings.DefaultDrawingsFolder).exists())
         Settings.DrawingsFolder = Settings.DefaultDrawingsFolder;

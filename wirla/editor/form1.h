@@ -217,6 +217,8 @@ public:
     void ShowGridLabel(int pageIndex);
     void ShowScaleLabels();
     void RepaintRulers();
+    // Shows or hides both rulers and their corner as the settings say.
+    void ShowRulers();
     void ZoomBlatt1Click();
     void ZoomElemente1Click();
     void ZoommarkierteElemente1Click();

@@ -791,4 +791,11 @@ void TForm1::IdleHandler()
         ToggleRulerMarkers(true, true);
 }
 
+void TForm1::ShowRulers()
+{
+    for (QWidget* w : {static_cast<QWidget*>(PB_Horz), static_cast<QWidget*>(PB_Vert), static_cast<QWidget*>(PB_Center)})
+        if (w)
+            w->setVisible(Settings.RulersVisible);
+}
+
 }  // namespace wirla

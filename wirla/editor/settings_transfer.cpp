@@ -441,6 +441,18 @@ void RegisterSettingsDialogs(TForm1& form)
     form.SetCommand(QStringLiteral("TB_Raster"), [&transfer] { transfer.ShowOptionsDialog(6); });
     form.SetCommand(QStringLiteral("L_Massstab"), [&transfer] { transfer.ShowOptionsDialog(8); });
     RegisterDimensionDialog(&transfer.Dialog());
+    // What the window shows of the settings follows them at once.
+    TForm1* f = &form;
+    transfer.OnShowRulers = [f] { f->ShowRulers(); };
+    transfer.OnRepaintRulers = [f] { f->RepaintRulers(); };
+    transfer.OnStatusGlyphs = [f] {
+        f->UpdateGridSnapButton();
+        f->UpdateRubberBandButton();
+        f->UpdateConnectionSnapButton();
+    };
+    transfer.OnGridLabel = [f] { f->ShowGridLabel(f->CurrentIndex()); };
+    transfer.OnScaleLabels = [f] { f->ShowScaleLabels(); };
+    transfer.OnHelpTopic = [f](int topic) { f->ShowHelpTopic(topic); };
 }
 
 }  // namespace wirla
