@@ -1,0 +1,365 @@
+#include "wirla/editor/label_fonts_dialog.h"
+
+#include "platform/numeric.h"
+#include "platform/ui/accessible_names.h"
+#include "wirla/editor/form1.h"
+#include "wirla/editor/property_dialog_parts.h"
+#include "wirla/elements/bauteil.h"
+#include "wirla/elements/gruppe.h"
+#include "wirla/elements/text_rect.h"
+
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace wirla {
+
+namespace {
+
+// Every component of a list, also inside groups and component bodies (a
+// component before those of its body).
+void collectComponents(TElementList& list, bool selectedOnly, std::vector<TBauteil*>& out, bool inSelected = false)
+{
+    for (auto& e : list) {
+        const bool selected = inSelected || e->Selected;
+        if (auto* c = dynamic_cast<TBauteil*>(e.get())) {
+            if (!selectedOnly || selected)
+                out.push_back(c);
+            if (c->Body)
+                collectComponents(c->Body->Children, selectedOnly, out, selected);
+        } else if (auto* g = dynamic_cast<TGruppe*>(e.get())) {
+            collectComponents(g->Children, selectedOnly, out, selected);
+        }
+    }
+}
+
+void collectContacts(TElementList& list, std::vector<TKontakt*>& out)
+{
+    for (auto& e : list) {
+        if (auto* k = dynamic_cast<TKontakt*>(e.get()))
+            out.push_back(k);
+        else if (auto* g = dynamic_cast<TGruppe*>(e.get()))
+            collectContacts(g->Children, out);
+    }
+}
+
+std::vector<TKontakt*> contactsOf(TBauteil& c)
+{
+    std::vector<TKontakt*> out;
+    if (c.Body)
+        collectContacts(c.Body->Children, out);
+    return out;
+}
+
+void setLabelFont(TText& t, const pf::Font& f)
+{
+    t.Invalidate();
+    t.SetTextAndFont(t.Text, f, t.Alignment, f.height);
+    t.Invalidate();
+}
+
+QFont qfontOf(const pf::Font& f, int pixels)
+{
+    QFont q(FreeFontFamily(f.name));
+    q.setPixelSize(std::max(1, pixels));
+    q.setBold(f.weight >= 700);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
+    return q;
+}
+
+pf::Font arial()
+{
+    pf::Font f;
+    f.name = QStringLiteral("Arial");
+    return f;
+}
+
+}  // namespace
+
+int LabelPreviewPixels(int h) { return num::rndClamp(double(h) / 10.0 / 3.0 * 39.0); }
+
+TBTFontDlg::TBTFontDlg(QWidget* parent) : QDialog(parent), BezFont(arial()), WertFont(arial()), KontaktFont(arial())
+{
+    setObjectName(QStringLiteral("BTFontDlg"));
+    auto group = [this](QGroupBox*& box, QSpinBox*& spin, QPushButton*& button, int value) {
+        box = new QGroupBox(this);
+        spin = new QSpinBox(box);
+        spin->setRange(1, 10000);
+        spin->setValue(value);
+        button = new QPushButton(box);
+        auto* l = new QLabel(box);
+        l->setBuddy(spin);
+        HeightLabels.push_back(l);
+        auto* g = new QGridLayout(box);
+        g->addWidget(l, 0, 0);
+        g->addWidget(spin, 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("[1/10 mm]"), box), 0, 2);
+        g->addWidget(button, 1, 0, 1, 3, Qt::AlignLeft);
+    };
+    group(GB_Bez, SE_Bez_mmHoehe, B_Bez, 24);
+    group(GB_Wert, SE_Wert_mmHoehe, B_Wert, 24);
+    group(GB_Kontakt, SE_Kontakt_mmHoehe, B_Kontakt, 16);
+
+    GB_Vorschau = new QGroupBox(this);
+    P_Vorschau = new QWidget(GB_Vorschau);
+    P_Vorschau->setFixedSize(250, 170);
+    P_Vorschau->setAutoFillBackground(true);
+    QPalette white = P_Vorschau->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    P_Vorschau->setPalette(white);
+    P_Vorschau->setAccessibleName(QStringLiteral("P_Vorschau"));
+    Shape2 = new QFrame(P_Vorschau);
+    Shape2->setGeometry(37, 100, 175, 3);
+    Shape2->setStyleSheet(QStringLiteral("background: black"));
+    SH_Rect = new QFrame(P_Vorschau);
+    SH_Rect->setGeometry(80, 82, 90, 39);
+    SH_Rect->setStyleSheet(QStringLiteral("background: white; border: 3px solid black"));
+    L_Bez = new QLabel(QStringLiteral("R1"), P_Vorschau);
+    L_Wert = new QLabel(QStringLiteral("4k7"), P_Vorschau);
+    L_Kontakt1 = new QLabel(QStringLiteral("1"), P_Vorschau);
+    L_Kontakt2 = new QLabel(QStringLiteral("2"), P_Vorschau);
+    L_Kontakt2->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    auto* pv = new QVBoxLayout(GB_Vorschau);
+    pv->addWidget(P_Vorschau);
+
+    GB_Anwenden = new QGroupBox(this);
+    RB_Alles = new QRadioButton(GB_Anwenden);
+    RB_Seite = new QRadioButton(GB_Anwenden);
+    RB_Markierte = new QRadioButton(GB_Anwenden);
+    RB_Markierte->setChecked(true);
+    auto* av = new QVBoxLayout(GB_Anwenden);
+    for (QRadioButton* r : {RB_Alles, RB_Seite, RB_Markierte})
+        av->addWidget(r);
+    B_OK = new QPushButton(QStringLiteral("&OK"), this);
+    B_OK->setDefault(true);
+    B_Abbrechen = new QPushButton(this);
+
+    auto* left = new QVBoxLayout;
+    for (QGroupBox* b : {GB_Bez, GB_Wert, GB_Kontakt})
+        left->addWidget(b);
+    auto* right = new QVBoxLayout;
+    right->addWidget(GB_Vorschau);
+    right->addWidget(GB_Anwenden);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(B_OK);
+    buttons->addWidget(B_Abbrechen);
+    right->addLayout(buttons);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left);
+    top->addLayout(right);
+
+    connect(B_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(B_Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SE_Bez_mmHoehe, &QSpinBox::valueChanged, this, [this] { BezHeightChange(); });
+    connect(SE_Wert_mmHoehe, &QSpinBox::valueChanged, this, [this] { WertHeightChange(); });
+    connect(SE_Kontakt_mmHoehe, &QSpinBox::valueChanged, this, [this] { KontaktHeightChange(); });
+    connect(B_Bez, &QPushButton::clicked, this, [this] { chooseFont(BezFont, &TBTFontDlg::BezHeightChange); });
+    connect(B_Wert, &QPushButton::clicked, this, [this] { chooseFont(WertFont, &TBTFontDlg::WertHeightChange); });
+    connect(B_Kontakt, &QPushButton::clicked, this,
+            [this] { chooseFont(KontaktFont, &TBTFontDlg::KontaktHeightChange); });
+
+    // The labels start at 31 and 16 pixels, as before any height is known.
+    showFont(L_Bez, BezFont, 31);
+    showFont(L_Wert, WertFont, 31);
+    showFont(L_Kontakt1, KontaktFont, 16);
+    showFont(L_Kontakt2, KontaktFont, 16);
+    BezHeightChange();
+    WertHeightChange();
+    KontaktHeightChange();
+    InstallDialogHelp(this, 4510);
+    Translate();
+    pf::ui::NameControls(this);
+}
+
+void TBTFontDlg::Translate()
+{
+    setWindowTitle(Tr("Bauteilbeschriftung", "Inscription", "Inscription"));
+    GB_Bez->setTitle(Tr("Bezeichner", "Identifier", "Identificateur"));
+    GB_Wert->setTitle(Tr("Wert", "Value", "Valeur"));
+    GB_Kontakt->setTitle(Tr("Kontakt", "Contact", "Contact"));
+    for (QLabel* l : HeightLabels)
+        l->setText(Tr("Höhe:", "Height:", "Hauteur:"));
+    for (QPushButton* b : {B_Bez, B_Wert, B_Kontakt})
+        b->setText(Tr("&Schriftart...", "Font...", "Fonte..."));
+    GB_Vorschau->setTitle(Tr("Vorschau", "Preview", "Vue préliminaire"));
+    GB_Anwenden->setTitle(Tr("Anwenden auf", "Apply to", "Appliquer à"));
+    RB_Alles->setText(Tr("Gesamtes Projekt", "Whole project", "Tout le projet"));
+    RB_Seite->setText(Tr("Aktuelle Seite", "Current site", "Site courant"));
+    RB_Markierte->setText(Tr("Markierte Bauteile", "Selected components", "Composants sélectionnés"));
+    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Annuler"));
+}
+
+void TBTFontDlg::showFont(QLabel* label, const pf::Font& font, int pixels)
+{
+    label->setFont(qfontOf(font, pixels));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(pf::toQRgb(font.color)));
+    label->setPalette(p);
+    label->adjustSize();
+}
+
+void TBTFontDlg::BezHeightChange()
+{
+    const int px = LabelPreviewPixels(SE_Bez_mmHoehe->value());
+    showFont(L_Bez, BezFont, px);
+    L_Bez->move(SH_Rect->x(), SH_Rect->y() - num::rndClamp(px * 1.1) - 4);
+}
+
+void TBTFontDlg::WertHeightChange()
+{
+    const int px = LabelPreviewPixels(SE_Wert_mmHoehe->value());
+    showFont(L_Wert, WertFont, px);
+    L_Wert->move(SH_Rect->x(), SH_Rect->y() + SH_Rect->height() + 4);
+}
+
+void TBTFontDlg::KontaktHeightChange()
+{
+    const int px = LabelPreviewPixels(SE_Kontakt_mmHoehe->value());
+    showFont(L_Kontakt1, KontaktFont, px);
+    showFont(L_Kontakt2, KontaktFont, px);
+    const int top = Shape2->y() - num::rndClamp(px * 1.1);
+    L_Kontakt1->move(Shape2->x(), top);
+    L_Kontakt2->move(Shape2->x() + Shape2->width() - L_Kontakt2->width(), top);
+}
+
+void TBTFontDlg::SetLabelFonts(const pf::Font* bez, const pf::Font* wert, const pf::Font* kontakt)
+{
+    if (bez) {
+        BezFont = *bez;
+        SE_Bez_mmHoehe->setValue(bez->height);
+        BezHeightChange();
+    }
+    if (wert) {
+        WertFont = *wert;
+        SE_Wert_mmHoehe->setValue(wert->height);
+        WertHeightChange();
+    }
+    if (kontakt) {
+        KontaktFont = *kontakt;
+        SE_Kontakt_mmHoehe->setValue(kontakt->height);
+        KontaktHeightChange();
+    }
+}
+
+void TBTFontDlg::chooseFont(pf::Font& font, void (TBTFontDlg::*heightChange)())
+{
+    pf::Font f = font;
+    if (!LabelFontChooser() || !LabelFontChooser()(this, f))
+        return;
+    font = f;
+    // The height always comes from the spin edit, never from the font dialog.
+    (this->*heightChange)();
+}
+
+pf::Font TBTFontDlg::IdentFont() const
+{
+    pf::Font f = BezFont;
+    f.height = SE_Bez_mmHoehe->value();
+    return f;
+}
+
+pf::Font TBTFontDlg::ValueFont() const
+{
+    pf::Font f = WertFont;
+    f.height = SE_Wert_mmHoehe->value();
+    return f;
+}
+
+pf::Font TBTFontDlg::ContactFont() const
+{
+    pf::Font f = KontaktFont;
+    f.height = SE_Kontakt_mmHoehe->value();
+    return f;
+}
+
+int TBTFontDlg::Scope() const { return RB_Alles->isChecked() ? 0 : RB_Seite->isChecked() ? 1 : 2; }
+
+TFontChooser& LabelFontChooser()
+{
+    static TFontChooser chooser = [](QWidget* parent, pf::Font& font) {
+        QFont start = qfontOf(font, 24);
+        start.setPointSize(24);
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, start, parent, QString(),
+                                                  QFontDialog::ScalableFonts);
+        if (!ok)
+            return false;
+        font.name = chosen.family();
+        font.weight = chosen.bold() ? 700 : 400;
+        font.italic = chosen.italic();
+        font.underline = chosen.underline();
+        font.strikeOut = chosen.strikeOut();
+        return true;
+    };
+    return chooser;
+}
+
+TLabelFontsApplier& ComponentLabelFontsApplier()
+{
+    static TLabelFontsApplier applier = [](TEditor& page, const pf::Font& ident, const pf::Font& value,
+                                           const pf::Font& contact, bool selectedOnly) {
+        std::vector<TBauteil*> components;
+        collectComponents(page.Elements(), selectedOnly, components);
+        if (components.empty())
+            return;
+        page.PushUndo();
+        for (TBauteil* c : components) {
+            if (c->DesignatorLabel)
+                setLabelFont(*c->DesignatorLabel, ident);
+            if (c->ValueLabel)
+                setLabelFont(*c->ValueLabel, value);
+            for (TKontakt* k : contactsOf(*c))
+                setLabelFont(*k, contact);
+        }
+        if (page.OnChange)
+            page.OnChange(&page);
+    };
+    return applier;
+}
+
+void ComponentLabelFontsCommand(TForm1& form, const std::function<bool(TBTFontDlg&)>& run)
+{
+    TBTFontDlg dlg(&form);
+    if (form.CurrentPage) {
+        std::vector<TBauteil*> selected;
+        collectComponents(form.CurrentPage->Elements(), true, selected);
+        for (TBauteil* c : selected) {
+            const std::vector<TKontakt*> contacts = contactsOf(*c);
+            dlg.SetLabelFonts(c->DesignatorLabel ? &c->DesignatorLabel->Font : nullptr,
+                              c->ValueLabel ? &c->ValueLabel->Font : nullptr,
+                              contacts.empty() ? nullptr : &contacts.front()->Font);
+        }
+    }
+    const bool ok = run ? run(dlg) : dlg.exec() == QDialog::Accepted;
+    if (!ok || !ComponentLabelFontsApplier())
+        return;
+    const pf::Font ident = dlg.IdentFont(), value = dlg.ValueFont(), contact = dlg.ContactFont();
+    switch (dlg.Scope()) {
+    case 0:
+        for (auto& page : form.Pages)
+            ComponentLabelFontsApplier()(*page, ident, value, contact, false);
+        break;
+    case 1:
+        if (form.CurrentPage)
+            ComponentLabelFontsApplier()(*form.CurrentPage, ident, value, contact, false);
+        break;
+    default:
+        if (form.CurrentPage)
+            ComponentLabelFontsApplier()(*form.CurrentPage, ident, value, contact, true);
+        break;
+    }
+    form.RefreshPage();
+}
+
+}  // namespace wirla

@@ -1,0 +1,106 @@
+#include "wirla/editor/pen_width_dialog.h"
+
+#include "platform/numeric.h"
+#include "platform/ui/accessible_names.h"
+#include "wirla/editor/property_dialog_parts.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace wirla {
+
+bool TakesPenWidth(const TElement& e)
+{
+    return e.Kind == kKreis || e.Kind == kRechteck || e.Kind == kPolyline || e.Kind == kPolygon || e.Kind == kBezier;
+}
+
+int32_t NewPenWidth(const TPenWidthChoice& c, int32_t old)
+{
+    if (c.Fixed)
+        return c.Width;
+    return num::rndClamp(double(c.Percent) * old / 100.0);
+}
+
+bool ApplyPenWidth(TElement& e, const TPenWidthChoice& c)
+{
+    if (!TakesPenWidth(e))
+        return false;
+    e.Invalidate();
+    e.Style.PenWidth = NewPenWidth(c, e.Style.PenWidth);
+    e.Invalidate();
+    return true;
+}
+
+TStrichstaerkeDlg::TStrichstaerkeDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("StrichstaerkeDlg"));
+    GroupBox1 = new QGroupBox(this);
+    RB_Fest = new QRadioButton(GroupBox1);
+    RB_Fest->setChecked(true);
+    SE_Breite = new QSpinBox(GroupBox1);
+    SE_Breite->setRange(0, 100);
+    SE_Breite->setValue(2);
+    L_Einheit = new QLabel(QStringLiteral("[1/10 mm]"), GroupBox1);
+    RB_Prozent = new QRadioButton(GroupBox1);
+    SE_Prozent = new QSpinBox(GroupBox1);
+    SE_Prozent->setRange(5, 1000);
+    SE_Prozent->setValue(100);
+    SE_Prozent->setEnabled(false);
+    L_Prozent = new QLabel(QStringLiteral("%"), GroupBox1);
+    B_OK = new QPushButton(QStringLiteral("&OK"), this);
+    B_OK->setDefault(true);
+    B_Abbrechen = new QPushButton(this);
+
+    auto* g = new QGridLayout(GroupBox1);
+    g->addWidget(RB_Fest, 0, 0);
+    g->addWidget(SE_Breite, 0, 1);
+    g->addWidget(L_Einheit, 0, 2);
+    g->addWidget(RB_Prozent, 1, 0);
+    g->addWidget(SE_Prozent, 1, 1);
+    g->addWidget(L_Prozent, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(B_OK);
+    buttons->addWidget(B_Abbrechen);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(GroupBox1);
+    top->addLayout(buttons);
+
+    connect(B_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(B_Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RB_Fest, &QRadioButton::toggled, this, [this] { radioClick(); });
+    connect(RB_Prozent, &QRadioButton::toggled, this, [this] { radioClick(); });
+    Translate();
+    pf::ui::NameControls(this);
+}
+
+void TStrichstaerkeDlg::Translate()
+{
+    // The French interface shows this dialog in English.
+    setWindowTitle(Tr("Strichstärke verändern", "Adjust pen width", "Adjust pen width"));
+    GroupBox1->setTitle(Tr("Neue Strichstärke", "New pen width", "New pen width"));
+    RB_Fest->setText(Tr("Auf festen Wert setzen", "Set to fixed value", "Set to fixed value"));
+    RB_Prozent->setText(Tr("Prozentual ändern", "Adjust percentage", "Adjust percentage"));
+    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Cancel"));
+}
+
+void TStrichstaerkeDlg::radioClick()
+{
+    const bool fixed = RB_Fest->isChecked();
+    SE_Breite->setEnabled(fixed);
+    L_Einheit->setEnabled(fixed);
+    SE_Prozent->setEnabled(!fixed);
+}
+
+TPenWidthChoice TStrichstaerkeDlg::Choice() const
+{
+    return {RB_Fest->isChecked(), SE_Breite->value(), SE_Prozent->value()};
+}
+
+}  // namespace wirla

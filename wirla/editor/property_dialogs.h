@@ -1,0 +1,55 @@
+#pragma once
+// The property dialogs of the page editor, plugged into the edit commands
+// through the dialog registry (element_dialogs.h), and the main-window
+// commands built on them.
+//
+// What the commands get beyond TElementDialog:
+// - TextFrame: the frame follows the dialog while it is open; Execute
+//   itself puts the frame back as it was when the dialog is cancelled.
+// - Contact: the dialog is a TContactDialog (dynamic_cast): OnFontClick is
+//   the "Schrift..." button (the command assigns its contact-style command),
+//   ContactName/ContactText are the fields; Apply writes both.
+// - PenWidth: Fill is not needed; Apply(e) gives e its new width (only the
+//   kinds that take one); PenWidthChoice() is what was confirmed.
+// - SpecialShape: Execute shows the dialog; SpecialShapeParams() holds the
+//   page and the values the generator reads.
+#include "wirla/editor/element_dialogs.h"
+#include "wirla/editor/pen_width_dialog.h"
+#include "wirla/editor/special_form_dialog.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace wirla {
+
+class TForm1;
+
+class TContactDialog : public TElementDialog {
+public:
+    std::function<void()> OnFontClick;
+    virtual QString ContactName() const = 0;
+    virtual QString ContactText() const = 0;
+};
+
+// The values of the pen-width and special-form dialogs as last confirmed
+// (their defaults before the first use).
+TPenWidthChoice PenWidthChoice();
+TSpecialShapeParams SpecialShapeParams();
+
+// Registers the dialog factories (parented to `form`, custom colours in its
+// data folder) and attaches the commands "Strichstaerkeveraendern1" and
+// "Beschriftung1". The line and fill presets are EditLineDefaults and
+// EditFillDefaults (line_fill_dialogs.h).
+void RegisterPropertyDialogs(TForm1& form);
+// Tests without a main window: the factories only (no parent widget).
+void RegisterPropertyDialogFactories(QWidget* parent);
+
+// "Strichstärke verändern...": the pen-width dialog, then every ellipse,
+// rectangle, polyline, polygon and Bezier curve of the selection (also in
+// groups and components) gets its new width, in one undo step. `run` shows
+// the dialog (tests answer in its place).
+void ChangeSelectionPenWidth(TEditor& page, QWidget* parent,
+                             const std::function<bool(TStrichstaerkeDlg&)>& run = {});
+
+}  // namespace wirla
