@@ -70,11 +70,14 @@ TCustomColors ParseCustomColors(const QByteArray& text)
 {
     TCustomColors out;
     out.fill(-1);
+    std::array<bool, kCustomColorCount> seen{};
     for (const QByteArray& line : splitLines(text)) {
         QByteArray value;
         const int slot = slotOf(line, &value);
-        if (slot < 0)
+        // The first line of a name counts, as writing replaces that one.
+        if (slot < 0 || seen[size_t(slot)])
             continue;
+        seen[size_t(slot)] = true;
         bool ok = false;
         const uint v = value.toUInt(&ok, 16);
         if (ok && v <= 0x7FFFFFFFu)

@@ -24,7 +24,8 @@ using TCustomColors = std::array<pf::TColor, kCustomColorCount>;
 void SetCustomColorsFolder(const QString& folder);
 QString CustomColorsFile();
 
-// The slots the text sets; lines that do not parse leave their slot at -1.
+// The slots the text sets (the first line of each name); a value that does
+// not parse leaves its slot at -1.
 TCustomColors ParseCustomColors(const QByteArray& text);
 // `existing` with the 16 values set by name: a line that names a slot gets
 // the new value, missing slots are appended in slot order; CR LF lines.

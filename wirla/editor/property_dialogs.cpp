@@ -10,6 +10,7 @@
 #include "wirla/elements/gruppe.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 
@@ -271,7 +272,36 @@ void flattenSelection(TElementList& list, bool inSelected, std::vector<TElement*
     }
 }
 
+void collectTargets(TElementList& list, const TText* edited, std::vector<TText*>& out)
+{
+    for (auto& e : list) {
+        if (auto* g = dynamic_cast<TGruppe*>(e.get()))
+            collectTargets(g->Children, edited, out);
+        else if (auto* t = dynamic_cast<TText*>(e.get()); t && e->Kind == kText && t->IsLinkTarget && t != edited)
+            out.push_back(t);
+    }
+}
+
 }  // namespace
+
+void FillLinkTargetMenu(TForm1& form, QMenu* menu, TText* edited, const std::function<void(const QString&)>& pick)
+{
+    for (size_t i = 0; i < form.Pages.size(); ++i) {
+        std::vector<TText*> targets;
+        collectTargets(form.Pages[i]->Elements(), edited, targets);
+        if (targets.empty())
+            continue;
+        QStringList captions;
+        for (TText* t : targets)
+            captions << (t->HasPlaceholders() ? t->Text + QStringLiteral(" | ") + t->DisplayText : t->Text);
+        std::sort(captions.begin(), captions.end(),
+                  [](const QString& a, const QString& b) { return NaturalCompare(a, b) < 0; });
+        const QString& name = form.Pages[i]->Page().PageName;
+        QMenu* sub = menu->addMenu(G.TabPageNumbers ? QStringLiteral("%1: %2").arg(i + 1).arg(name) : name);
+        for (const QString& c : captions)
+            sub->addAction(c, menu, [pick, c] { pick(c); });
+    }
+}
 
 TPenWidthChoice PenWidthChoice() { return confirmedPenWidth(); }
 
@@ -323,6 +353,12 @@ void RegisterPropertyDialogs(TForm1& form)
         }
     });
     form.SetCommand(QStringLiteral("Beschriftung1"), [&form] { ComponentLabelFontsCommand(form); });
+    TextDialogServices().FillLinkTargets = [f = QPointer<TForm1>(&form)](
+                                               QMenu* menu, TText* edited,
+                                               const std::function<void(const QString&)>& pick) {
+        if (f)
+            FillLinkTargetMenu(*f, menu, edited, pick);
+    };
 }
 
 }  // namespace wirla

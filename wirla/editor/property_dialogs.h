@@ -19,11 +19,13 @@
 
 #include <QString>
 
+class QMenu;
 class QWidget;
 
 namespace wirla {
 
 class TForm1;
+class TText;
 
 class TContactDialog : public TElementDialog {
 public:
@@ -42,6 +44,11 @@ TSpecialShapeParams SpecialShapeParams();
 // "Beschriftung1". The line and fill presets are EditLineDefaults and
 // EditFillDefaults (line_fill_dialogs.h).
 void RegisterPropertyDialogs(TForm1& form);
+// The text dialog's menu of possible link targets: one submenu per page
+// with the texts released as targets (also in groups), the edited one left
+// out, sorted in natural order; a text with placeholders shows " | " and its
+// expanded text after its own.
+void FillLinkTargetMenu(TForm1& form, QMenu* menu, TText* edited, const std::function<void(const QString&)>& pick);
 // Tests without a main window: the factories only (no parent widget).
 void RegisterPropertyDialogFactories(QWidget* parent);
 

@@ -117,6 +117,7 @@ TVieleckDlg::TVieleckDlg(QWidget* parent) : QDialog(parent)
 
     for (QWidget* p : {p0, p1, p2, p3})
         PageControl->addTab(p, QString());
+    PageControl->setUsesScrollButtons(false);
     PageControl->setCurrentIndex(1);
 
     B_OK = new QPushButton(QStringLiteral("&OK"), this);

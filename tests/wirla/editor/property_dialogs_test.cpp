@@ -933,6 +933,44 @@ TEST_F(PropertyDialogs, LabelFontsCommandAppliesByScope)
     ElementDialogs().clear();
 }
 
+TEST_F(PropertyDialogs, LinkTargetMenuListsTargetsOfEveryPage)
+{
+    QTemporaryDir data;
+    TForm1 form(data.path() + QStringLiteral("/"), 0);
+    RegisterPropertyDialogs(form);
+    form.AddPage(QStringLiteral("Zweite"));
+    ASSERT_EQ(form.Pages.size(), 2u);
+    auto target = [](const QString& s) {
+        auto t = text(s, 30, 0);
+        t->IsLinkTarget = true;
+        return t;
+    };
+    auto group = std::make_unique<TGruppe>();
+    group->Children.push_back(target(QStringLiteral("X10")));
+    group->Children.push_back(target(QStringLiteral("X2")));
+    form.Pages[1]->Elements().push_back(std::move(group));
+    auto edited = target(QStringLiteral("selbst"));
+    TText* self = edited.get();
+    form.Pages[1]->Elements().push_back(std::move(edited));
+    form.Pages[1]->Elements().push_back(text(QStringLiteral("kein Ziel"), 30, 0));
+
+    TTextDlg d(&parent);
+    d.EditedText = self;
+    pf::ui::ScopedMsgResponder box;
+    d.Popup_LinkPopup();
+    EXPECT_TRUE(box.requests().empty());
+    ASSERT_EQ(d.Popup_Link->actions().size(), 1);  // the first page has no target
+    QMenu* page = d.Popup_Link->actions()[0]->menu();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), QStringLiteral("2: Zweite"));
+    ASSERT_EQ(page->actions().size(), 2);
+    EXPECT_EQ(page->actions()[0]->text(), QStringLiteral("X2"));  // natural order
+    EXPECT_EQ(page->actions()[1]->text(), QStringLiteral("X10"));
+    page->actions()[1]->trigger();
+    EXPECT_EQ(d.L_LinkZiel->text(), QStringLiteral("X10"));
+    ElementDialogs().clear();
+}
+
 // ---------------------------------------------------------------- pictures
 
 // Pictures of every dialog in German and a few in English and French, for
