@@ -47,40 +47,53 @@ TSpecialShapeParams& confirmedShape()
     return p;
 }
 
-class TLineDialog : public TElementDialog {
+// A dialog made for one call. The main window owns it as a child too, so it
+// may be gone already when the call's object ends.
+template <typename D>
+class TOwnedDialog {
 public:
-    TLineDialog() : dlg_(dialogParent()) {}
-    void Fill(TElement& e, bool many) override
-    {
-        dlg_.ManyElements = many;
-        dlg_.LoadFromElement(e);
-        dlg_.ResetChangeMarks();
-    }
-    bool Execute() override { return dlg_.exec() == QDialog::Accepted; }
-    void Apply(TElement& e) override { dlg_.ApplyToElement(e); }
-    bool ChangesForAll() const override { return dlg_.ManyElements && dlg_.AnyChangeMarked(); }
-    void ApplyMarked(TElement& e) override { dlg_.ApplyMarkedToElements({&e}); }
+    TOwnedDialog() : dlg_(new D(dialogParent())) {}
+    ~TOwnedDialog() { delete dlg_.data(); }
+    TOwnedDialog(const TOwnedDialog&) = delete;
+    TOwnedDialog& operator=(const TOwnedDialog&) = delete;
+    D* operator->() const { return dlg_.data(); }
 
 private:
-    TLineDlg dlg_;
+    QPointer<D> dlg_;
+};
+
+class TLineDialog : public TElementDialog {
+public:
+    void Fill(TElement& e, bool many) override
+    {
+        dlg_->ManyElements = many;
+        dlg_->LoadFromElement(e);
+        dlg_->ResetChangeMarks();
+    }
+    bool Execute() override { return dlg_->exec() == QDialog::Accepted; }
+    void Apply(TElement& e) override { dlg_->ApplyToElement(e); }
+    bool ChangesForAll() const override { return dlg_->ManyElements && dlg_->AnyChangeMarked(); }
+    void ApplyMarked(TElement& e) override { dlg_->ApplyMarkedToElements({&e}); }
+
+private:
+    TOwnedDialog<TLineDlg> dlg_;
 };
 
 class TFillDialog : public TElementDialog {
 public:
-    TFillDialog() : dlg_(dialogParent()) {}
     void Fill(TElement& e, bool many) override
     {
-        dlg_.ManyElements = many;
-        dlg_.LoadFromElement(e);
-        dlg_.ClearChangeMarks();
+        dlg_->ManyElements = many;
+        dlg_->LoadFromElement(e);
+        dlg_->ClearChangeMarks();
     }
-    bool Execute() override { return dlg_.exec() == QDialog::Accepted; }
-    void Apply(TElement& e) override { dlg_.StoreToElement(e); }
-    bool ChangesForAll() const override { return dlg_.ManyElements && dlg_.AnyChanged(); }
-    void ApplyMarked(TElement& e) override { dlg_.ApplyChanges({&e}); }
+    bool Execute() override { return dlg_->exec() == QDialog::Accepted; }
+    void Apply(TElement& e) override { dlg_->StoreToElement(e); }
+    bool ChangesForAll() const override { return dlg_->ManyElements && dlg_->AnyChanged(); }
+    void ApplyMarked(TElement& e) override { dlg_->ApplyChanges({&e}); }
 
 private:
-    TLuFDlg dlg_;
+    TOwnedDialog<TLuFDlg> dlg_;
 };
 
 class TTextDialog : public TElementDialog {
@@ -191,9 +204,9 @@ private:
 
 class TContactDialogImpl : public TContactDialog {
 public:
-    TContactDialogImpl() : dlg_(dialogParent())
+    TContactDialogImpl()
     {
-        dlg_.OnFontClick = [this](TKontaktDlg*) {
+        dlg_->OnFontClick = [this](TKontaktDlg*) {
             if (OnFontClick)
                 OnFontClick();
         };
@@ -201,23 +214,23 @@ public:
     void Fill(TElement& e, bool) override
     {
         auto* k = dynamic_cast<TKontakt*>(&e);
-        dlg_.EditedContact = k;
+        dlg_->EditedContact = k;
         if (!k)
             return;
-        dlg_.E_Name->setText(k->ContactName);
-        dlg_.E_Text->setText(G.ShowContactNames ? k->SavedText : k->Text);
+        dlg_->E_Name->setText(k->ContactName);
+        dlg_->E_Text->setText(G.ShowContactNames ? k->SavedText : k->Text);
     }
-    bool Execute() override { return dlg_.EditedContact && dlg_.exec() == QDialog::Accepted; }
+    bool Execute() override { return dlg_->EditedContact && dlg_->exec() == QDialog::Accepted; }
     void Apply(TElement& e) override
     {
         if (auto* k = dynamic_cast<TKontakt*>(&e))
             ApplyContactFields(*k, ContactName(), ContactText());
     }
-    QString ContactName() const override { return dlg_.E_Name->text(); }
-    QString ContactText() const override { return dlg_.E_Text->text(); }
+    QString ContactName() const override { return dlg_->E_Name->text(); }
+    QString ContactText() const override { return dlg_->E_Text->text(); }
 
 private:
-    TKontaktDlg dlg_;
+    TOwnedDialog<TKontaktDlg> dlg_;
 };
 
 class TPenWidthDialog : public TElementDialog {
