@@ -287,17 +287,12 @@ void TLineDlg::fillMenus()
 {
     const QSize item = SB_StartStyle->size();
     POP_StartStyle->clear();
-    for (int s = 0; s < kLineEndStyles; ++s) {
-        QAction* a = POP_StartStyle->addAction(styleIcon(s, false, item, false, true), QString());
-        a->setData(s);
-        connect(a, &QAction::triggered, this, [this, s] { menuForEnd_ ? SetEndStyle(s) : SetStartStyle(s); });
-    }
+    for (int s = 0; s < kLineEndStyles; ++s)
+        AddPictureItem(POP_StartStyle, styleIcon(s, false, item, false, true).pixmap(item),
+                       [this, s] { menuForEnd_ ? SetEndStyle(s) : SetStartStyle(s); });
     POP_Style->clear();
-    for (int p = 0; p < kPatterns; ++p) {
-        QAction* a = POP_Style->addAction(patternIcon(p, item, false, true), QString());
-        a->setData(p);
-        connect(a, &QAction::triggered, this, [this, p] { SetPattern(p); });
-    }
+    for (int p = 0; p < kPatterns; ++p)
+        AddPictureItem(POP_Style, patternIcon(p, item, false, true).pixmap(item), [this, p] { SetPattern(p); });
 }
 
 QIcon TLineDlg::styleIcon(int style, bool start, QSize size, bool marked, bool menu) const

@@ -8,7 +8,9 @@
 #include "wirla/elements/element.h"
 
 #include <QDialog>
+#include <QMenu>
 #include <QPainter>
+#include <QWidgetAction>
 
 namespace wirla {
 
@@ -116,6 +118,58 @@ void TColorField::paintEvent(QPaintEvent*)
         p.setPen(Qt::DotLine);
         p.drawRect(r.adjusted(4, 4, -4, -4));
     }
+}
+
+namespace {
+
+class TPictureItem : public QWidget {
+public:
+    TPictureItem(const QPixmap& picture, QWidget* parent) : QWidget(parent), picture_(picture)
+    {
+        setFixedSize(picture.size() + QSize(4, 4));
+        setMouseTracking(true);
+    }
+    std::function<void()> OnPick;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawPixmap(2, 2, picture_);
+        if (underMouse()) {
+            p.setPen(QColor(0, 0, 128));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        if (OnPick)
+            OnPick();
+    }
+
+private:
+    QPixmap picture_;
+};
+
+}  // namespace
+
+QAction* AddPictureItem(QMenu* menu, const QPixmap& picture, std::function<void()> pick)
+{
+    auto* action = new QWidgetAction(menu);
+    auto* item = new TPictureItem(picture, menu);
+    action->setDefaultWidget(item);
+    QObject::connect(action, &QAction::triggered, menu, [pick] {
+        if (pick)
+            pick();
+    });
+    item->OnPick = [action, menu] {
+        action->trigger();
+        menu->close();
+    };
+    menu->addAction(action);
+    return action;
 }
 
 std::function<void(int)>& DialogHelpHandler()

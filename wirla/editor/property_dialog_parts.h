@@ -10,7 +10,10 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPixmap;
 class QImage;
 
 namespace wirla {
@@ -64,6 +67,10 @@ private:
     void pick();
     pf::TColor color_ = 0;
 };
+
+// A menu entry that is a picture at full size, framed in navy while the
+// mouse is on it; choosing it calls `pick` and closes the menu.
+QAction* AddPictureItem(QMenu* menu, const QPixmap& picture, std::function<void()> pick);
 
 // The title-bar help button of a dialog asks for `topic`; the program sets
 // where help requests go (the main window's help), tests may watch them.

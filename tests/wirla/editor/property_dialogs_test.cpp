@@ -987,6 +987,18 @@ TEST_F(PropertyDialogs, Screenshots)
             d.ManyElements = true;
             d.CB_Zweifarbig->setChecked(true);
             shoot(d, QStringLiteral("line") + suffix);
+            if (lang == 0) {
+                d.show();
+                d.DropDown(d.SB_EndStyle);
+                QApplication::processEvents();
+                d.POP_StartStyle->grab().save(screenshotDir() + QStringLiteral("line_end_menu_de.png"));
+                d.POP_StartStyle->hide();
+                d.DropDown(d.SB_Style);
+                QApplication::processEvents();
+                d.POP_Style->grab().save(screenshotDir() + QStringLiteral("line_pattern_menu_de.png"));
+                d.POP_Style->hide();
+                d.hide();
+            }
         }
         {
             TLuFDlg d;
