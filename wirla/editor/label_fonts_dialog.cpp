@@ -22,6 +22,8 @@
 
 namespace wirla {
 
+using namespace propdlg;
+
 namespace {
 
 // Every component of a list, also inside groups and component bodies (a

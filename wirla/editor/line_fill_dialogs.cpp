@@ -21,6 +21,8 @@
 
 namespace wirla {
 
+using namespace propdlg;
+
 namespace {
 
 constexpr int kLineEndStyles = 11;
@@ -421,7 +423,7 @@ TLineValues TLineDlg::Values() const
     return v;
 }
 
-unsigned TLineDlg::MarkedFields() const { return wirla::MarkedFields(marks_); }
+unsigned TLineDlg::MarkedFields() const { return propdlg::MarkedFields(marks_); }
 
 void TLineDlg::ApplyToElement(TElement& e) { ApplyLineValues(e, Values(), lfAllLine); }
 
@@ -696,7 +698,7 @@ TFillValues TLuFDlg::Values() const
     return v;
 }
 
-unsigned TLuFDlg::MarkedFields() const { return wirla::MarkedFields(marks_); }
+unsigned TLuFDlg::MarkedFields() const { return propdlg::MarkedFields(marks_); }
 
 void TLuFDlg::StoreToElement(TElement& e) { ApplyFillValues(e, Values(), ffAllFill); }
 

@@ -148,7 +148,7 @@ private:
     QIcon patternIcon(int pattern, QSize size, bool marked, bool menu) const;
     void fillMenus();
 
-    TMarkTable marks_;
+    propdlg::TMarkTable marks_;
     bool loading_ = false;
     bool lineEnds_ = true;
     bool menuForEnd_ = false;
@@ -211,7 +211,7 @@ private:
     void redraw();
     void redrawLists();
 
-    TMarkTable marks_;
+    propdlg::TMarkTable marks_;
     bool loading_ = false;
 };
 

@@ -15,6 +15,8 @@
 
 namespace wirla {
 
+using namespace propdlg;
+
 bool TakesPenWidth(const TElement& e)
 {
     return e.Kind == kKreis || e.Kind == kRechteck || e.Kind == kPolyline || e.Kind == kPolygon || e.Kind == kBezier;

@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QWidgetAction>
 
-namespace wirla {
+namespace wirla::propdlg {
 
 QString Tr(const char* de, const char* en, const char* fr) { return pf::Tr3(G.Language, de, en, fr); }
 
@@ -188,4 +188,4 @@ void InstallDialogHelp(QDialog* dialog, int topic)
     });
 }
 
-}  // namespace wirla
+}  // namespace wirla::propdlg

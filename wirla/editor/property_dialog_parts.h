@@ -20,6 +20,9 @@ namespace wirla {
 
 class TElement;
 
+// Kept apart from other dialogs' helpers of the same purpose.
+namespace propdlg {
+
 // The mark colour of a control changed for all elements (sky blue).
 constexpr pf::TColor kMarkColor = 0xF0CAA6;
 
@@ -76,5 +79,9 @@ QAction* AddPictureItem(QMenu* menu, const QPixmap& picture, std::function<void(
 // where help requests go (the main window's help), tests may watch them.
 void InstallDialogHelp(QDialog* dialog, int topic);
 std::function<void(int topic)>& DialogHelpHandler();
+
+}  // namespace propdlg
+
+using propdlg::TColorField;
 
 }  // namespace wirla

@@ -15,6 +15,8 @@
 
 namespace wirla {
 
+using namespace propdlg;
+
 namespace {
 
 QSpinBox* spin(QWidget* parent, int lo, int hi, int value)

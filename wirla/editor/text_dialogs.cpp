@@ -22,6 +22,8 @@
 
 namespace wirla {
 
+using namespace propdlg;
+
 namespace {
 
 constexpr int kMaxLink = 255;
@@ -524,7 +526,7 @@ TTextValues TTextDlg::Values() const
     return v;
 }
 
-unsigned TTextDlg::MarkedFields() const { return wirla::MarkedFields(marks_); }
+unsigned TTextDlg::MarkedFields() const { return propdlg::MarkedFields(marks_); }
 
 void TTextDlg::ApplyToText(TText& t) { ApplyTextValues(t, Values()); }
 
@@ -762,7 +764,7 @@ TTextFrameValues TTextRectDlg::Values() const
     return v;
 }
 
-unsigned TTextRectDlg::MarkedFields() const { return wirla::MarkedFields(marks_); }
+unsigned TTextRectDlg::MarkedFields() const { return propdlg::MarkedFields(marks_); }
 
 void TTextRectDlg::ApplyToTextFrame(TTextRect& f)
 {

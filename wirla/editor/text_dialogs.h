@@ -179,7 +179,7 @@ private:
     void changed(QWidget* w);
     void extendedEdit();
 
-    TMarkTable marks_;
+    propdlg::TMarkTable marks_;
     bool loading_ = false;
 };
 
@@ -225,7 +225,7 @@ private:
     void changed(QWidget* w);
     void alignmentChanged();
 
-    TMarkTable marks_;
+    propdlg::TMarkTable marks_;
     bool loading_ = false;
 };
 
