@@ -2,6 +2,7 @@
 
 #include "wirla/editor/colour_store.h"
 #include "wirla/editor/editor.h"
+#include "wirla/editor/ex_text_dialog.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/label_fonts_dialog.h"
 #include "wirla/editor/line_fill_dialogs.h"
@@ -323,6 +324,7 @@ TSpecialShapeParams SpecialShapeParams() { return confirmedShape(); }
 void RegisterPropertyDialogFactories(QWidget* parent)
 {
     dialogParent() = parent;
+    TextDialogServices().ExtendedEdit = EditTextExtended;
     auto& f = ElementDialogs();
     f[TDialogKind::Line] = [](TEditor&) { return std::make_unique<TLineDialog>(); };
     f[TDialogKind::OutlineFill] = [](TEditor&) { return std::make_unique<TFillDialog>(); };
@@ -371,6 +373,16 @@ void RegisterPropertyDialogs(TForm1& form)
                                                const std::function<void(const QString&)>& pick) {
         if (f)
             FillLinkTargetMenu(*f, menu, edited, pick);
+    };
+    ExTextServices().TextConstants = [f = QPointer<TForm1>(&form)] {
+        return f ? f->TextConstants.Texts : QStringList();
+    };
+    ExTextServices().UserVariables = [f = QPointer<TForm1>(&form)] {
+        QStringList names;
+        if (f)
+            for (const TUserVariable& v : f->UserVars.Rows)
+                names << v.Name;
+        return names;
     };
 }
 

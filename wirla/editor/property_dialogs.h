@@ -42,7 +42,9 @@ TSpecialShapeParams SpecialShapeParams();
 // Registers the dialog factories (parented to `form`, custom colours in its
 // data folder) and attaches the commands "Strichstaerkeveraendern1" and
 // "Beschriftung1". The line and fill presets are EditLineDefaults and
-// EditFillDefaults (line_fill_dialogs.h).
+// EditFillDefaults (line_fill_dialogs.h). The extended text entry lists the
+// main window's text constants and user variables; opening the settings
+// dialog from it (ExTextServices().Define) is left to the settings dialog.
 void RegisterPropertyDialogs(TForm1& form);
 // The text dialog's menu of possible link targets: one submenu per page
 // with the texts released as targets (also in groups), the edited one left

@@ -7,6 +7,7 @@
 #include "platform/ui/message_box.h"
 #include "wirla/editor/colour_store.h"
 #include "wirla/editor/editor.h"
+#include "wirla/editor/ex_text_dialog.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/label_fonts_dialog.h"
 #include "wirla/editor/line_fill_dialogs.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QMenu>
 #include <QColorDialog>
 #include <QComboBox>
@@ -971,6 +973,51 @@ TEST_F(PropertyDialogs, LinkTargetMenuListsTargetsOfEveryPage)
     ElementDialogs().clear();
 }
 
+TEST_F(PropertyDialogs, ExtendedTextEntryInsertsAtTheSelection)
+{
+    TExTextDlg d(&parent);
+    d.Edit1->setText(QStringLiteral("Stand: heute!"));
+    d.Edit1->setSelection(7, 5);
+    const int date = int(FixedVariableItems().indexOf(QStringLiteral("<DATE>")));
+    d.Popup_Variable->actions().at(date)->trigger();
+    EXPECT_EQ(d.Edit1->text(), QStringLiteral("Stand: <DATE>!"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("<DATE>"));
+    EXPECT_TRUE(d.Popup_Variable->actions().at(8)->isSeparator());
+
+    // Empty lists say so; blank rows do not count.
+    pf::ui::ScopedMsgResponder box;
+    ExTextServices().UserVariables = [] { return QStringList{QString(), QStringLiteral("  ")}; };
+    ExTextServices().TextConstants = [] { return QStringList{QString(), QStringLiteral(" Gruss ")}; };
+    d.Popup_UserVarPopup();
+    ASSERT_EQ(box.requests().size(), 1u);
+    EXPECT_EQ(box.requests()[0].text, QStringLiteral("Es sind keine Anwender-Variablen definiert."));
+    d.Popup_UserTextPopup();
+    ASSERT_EQ(d.Popup_UserText->actions().size(), 1);
+    EXPECT_EQ(d.Popup_UserText->actions()[0]->text(), QStringLiteral(" Gruss "));  // untrimmed
+    ExTextServices().UserVariables = [] { return QStringList{QStringLiteral("KUNDE")}; };
+    d.Popup_UserVarPopup();
+    d.Edit1->setText(QString());
+    d.Popup_UserVar->actions()[0]->trigger();
+    EXPECT_EQ(d.Edit1->text(), QStringLiteral("<KUNDE>"));
+    ExTextServices() = {};
+
+    // From the text dialog's "..." button, on the edit's selection.
+    TTextDlg t(&parent);
+    t.E_Text->setText(QStringLiteral("abc"));
+    t.E_Text->setSelection(1, 1);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<TExTextDlg*>(w); x && x->isVisible()) {
+                EXPECT_EQ(x->Edit1->selectedText(), QStringLiteral("b"));
+                x->InsertText(QStringLiteral("<TIME>"));
+                x->accept();
+            }
+    });
+    t.B_ExText->setEnabled(true);
+    t.B_ExText->click();
+    EXPECT_EQ(t.E_Text->text(), QStringLiteral("a<TIME>c"));
+}
+
 // ---------------------------------------------------------------- pictures
 
 // Pictures of every dialog in German and a few in English and French, for
@@ -1040,6 +1087,11 @@ TEST_F(PropertyDialogs, Screenshots)
         {
             TStrichstaerkeDlg d;
             shoot(d, QStringLiteral("penwidth") + suffix);
+        }
+        {
+            TExTextDlg d;
+            d.Edit1->setText(QStringLiteral("Seite <PAGENO> von <PAGECOUNT>"));
+            shoot(d, QStringLiteral("extext") + suffix);
         }
         {
             TVieleckDlg d;
