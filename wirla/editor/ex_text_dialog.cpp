@@ -53,9 +53,6 @@ TExTextDlg::TExTextDlg(QWidget* parent) : QDialog(parent)
     Popup_Variable = new QMenu(this);
     Popup_UserVar = new QMenu(this);
     Popup_UserText = new QMenu(this);
-    B_OK = new QPushButton(QStringLiteral("&OK"), this);
-    B_OK->setDefault(true);
-    B_Abbrechen = new QPushButton(this);
 
     for (const QString& item : FixedVariableItems()) {
         if (item == QLatin1String("-"))
@@ -71,16 +68,11 @@ TExTextDlg::TExTextDlg(QWidget* parent) : QDialog(parent)
     g->addWidget(Button2, 2, 1, Qt::AlignLeft);
     g->addWidget(LMDButton1, 3, 0);
     g->addWidget(Button1, 3, 1, Qt::AlignLeft);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(B_OK);
-    buttons->addWidget(B_Abbrechen);
+    auto* buttons = OkCancelRow(this, B_OK, B_Abbrechen);
     auto* top = new QVBoxLayout(this);
     top->addWidget(GB_Text);
     top->addLayout(buttons);
 
-    connect(B_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(B_Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(B_Variable, &QPushButton::clicked, this, [this] { dropDown(B_Variable, Popup_Variable); });
     connect(LMDButton2, &QPushButton::clicked, this, [this] {
         Popup_UserVarPopup();

@@ -142,9 +142,6 @@ TBTFontDlg::TBTFontDlg(QWidget* parent) : QDialog(parent), BezFont(arial()), Wer
     auto* av = new QVBoxLayout(GB_Anwenden);
     for (QRadioButton* r : {RB_Alles, RB_Seite, RB_Markierte})
         av->addWidget(r);
-    B_OK = new QPushButton(QStringLiteral("&OK"), this);
-    B_OK->setDefault(true);
-    B_Abbrechen = new QPushButton(this);
 
     auto* left = new QVBoxLayout;
     for (QGroupBox* b : {GB_Bez, GB_Wert, GB_Kontakt})
@@ -152,17 +149,12 @@ TBTFontDlg::TBTFontDlg(QWidget* parent) : QDialog(parent), BezFont(arial()), Wer
     auto* right = new QVBoxLayout;
     right->addWidget(GB_Vorschau);
     right->addWidget(GB_Anwenden);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(B_OK);
-    buttons->addWidget(B_Abbrechen);
+    auto* buttons = OkCancelRow(this, B_OK, B_Abbrechen);
     right->addLayout(buttons);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left);
     top->addLayout(right);
 
-    connect(B_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(B_Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(SE_Bez_mmHoehe, &QSpinBox::valueChanged, this, [this] { BezHeightChange(); });
     connect(SE_Wert_mmHoehe, &QSpinBox::valueChanged, this, [this] { WertHeightChange(); });
     connect(SE_Kontakt_mmHoehe, &QSpinBox::valueChanged, this, [this] { KontaktHeightChange(); });

@@ -55,9 +55,6 @@ TStrichstaerkeDlg::TStrichstaerkeDlg(QWidget* parent) : QDialog(parent)
     SE_Prozent->setValue(100);
     SE_Prozent->setEnabled(false);
     L_Prozent = new QLabel(QStringLiteral("%"), GroupBox1);
-    B_OK = new QPushButton(QStringLiteral("&OK"), this);
-    B_OK->setDefault(true);
-    B_Abbrechen = new QPushButton(this);
 
     auto* g = new QGridLayout(GroupBox1);
     g->addWidget(RB_Fest, 0, 0);
@@ -66,16 +63,11 @@ TStrichstaerkeDlg::TStrichstaerkeDlg(QWidget* parent) : QDialog(parent)
     g->addWidget(RB_Prozent, 1, 0);
     g->addWidget(SE_Prozent, 1, 1);
     g->addWidget(L_Prozent, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(B_OK);
-    buttons->addWidget(B_Abbrechen);
+    auto* buttons = OkCancelRow(this, B_OK, B_Abbrechen);
     auto* top = new QVBoxLayout(this);
     top->addWidget(GroupBox1);
     top->addLayout(buttons);
 
-    connect(B_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(B_Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(RB_Fest, &QRadioButton::toggled, this, [this] { radioClick(); });
     connect(RB_Prozent, &QRadioButton::toggled, this, [this] { radioClick(); });
     Translate();

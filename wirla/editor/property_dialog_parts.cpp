@@ -8,6 +8,7 @@
 #include "wirla/elements/element.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QWidgetAction>
@@ -170,6 +171,20 @@ QAction* AddPictureItem(QMenu* menu, const QPixmap& picture, std::function<void(
     };
     menu->addAction(action);
     return action;
+}
+
+QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel)
+{
+    ok = new QPushButton(QStringLiteral("&OK"), dialog);
+    ok->setDefault(true);
+    cancel = new QPushButton(dialog);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 std::function<void(int)>& DialogHelpHandler()

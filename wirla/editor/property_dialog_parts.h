@@ -12,6 +12,7 @@
 
 class QAction;
 class QDialog;
+class QHBoxLayout;
 class QMenu;
 class QPixmap;
 class QImage;
@@ -74,6 +75,10 @@ private:
 // A menu entry that is a picture at full size, framed in navy while the
 // mouse is on it; choosing it calls `pick` and closes the menu.
 QAction* AddPictureItem(QMenu* menu, const QPixmap& picture, std::function<void()> pick);
+
+// "&OK" (the default button) and the cancel button at the right of a row;
+// they accept and reject `dialog`.
+QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
 
 // The title-bar help button of a dialog asks for `topic`; the program sets
 // where help requests go (the main window's help), tests may watch them.

@@ -122,19 +122,11 @@ TVieleckDlg::TVieleckDlg(QWidget* parent) : QDialog(parent)
     PageControl->setUsesScrollButtons(false);
     PageControl->setCurrentIndex(1);
 
-    B_OK = new QPushButton(QStringLiteral("&OK"), this);
-    B_OK->setDefault(true);
-    B_Abbrechen = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(B_OK);
-    buttons->addWidget(B_Abbrechen);
+    auto* buttons = OkCancelRow(this, B_OK, B_Abbrechen);
     auto* top = new QVBoxLayout(this);
     top->addWidget(PageControl);
     top->addLayout(buttons);
 
-    connect(B_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(B_Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(CB_TabText, &QCheckBox::toggled, this, [this] { tabTextClick(); });
     tabTextClick();
     InstallDialogHelp(this, 2100);

@@ -814,9 +814,6 @@ TKontaktDlg::TKontaktDlg(QWidget* parent) : QDialog(parent)
     B_ExText->setFixedWidth(28);
     B_ExText->setAccessibleName(QStringLiteral("B_ExText"));
     Button1 = new QPushButton(GB_Bezeichnung);
-    B_OK = new QPushButton(QStringLiteral("&OK"), this);
-    B_OK->setDefault(true);
-    B_Abbrechen = new QPushButton(this);
 
     auto* g = new QGridLayout(GB_Bezeichnung);
     g->addWidget(L_Name, 0, 0);
@@ -825,16 +822,11 @@ TKontaktDlg::TKontaktDlg(QWidget* parent) : QDialog(parent)
     g->addWidget(E_Text, 1, 1);
     g->addWidget(B_ExText, 1, 2);
     g->addWidget(Button1, 2, 1, Qt::AlignLeft);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(B_OK);
-    buttons->addWidget(B_Abbrechen);
+    auto* buttons = OkCancelRow(this, B_OK, B_Abbrechen);
     auto* top = new QVBoxLayout(this);
     top->addWidget(GB_Bezeichnung);
     top->addLayout(buttons);
 
-    connect(B_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(B_Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button1, &QPushButton::clicked, this, [this] {
         if (OnFontClick)
             OnFontClick(this);
