@@ -1,7 +1,9 @@
 #include "wirla/app/attach_all.h"
 
+#include "wirla/editor/component_dlg.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/property_dialogs.h"
+#include "wirla/editor/special_shapes.h"
 #include "wirla/library/library_panel.h"
 
 namespace wirla {
@@ -10,6 +12,8 @@ void AttachAll(TForm1& form)
 {
     AttachLibraryPanel(form);
     RegisterPropertyDialogs(form);
+    RegisterSpecialShapeTool();
+    RegisterComponentDialog();
 }
 
 }  // namespace wirla

@@ -4,6 +4,7 @@
 
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
+#include "wirla/elements/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,9 +38,7 @@ TPageTools& TEditor::Tools()
 void WireElements(TElementList& list, const TElementCallbacks& cb)
 {
     for (const auto& e : list) {
-        e->OnRestoreMapping = cb.OnRestoreMapping;
-        e->OnTextChanged = cb.OnTextChanged;
-        e->OnGetScale = cb.OnGetScale;
+        cb.Wire(*e);
         if (e->Kind == kGruppe)
             WireElements(static_cast<TGruppe&>(*e).Children, cb);
     }
@@ -52,6 +51,9 @@ TElementCallbacks TEditor::Callbacks()
     cb.OnTextChanged = [this](TElement* e) {
         if (OnExpandText)
             OnExpandText(e, 0);
+        else if (e->Kind == kText || e->Kind == kKontakt)
+            // Nobody expands placeholders: the text shows as it is, not the old one.
+            static_cast<TText*>(e)->DisplayText = static_cast<TText*>(e)->Text;
     };
     cb.OnGetScale = [this] { return page_->Scale; };
     return cb;

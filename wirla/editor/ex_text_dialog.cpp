@@ -97,15 +97,15 @@ TExTextDlg::TExTextDlg(QWidget* parent) : QDialog(parent)
 
 void TExTextDlg::Translate()
 {
-    setWindowTitle(Tr("Erweiterte Texteingabe", "Extended text edit", "Editer texte étendu"));
-    GB_Text->setTitle(Tr("Text", "Text", "Texte"));
-    B_Variable->setText(Tr("Feste Variable einfügen", "Insert fixed variable...", "Insérer variable fixe..."));
+    setWindowTitle(Tr3("Erweiterte Texteingabe", "Extended text edit", "Editer texte étendu"));
+    GB_Text->setTitle(Tr3("Text", "Text", "Texte"));
+    B_Variable->setText(Tr3("Feste Variable einfügen", "Insert fixed variable...", "Insérer variable fixe..."));
     LMDButton2->setText(
-        Tr("Anwender-Variable einfügen", "Insert user variable...", "Insérer var. personnalisable..."));
-    LMDButton1->setText(Tr("Textkonstante einfügen", "Insert text constant...", "Insérer constante texte..."));
+        Tr3("Anwender-Variable einfügen", "Insert user variable...", "Insérer var. personnalisable..."));
+    LMDButton1->setText(Tr3("Textkonstante einfügen", "Insert text constant...", "Insérer constante texte..."));
     for (QPushButton* b : {Button1, Button2})
-        b->setText(Tr("Definieren...", "Define...", "Définir..."));
-    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Annuler"));
+        b->setText(Tr3("Definieren...", "Define...", "Définir..."));
+    B_Abbrechen->setText(Tr3("&Abbrechen", "&Cancel", "&Annuler"));
 }
 
 void TExTextDlg::dropDown(QPushButton* button, QMenu* menu)
@@ -131,7 +131,7 @@ void TExTextDlg::Popup_UserTextPopup()
             Popup_UserText->addAction(row, this, [this, row] { InsertText(row); });
     if (Popup_UserText->isEmpty())
         pf::ui::showMessage(this, QStringLiteral("Wirla"),
-                            Tr("Es sind keine Textkonstanten definiert.", "There are no text constants defined.",
+                            Tr3("Es sind keine Textkonstanten definiert.", "There are no text constants defined.",
                                "Il n´y a aucune constante Texte de définie."));
 }
 
@@ -146,7 +146,7 @@ void TExTextDlg::Popup_UserVarPopup()
         }
     if (Popup_UserVar->isEmpty())
         pf::ui::showMessage(this, QStringLiteral("Wirla"),
-                            Tr("Es sind keine Anwender-Variablen definiert.", "There are no user variables defined.",
+                            Tr3("Es sind keine Anwender-Variablen definiert.", "There are no user variables defined.",
                                "Il n´y a aucune variable de définie."));
 }
 

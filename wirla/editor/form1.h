@@ -52,6 +52,9 @@ public:
     bool DocumentModified = false;
     bool Autosaving = false;
     bool Loading = false;
+    // This window edits one symbol (the symbol editor): it writes no
+    // settings, asks no document question and makes no autosave.
+    bool IsSymbolEditor = false;
     TUserVars UserVars;
     // The text constants of USERTEXT.DAT in the data folder.
     TTextConstants TextConstants;

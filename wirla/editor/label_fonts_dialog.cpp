@@ -2,6 +2,7 @@
 
 #include "platform/numeric.h"
 #include "platform/ui/accessible_names.h"
+#include "wirla/editor/editor.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/property_dialog_parts.h"
 #include "wirla/elements/bauteil.h"
@@ -26,46 +27,12 @@ using namespace propdlg;
 
 namespace {
 
-// Every component of a list, also inside groups and component bodies (a
-// component before those of its body).
-void collectComponents(TElementList& list, bool selectedOnly, std::vector<TBauteil*>& out, bool inSelected = false)
+const pf::Font* firstContactFont(TBauteil& c)
 {
-    for (auto& e : list) {
-        const bool selected = inSelected || e->Selected;
-        if (auto* c = dynamic_cast<TBauteil*>(e.get())) {
-            if (!selectedOnly || selected)
-                out.push_back(c);
-            if (c->Body)
-                collectComponents(c->Body->Children, selectedOnly, out, selected);
-        } else if (auto* g = dynamic_cast<TGruppe*>(e.get())) {
-            collectComponents(g->Children, selectedOnly, out, selected);
-        }
-    }
-}
-
-void collectContacts(TElementList& list, std::vector<TKontakt*>& out)
-{
-    for (auto& e : list) {
-        if (auto* k = dynamic_cast<TKontakt*>(e.get()))
-            out.push_back(k);
-        else if (auto* g = dynamic_cast<TGruppe*>(e.get()))
-            collectContacts(g->Children, out);
-    }
-}
-
-std::vector<TKontakt*> contactsOf(TBauteil& c)
-{
-    std::vector<TKontakt*> out;
-    if (c.Body)
-        collectContacts(c.Body->Children, out);
-    return out;
-}
-
-void setLabelFont(TText& t, const pf::Font& f)
-{
-    t.Invalidate();
-    t.SetTextAndFont(t.Text, f, t.Alignment, f.height);
-    t.Invalidate();
+    if (!c.Body)
+        return nullptr;
+    const std::vector<TElement*> contacts = CollectKontakte(c.Body->Children);
+    return contacts.empty() ? nullptr : &static_cast<TText*>(contacts.front())->Font;
 }
 
 QFont qfontOf(const pf::Font& f, int pixels)
@@ -178,20 +145,20 @@ TBTFontDlg::TBTFontDlg(QWidget* parent) : QDialog(parent), BezFont(arial()), Wer
 
 void TBTFontDlg::Translate()
 {
-    setWindowTitle(Tr("Bauteilbeschriftung", "Inscription", "Inscription"));
-    GB_Bez->setTitle(Tr("Bezeichner", "Identifier", "Identificateur"));
-    GB_Wert->setTitle(Tr("Wert", "Value", "Valeur"));
-    GB_Kontakt->setTitle(Tr("Kontakt", "Contact", "Contact"));
+    setWindowTitle(Tr3("Bauteilbeschriftung", "Inscription", "Inscription"));
+    GB_Bez->setTitle(Tr3("Bezeichner", "Identifier", "Identificateur"));
+    GB_Wert->setTitle(Tr3("Wert", "Value", "Valeur"));
+    GB_Kontakt->setTitle(Tr3("Kontakt", "Contact", "Contact"));
     for (QLabel* l : HeightLabels)
-        l->setText(Tr("Höhe:", "Height:", "Hauteur:"));
+        l->setText(Tr3("Höhe:", "Height:", "Hauteur:"));
     for (QPushButton* b : {B_Bez, B_Wert, B_Kontakt})
-        b->setText(Tr("&Schriftart...", "Font...", "Fonte..."));
-    GB_Vorschau->setTitle(Tr("Vorschau", "Preview", "Vue préliminaire"));
-    GB_Anwenden->setTitle(Tr("Anwenden auf", "Apply to", "Appliquer à"));
-    RB_Alles->setText(Tr("Gesamtes Projekt", "Whole project", "Tout le projet"));
-    RB_Seite->setText(Tr("Aktuelle Seite", "Current site", "Site courant"));
-    RB_Markierte->setText(Tr("Markierte Bauteile", "Selected components", "Composants sélectionnés"));
-    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Annuler"));
+        b->setText(Tr3("&Schriftart...", "Font...", "Fonte..."));
+    GB_Vorschau->setTitle(Tr3("Vorschau", "Preview", "Vue préliminaire"));
+    GB_Anwenden->setTitle(Tr3("Anwenden auf", "Apply to", "Appliquer à"));
+    RB_Alles->setText(Tr3("Gesamtes Projekt", "Whole project", "Tout le projet"));
+    RB_Seite->setText(Tr3("Aktuelle Seite", "Current site", "Site courant"));
+    RB_Markierte->setText(Tr3("Markierte Bauteile", "Selected components", "Composants sélectionnés"));
+    B_Abbrechen->setText(Tr3("&Abbrechen", "&Cancel", "&Annuler"));
 }
 
 void TBTFontDlg::showFont(QLabel* label, const pf::Font& font, int pixels)
@@ -303,21 +270,7 @@ TLabelFontsApplier& ComponentLabelFontsApplier()
 {
     static TLabelFontsApplier applier = [](TEditor& page, const pf::Font& ident, const pf::Font& value,
                                            const pf::Font& contact, bool selectedOnly) {
-        std::vector<TBauteil*> components;
-        collectComponents(page.Elements(), selectedOnly, components);
-        if (components.empty())
-            return;
-        page.PushUndo();
-        for (TBauteil* c : components) {
-            if (c->DesignatorLabel)
-                setLabelFont(*c->DesignatorLabel, ident);
-            if (c->ValueLabel)
-                setLabelFont(*c->ValueLabel, value);
-            for (TKontakt* k : contactsOf(*c))
-                setLabelFont(*k, contact);
-        }
-        if (page.OnChange)
-            page.OnChange(&page);
+        page.SetComponentLabelFonts(ident, value, contact, selectedOnly);
     };
     return applier;
 }
@@ -325,16 +278,12 @@ TLabelFontsApplier& ComponentLabelFontsApplier()
 void ComponentLabelFontsCommand(TForm1& form, const std::function<bool(TBTFontDlg&)>& run)
 {
     TBTFontDlg dlg(&form);
-    if (form.CurrentPage) {
-        std::vector<TBauteil*> selected;
-        collectComponents(form.CurrentPage->Elements(), true, selected);
-        for (TBauteil* c : selected) {
-            const std::vector<TKontakt*> contacts = contactsOf(*c);
-            dlg.SetLabelFonts(c->DesignatorLabel ? &c->DesignatorLabel->Font : nullptr,
-                              c->ValueLabel ? &c->ValueLabel->Font : nullptr,
-                              contacts.empty() ? nullptr : &contacts.front()->Font);
-        }
-    }
+    if (form.CurrentPage)
+        // The last selected component wins (selection reaches into groups and bodies).
+        for (TBauteil* c : form.CurrentPage->CollectComponents())
+            if (c->Selected)
+                dlg.SetLabelFonts(c->DesignatorLabel ? &c->DesignatorLabel->Font : nullptr,
+                                  c->ValueLabel ? &c->ValueLabel->Font : nullptr, firstContactFont(*c));
     const bool ok = run ? run(dlg) : dlg.exec() == QDialog::Accepted;
     if (!ok || !ComponentLabelFontsApplier())
         return;

@@ -81,8 +81,7 @@ using TFontChooser = std::function<bool(QWidget* parent, pf::Font& font)>;
 TFontChooser& LabelFontChooser();
 
 // Applies label fonts to the components of a page (all, or the selected
-// ones): the identifier label, the value label and every contact of the body
-// take their font and height and keep text and alignment.
+// ones); TEditor::SetComponentLabelFonts unless a test replaces it.
 using TLabelFontsApplier =
     std::function<void(TEditor& page, const pf::Font& ident, const pf::Font& value, const pf::Font& contact,
                        bool selectedOnly)>;

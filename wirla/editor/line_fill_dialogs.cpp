@@ -270,18 +270,18 @@ TLineDlg::~TLineDlg() = default;
 
 void TLineDlg::translate()
 {
-    setWindowTitle(Tr("Linieneigenschaften", "Line properties", "Propriétés ligne"));
-    GB_Linie->setTitle(Tr("Linie", "Line", "Ligne"));
-    L_Breite->setText(Tr("Breite:", "Width:", "Epaisseur:"));
-    L_Farbe->setText(Tr("Farbe:", "Color:", "Couleur:"));
-    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Annuler"));
-    B_Default->setText(Tr("&Defaultwerte", "&Default", "&Défaut"));
-    CB_Zweifarbig->setText(Tr("Zweifarbig", "2-Colored", "2-Couleurs"));
-    L_PfeilGroesse->setText(Tr("Pfeilgröße:", "Arrow size:", "Taille flèche:"));
+    setWindowTitle(Tr3("Linieneigenschaften", "Line properties", "Propriétés ligne"));
+    GB_Linie->setTitle(Tr3("Linie", "Line", "Ligne"));
+    L_Breite->setText(Tr3("Breite:", "Width:", "Epaisseur:"));
+    L_Farbe->setText(Tr3("Farbe:", "Color:", "Couleur:"));
+    B_Abbrechen->setText(Tr3("&Abbrechen", "&Cancel", "&Annuler"));
+    B_Default->setText(Tr3("&Defaultwerte", "&Default", "&Défaut"));
+    CB_Zweifarbig->setText(Tr3("Zweifarbig", "2-Colored", "2-Couleurs"));
+    L_PfeilGroesse->setText(Tr3("Pfeilgröße:", "Arrow size:", "Taille flèche:"));
     const int i = CB_PfeilGroesse->currentIndex();
-    CB_PfeilGroesse->setItemText(0, Tr("Klein", "Small", "Petite"));
-    CB_PfeilGroesse->setItemText(1, Tr("Mittel", "Medium", "Moyenne"));
-    CB_PfeilGroesse->setItemText(2, Tr("Gross", "Large", "Grande"));
+    CB_PfeilGroesse->setItemText(0, Tr3("Klein", "Small", "Petite"));
+    CB_PfeilGroesse->setItemText(1, Tr3("Mittel", "Medium", "Moyenne"));
+    CB_PfeilGroesse->setItemText(2, Tr3("Gross", "Large", "Grande"));
     CB_PfeilGroesse->setCurrentIndex(i < 0 ? 1 : i);
 }
 
@@ -571,20 +571,20 @@ TLuFDlg::~TLuFDlg() = default;
 
 void TLuFDlg::translate()
 {
-    setWindowTitle(Tr("Umriss und Füllung", "Pen and brush", "Stylo et pinceau"));
-    GB_Umriss->setTitle(Tr("Umrisslinie", "Pen (Outline)", "Stylo (Contour)"));
-    GB_Fuellung->setTitle(Tr("Füllung", "Brush (Fill)", "Pinceau (Remplir)"));
-    L_PenStyle->setText(Tr("Stil:", "Style:", "Stylo:"));
-    L_Style->setText(Tr("Stil:", "Style:", "Stylo:"));
-    L_Breite->setText(Tr("Breite:", "Width:", "Epaisseur:"));
-    L_Farbe->setText(Tr("Farbe:", "Color:", "Couleur:"));
-    L_FFarbe->setText(Tr("Farbe:", "Color:", "Couleur:"));
-    CB_Zweifarbig->setText(Tr("Zweifarbig", "2-Colored", "2-Couleurs"));
-    CB_NoLine->setText(Tr("kein &Umriss", "No outline", "Aucun contour"));
-    CB_NoFill->setText(Tr("keine &Füllung", "No fill", "Aucun remplissage"));
-    GB_Vorschau->setTitle(Tr("Vorschau", "Preview", "Pré-visu."));
-    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Annuler"));
-    B_Default->setText(Tr("&Defaultwerte", "&Default", "&Défaut"));
+    setWindowTitle(Tr3("Umriss und Füllung", "Pen and brush", "Stylo et pinceau"));
+    GB_Umriss->setTitle(Tr3("Umrisslinie", "Pen (Outline)", "Stylo (Contour)"));
+    GB_Fuellung->setTitle(Tr3("Füllung", "Brush (Fill)", "Pinceau (Remplir)"));
+    L_PenStyle->setText(Tr3("Stil:", "Style:", "Stylo:"));
+    L_Style->setText(Tr3("Stil:", "Style:", "Stylo:"));
+    L_Breite->setText(Tr3("Breite:", "Width:", "Epaisseur:"));
+    L_Farbe->setText(Tr3("Farbe:", "Color:", "Couleur:"));
+    L_FFarbe->setText(Tr3("Farbe:", "Color:", "Couleur:"));
+    CB_Zweifarbig->setText(Tr3("Zweifarbig", "2-Colored", "2-Couleurs"));
+    CB_NoLine->setText(Tr3("kein &Umriss", "No outline", "Aucun contour"));
+    CB_NoFill->setText(Tr3("keine &Füllung", "No fill", "Aucun remplissage"));
+    GB_Vorschau->setTitle(Tr3("Vorschau", "Preview", "Pré-visu."));
+    B_Abbrechen->setText(Tr3("&Abbrechen", "&Cancel", "&Annuler"));
+    B_Default->setText(Tr3("&Defaultwerte", "&Default", "&Défaut"));
 }
 
 void TLuFDlg::changed(QWidget* w)

@@ -1,6 +1,5 @@
 #include "wirla/editor/pen_width_dialog.h"
 
-#include "platform/numeric.h"
 #include "platform/ui/accessible_names.h"
 #include "wirla/editor/property_dialog_parts.h"
 
@@ -16,28 +15,6 @@
 namespace wirla {
 
 using namespace propdlg;
-
-bool TakesPenWidth(const TElement& e)
-{
-    return e.Kind == kKreis || e.Kind == kRechteck || e.Kind == kPolyline || e.Kind == kPolygon || e.Kind == kBezier;
-}
-
-int32_t NewPenWidth(const TPenWidthChoice& c, int32_t old)
-{
-    if (c.Fixed)
-        return c.Width;
-    return num::rndClamp(double(c.Percent) * old / 100.0);
-}
-
-bool ApplyPenWidth(TElement& e, const TPenWidthChoice& c)
-{
-    if (!TakesPenWidth(e))
-        return false;
-    e.Invalidate();
-    e.Style.PenWidth = NewPenWidth(c, e.Style.PenWidth);
-    e.Invalidate();
-    return true;
-}
 
 TStrichstaerkeDlg::TStrichstaerkeDlg(QWidget* parent) : QDialog(parent)
 {
@@ -77,11 +54,11 @@ TStrichstaerkeDlg::TStrichstaerkeDlg(QWidget* parent) : QDialog(parent)
 void TStrichstaerkeDlg::Translate()
 {
     // The French interface shows this dialog in English.
-    setWindowTitle(Tr("Strichstärke verändern", "Adjust pen width", "Adjust pen width"));
-    GroupBox1->setTitle(Tr("Neue Strichstärke", "New pen width", "New pen width"));
-    RB_Fest->setText(Tr("Auf festen Wert setzen", "Set to fixed value", "Set to fixed value"));
-    RB_Prozent->setText(Tr("Prozentual ändern", "Adjust percentage", "Adjust percentage"));
-    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Cancel"));
+    setWindowTitle(Tr3("Strichstärke verändern", "Adjust pen width", "Adjust pen width"));
+    GroupBox1->setTitle(Tr3("Neue Strichstärke", "New pen width", "New pen width"));
+    RB_Fest->setText(Tr3("Auf festen Wert setzen", "Set to fixed value", "Set to fixed value"));
+    RB_Prozent->setText(Tr3("Prozentual ändern", "Adjust percentage", "Adjust percentage"));
+    B_Abbrechen->setText(Tr3("&Abbrechen", "&Cancel", "&Cancel"));
 }
 
 void TStrichstaerkeDlg::radioClick()

@@ -1,7 +1,8 @@
 #pragma once
 // The pen-width dialog: a new pen width for the selected line and area
-// elements, fixed or as a percentage of each element's own width.
-#include "wirla/elements/element.h"
+// elements, fixed or as a percentage of each element's own width
+// (TEditor::SetSelectionPenWidth applies it).
+#include <cstdint>
 
 #include <QDialog>
 
@@ -17,14 +18,6 @@ struct TPenWidthChoice {
     int32_t Width = 2;     // 0.1 mm
     int32_t Percent = 100;
 };
-// The kinds whose pen width the command changes: ellipse, rectangle,
-// polyline, polygon, Bezier curve.
-bool TakesPenWidth(const TElement& e);
-// The width an element of width `old` gets.
-int32_t NewPenWidth(const TPenWidthChoice& c, int32_t old);
-// Sets the new width on `e` when its kind takes one; false otherwise.
-bool ApplyPenWidth(TElement& e, const TPenWidthChoice& c);
-
 class TStrichstaerkeDlg : public QDialog {
     Q_OBJECT
 public:

@@ -1,7 +1,6 @@
 #include "wirla/editor/property_dialog_parts.h"
 
 #include "platform/canvas.h"
-#include "platform/language.h"
 #include "platform/scoped_value.h"
 #include "platform/ui/help.h"
 #include "wirla/editor/colour_store.h"
@@ -14,8 +13,6 @@
 #include <QWidgetAction>
 
 namespace wirla::propdlg {
-
-QString Tr(const char* de, const char* en, const char* fr) { return pf::Tr3(G.Language, de, en, fr); }
 
 void MarkControl(QWidget* w)
 {

@@ -3,6 +3,7 @@
 // several elements at once, the clickable colour field, element previews
 // drawn at one pixel per 0.1 mm, and the title-bar help request.
 #include "platform/color.h"
+#include "wirla/editor/edit_commands.h"
 
 #include <QPushButton>
 #include <QString>
@@ -26,9 +27,6 @@ namespace propdlg {
 
 // The mark colour of a control changed for all elements (sky blue).
 constexpr pf::TColor kMarkColor = 0xF0CAA6;
-
-// The dialogs' texts in the program-wide language.
-QString Tr(const char* de, const char* en, const char* fr);
 
 // A changed control: tag 1 and, where it has one, a sky-blue background.
 void MarkControl(QWidget* w);

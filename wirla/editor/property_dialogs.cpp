@@ -6,8 +6,8 @@
 #include "wirla/editor/form1.h"
 #include "wirla/editor/label_fonts_dialog.h"
 #include "wirla/editor/line_fill_dialogs.h"
+#include "wirla/editor/property_dialog_parts.h"
 #include "wirla/editor/text_dialogs.h"
-#include "wirla/elements/bauteil.h"
 #include "wirla/elements/gruppe.h"
 
 #include <QLineEdit>
@@ -16,6 +16,8 @@
 #include <QPushButton>
 
 namespace wirla {
+
+using propdlg::RepaintAround;
 
 namespace {
 
@@ -40,12 +42,6 @@ TPenWidthChoice& confirmedPenWidth()
 {
     static TPenWidthChoice c;
     return c;
-}
-
-TSpecialShapeParams& confirmedShape()
-{
-    static TSpecialShapeParams p;
-    return p;
 }
 
 // A dialog made for one call. The main window owns it as a child too, so it
@@ -159,29 +155,37 @@ public:
         d.ManyElements = many;
         d.LoadFromTextFrame(*frame_);
         d.ResetChangeMarks();
-        d.EditedFrame = frame_;
     }
     bool Execute() override
     {
+        restored_ = false;
         if (!frame_)
             return false;
         TTextRectDlg& d = persistent<TTextRectDlg>();
+        d.EditedFrame = frame_;
         const bool ok = d.exec() == QDialog::Accepted;
         d.EditedFrame = nullptr;
         if (!ok) {
-            frame_->Invalidate();
-            frame_->Lines = savedLines_;
-            frame_->Font = savedFont_;
-            frame_->Alignment = savedAlignment_;
-            frame_->BuildLines();
-            frame_->LayoutLines();
-            frame_->Invalidate();
+            // Exactly as it was, underline and strike-out included.
+            RepaintAround(*frame_, [this] {
+                frame_->Lines = savedLines_;
+                frame_->Font = savedFont_;
+                frame_->Alignment = savedAlignment_;
+                frame_->BuildLines();
+                frame_->LayoutLines();
+            });
             d.LoadFromTextFrame(*frame_);
+            restored_ = true;
         }
         return ok;
     }
     void Apply(TElement& e) override
     {
+        // After Cancel the frame is back already; applying the dialog again
+        // (a caller restoring through a scratch copy) would only lose its
+        // other style bits and set the frame font default.
+        if (restored_)
+            return;
         if (auto* f = dynamic_cast<TTextRect*>(&e))
             persistent<TTextRectDlg>().ApplyToTextFrame(*f);
     }
@@ -201,6 +205,7 @@ private:
     QStringList savedLines_;
     pf::Font savedFont_;
     uint8_t savedAlignment_ = 0;
+    bool restored_ = false;
 };
 
 class TContactDialogImpl : public TContactDialog {
@@ -245,7 +250,7 @@ public:
         confirmedPenWidth() = d.Choice();
         return true;
     }
-    void Apply(TElement& e) override { ApplyPenWidth(e, confirmedPenWidth()); }
+    void Apply(TElement&) override {}
 };
 
 class TSpecialShapeDialog : public TElementDialog {
@@ -256,35 +261,11 @@ public:
         TVieleckDlg& d = persistent<TVieleckDlg>();
         if (d.exec() != QDialog::Accepted)
             return false;
-        confirmedShape() = d.Params();
+        SpecialShapeOptions() = d.Options();
         return true;
     }
     void Apply(TElement&) override {}
 };
-
-// The selection flattened: groups and components give their members (a
-// component also its labels), at every level only what is selected or lies
-// in something selected.
-void flattenSelection(TElementList& list, bool inSelected, std::vector<TElement*>& out)
-{
-    for (auto& e : list) {
-        const bool selected = inSelected || e->Selected;
-        if (auto* g = dynamic_cast<TGruppe*>(e.get())) {
-            flattenSelection(g->Children, selected, out);
-        } else if (auto* c = dynamic_cast<TBauteil*>(e.get())) {
-            if (selected) {
-                if (c->ValueLabel)
-                    out.push_back(c->ValueLabel.get());
-                if (c->DesignatorLabel)
-                    out.push_back(c->DesignatorLabel.get());
-            }
-            if (c->Body)
-                flattenSelection(c->Body->Children, selected, out);
-        } else if (selected) {
-            out.push_back(e.get());
-        }
-    }
-}
 
 void collectTargets(TElementList& list, const TText* edited, std::vector<TText*>& out)
 {
@@ -319,8 +300,6 @@ void FillLinkTargetMenu(TForm1& form, QMenu* menu, TText* edited, const std::fun
 
 TPenWidthChoice PenWidthChoice() { return confirmedPenWidth(); }
 
-TSpecialShapeParams SpecialShapeParams() { return confirmedShape(); }
-
 void RegisterPropertyDialogFactories(QWidget* parent)
 {
     dialogParent() = parent;
@@ -348,13 +327,7 @@ void ChangeSelectionPenWidth(TEditor& page, QWidget* parent, const std::function
     if (!ok)
         return;
     confirmedPenWidth() = d.Choice();
-    std::vector<TElement*> elements;
-    flattenSelection(page.Elements(), false, elements);
-    page.PushUndo();
-    for (TElement* e : elements)
-        ApplyPenWidth(*e, confirmedPenWidth());
-    if (page.OnChange)
-        page.OnChange(&page);
+    page.SetSelectionPenWidth(confirmedPenWidth().Fixed, confirmedPenWidth().Width, confirmedPenWidth().Percent);
 }
 
 void RegisterPropertyDialogs(TForm1& form)

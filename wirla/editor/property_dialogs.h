@@ -9,10 +9,10 @@
 // - Contact: the dialog is a TContactDialog (dynamic_cast): OnFontClick is
 //   the "Schrift..." button (the command assigns its contact-style command),
 //   ContactName/ContactText are the fields; Apply writes both.
-// - PenWidth: Fill is not needed; Apply(e) gives e its new width (only the
-//   kinds that take one); PenWidthChoice() is what was confirmed.
-// - SpecialShape: Execute shows the dialog; SpecialShapeParams() holds the
-//   page and the values the generator reads.
+// - PenWidth: Execute shows the dialog; PenWidthChoice() is what was
+//   confirmed (for TEditor::SetSelectionPenWidth); Fill and Apply do nothing.
+// - SpecialShape: Execute shows the dialog; OK writes its page and values
+//   into SpecialShapeOptions(), which the special-shape tool reads.
 #include "wirla/editor/element_dialogs.h"
 #include "wirla/editor/pen_width_dialog.h"
 #include "wirla/editor/special_form_dialog.h"
@@ -34,10 +34,8 @@ public:
     virtual QString ContactText() const = 0;
 };
 
-// The values of the pen-width and special-form dialogs as last confirmed
-// (their defaults before the first use).
+// The pen-width dialog's values as last confirmed (its defaults before).
 TPenWidthChoice PenWidthChoice();
-TSpecialShapeParams SpecialShapeParams();
 
 // Registers the dialog factories (parented to `form`, custom colours in its
 // data folder) and attaches the commands "Strichstaerkeveraendern1" and
@@ -54,10 +52,9 @@ void FillLinkTargetMenu(TForm1& form, QMenu* menu, TText* edited, const std::fun
 // Tests without a main window: the factories only (no parent widget).
 void RegisterPropertyDialogFactories(QWidget* parent);
 
-// "Strichstärke verändern...": the pen-width dialog, then every ellipse,
-// rectangle, polyline, polygon and Bezier curve of the selection (also in
-// groups and components) gets its new width, in one undo step. `run` shows
-// the dialog (tests answer in its place).
+// "Strichstärke verändern...": the pen-width dialog, then the new width for
+// the selection (TEditor::SetSelectionPenWidth). `run` shows the dialog
+// (tests answer in its place).
 void ChangeSelectionPenWidth(TEditor& page, QWidget* parent,
                              const std::function<bool(TStrichstaerkeDlg&)>& run = {});
 

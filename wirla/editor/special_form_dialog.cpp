@@ -136,28 +136,28 @@ TVieleckDlg::TVieleckDlg(QWidget* parent) : QDialog(parent)
 
 void TVieleckDlg::Translate()
 {
-    setWindowTitle(Tr("Spezialformen", "Special form", "Formes spéciales"));
-    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Annuler"));
-    PageControl->setTabText(0, Tr("Vieleck", "Polygon", "Polygone"));
-    PageControl->setTabText(1, Tr("Stern", "Star", "Etoile"));
-    PageControl->setTabText(2, Tr("Tabelle", "Table", "Table"));
-    PageControl->setTabText(3, Tr("Sinuskurve", "Sine curve", "Courbe sinus"));
-    L_Ecken->setText(Tr("Ecken:", "Edges:", "Bords:"));
+    setWindowTitle(Tr3("Spezialformen", "Special form", "Formes spéciales"));
+    B_Abbrechen->setText(Tr3("&Abbrechen", "&Cancel", "&Annuler"));
+    PageControl->setTabText(0, Tr3("Vieleck", "Polygon", "Polygone"));
+    PageControl->setTabText(1, Tr3("Stern", "Star", "Etoile"));
+    PageControl->setTabText(2, Tr3("Tabelle", "Table", "Table"));
+    PageControl->setTabText(3, Tr3("Sinuskurve", "Sine curve", "Courbe sinus"));
+    L_Ecken->setText(Tr3("Ecken:", "Edges:", "Bords:"));
     for (QLabel* l : {L_WinkelOffset, L_SternWinkelOffset})
-        l->setText(Tr("Winkeloffset:", "Angle offset:", "Offset angle:"));
+        l->setText(Tr3("Winkeloffset:", "Angle offset:", "Offset angle:"));
     for (QRadioButton* r : {RB_VieleckLinie, RB_SternLinie})
-        r->setText(Tr("Als Linie", "As line", "Comme une ligne"));
+        r->setText(Tr3("Als Linie", "As line", "Comme une ligne"));
     for (QRadioButton* r : {RB_VieleckPolygon, RB_SternPolygon})
-        r->setText(Tr("Als Polygon", "As polygon", "Comme un polygone"));
-    L_SternZacken->setText(Tr("Zacken:", "Edges:", "Bords:"));
-    L_SternZackenTiefe->setText(Tr("Zackentiefe:", "Edge depth:", "Profond.bords:"));
-    L_TabSpalten->setText(Tr("Spalten:", "Columns:", "Colonnes:"));
-    L_TabZeilen->setText(Tr("Zeilen:", "Rows:", "Lignes:"));
-    CB_TabRahmen->setText(Tr("Rahmen", "Frame", "Cadre"));
-    CB_TabText->setText(Tr("Textfelder hinterlegen", "Text labels", "Etiquette texte"));
-    L_TabTextHoehe->setText(Tr("Texthöhe:", "Text height:", "Hauteur texte:"));
-    L_TabProzent->setText(Tr("% der Zellenhoehe", "% of cell height", "% hauteur cellule"));
-    L_SinusSchwingungen->setText(Tr("Schwingungen:", "Waves:", "Ondulations:"));
+        r->setText(Tr3("Als Polygon", "As polygon", "Comme un polygone"));
+    L_SternZacken->setText(Tr3("Zacken:", "Edges:", "Bords:"));
+    L_SternZackenTiefe->setText(Tr3("Zackentiefe:", "Edge depth:", "Profond.bords:"));
+    L_TabSpalten->setText(Tr3("Spalten:", "Columns:", "Colonnes:"));
+    L_TabZeilen->setText(Tr3("Zeilen:", "Rows:", "Lignes:"));
+    CB_TabRahmen->setText(Tr3("Rahmen", "Frame", "Cadre"));
+    CB_TabText->setText(Tr3("Textfelder hinterlegen", "Text labels", "Etiquette texte"));
+    L_TabTextHoehe->setText(Tr3("Texthöhe:", "Text height:", "Hauteur texte:"));
+    L_TabProzent->setText(Tr3("% der Zellenhoehe", "% of cell height", "% hauteur cellule"));
+    L_SinusSchwingungen->setText(Tr3("Schwingungen:", "Waves:", "Ondulations:"));
 }
 
 void TVieleckDlg::tabTextClick()
@@ -168,24 +168,24 @@ void TVieleckDlg::tabTextClick()
     L_TabProzent->setEnabled(on);
 }
 
-TSpecialShapeParams TVieleckDlg::Params() const
+TSpecialShapeOptions TVieleckDlg::Options() const
 {
-    TSpecialShapeParams p;
-    p.Page = PageControl->currentIndex();
-    p.Corners = SE_Ecken->value();
-    p.AngleOffset = SE_WinkelOffset->value();
-    p.PolygonAsLine = RB_VieleckLinie->isChecked();
-    p.StarPoints = SE_SternZacken->value();
-    p.StarDepth = SE_SternZackenTiefe->value();
-    p.StarAngleOffset = SE_SternWinkelOffset->value();
-    p.StarAsLine = RB_SternLinie->isChecked();
-    p.Columns = SE_TabSpalten->value();
-    p.Rows = SE_TabZeilen->value();
-    p.TableFrame = CB_TabRahmen->isChecked();
-    p.TableTexts = CB_TabText->isChecked();
-    p.TextHeight = SE_TabTextHoehe->value();
-    p.Waves = SE_SinusSchwingungen->value();
-    return p;
+    TSpecialShapeOptions o;
+    o.Page = PageControl->currentIndex();
+    o.Corners = SE_Ecken->value();
+    o.AngleOffset = SE_WinkelOffset->value();
+    o.PolygonAsArea = RB_VieleckPolygon->isChecked();
+    o.StarPoints = SE_SternZacken->value();
+    o.StarDepth = SE_SternZackenTiefe->value();
+    o.StarAngleOffset = SE_SternWinkelOffset->value();
+    o.StarAsArea = RB_SternPolygon->isChecked();
+    o.Columns = SE_TabSpalten->value();
+    o.Rows = SE_TabZeilen->value();
+    o.TableFrame = CB_TabRahmen->isChecked();
+    o.TableTexts = CB_TabText->isChecked();
+    o.TextHeight = SE_TabTextHoehe->value();
+    o.SinePeriods = SE_SinusSchwingungen->value();
+    return o;
 }
 
 }  // namespace wirla

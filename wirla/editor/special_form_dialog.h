@@ -1,6 +1,8 @@
 #pragma once
 // The special-form dialog: the parameters of the four shapes the special-
 // shape tool draws (regular polygon, star, table, sine curve), one page each.
+#include "wirla/editor/special_shapes.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -11,29 +13,13 @@ class QTabWidget;
 
 namespace wirla {
 
-struct TSpecialShapeParams {
-    int Page = 1;  // 0 polygon, 1 star, 2 table, 3 sine curve
-    int Corners = 5;
-    int AngleOffset = 0;
-    bool PolygonAsLine = false;
-    int StarPoints = 5;
-    int StarDepth = 50;  // %
-    int StarAngleOffset = 0;
-    bool StarAsLine = false;
-    int Columns = 3;
-    int Rows = 3;
-    bool TableFrame = true;
-    bool TableTexts = false;
-    int TextHeight = 80;  // % of the cell height
-    int Waves = 1;
-};
-
 class TVieleckDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TVieleckDlg(QWidget* parent = nullptr);
 
-    TSpecialShapeParams Params() const;
+    // The choices as the special-shape tool reads them.
+    TSpecialShapeOptions Options() const;
     void Translate();
 
     QTabWidget* PageControl;

@@ -157,7 +157,7 @@ void StoreTextFontDefaults(const TText& t, const TTextValues& v)
         G.TextDefaultFont = d;
     else if (t.Kind == kKontakt)
         G.ContactDefaultFont = d;
-    else if (t.Text == Tr("[Wert]", "[Value]", "[Valeur]"))
+    else if (t.Text == Tr3("[Wert]", "[Value]", "[Valeur]"))
         G.ValueDefaultFont = d;
     else
         G.IdentDefaultFont = d;
@@ -451,22 +451,22 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
 
 void TTextDlg::Translate()
 {
-    setWindowTitle(Tr("Texteigenschaften", "Label properties", "Propriété texte"));
-    GB_Text->setTitle(Tr("Text", "Text", "Texte"));
-    L_Hoehe->setText(Tr("Höhe:", "Height", "Hauteur"));
-    CB_Bold->setText(Tr("Fett", "Bold", "Gras"));
-    CB_Italic->setText(Tr("Kursiv", "Italic", "Italique"));
-    CB_Ausrichtung->setItemText(0, Tr("Linksbündig", "Left justified", "Aligner à gauche"));
-    CB_Ausrichtung->setItemText(1, Tr("Zentriert", "Center", "Centrer"));
-    CB_Ausrichtung->setItemText(2, Tr("Rechtsbündig", "Right justified", "Aligner à droite"));
-    GB_Extern->setTitle(Tr("Externer Link", "External link", "Lien externe"));
-    Button1->setText(Tr("Datei...", "File...", "Fichier..."));
-    GB_Intern->setTitle(Tr("Interner Link", "Internal link", "Lien interne"));
-    CB_Link->setText(Tr("Als Ziel freigeben", "Available as target", "Actif comme cible"));
-    L_Ziel->setText(Tr("Ziel bestimmen...", "Select target..", "Sélectionner cible.."));
-    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Annuler"));
+    setWindowTitle(Tr3("Texteigenschaften", "Label properties", "Propriété texte"));
+    GB_Text->setTitle(Tr3("Text", "Text", "Texte"));
+    L_Hoehe->setText(Tr3("Höhe:", "Height", "Hauteur"));
+    CB_Bold->setText(Tr3("Fett", "Bold", "Gras"));
+    CB_Italic->setText(Tr3("Kursiv", "Italic", "Italique"));
+    CB_Ausrichtung->setItemText(0, Tr3("Linksbündig", "Left justified", "Aligner à gauche"));
+    CB_Ausrichtung->setItemText(1, Tr3("Zentriert", "Center", "Centrer"));
+    CB_Ausrichtung->setItemText(2, Tr3("Rechtsbündig", "Right justified", "Aligner à droite"));
+    GB_Extern->setTitle(Tr3("Externer Link", "External link", "Lien externe"));
+    Button1->setText(Tr3("Datei...", "File...", "Fichier..."));
+    GB_Intern->setTitle(Tr3("Interner Link", "Internal link", "Lien interne"));
+    CB_Link->setText(Tr3("Als Ziel freigeben", "Available as target", "Actif comme cible"));
+    L_Ziel->setText(Tr3("Ziel bestimmen...", "Select target..", "Sélectionner cible.."));
+    B_Abbrechen->setText(Tr3("&Abbrechen", "&Cancel", "&Annuler"));
     const bool folded = Folded();
-    B_Mehr->setText(folded ? Tr("Mehr", "More", "Plus") : Tr("Weniger", "Less", "Moins"));
+    B_Mehr->setText(folded ? Tr3("Mehr", "More", "Plus") : Tr3("Weniger", "Less", "Moins"));
     B_Mehr->setIcon(style()->standardIcon(folded ? QStyle::SP_ArrowDown : QStyle::SP_ArrowUp));
     B_Mehr->setLayoutDirection(folded ? Qt::RightToLeft : Qt::LeftToRight);
 }
@@ -571,7 +571,7 @@ void TTextDlg::Popup_LinkPopup()
 {
     Popup_Link->clear();
     if (!L_LinkZiel->text().isEmpty()) {
-        Popup_Link->addAction(Tr("Ziel entfernen", "Delete target", "Effacer lien"), this, [this] { ClearLinkTarget(); });
+        Popup_Link->addAction(Tr3("Ziel entfernen", "Delete target", "Effacer lien"), this, [this] { ClearLinkTarget(); });
         Popup_Link->addSeparator();
     }
     if (TextDialogServices().FillLinkTargets)
@@ -579,7 +579,7 @@ void TTextDlg::Popup_LinkPopup()
                                              [this](const QString& caption) { LinkTargetClick(caption); });
     if (Popup_Link->isEmpty())
         pf::ui::showMessage(this, QStringLiteral("Wirla"),
-                            Tr("Es sind keine möglichen Ziele definiert.", "There are no possible targets defined.",
+                            Tr3("Es sind keine möglichen Ziele definiert.", "There are no possible targets defined.",
                                "Il n´y a aucun lien possible de défini."));
 }
 
@@ -690,16 +690,16 @@ TTextRectDlg::TTextRectDlg(QWidget* parent) : QDialog(parent)
 
 void TTextRectDlg::Translate()
 {
-    setWindowTitle(Tr("Mengentext", "Textrect", "Texte-Long"));
-    GB_Font->setTitle(Tr("Font", "Font", "Fonte"));
-    CB_Bold->setText(Tr("Fett", "Bold", "Gras"));
-    CB_Italic->setText(Tr("Kursiv", "Italic", "Italique"));
-    GB_Hoehe->setTitle(Tr("Texthöhe", "Height", "Hauteur"));
-    GB_Ausrichtung->setTitle(Tr("Ausrichtung", "Alignment", "Alignement"));
-    CB_Ausrichtung->setItemText(0, Tr("Linksbündig", "Left", "Gauche"));
-    CB_Ausrichtung->setItemText(1, Tr("Zentriert", "Center", "Centrer"));
-    CB_Ausrichtung->setItemText(2, Tr("Rechtsbündig", "Right", "Droite"));
-    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Annuler"));
+    setWindowTitle(Tr3("Mengentext", "Textrect", "Texte-Long"));
+    GB_Font->setTitle(Tr3("Font", "Font", "Fonte"));
+    CB_Bold->setText(Tr3("Fett", "Bold", "Gras"));
+    CB_Italic->setText(Tr3("Kursiv", "Italic", "Italique"));
+    GB_Hoehe->setTitle(Tr3("Texthöhe", "Height", "Hauteur"));
+    GB_Ausrichtung->setTitle(Tr3("Ausrichtung", "Alignment", "Alignement"));
+    CB_Ausrichtung->setItemText(0, Tr3("Linksbündig", "Left", "Gauche"));
+    CB_Ausrichtung->setItemText(1, Tr3("Zentriert", "Center", "Centrer"));
+    CB_Ausrichtung->setItemText(2, Tr3("Rechtsbündig", "Right", "Droite"));
+    B_Abbrechen->setText(Tr3("&Abbrechen", "&Cancel", "&Annuler"));
 }
 
 void TTextRectDlg::changed(QWidget* w)
@@ -839,12 +839,12 @@ TKontaktDlg::TKontaktDlg(QWidget* parent) : QDialog(parent)
 
 void TKontaktDlg::Translate()
 {
-    setWindowTitle(Tr("Kontakt", "Contact", "Contact"));
-    GB_Bezeichnung->setTitle(Tr("Bezeichnung", "Properties", "Propriétés"));
-    L_Name->setText(Tr("Name:", "Name:", "Nom:"));
-    L_Text->setText(Tr("Text:", "Text:", "Texte:"));
-    Button1->setText(Tr("&Schrift...", "&Font...", "&Fonte..."));
-    B_Abbrechen->setText(Tr("&Abbrechen", "&Cancel", "&Annuler"));
+    setWindowTitle(Tr3("Kontakt", "Contact", "Contact"));
+    GB_Bezeichnung->setTitle(Tr3("Bezeichnung", "Properties", "Propriétés"));
+    L_Name->setText(Tr3("Name:", "Name:", "Nom:"));
+    L_Text->setText(Tr3("Text:", "Text:", "Texte:"));
+    Button1->setText(Tr3("&Schrift...", "&Font...", "&Fonte..."));
+    B_Abbrechen->setText(Tr3("&Abbrechen", "&Cancel", "&Annuler"));
 }
 
 void TKontaktDlg::showEvent(QShowEvent* event)

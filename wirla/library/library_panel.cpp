@@ -11,6 +11,7 @@
 #include "wirla/elements/state.h"
 #include "wirla/library/library_manager.h"
 #include "wirla/library/symbol_drop.h"
+#include "wirla/library/symbol_edit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -755,10 +756,8 @@ void TLibraryPanel::EditSymbol()
 {
     if (!LibraryReady() || !Library.SelectedSymbol())
         return;
-    if (OnEditSymbol) {
-        OnEditSymbol(Library.SelectedSymbol());
+    if (OnEditSymbol && OnEditSymbol(Library.SelectedSymbol()))
         symbolsChanged();
-    }
 }
 
 void TLibraryPanel::DeleteSymbol()
@@ -961,6 +960,7 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
         panel->CB_BiboChange();
     };
     AddLibraryMenu(form, *panel);
+    panel->OnEditSymbol = [panel](TElement* symbol) { return EditLibrarySymbol(panel->Library, symbol); };
     if (form.Blatt1) {
         QAction* copy = form.Blatt1->addAction(panel->Language == 1   ? QStringLiteral("&Copy component(s) into the library")
                                                : panel->Language == 2 ? QStringLiteral("&Copier composant(s) dans la librairie")

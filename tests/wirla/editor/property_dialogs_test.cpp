@@ -657,6 +657,43 @@ TEST_F(PropertyDialogs, TextFrameFollowsTheDialogAndCancelRestores)
     EXPECT_EQ(G.TextRectDefaultFont.Bold, 1);
 }
 
+// The page's text-frame command (with its own scratch-copy restore) on the
+// same dialog: Cancel leaves the frame exactly as it was.
+TEST_F(PropertyDialogs, TextFrameCommandCancelKeepsTheFrame)
+{
+    TEditor page;
+    auto frame = std::make_unique<TTextRect>();
+    frame->SetRect({20, 20, 300, 200});
+    frame->Lines = QStringList{QStringLiteral("Alt")};
+    frame->Font.underline = true;
+    frame->BuildLines();
+    frame->LayoutLines();
+    TTextRect* f = frame.get();
+    page.Elements().push_back(std::move(frame));
+    const TFontDefaults defaults = G.TextRectDefaultFont;
+    QTimer::singleShot(0, [this, f] {
+        auto* d = parent.findChild<TTextRectDlg*>();
+        ASSERT_TRUE(d);
+        d->Memo1->setPlainText(QStringLiteral("Neu"));
+        EXPECT_EQ(f->Lines.value(0), QStringLiteral("Neu"));
+        d->reject();
+    });
+    page.EditTextFrame(*f);
+    EXPECT_EQ(f->Lines, QStringList{QStringLiteral("Alt")});
+    EXPECT_TRUE(f->Font.underline);
+    EXPECT_EQ(G.TextRectDefaultFont.Name, defaults.Name);
+    EXPECT_TRUE(page.UndoStack.empty());
+
+    QTimer::singleShot(0, [this] {
+        auto* d = parent.findChild<TTextRectDlg*>();
+        d->Memo1->setPlainText(QStringLiteral("Neu"));
+        d->accept();
+    });
+    page.EditTextFrame(*f);
+    EXPECT_EQ(f->Lines, QStringList{QStringLiteral("Neu")});
+    EXPECT_EQ(page.UndoStack.size(), 1u);
+}
+
 TEST_F(PropertyDialogs, TextFrameDialogAppliesOnlyMarkedFields)
 {
     struct Case {
@@ -761,11 +798,6 @@ TEST_F(PropertyDialogs, ContactDialogFieldsAndFontButton)
 
 TEST_F(PropertyDialogs, PenWidthFixedOrPercent)
 {
-    EXPECT_EQ(NewPenWidth({true, 7, 100}, 3), 7);
-    EXPECT_EQ(NewPenWidth({false, 7, 150}, 3), 4);  // 4.5 rounds half to even
-    EXPECT_EQ(NewPenWidth({false, 7, 150}, 5), 8);  // 7.5
-    EXPECT_EQ(NewPenWidth({false, 7, 5}, 10), 0);
-
     TStrichstaerkeDlg d(&parent);
     EXPECT_TRUE(d.RB_Fest->isChecked());
     EXPECT_FALSE(d.SE_Prozent->isEnabled());
@@ -787,10 +819,10 @@ TEST_F(PropertyDialogs, PenWidthCommandReachesGroupsAndComponentsButNotTexts)
     auto group = std::make_unique<TGruppe>();
     group->Children.push_back(rect(4, 0, pf::clWhite));
     group->Children.push_back(text(QStringLiteral("t"), 30, 0));
-    group->Selected = 1;
-    auto loose = rect(6, 0, pf::clWhite);
+    group->SetSelected(true);
+    auto loose = rect(5, 0, pf::clWhite);
     auto other = rect(10, 0, pf::clWhite);
-    loose->Selected = 1;
+    loose->SetSelected(true);
     TElement* inGroup = group->Children[0].get();
     TElement* sel = loose.get();
     TElement* unselected = other.get();
@@ -800,18 +832,18 @@ TEST_F(PropertyDialogs, PenWidthCommandReachesGroupsAndComponentsButNotTexts)
     const size_t undo = page.UndoStack.size();
     ChangeSelectionPenWidth(page, &parent, [](TStrichstaerkeDlg& d) {
         d.RB_Prozent->setChecked(true);
-        d.SE_Prozent->setValue(200);
+        d.SE_Prozent->setValue(150);
         return true;
     });
-    EXPECT_EQ(inGroup->Style.PenWidth, 8);
-    EXPECT_EQ(sel->Style.PenWidth, 12);
+    EXPECT_EQ(inGroup->Style.PenWidth, 6);
+    EXPECT_EQ(sel->Style.PenWidth, 8);  // 7.5 rounds half to even
     EXPECT_EQ(unselected->Style.PenWidth, 10);
     EXPECT_EQ(page.UndoStack.size(), undo + 1);
     EXPECT_FALSE(PenWidthChoice().Fixed);
-    EXPECT_EQ(PenWidthChoice().Percent, 200);
+    EXPECT_EQ(PenWidthChoice().Percent, 150);
 
     ChangeSelectionPenWidth(page, &parent, [](TStrichstaerkeDlg&) { return false; });
-    EXPECT_EQ(sel->Style.PenWidth, 12);
+    EXPECT_EQ(sel->Style.PenWidth, 8);
     EXPECT_EQ(page.UndoStack.size(), undo + 1);
 }
 
@@ -819,10 +851,11 @@ TEST_F(PropertyDialogs, SpecialFormDialog)
 {
     TVieleckDlg d(&parent);
     EXPECT_EQ(d.PageControl->currentIndex(), 1);  // the star page first
-    const TSpecialShapeParams p = d.Params();
+    const TSpecialShapeOptions p = d.Options();
     EXPECT_EQ(p.Corners, 5);
     EXPECT_EQ(p.StarDepth, 50);
-    EXPECT_FALSE(p.StarAsLine);
+    EXPECT_TRUE(p.StarAsArea);
+    EXPECT_TRUE(p.PolygonAsArea);
     EXPECT_TRUE(p.TableFrame);
     EXPECT_FALSE(p.TableTexts);
     EXPECT_EQ(p.TextHeight, 80);
@@ -843,14 +876,15 @@ TEST_F(PropertyDialogs, SpecialFormDialog)
         v->accept();
     });
     EXPECT_TRUE(dlg->Execute());
-    EXPECT_EQ(SpecialShapeParams().Page, 3);
-    EXPECT_EQ(SpecialShapeParams().Waves, 4);
+    EXPECT_EQ(SpecialShapeOptions().Page, 3);
+    EXPECT_EQ(SpecialShapeOptions().SinePeriods, 4);  // what the special-shape tool reads
     QTimer::singleShot(0, [this] {
         auto* v = parent.findChildren<TVieleckDlg*>().value(1);
         EXPECT_EQ(v->PageControl->currentIndex(), 3);
         v->reject();
     });
     EXPECT_FALSE(MakeElementDialog(TDialogKind::SpecialShape, page)->Execute());
+    SpecialShapeOptions() = {};
 }
 
 TEST_F(PropertyDialogs, LabelFontsPreviewAndChosenFontKeepTheHeight)
