@@ -5,6 +5,7 @@
 #include "wirla/editor/property_dialogs.h"
 #include "wirla/editor/special_shapes.h"
 #include "wirla/library/library_panel.h"
+#include "wirla/library/print_export_commands.h"
 
 namespace wirla {
 
@@ -14,6 +15,7 @@ void AttachAll(TForm1& form)
     RegisterPropertyDialogs(form);
     RegisterSpecialShapeTool();
     RegisterComponentDialog();
+    AttachPrintAndExport(form);
 }
 
 }  // namespace wirla

@@ -113,6 +113,20 @@ public:
     // Whether the document may be discarded (asks to save a changed one).
     bool WillsteNeu();
     bool CheckUserVariable(const QString& name, const QString& value);
+
+    // ---- single pages and form sheets (form1_sheets.cpp)
+    // The chooser of page (.blt) and form-sheet (.sbk) files; empty: a file
+    // dialog. Tests replace it; an empty name is Cancel.
+    std::function<QString(const QString& folder, const QString& filter, const QString& suffix, bool save)>
+        ChooseSheetFile;
+    void SavePageCommand();
+    // False when nothing was loaded (cancelled or unreadable).
+    bool LoadPageCommand();
+    void SaveFormSheetCommand();
+    bool LoadFormSheetCommand();
+    void RemoveFormSheetCommand();
+    void EditFormSheetCommand();
+    void TemplatesExplorerCommand();
     void OpenCommandLineFile();
     bool IsChanged() const;
 
