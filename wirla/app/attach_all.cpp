@@ -2,6 +2,7 @@
 
 #include "wirla/editor/component_dlg.h"
 #include "wirla/editor/form1.h"
+#include "wirla/editor/property_dialogs.h"
 #include "wirla/editor/special_shapes.h"
 #include "wirla/library/library_panel.h"
 #include "wirla/library/print_export_commands.h"
@@ -13,6 +14,7 @@ namespace wirla {
 void AttachAll(TForm1& form)
 {
     AttachLibraryPanel(form);
+    RegisterPropertyDialogs(form);
     RegisterSpecialShapeTool();
     RegisterComponentDialog();
     AttachPrintAndExport(form);
