@@ -7,6 +7,7 @@
 #include "wirla/editor/label_fonts_dialog.h"
 #include "wirla/editor/line_fill_dialogs.h"
 #include "wirla/editor/property_dialog_parts.h"
+#include "wirla/editor/settings_transfer.h"
 #include "wirla/editor/text_dialogs.h"
 #include "wirla/elements/gruppe.h"
 
@@ -350,6 +351,23 @@ void RegisterPropertyDialogs(TForm1& form)
     ExTextServices().TextConstants = [f = QPointer<TForm1>(&form)] {
         return f ? f->TextConstants.Texts : QStringList();
     };
+    ExTextServices().Define = [f = QPointer<TForm1>(&form)](int page) {
+        if (f)
+            SettingsTransfer(*f).EditTextLists(page);
+    };
+    propdlg::DialogHelpHandler() = [f = QPointer<TForm1>(&form)](int topic) {
+        if (f)
+            f->ShowHelpTopic(topic);
+    };
+    // The line and fill presets of the status bar and the options menu.
+    form.SetCommand(QStringLiteral("SB_LineDefault"), [f = QPointer<TForm1>(&form)] {
+        if (f && EditLineDefaults(f))
+            f->DrawLineDefaultGlyph();
+    });
+    form.SetCommand(QStringLiteral("SB_FillDefault"), [f = QPointer<TForm1>(&form)] {
+        if (f && EditFillDefaults(f))
+            f->DrawFillDefaultGlyph();
+    });
     ExTextServices().UserVariables = [f = QPointer<TForm1>(&form)] {
         QStringList names;
         if (f)
