@@ -197,6 +197,8 @@ void TForm1::NewPageCommand()
     MovePage(int(Pages.size()) - 1, *target);
     ShowPage(CurrentIndex());
     DocumentModified = true;
+    // A new page starts with its page set-up.
+    RunCommand(QStringLiteral("Blatteinrichten1"));
 }
 
 void TForm1::CopyPageCommand()
