@@ -63,6 +63,8 @@ void TForm1::connectPage(TEditor& ed)
         ScrollBox_Editor->SetVertPosition(-page->Origin.y());
         PaintBox1->invalidate();
     };
+    for (const auto& hook : PageConnectedHooks)
+        hook(ed);
 }
 
 void TForm1::saveScrollPosition()
