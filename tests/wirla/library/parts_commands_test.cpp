@@ -1,0 +1,362 @@
+// The component commands on the main window: renumbering with undo, the
+// parts-list window and its export file, the contact, link and child list
+// windows and their clipboard texts, search with a deleted hit and an edited
+// value, following links across pages, placeholders and parent links after a
+// document is read back.
+#include "platform/ui/message_box.h"
+#include "tools/wirla_text_fixtures.h"
+#include "wirla/app/attach_all.h"
+#include "wirla/editor/form1.h"
+#include "wirla/elements/bauteil.h"
+#include "wirla/elements/numbering.h"
+#include "wirla/library/family_lists.h"
+#include "wirla/library/parts_commands.h"
+#include "wirla/library/parts_list_window.h"
+#include "wirla/library/search_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace wirla {
+namespace {
+
+using fixtures::MakeResistor;
+using fixtures::MakeText;
+
+class PartsWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form;
+    TPartsCommands* cmd = nullptr;
+    std::vector<bool> pages{true};
+
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>(dir.path() + "/data/", 0);
+        AttachAll(*form);
+        cmd = PartsCommandsOf(*form);
+        ASSERT_NE(cmd, nullptr);
+        cmd->ChoosePages = [this](const QString&, const QStringList&, int) -> std::optional<std::vector<bool>> {
+            return pages;
+        };
+        cmd->ChooseOrder = [](TAutoNumberOrder, int tile) -> std::optional<std::pair<TAutoNumberOrder, int>> {
+            return std::pair{TAutoNumberOrder::None, tile};
+        };
+        cmd->ShowModal = [](QDialog&) {};
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ResetState();
+    }
+    TEditor& page(int i) { return *form->Pages[size_t(i)]; }
+    TEditor& addPage(const QString& name)
+    {
+        form->AddPage(name);
+        return *form->Pages.back();
+    }
+    TBauteil& add(TEditor& ed, TFloatPoint at, const QString& prefix, int number, const QString& value,
+                  bool autoNumbering = true)
+    {
+        auto b = MakeResistor(at, prefix, number, value);
+        b->PartsListText.clear();
+        b->AutoNumbering = autoNumbering;
+        TBauteil& ref = *b;
+        ed.Elements().push_back(std::move(b));
+        WireTexts(ed.Elements(), ed.Callbacks().OnTextChanged);
+        return ref;
+    }
+    QStringList ids(TEditor& ed)
+    {
+        QStringList out;
+        for (TBauteil* b : CollectComponents(ed.Elements()))
+            out << b->DesignatorLabel->DisplayText;
+        return out;
+    }
+};
+
+TEST_F(PartsWindowTest, RenumberingSkipsHandNumbersContinuesOnTheNextPageAndUndoes)
+{
+    TEditor& p1 = page(0);
+    add(p1, {100, 100}, "R", 9, "1k");
+    add(p1, {100, 300}, "R", 2, "1k", false);
+    add(p1, {100, 500}, "R", 7, "1k");
+    add(p1, {100, 700}, "R", 8, "1k");
+    TEditor& p2 = addPage("Zwei");
+    add(p2, {100, 100}, "R", 1, "1k");
+    pages = {true, true};
+    ASSERT_TRUE(form->HasCommand("TB_AutoNum"));
+    ASSERT_TRUE(form->RunCommand("Bauteileneunummerieren1"));
+    EXPECT_EQ(ids(p1), (QStringList{"R1", "R2", "R3", "R4"}));
+    EXPECT_EQ(ids(p2), QStringList{"R5"});
+    EXPECT_TRUE(form->DocumentModified);
+    ASSERT_TRUE(p1.Undo());
+    EXPECT_EQ(ids(p1), (QStringList{"R9", "R2", "R7", "R8"}));
+}
+
+TEST_F(PartsWindowTest, PartsListWindowShowsTheListAndExportsTheFile)
+{
+    add(page(0), {100, 100}, "R", 2, "10k");
+    add(page(0), {100, 300}, "R", 1, "10k");
+    add(page(0), {100, 500}, "C", 1, "100n");
+    // Everything happens while the window is shown: the lists it rebuilds
+    // from are kept only for that time.
+    bool ran = false;
+    cmd->ShowModal = [&](QDialog& d) {
+        ran = true;
+        auto* shown = qobject_cast<TSListForm*>(&d);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->Lines(), (QStringList{"Stückliste", " ", "C1\t= 100n", " ", "R1\t= 10k", "R2\t= 10k"}));
+        EXPECT_EQ(shown->StatusBar->text(), " Zeilen: 6");
+        // Options rebuild the list from the lists kept while it is shown.
+        shown->RB_Werte->click();
+        EXPECT_EQ(shown->Lines().mid(4), QStringList{"R1,R2\t= 2 x 10k"});
+        shown->ExportDlg->CB_Feldnamen->setChecked(true);
+        shown->FillExportPreview(*shown->ExportDlg);
+        EXPECT_EQ(shown->ExportDlg->StringGrid1->rowCount(), 4);
+        const QString file = dir.path() + "/list.txt";
+        shown->ExportDlg->ChooseFile = [&] { return file; };
+        ASSERT_TRUE(shown->ExportDlg->Save());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("Bezeichner;Anzahl;Wert\r\nC1;1;100n\r\nR1,R2;2;10k\r\n"));
+        const QString rtf = dir.path() + "/list.rtf";
+        ASSERT_TRUE(shown->SaveRtf(rtf));
+        QFile r(rtf);
+        ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+        const QByteArray bytes = r.readAll();
+        EXPECT_TRUE(bytes.startsWith("{\\rtf1"));
+        EXPECT_TRUE(bytes.contains("R1,R2\\tab = 2 x 10k\\par"));
+        // A folder that cannot be written says so and keeps nothing half-written.
+        pf::ui::ScopedMsgResponder answer;
+        EXPECT_FALSE(shown->SaveRtf(dir.path() + "/missing/list.rtf"));
+        EXPECT_EQ(answer.requests().size(), 1u);
+    };
+    ASSERT_TRUE(form->RunCommand("Stuecklisteerstellen1"));
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(PartsWindowTest, ListWindowsCopyTheirTexts)
+{
+    TBauteil& parent = add(page(0), {100, 100}, "U", 1, "7400");
+    parent.IsParent = true;
+    TBauteil& child = add(page(0), {400, 100}, "X", 1, "");
+    child.SetSelected(true);
+    cmd->SetParentCommand(&parent);
+    auto target = MakeText("Netz", {100, 900}, 40);
+    target->IsLinkTarget = true;
+    TEditor& p2 = addPage("Zwei");
+    p2.Elements().push_back(std::move(target));
+    auto link = MakeText("zum Netz", {100, 900}, 40);
+    link->LinkTarget = "Netz";
+    page(0).Elements().push_back(std::move(link));
+    auto lost = MakeText("verloren", {100, 950}, 40);
+    lost->LinkTarget = "Weg";
+    page(0).Elements().push_back(std::move(lost));
+
+    pf::ui::ScopedMsgResponder answer;
+    TGridListDlg* grid = nullptr;
+    cmd->ShowModal = [&](QDialog& d) { grid = qobject_cast<TGridListDlg*>(&d); };
+    pages = {true, false};
+    ASSERT_TRUE(form->RunCommand("Kontaktlisteerstellen1"));
+    ASSERT_NE(grid, nullptr);
+    grid->CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "1: Neues Blatt\tU1\tA\t1\r\n1: Neues Blatt\tU1\tB\t2\r\n1: Neues Blatt\tU1\tA\t1\r\n1: Neues Blatt\tU1\tB\t2\r\n");
+    ASSERT_EQ(answer.requests().size(), 1u);
+    EXPECT_EQ(answer.requests()[0].text, "Die Kontaktdaten wurden in die Zwischenablage kopiert");
+
+    ASSERT_TRUE(form->RunCommand("Linklisteerstellen1"));
+    grid->CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "Neues Blatt\tzum Netz\t->\tZwei\tNetz\r\nNeues Blatt\tverloren\t->\t???\t???\r\n");
+
+    TChildlisteDlg* tree = nullptr;
+    cmd->ShowModal = [&](QDialog& d) { tree = qobject_cast<TChildlisteDlg*>(&d); };
+    ASSERT_TRUE(form->RunCommand("ParentChildListeerstellen1"));
+    ASSERT_NE(tree, nullptr);
+    tree->CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), "1: Neues Blatt\tU1\tU1 / 7400\r\n");
+    tree->CB_CurrentPage->setChecked(true);
+    form->ShowPage(1);
+    tree->OnRebuild(*tree);
+    QApplication::clipboard()->clear();
+    tree->CopyToClipboard();  // an empty tree copies nothing
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(PartsWindowTest, SearchFindsPartsListComponentsAndEditsValuesWithUndo)
+{
+    add(page(0), {100, 100}, "R", 1, "10k");
+    TBauteil& hidden = add(page(0), {100, 300}, "R", 2, "10k");
+    hidden.InPartsList = false;
+    TEditor& p2 = addPage("Zwei");
+    add(p2, {100, 100}, "R", 3, "4k7");
+    form->ShowPage(0);
+    ASSERT_TRUE(form->RunCommand("Bauteilesuchen1"));
+    TF_Suchen* w = cmd->SearchWindow();
+    ASSERT_TRUE(w->isVisible());
+    w->E_Bez->setText("R");
+    w->Search();
+    ASSERT_EQ(w->Rows().size(), 2u);
+    EXPECT_EQ(w->StatusBar->text(), " Gefunden: 2 Bauteile");
+    EXPECT_EQ(w->Rows()[1].Page, "2: Zwei");
+
+    // Showing the second hit goes to its page and selects it.
+    w->SelectRow(1);
+    w->ShowSelected();
+    EXPECT_EQ(form->CurrentIndex(), 1);
+    EXPECT_TRUE(p2.Elements()[0]->Selected);
+
+    // An edited value is one undo step and marks the document.
+    form->DocumentModified = false;
+    const size_t steps = p2.UndoStack.size();
+    w->SelectRow(1);
+    w->StartValueEdit();
+    w->Edit->setText("5k6");
+    w->FinishValueEdit();
+    auto& r3 = static_cast<TBauteil&>(*p2.Elements()[0]);
+    EXPECT_EQ(r3.ValueLabel->DisplayText, "5k6");
+    EXPECT_EQ(p2.UndoStack.size(), steps + 1);
+    EXPECT_TRUE(form->DocumentModified);
+    // Esc leaves the component as it is.
+    w->StartValueEdit();
+    w->Edit->setText("1M");
+    w->CancelValueEdit();
+    EXPECT_EQ(r3.ValueLabel->DisplayText, "5k6");
+
+    // A deleted hit says so and changes nothing.
+    page(0).Elements().erase(page(0).Elements().begin());
+    pf::ui::ScopedMsgResponder answer;
+    w->SelectRow(0);
+    w->ShowSelected();
+    ASSERT_EQ(answer.requests().size(), 1u);
+    EXPECT_EQ(answer.requests()[0].text, "Das Bauteil ist nicht mehr vorhanden.");
+    EXPECT_EQ(form->CurrentIndex(), 1);
+    w->close();
+}
+
+TEST_F(PartsWindowTest, LinksJumpAcrossPagesAndMissingTargetsSaySo)
+{
+    auto source = MakeText("zum Netz", {100, 100}, 40);
+    source->LinkTarget = "Netz";
+    TText* src = source.get();
+    page(0).Elements().push_back(std::move(source));
+    TEditor& p2 = addPage("Zwei");
+    auto target = MakeText("Netz", {2000, 1500}, 40);
+    target->IsLinkTarget = true;
+    TText* tgt = target.get();
+    p2.Elements().push_back(std::move(target));
+    form->ShowPage(0);
+    src->SetSelected(true);
+    ASSERT_TRUE(form->RunCommand("LinkFolgen1"));
+    EXPECT_EQ(form->CurrentIndex(), 1);
+    EXPECT_TRUE(tgt->Selected);
+    EXPECT_FALSE(src->Selected);
+
+    // Back from the target marker to the text that links here.
+    G.LinkText = tgt;
+    G.LinkKind = 1;
+    p2.OnLinkClick(&p2);
+    EXPECT_EQ(form->CurrentIndex(), 0);
+    EXPECT_TRUE(src->Selected);
+    G.LinkText = src;
+    p2.OnLinkHover(&p2);
+
+    pf::ui::ScopedMsgResponder answer;
+    src->LinkTarget = "Fehlt";
+    src->SetSelected(true);
+    form->RunCommand("LinkFolgen1");
+    ASSERT_EQ(answer.requests().size(), 1u);
+    EXPECT_EQ(answer.requests()[0].text, "Link nicht gefunden: Fehlt");
+    G.LinkText = tgt;
+    G.LinkKind = 1;
+    tgt->Text = "Niemand";
+    page(1).OnLinkClick(&page(1));
+    ASSERT_EQ(answer.requests().size(), 2u);
+    EXPECT_EQ(answer.requests()[1].text, "Nicht verlinkt    ");
+    G.LinkText = nullptr;
+}
+
+TEST_F(PartsWindowTest, ExternalLinksAskFirstAndNeverStartPrograms)
+{
+    QStringList opened;
+    cmd->OpenExternal = [&](const QString& link) {
+        opened << link;
+        return true;
+    };
+    const QString script = dir.path() + "/run.sh";
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        pf::ui::ScopedMsgResponder no(pf::ui::No);
+        cmd->FollowLink("www.example.org", true, false);
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(no.requests()[0].caption, "Externen Link ausführen");
+    }
+    pf::ui::ScopedMsgResponder yes(pf::ui::Yes);
+    cmd->FollowLink("www.example.org", true, false);
+    EXPECT_EQ(opened, QStringList{"www.example.org"});
+    cmd->FollowLink(script, true, false);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(yes.requests().back().text, "Fehler beim Ausführen des externen Links:\r\r\"" + script + "\"");
+}
+
+TEST_F(PartsWindowTest, PlaceholdersAndParentLinksSurviveSavingAndReading)
+{
+    addPage("Zwei");
+    addPage("Drei");
+    auto text = MakeText("Seite <PAGENO> von <PAGECOUNT>", {100, 100}, 40);
+    TText& t = *text;
+    page(1).Elements().push_back(std::move(text));
+    WireTexts(page(1).Elements(), page(1).Callbacks().OnTextChanged);
+    t.Refit();
+    EXPECT_EQ(t.DisplayText, "Seite 2 von 3");
+    TBauteil& parent = add(page(0), {100, 100}, "U", 1, "7400");
+    parent.IsParent = true;
+    TBauteil& child = add(page(2), {100, 100}, "X", 1, "");
+    form->ShowPage(2);
+    child.SetSelected(true);
+    cmd->SetParentCommand(&parent);
+    child.ValueLabel->SetTextAndFont("<PARENT_VALUE>-<CHILDCHAR>", child.ValueLabel->Font, 0, 24);
+    EXPECT_EQ(child.ValueLabel->DisplayText, "7400-a");
+    G.CompPageNumbers = 1;
+    cmd->RefreshPlaceholderTexts(true);
+    EXPECT_EQ(parent.DesignatorLabel->DisplayText, "1U1");
+    EXPECT_EQ(child.DesignatorLabel->DisplayText, "1U1");
+    G.CompPageNumbers = 0;
+    cmd->RefreshPlaceholderTexts(true);
+
+    const QString file = dir.path() + "/doc.wry7";
+    ASSERT_TRUE(form->SaveDocument(file, false, false, false));
+    ASSERT_TRUE(form->LoadDocument(file, false, false, false));
+    ASSERT_EQ(form->Pages.size(), 3u);
+    auto comps = CollectComponents(page(2).Elements());
+    ASSERT_EQ(comps.size(), 1u);
+    ASSERT_NE(comps[0]->Parent, nullptr);
+    EXPECT_EQ(comps[0]->ValueLabel->DisplayText, "7400-a");
+    auto texts = CollectTexts(page(1).Elements());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->DisplayText, "Seite 2 von 3");
+    // Deleting the parent's page leaves the child with its id, unlinked.
+    const int32_t id = comps[0]->ParentId;
+    form->RemovePageAt(0);
+    EXPECT_EQ(comps[0]->Parent, nullptr);
+    EXPECT_EQ(comps[0]->ParentId, id);
+}
+
+}  // namespace
+}  // namespace wirla
