@@ -99,6 +99,12 @@ void TGridListDlg::resizeEvent(QResizeEvent* e)
     fitLastColumn();
 }
 
+void TGridListDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    fitLastColumn();
+}
+
 void TGridListDlg::fitLastColumn()
 {
     const int last = SG1->columnCount() - 1;

@@ -130,6 +130,8 @@ TAutoNum2Dlg::TAutoNum2Dlg(int language, TAutoNumberOrder order, int tileMm, QWi
 
 void TAutoNum2Dlg::updateTile()
 {
+    if (!SE_Raster)
+        return;
     const bool on = !RB_Keine->isChecked();
     SE_Raster->setEnabled(on);
     L_mm->setEnabled(on);

@@ -74,6 +74,7 @@ TSListExportDlg::TSListExportDlg(int language, QWidget* parent) : QDialog(parent
     StringGrid1->setColumnWidth(1, 55);
     StringGrid1->setColumnWidth(2, 75);
     StringGrid1->horizontalHeader()->setVisible(false);
+    StringGrid1->verticalHeader()->setVisible(false);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     p->addWidget(StringGrid1);
     layout->addWidget(preview, 1);

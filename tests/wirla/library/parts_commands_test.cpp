@@ -10,6 +10,7 @@
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/numbering.h"
 #include "wirla/library/family_lists.h"
+#include "wirla/library/numbering_dlg.h"
 #include "wirla/library/parts_commands.h"
 #include "wirla/library/parts_list_window.h"
 #include "wirla/library/search_window.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -356,6 +358,57 @@ TEST_F(PartsWindowTest, PlaceholdersAndParentLinksSurviveSavingAndReading)
     form->RemovePageAt(0);
     EXPECT_EQ(comps[0]->Parent, nullptr);
     EXPECT_EQ(comps[0]->ParentId, id);
+}
+
+}  // namespace
+}  // namespace wirla
+
+namespace wirla {
+namespace {
+
+// The windows as a person sees them, written to test-output for a look.
+TEST_F(PartsWindowTest, WindowsRenderWithTheirControlsNamed)
+{
+    const QString out = QStringLiteral(BT_BIN_DIR "/../test-output/");
+    QDir().mkpath(out);
+    add(page(0), {100, 100}, "R", 2, "10k");
+    add(page(0), {100, 300}, "R", 1, "10k");
+    add(page(0), {100, 500}, "C", 1, "100n");
+    std::vector<QWidget*> windows;
+    cmd->ShowModal = [&](QDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        d.grab().save(out + d.objectName() + ".png");
+        if (auto* list = qobject_cast<TSListForm*>(&d)) {
+            list->ExportDlg->OnRefresh = [list](TSListExportDlg& e) { list->FillExportPreview(e); };
+            list->ExportDlg->show();
+            QApplication::processEvents();
+            list->ExportDlg->grab().save(out + "SListExportDlg.png");
+            list->ExportDlg->hide();
+        }
+        d.hide();
+    };
+    form->RunCommand("Stuecklisteerstellen1");
+    form->RunCommand("Kontaktlisteerstellen1");
+    form->RunCommand("ParentChildListeerstellen1");
+    form->RunCommand("TB_Suche");
+    TF_Suchen* s = cmd->SearchWindow();
+    s->Search();
+    QApplication::processEvents();
+    s->grab().save(out + "F_Suchen.png");
+    s->close();
+    TAutoNumDlg choose(0, {"1: Neues Blatt ", "2: Zwei "}, 0);
+    choose.show();
+    choose.grab().save(out + "AutoNumDlg.png");
+    TAutoNum2Dlg order(0, TAutoNumberOrder::Columns, 10);
+    order.show();
+    order.grab().save(out + "AutoNum2Dlg.png");
+    for (QWidget* w : std::initializer_list<QWidget*>{&choose, &order, s, cmd->PartsListWindow()})
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (c->isVisibleTo(w) && (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c))) {
+                EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
+            }
+        }
 }
 
 }  // namespace
