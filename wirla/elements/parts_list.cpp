@@ -19,11 +19,6 @@ constexpr int kIndentPerValue = 80;
 constexpr qsizetype kEqualsColumn = 16;  // a by-value line is broken until its "=" stands here at most
 constexpr qsizetype kBreakWithin = 15;
 
-void naturalSort(QStringList& list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return NaturalCompare(a, b) < 0; });
-}
-
 // A by-value line whose "=" stands beyond column 16 is cut after the last
 // comma of its first 15 characters, as often as needed.
 void breakLine(QString line, QStringList& out)
@@ -104,7 +99,7 @@ QStringList ListGroup(const QString& prefix, bool byValue, const std::vector<TBa
             }
             lines << line;
         }
-        naturalSort(lines);
+        NaturalSort(lines);
         return lines;
     }
     for (TBauteil* b : components)
@@ -124,10 +119,10 @@ QStringList ListGroup(const QString& prefix, bool byValue, const std::vector<TBa
     }
     QStringList whole;
     for (auto& [value, ids] : values) {
-        naturalSort(ids);
+        NaturalSort(ids);
         whole << ids.join(u',') + QStringLiteral("\t= ") + QString::number(ids.size()) + QStringLiteral(" x ") + value;
     }
-    naturalSort(whole);
+    NaturalSort(whole);
     for (const QString& l : whole)
         breakLine(l, lines);
     return lines;
@@ -170,7 +165,7 @@ TPartsList BuildPartsList(const std::vector<TBauteil*>& components, const TParts
         QStringList prefixes;
         for (const auto& p : pairs)
             prefixes << p.first;
-        naturalSort(prefixes);
+        NaturalSort(prefixes);
         for (const QString& p : prefixes)
             addGroup(p);
     }
