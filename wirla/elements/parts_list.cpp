@@ -1,6 +1,7 @@
 #include "wirla/elements/parts_list.h"
 
 #include "platform/cp1252.h"
+#include "platform/errors.h"
 #include "platform/language.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
@@ -285,6 +286,189 @@ QByteArray PartsListRtf(const TPartsList& list)
     }
     rtf += "}\r\n";
     return rtf;
+}
+
+namespace {
+
+// Destinations whose text is no part of the document.
+bool skippedDestination(const QByteArray& word)
+{
+    static const char* const kSkip[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer",
+                                        "footnote", "object", "listtable", "listoverridetable", "generator", "rsidtbl"};
+    for (const char* s : kSkip)
+        if (word == s)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TPartsList ReadPartsListRtf(QByteArrayView data, const QString& fileName)
+{
+    if (!data.startsWith("{\\rtf"))
+        throw pf::FormatError(QStringLiteral("not an RTF file"), 0, fileName);
+    constexpr int kMaxDepth = 256;
+    struct Group {
+        bool skip = false;
+        bool underline = false;
+        int uc = 1;  // characters that stand in for a Unicode escape
+    };
+    std::vector<Group> stack;
+    TPartsList list;
+    bool tabStopSet = false;
+    TPartsListLine line;
+    bool lineUnderlined = false;
+    int skipChars = 0;  // stand-ins still to drop after a Unicode escape
+    auto addChar = [&](QChar c) {
+        if (stack.empty() || stack.back().skip)
+            return;
+        if (skipChars > 0) {
+            --skipChars;
+            return;
+        }
+        if (!c.isSpace())
+            lineUnderlined = lineUnderlined || stack.back().underline;
+        line.Text += c;
+    };
+    auto endLine = [&] {
+        line.Title = lineUnderlined;
+        list.Lines.push_back(line);
+        line.Text.clear();
+        lineUnderlined = false;
+    };
+    qsizetype i = 0;
+    const qsizetype n = data.size();
+    while (i < n) {
+        const char c = data[i];
+        if (c == '{') {
+            if (int(stack.size()) >= kMaxDepth)
+                throw pf::FormatError(QStringLiteral("damaged RTF file: groups nested too deep"), i, fileName);
+            stack.push_back(stack.empty() ? Group{} : stack.back());
+            ++i;
+            continue;
+        }
+        if (c == '}') {
+            if (stack.empty())
+                throw pf::FormatError(QStringLiteral("damaged RTF file: a group closes that never opened"), i, fileName);
+            stack.pop_back();
+            ++i;
+            if (stack.empty())
+                break;  // the document ends with its outer group
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c != '\\') {
+            if (stack.empty())
+                throw pf::FormatError(QStringLiteral("damaged RTF file: text outside the document"), i, fileName);
+            addChar(pf::fromCp1252(data.sliced(i, 1)).at(0));
+            ++i;
+            continue;
+        }
+        // A control symbol or word.
+        const qsizetype at = i++;
+        if (i >= n)
+            throw pf::FormatError(QStringLiteral("damaged RTF file: the file ends in a control word"), at, fileName);
+        if (stack.empty())
+            throw pf::FormatError(QStringLiteral("damaged RTF file: text outside the document"), at, fileName);
+        const char s = data[i];
+        if (s == '\\' || s == '{' || s == '}') {
+            addChar(QChar(s));
+            ++i;
+            continue;
+        }
+        if (s == '\'') {
+            auto hex = [](char h) {
+                return h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            };
+            const int hi = i + 1 < n ? hex(data[i + 1]) : -1, lo = i + 2 < n ? hex(data[i + 2]) : -1;
+            if (hi < 0 || lo < 0)
+                throw pf::FormatError(QStringLiteral("damaged RTF file: a bad character escape"), at, fileName);
+            const char b = char(hi * 16 + lo);
+            addChar(pf::fromCp1252(QByteArrayView(&b, 1)).at(0));
+            i += 3;
+            continue;
+        }
+        if (s == '*') {
+            stack.back().skip = true;  // an optional destination we do not know
+            ++i;
+            continue;
+        }
+        if (s == '~') {
+            addChar(QChar(0xA0));
+            ++i;
+            continue;
+        }
+        if (!((s >= 'a' && s <= 'z') || (s >= 'A' && s <= 'Z'))) {
+            ++i;  // other control symbols (\- \_ \:) carry no text here
+            continue;
+        }
+        QByteArray word;
+        while (i < n && word.size() < 32 && ((data[i] >= 'a' && data[i] <= 'z') || (data[i] >= 'A' && data[i] <= 'Z')))
+            word += data[i++];
+        bool hasParam = false;
+        bool negative = false;
+        qint64 param = 0;
+        if (i < n && data[i] == '-') {
+            negative = true;
+            ++i;
+        }
+        int digits = 0;
+        while (i < n && data[i] >= '0' && data[i] <= '9') {
+            if (++digits > 10)
+                throw pf::FormatError(QStringLiteral("damaged RTF file: a number too long"), at, fileName);
+            param = param * 10 + (data[i++] - '0');
+            hasParam = true;
+        }
+        if (negative)
+            param = -param;
+        if (i < n && data[i] == ' ')
+            ++i;
+        const int p = int(std::clamp<qint64>(param, -1000000, 1000000));
+        Group& g = stack.back();
+        if (skippedDestination(word)) {
+            g.skip = true;
+        } else if (word == "par" || word == "line") {
+            if (!g.skip)
+                endLine();
+        } else if (word == "tab") {
+            addChar(u'\t');
+        } else if (word == "pard") {
+            line.Indent = 0;
+            g.underline = false;
+        } else if (word == "plain") {
+            g.underline = false;
+        } else if (word == "li") {
+            line.Indent = p / 20;
+        } else if (word == "tx") {
+            if (!tabStopSet && !g.skip) {
+                list.TabStop = std::max(0, p / 20);
+                tabStopSet = true;
+            }
+        } else if (word == "ul") {
+            g.underline = !hasParam || p != 0;
+        } else if (word == "ulnone") {
+            g.underline = false;
+        } else if (word == "uc") {
+            g.uc = std::clamp(p, 0, 8);
+        } else if (word == "u") {
+            addChar(QChar(char16_t(uint16_t(int16_t(p)))));
+            skipChars = g.uc;
+        } else if (word == "emdash") {
+            addChar(QChar(0x2014));
+        } else if (word == "endash") {
+            addChar(QChar(0x2013));
+        } else if (word == "bullet") {
+            addChar(QChar(0x2022));
+        }
+    }
+    if (!stack.empty())
+        throw pf::FormatError(QStringLiteral("damaged RTF file: the file ends inside a group"), n, fileName);
+    if (!line.Text.isEmpty())
+        endLine();
+    return list;
 }
 
 }  // namespace wirla

@@ -76,4 +76,11 @@ QByteArray ExportDelimited(const std::vector<TExportRow>& grid, QChar separator)
 // the rest 8 pt with the list's tab stop and indents).
 QByteArray PartsListRtf(const TPartsList& list);
 
+// Reads an RTF file back into lines: paragraphs become lines, tabs and
+// characters (code page 1252 and Unicode escapes) are kept, the left indent
+// and the first tab stop are read, an underlined paragraph counts as title.
+// Groups of fonts, colours, styles, information and pictures are skipped.
+// Throws pf::FormatError for a file that is no RTF or is damaged.
+TPartsList ReadPartsListRtf(QByteArrayView data, const QString& fileName = {});
+
 }  // namespace wirla

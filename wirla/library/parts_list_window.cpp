@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/language.h"
+#include "platform/read_file.h"
 #include "platform/save_file.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/help.h"
@@ -209,6 +210,7 @@ TSListForm::TSListForm(int language, QWidget* parent) : QDialog(parent), languag
     };
     QPushButton* print = button("B_Drucken", tr3(language, "&Drucken...", "&Print...", "&Imprimer..."));
     QPushButton* copy = button("B_Kopieren", tr3(language, "&Kopieren", "Clip&board", "Presse&papier"));
+    QPushButton* open = button("B_Oeffnen", tr3(language, "Ö&ffnen...", "&Open...", "&Ouvrir..."));
     QPushButton* save = button("B_Speichern", tr3(language, "&Speichern...", "&Save...", "&Sauvegarder..."));
     QPushButton* exportButton = button("B_Export", tr3(language, "Exportieren...", "Export...", "Exporter..."));
     right->addStretch(1);
@@ -229,11 +231,18 @@ TSListForm::TSListForm(int language, QWidget* parent) : QDialog(parent), languag
         if (!file.isEmpty())
             SaveRtf(file);
     });
+    connect(open, &QPushButton::clicked, this, [this] {
+        const QString file = ChooseRtfFile ? ChooseRtfFile(false) : QString();
+        if (!file.isEmpty())
+            OpenRtf(file);
+    });
     connect(exportButton, &QPushButton::clicked, this, [this] { Export(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    ChooseRtfFile = [this](bool) {
+    ChooseRtfFile = [this](bool saving) {
         QFileDialog dlg(this, {}, {}, tr3(language_, "Stücklisten (*.rtf)", "Component lists (*.rtf)", "Listes composants (*.rtf)"));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (!saving)
+            dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setDefaultSuffix(QStringLiteral("RTF"));
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
     };
@@ -320,6 +329,21 @@ bool TSListForm::SaveRtf(const QString& fileName)
 {
     try {
         pf::saveFileAtomically(fileName, PartsListRtf(CurrentList()));
+    } catch (const pf::Error& e) {
+        pf::ui::showMessage(this, QStringLiteral("Wirla"), e.message(), pf::ui::MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool TSListForm::OpenRtf(const QString& fileName)
+{
+    QByteArray data;
+    QString error;
+    try {
+        if (!pf::readWholeFile(fileName, data, error))
+            throw pf::IoError(fileName + QStringLiteral(": ") + error);
+        ShowList(ReadPartsListRtf(data, fileName));
     } catch (const pf::Error& e) {
         pf::ui::showMessage(this, QStringLiteral("Wirla"), e.message(), pf::ui::MsgIcon::Error);
         return false;

@@ -65,6 +65,8 @@ public:
     // Fills the export dialog's grid from the list's text.
     void FillExportPreview(TSListExportDlg& dlg);
     bool SaveRtf(const QString& fileName);
+    // Shows a list read from an RTF file; false after a reported failure.
+    bool OpenRtf(const QString& fileName);
     void CopyToClipboard();
     void Print();
     void Export();

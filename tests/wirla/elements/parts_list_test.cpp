@@ -2,6 +2,7 @@
 // group orders, the delimited export against bytes written out by hand, and
 // the RTF read back by unrtf.
 #include "parts_fixture.h"
+#include "platform/errors.h"
 #include "wirla/elements/numbering.h"
 #include "wirla/elements/parts_list.h"
 
@@ -167,6 +168,42 @@ TEST_F(PartsListTest, RtfOpensInUnrtf)
     const QString out = QString::fromLatin1(p.readAllStandardOutput());
     for (const char* expected : {"Stückliste", "R1,R2", "2 x 10k", "C1", "1 x 100n", "Ü {x} \\ 10µ"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected << "\n" << out.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartsListTest, RtfReadsBackWhatWasWritten)
+{
+    TPartsListOptions o;
+    o.ByValue = true;
+    o.FileData = true;
+    o.FileName = QStringLiteral("C:\\Pläne\\{amp}.wry7");
+    TPartsList list = BuildPartsList(comps, o);
+    list.Lines.push_back({QStringLiteral("Ü {x} \\ 10µ \u03a9"), 80, false});
+    const TPartsList back = ReadPartsListRtf(PartsListRtf(list));
+    EXPECT_EQ(back.Texts(), list.Texts());
+    EXPECT_EQ(back.TabStop, 70);
+    ASSERT_EQ(back.Lines.size(), list.Lines.size());
+    for (size_t i = 0; i < list.Lines.size(); ++i) {
+        EXPECT_EQ(back.Lines[i].Indent, list.Lines[i].Indent) << i;
+        EXPECT_EQ(back.Lines[i].Title, list.Lines[i].Title) << i;
+    }
+}
+
+TEST_F(PartsListTest, RtfReaderRefusesWhatIsNoRtf)
+{
+    for (const char* bad : {"", "plain text", "{\\rtf1 {open", "}", "{\\rtf1 \\'4", "{\\rtf1 \\'zz}",
+                            "{\\rtf1 \\par12345678901}"}) {
+        EXPECT_THROW(ReadPartsListRtf(QByteArray(bad), QStringLiteral("bad.rtf")), pf::FormatError) << bad;
+    }
+    // Another program's list: styles, fonts and unknown destinations are skipped.
+    const QByteArray other = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator Pad;}{\\stylesheet{\\s0 Normal;}}"
+                             "\\pard\\li1000 R1\\tab = 10k\\par\\pard \\u8486?\\'b5F}";
+    const TPartsList read = ReadPartsListRtf(other);
+    EXPECT_EQ(read.Texts(), (QStringList{"R1\t= 10k", "\u2126µF"}));
+    EXPECT_EQ(read.Lines[0].Indent, 50);
 }
 
 }  // namespace

@@ -139,10 +139,17 @@ TEST_F(PartsWindowTest, PartsListWindowShowsTheListAndExportsTheFile)
         const QByteArray bytes = r.readAll();
         EXPECT_TRUE(bytes.startsWith("{\\rtf1"));
         EXPECT_TRUE(bytes.contains("R1,R2\\tab = 2 x 10k\\par"));
-        // A folder that cannot be written says so and keeps nothing half-written.
+        // Opened again, the list reads as it was saved.
+        const QStringList saved = shown->Lines();
+        shown->RichEdit->clear();
+        ASSERT_TRUE(shown->OpenRtf(rtf));
+        EXPECT_EQ(shown->Lines(), saved);
+        // A folder that cannot be written and a file that is no RTF say so.
         pf::ui::ScopedMsgResponder answer;
         EXPECT_FALSE(shown->SaveRtf(dir.path() + "/missing/list.rtf"));
-        EXPECT_EQ(answer.requests().size(), 1u);
+        EXPECT_FALSE(shown->OpenRtf(file));
+        EXPECT_EQ(shown->Lines(), saved);
+        EXPECT_EQ(answer.requests().size(), 2u);
     };
     ASSERT_TRUE(form->RunCommand("Stuecklisteerstellen1"));
     EXPECT_TRUE(ran);
