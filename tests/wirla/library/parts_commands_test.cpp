@@ -14,6 +14,7 @@
 #include "wirla/library/parts_commands.h"
 #include "wirla/library/parts_list_window.h"
 #include "wirla/library/search_window.h"
+#include "wirla/library/wert_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,52 @@ TEST_F(PartsWindowTest, WindowsRenderWithTheirControlsNamed)
                 EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
             }
         }
+}
+
+}  // namespace
+}  // namespace wirla
+
+namespace wirla {
+namespace {
+
+TEST_F(PartsWindowTest, ValueDialogAndUndoKeepFamiliesWhole)
+{
+    TBauteil& parent = add(page(0), {100, 100}, "U", 1, "7400");
+    parent.IsParent = true;
+    TEditor& p2 = addPage("Zwei");
+    TBauteil& child = add(p2, {100, 100}, "X", 1, "");
+    child.SetSelected(true);
+    cmd->SetParentCommand(&parent);
+    form->ShowPage(0);
+
+    // The value dialog: OK takes the text, Cancel keeps the old one.
+    EXPECT_TRUE(AskComponentValue(parent, 0, form.get(), [](TWertDlg& d) {
+        EXPECT_EQ(d.Wert->text(), "7400");
+        d.Wert->setText("74HC00");
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_FALSE(AskComponentValue(parent, 0, form.get(), [](TWertDlg& d) {
+        d.Wert->setText("4011");
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(child.ValueLabel->DisplayText, "7400");  // shown again at the next refit
+    child.ValueLabel->Refit();
+    EXPECT_EQ(child.ValueLabel->DisplayText, "74HC00");
+
+    // The parent removed from its page: the child lets go but keeps the id;
+    // undo brings the parent back and the child finds it.
+    TEditor& p1 = page(0);
+    p1.PushUndo();
+    parent.SetSelected(true);
+    p1.OnBeforeRemove(&p1);
+    p1.Elements().clear();
+    EXPECT_EQ(child.Parent, nullptr);
+    ASSERT_TRUE(p1.Undo());
+    auto restored = CollectComponents(p1.Elements());
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(child.Parent, restored[0]);
+    EXPECT_EQ(restored[0]->Children, std::vector<TBauteil*>{&child});
+    EXPECT_TRUE(G.LoadedComponents.empty());
 }
 
 }  // namespace
