@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -463,6 +464,71 @@ TEST_F(PartsWindowTest, ValueDialogAndUndoKeepFamiliesWhole)
     EXPECT_EQ(child.Parent, restored[0]);
     EXPECT_EQ(restored[0]->Children, std::vector<TBauteil*>{&child});
     EXPECT_TRUE(G.LoadedComponents.empty());
+}
+
+}  // namespace
+}  // namespace wirla
+
+namespace wirla {
+namespace {
+
+QStringList captions(QMenu& menu)
+{
+    QStringList out;
+    for (QAction* a : menu.actions()) {
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        if (a->menu())
+            for (QAction* s : a->menu()->actions())
+                out << QStringLiteral("  ") + s->text();
+    }
+    return out;
+}
+
+TEST_F(PartsWindowTest, ParentChildAndLinkTargetMenus)
+{
+    QMenu parents, children, targets;
+    cmd->FillParentMenu(&parents);
+    EXPECT_EQ(captions(parents), QStringList{"Keine Parent-Bauteile definiert"});
+    EXPECT_FALSE(parents.actions()[0]->isEnabled());
+
+    TBauteil& u2 = add(page(0), {100, 100}, "U", 2, "7400");
+    u2.IsParent = true;
+    TBauteil& u1 = add(page(0), {100, 400}, "U", 1, "");
+    u1.IsParent = true;
+    TEditor& p2 = addPage("Zwei");
+    TBauteil& child = add(p2, {100, 100}, "X", 1, "");
+    cmd->FillParentMenu(&parents);
+    EXPECT_EQ(captions(parents), (QStringList{"1: Neues Blatt", "  U1", "  U2 = 7400"}));
+    // The item makes the selection a child of that parent.
+    child.SetSelected(true);
+    parents.actions()[0]->menu()->actions()[1]->trigger();
+    EXPECT_EQ(child.Parent, &u2);
+    cmd->FillParentMenu(&parents);
+    EXPECT_EQ(captions(parents).mid(0, 2), (QStringList{"Enferne Parent", "-"}));
+
+    form->ShowPage(0);
+    u2.SetSelected(true);
+    cmd->FillChildMenu(&children);
+    EXPECT_EQ(children.title(), "1 Child");
+    EXPECT_EQ(captions(children), QStringList{"U2 = 7400  -> [2: Zwei]"});
+    children.actions()[0]->trigger();
+    EXPECT_EQ(form->CurrentIndex(), 1);
+    EXPECT_TRUE(child.Selected);
+
+    auto a = MakeText("Bus", {0, 0}, 40);
+    a->IsLinkTarget = true;
+    TText* edited = a.get();
+    page(0).Elements().push_back(std::move(a));
+    auto b = MakeText("Ausgang <PAGENO>", {0, 100}, 40);
+    b->IsLinkTarget = true;
+    p2.Elements().push_back(std::move(b));
+    WireTexts(p2.Elements(), p2.Callbacks().OnTextChanged);
+    static_cast<TText&>(*p2.Elements().back()).Refit();
+    QString chosen;
+    cmd->FillLinkTargetMenu(&targets, edited, [&](const QString& t) { chosen = t; });
+    EXPECT_EQ(captions(targets), (QStringList{"2: Zwei", "  Ausgang <PAGENO> | Ausgang 2"}));
+    targets.actions()[0]->menu()->actions()[0]->trigger();
+    EXPECT_EQ(chosen, "Ausgang <PAGENO>");
 }
 
 }  // namespace
