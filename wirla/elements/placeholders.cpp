@@ -127,7 +127,7 @@ void ExpandText(TText& t, const TPlaceholderData& d)
 {
     QString s = t.Text;
     if (t.HasPlaceholders() || (d.CompPageNumbers && t.IsDesignatorLabel)) {
-        int page = PageOfElement(d.Pages, &t);
+        int page = d.KnownPage >= -1 ? d.KnownPage : PageOfElement(d.Pages, &t);
         if (d.Context == 0) {
             if (page >= 0)
                 s = ExpandPlaceholders(s, page, t, d);

@@ -32,6 +32,9 @@ struct TPlaceholderData {
     // 0 normal; 1 a text on no page takes `CurrentPage`; 2 no expansion.
     uint8_t Context = 0;
     int CurrentPage = -1;
+    // The page of the text when the caller knows it (-1 none); below -1 the
+    // pages are searched.
+    int KnownPage = -2;
 };
 
 // The time and date of now as the expansion shows them.

@@ -1,6 +1,7 @@
 #include "wirla/library/parts_commands.h"
 
 #include "platform/language.h"
+#include "platform/scoped_value.h"
 #include "platform/ui/message_box.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/page_tools.h"
@@ -140,6 +141,7 @@ TPlaceholderData TPartsCommands::PlaceholderData() const
     d.CompPageNumbers = G.CompPageNumbers;
     d.Context = G.InsertContext;
     d.CurrentPage = Form.CurrentIndex();
+    d.KnownPage = knownPage_;
     return d;
 }
 
@@ -181,10 +183,10 @@ void TPartsCommands::ExpandText(TText& t)
 
 void TPartsCommands::RefreshPlaceholderTexts(bool allIdentifiers)
 {
-    std::vector<TElementList*> lists;
-    for (const auto& p : Form.Pages)
-        lists.push_back(&p->Elements());
-    wirla::RefreshPlaceholderTexts(lists, allIdentifiers);
+    for (size_t i = 0; i < Form.Pages.size(); ++i) {
+        const pf::ScopedValue known(knownPage_, int(i));
+        wirla::RefreshPlaceholderTexts({&Form.Pages[i]->Elements()}, allIdentifiers);
+    }
 }
 
 void TPartsCommands::RelinkParents()
@@ -239,6 +241,7 @@ void TPartsCommands::TB_AutoNumClick()
         progress.L_Titel->setText(tr3("Blatt ", "Page ", "Page ") + u'"' + ed.Page().PageName + u'"');
         progress.ProgressBar->setValue(0);
         ed.PushUndo();
+        const pf::ScopedValue known(knownPage_, int(i));
         NumberPage(ed.Elements(), n, records, [&](int percent) { progress.ProgressBar->setValue(percent); });
         Form.DocumentModified = true;
     }

@@ -107,6 +107,8 @@ private:
     void selectAndShow(TElement& e, TEditor& ed);
     void message(const QString& text);
 
+    // The page whose texts change while a run works through one page.
+    int knownPage_ = -2;
     QPointer<TSListForm> partsList_;
     QPointer<TF_Suchen> search_;
     QPointer<TGridListDlg> contacts_;

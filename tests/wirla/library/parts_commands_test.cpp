@@ -106,6 +106,11 @@ TEST_F(PartsWindowTest, RenumberingSkipsHandNumbersContinuesOnTheNextPageAndUndo
     EXPECT_TRUE(form->DocumentModified);
     ASSERT_TRUE(p1.Undo());
     EXPECT_EQ(ids(p1), (QStringList{"R9", "R2", "R7", "R8"}));
+    // With page numbers in identifiers the renumbered labels carry theirs.
+    G.CompPageNumbers = 1;
+    pages = {false, true};
+    form->RunCommand("TB_AutoNum");
+    EXPECT_EQ(ids(p2), QStringList{"2R1"});
 }
 
 TEST_F(PartsWindowTest, PartsListWindowShowsTheListAndExportsTheFile)
