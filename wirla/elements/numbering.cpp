@@ -11,17 +11,24 @@
 namespace wirla {
 
 namespace {
+void collect(const TElementList& list, std::vector<TBauteil*>& out);
+
+// The component itself (before those in its body), or those in a group.
+void collectElement(TElement& e, std::vector<TBauteil*>& out)
+{
+    if (e.Kind == kBauteil) {
+        auto& b = static_cast<TBauteil&>(e);
+        out.push_back(&b);
+        collect(b.Body->Children, out);
+    } else if (e.Kind == kGruppe) {
+        collect(static_cast<TGruppe&>(e).Children, out);
+    }
+}
+
 void collect(const TElementList& list, std::vector<TBauteil*>& out)
 {
-    for (const auto& e : list) {
-        if (e->Kind == kBauteil) {
-            auto& b = static_cast<TBauteil&>(*e);
-            out.push_back(&b);
-            collect(b.Body->Children, out);
-        } else if (e->Kind == kGruppe) {
-            collect(static_cast<const TGruppe&>(*e).Children, out);
-        }
-    }
+    for (const auto& e : list)
+        collectElement(*e, out);
 }
 }  // namespace
 
@@ -53,10 +60,11 @@ TIdentifier SplitIdentifier(const TBauteil& component)
     return SplitIdentifierText(component.DesignatorLabel->Text);
 }
 
-int32_t MaxComponentNumber(const TElementList& list, const QString& prefix)
+namespace {
+int32_t maxNumber(const std::vector<TBauteil*>& components, const QString& prefix)
 {
     int32_t best = 0;
-    for (const TBauteil* b : CollectComponents(list)) {
+    for (const TBauteil* b : components) {
         const TIdentifier id = SplitIdentifier(*b);
         if (id.Prefix == prefix && id.Number > best)
             best = id.Number;
@@ -64,12 +72,37 @@ int32_t MaxComponentNumber(const TElementList& list, const QString& prefix)
     return best;
 }
 
+void giveNext(const std::vector<TBauteil*>& before, TBauteil& component)
+{
+    const int32_t max = maxNumber(before, component.DesignatorPrefix);
+    component.SetNumber(max < std::numeric_limits<int32_t>::max() ? max + 1 : max);
+}
+}  // namespace
+
+int32_t MaxComponentNumber(const TElementList& list, const QString& prefix)
+{
+    return maxNumber(CollectComponents(list), prefix);
+}
+
 void AssignNextNumber(const TElementList& list, TBauteil& component)
 {
-    if (!component.AutoNumbering)
-        return;
-    const int32_t max = MaxComponentNumber(list, component.DesignatorPrefix);
-    component.SetNumber(max < std::numeric_limits<int32_t>::max() ? max + 1 : max);
+    if (component.AutoNumbering)
+        giveNext(CollectComponents(list), component);
+}
+
+void AssignNextNumbers(TElementList& list, size_t first)
+{
+    std::vector<TBauteil*> before;
+    for (size_t i = 0; i < list.size() && i < first; ++i)
+        collectElement(*list[i], before);
+    for (size_t i = first; i < list.size(); ++i) {
+        if (list[i]->Kind == kBauteil) {
+            auto& b = static_cast<TBauteil&>(*list[i]);
+            if (b.AutoNumbering)
+                giveNext(before, b);
+        }
+        collectElement(*list[i], before);
+    }
 }
 
 namespace {

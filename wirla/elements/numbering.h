@@ -35,6 +35,10 @@ int32_t MaxComponentNumber(const TElementList& list, const QString& prefix);
 // Gives an automatically numbered component the next free number of its
 // prefix on the page.
 void AssignNextNumber(const TElementList& list, TBauteil& component);
+// The same for the elements from index `first` on, just added to the list
+// (dropped or pasted), one after the other: each takes the next number
+// above those of the elements before it.
+void AssignNextNumbers(TElementList& list, size_t first);
 
 // ---- renumbering
 

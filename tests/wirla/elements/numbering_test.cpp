@@ -105,3 +105,25 @@ TEST_F(NumberingTest, NextNumberForAnInsertedComponent)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NumberingTest, InsertedComponentsTakeTheNextNumbersInTurn)
+{
+    TPartsDoc doc;
+    TElementList& p = doc.addPage(QStringLiteral("P"));
+    doc.add(p, {100, 100}, QStringLiteral("R"), 7, QStringLiteral("1k"), false);
+    auto group = std::make_unique<TGruppe>();
+    doc.add(group->Children, {300, 100}, QStringLiteral("C"), 3, QStringLiteral("1n"));
+    p.push_back(std::move(group));
+    const size_t first = p.size();
+    // Pasted: R5 and R1 (automatic), C9 (by hand), C1 (automatic).
+    doc.add(p, {500, 100}, QStringLiteral("R"), 5, QStringLiteral("1k"));
+    doc.add(p, {700, 100}, QStringLiteral("R"), 1, QStringLiteral("1k"));
+    doc.add(p, {900, 100}, QStringLiteral("C"), 9, QStringLiteral("1n"), false);
+    doc.add(p, {1100, 100}, QStringLiteral("C"), 1, QStringLiteral("1n"));
+    AssignNextNumbers(p, first);
+    EXPECT_EQ(identifiers(p), (QStringList{"R7", "C3", "R8", "R9", "C9", "C10"}));
+}
+
+}  // namespace
