@@ -4,6 +4,7 @@
 // value, following links across pages, placeholders and parent links after a
 // document is read back.
 #include "platform/ui/message_box.h"
+#include "platform/ui/paint_box.h"
 #include "tools/wirla_text_fixtures.h"
 #include "wirla/app/attach_all.h"
 #include "wirla/editor/form1.h"
@@ -14,6 +15,7 @@
 #include "wirla/library/parts_commands.h"
 #include "wirla/library/parts_list_window.h"
 #include "wirla/library/search_window.h"
+#include "wirla/library/symbol_drop.h"
 #include "wirla/library/wert_dlg.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -534,6 +539,53 @@ TEST_F(PartsWindowTest, ParentChildAndLinkTargetMenus)
     EXPECT_EQ(captions(targets), (QStringList{"2: Zwei", "  Ausgang <PAGENO> | Ausgang 2"}));
     targets.actions()[0]->menu()->actions()[0]->trigger();
     EXPECT_EQ(chosen, "Ausgang <PAGENO>");
+}
+
+}  // namespace
+}  // namespace wirla
+
+namespace wirla {
+namespace {
+
+TEST_F(PartsWindowTest, DroppedSymbolsTakeTheNextNumberAndAskForTheirValue)
+{
+    add(page(0), {100, 100}, "R", 4, "1k");
+    TElementList symbol;
+    auto r = MakeResistor({0, 0}, "R", 0, "?");
+    r->AskOnDrop = true;
+    symbol.push_back(std::move(r));
+    pf::BinaryWriter w;
+    WriteElements(w, symbol);
+    QMimeData mime;
+    mime.setData(SymbolMimeType(), w.data());
+    form->resize(900, 600);
+    form->show();
+    QApplication::processEvents();
+    // The question comes after the drop: answer it like a user.
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<TWertDlg*>(QApplication::activeModalWidget())) {
+            d->Wert->setText("22k");
+            d->accept();
+            answerer.stop();
+        }
+    });
+    answerer.start();
+    pf::ui::ScopedMsgResponder answer;
+    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->PaintBox1, &enter);
+    QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->PaintBox1, &drop);
+    for (const auto& m : answer.requests())
+        ADD_FAILURE() << m.text.toStdString();
+    for (int i = 0; i < 50 && answerer.isActive(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(answerer.isActive());
+    ASSERT_EQ(page(0).Elements().size(), 2u);
+    auto& dropped = static_cast<TBauteil&>(*page(0).Elements()[1]);
+    EXPECT_EQ(dropped.DesignatorLabel->DisplayText, "R5");
+    EXPECT_EQ(dropped.ValueLabel->DisplayText, "22k");
 }
 
 }  // namespace
