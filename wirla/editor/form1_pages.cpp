@@ -104,6 +104,8 @@ void TForm1::UpdateTabCaptions()
     const int cur = CurrentIndex();
     if (cur >= 0)
         Blatt_Tabs->setCurrentIndex(cur);
+    for (const auto& hook : PagesChangedHooks)
+        hook();
 }
 
 void TForm1::ShowPage(int index)

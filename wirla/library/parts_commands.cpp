@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -194,6 +195,24 @@ void TPartsCommands::RelinkParents()
     RelinkLoadedComponents(CollectAllComponents(PageRefs()));
     RefreshPlaceholderTexts(G.CompPageNumbers);
     Form.RefreshPage();
+}
+
+void TPartsCommands::PagesChanged()
+{
+    // Page numbers and counts move with the pages. The window calls this in
+    // the middle of its page commands: the texts are refitted once it is done.
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending_ = false;
+        if (!Form.CurrentPage)
+            return;
+        RefreshPlaceholderTexts(false);
+        if (G.CompPageNumbers)
+            RefreshPlaceholderTexts(true);
+        Form.RefreshPage();
+    });
 }
 
 void TPartsCommands::MarkParents() { wirla::MarkParents<TBauteil>(CollectAllComponents(PageRefs())); }
@@ -704,6 +723,7 @@ TPartsCommands* AttachPartsCommands(TForm1& form)
     form.OnRelinkParents = [c] { c->RelinkParents(); };
     form.OnMarkParents = [c] { c->MarkParents(); };
     form.PageConnectedHooks.push_back([c](TEditor& ed) { c->ConnectPage(ed); });
+    form.PagesChangedHooks.push_back([c] { c->PagesChanged(); });
     for (const auto& p : form.Pages)
         c->ConnectPage(*p);
     return c;

@@ -56,6 +56,8 @@ public:
     // Parent links for the components the last read produced.
     void RelinkParents();
     void MarkParents();
+    // Pages were added, removed or moved: placeholders are expanded anew.
+    void PagesChanged();
     void DetachSelectedParents(TEditor& ed);
     void ClearHighlights();
 
@@ -109,6 +111,7 @@ private:
 
     // The page whose texts change while a run works through one page.
     int knownPage_ = -2;
+    bool refreshPending_ = false;
     QPointer<TSListForm> partsList_;
     QPointer<TF_Suchen> search_;
     QPointer<TGridListDlg> contacts_;

@@ -590,3 +590,30 @@ TEST_F(PartsWindowTest, DroppedSymbolsTakeTheNextNumberAndAskForTheirValue)
 
 }  // namespace
 }  // namespace wirla
+
+namespace wirla {
+namespace {
+
+TEST_F(PartsWindowTest, PageNumbersFollowMovedPages)
+{
+    addPage("Zwei");
+    G.CompPageNumbers = 1;
+    TBauteil& r = add(page(1), {100, 100}, "R", 1, "1k");
+    auto text = MakeText("<PAGENO>/<PAGECOUNT>", {100, 400}, 40);
+    TText& t = *text;
+    page(1).Elements().push_back(std::move(text));
+    WireTexts(page(1).Elements(), page(1).Callbacks().OnTextChanged);
+    cmd->RefreshPlaceholderTexts(true);
+    EXPECT_EQ(r.DesignatorLabel->DisplayText, "2R1");
+    EXPECT_EQ(t.DisplayText, "2/2");
+    form->MovePage(1, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(r.DesignatorLabel->DisplayText, "1R1");
+    EXPECT_EQ(t.DisplayText, "1/2");
+    form->AddPage("Drei");
+    QApplication::processEvents();
+    EXPECT_EQ(t.DisplayText, "1/3");
+}
+
+}  // namespace
+}  // namespace wirla
