@@ -3,6 +3,7 @@
 // windows and their clipboard texts, search with a deleted hit and an edited
 // value, following links across pages, placeholders and parent links after a
 // document is read back.
+#include "platform/canvas.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/paint_box.h"
 #include "tools/wirla_text_fixtures.h"
@@ -407,6 +408,25 @@ TEST_F(PartsWindowTest, WindowsRenderWithTheirControlsNamed)
         }
         d.hide();
     };
+    // The page itself: a parent with a child showing its data, a page text.
+    TBauteil& u = add(page(0), {600, 100}, "U", 1, "7400");
+    u.IsParent = true;
+    TBauteil& gate = add(page(0), {600, 400}, "X", 1, "");
+    gate.SetSelected(true);
+    cmd->SetParentCommand(&u);
+    gate.ValueLabel->SetTextAndFont("<PARENT_VALUE> (<CHILDCHAR>)", gate.ValueLabel->Font, 0, 24);
+    gate.SetSelected(false);
+    auto footer = MakeText("Blatt <PAGENO> von <PAGECOUNT>", {100, 900}, 40);
+    page(0).Elements().push_back(std::move(footer));
+    WireTexts(page(0).Elements(), page(0).Callbacks().OnTextChanged);
+    {
+        // As printing draws it, at 1 pixel per 0.1 mm, the top-left of the page.
+        QImage image(1000, 1000, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        pf::Canvas canvas(image);
+        page(0).Render(canvas, QPoint(0, 0), 1.0, 1.0, QPoint(0, 0), false, false);
+        image.save(out + "wirla_components.png");
+    }
     form->RunCommand("Stuecklisteerstellen1");
     form->RunCommand("Kontaktlisteerstellen1");
     form->RunCommand("ParentChildListeerstellen1");
