@@ -585,6 +585,45 @@ void TPartsCommands::ApplyFoundValue(const TFoundRow& row)
     Form.RefreshPage();
 }
 
+// ------------------------------------------------------------ label fonts
+
+void TPartsCommands::Beschriftung1Click()
+{
+    TEditor* current = Form.CurrentPage;
+    if (!current || !ChooseLabelFonts)
+        return;
+    // The fonts of the last selected component are offered.
+    TLabelFonts fonts;
+    fonts.Identifier.name = G.IdentDefaultFont.Name;
+    fonts.Identifier.height = G.IdentDefaultFont.Height;
+    fonts.Value.name = G.ValueDefaultFont.Name;
+    fonts.Value.height = G.ValueDefaultFont.Height;
+    fonts.Contact.name = G.ContactDefaultFont.Name;
+    fonts.Contact.height = G.ContactDefaultFont.Height;
+    for (TBauteil* b : CollectComponents(current->Elements()))
+        if (b->Selected) {
+            const TLabelFonts own = LabelFontsOf(*b);
+            fonts.Identifier = own.Identifier;
+            fonts.Value = own.Value;
+            if (own.HasContact) {
+                fonts.Contact = own.Contact;
+                fonts.HasContact = true;
+            }
+        }
+    const auto choice = ChooseLabelFonts(fonts);
+    if (!choice)
+        return;
+    for (const auto& p : Form.Pages) {
+        if (choice->second != 0 && p.get() != current)
+            continue;
+        p->PushUndo();
+        const pf::ScopedValue known(knownPage_, indexOf(p.get()));
+        SetComponentLabelFonts(p->Elements(), choice->first, choice->second == 2);
+    }
+    Form.DocumentModified = true;
+    Form.RefreshPage();
+}
+
 // --------------------------------------------------------------------- links
 
 void TPartsCommands::FollowLink(const QString& link, bool external, bool bySource)
@@ -714,6 +753,7 @@ TPartsCommands* AttachPartsCommands(TForm1& form)
     set({"Linklisteerstellen1", "Linkerstellen1"}, [c] { c->Linklisteerstellen1Click(); });
     set({"ParentChildListeerstellen1"}, [c] { c->ParentChildListeerstellen1Click(); });
     set({"LinkFolgen1"}, [c] { c->LinkFolgen1Click(); });
+    set({"Beschriftung1"}, [c] { c->Beschriftung1Click(); });
     set({"TB_ShowParentChild"}, [c] {
         G.ParentChildColouring = !G.ParentChildColouring;
         c->Form.RefreshPage();

@@ -637,3 +637,46 @@ TEST_F(PartsWindowTest, PageNumbersFollowMovedPages)
 
 }  // namespace
 }  // namespace wirla
+
+namespace wirla {
+namespace {
+
+TEST_F(PartsWindowTest, LabelFontsGoToTheChosenComponents)
+{
+    TBauteil& a = add(page(0), {100, 100}, "R", 1, "1k");
+    TBauteil& b = add(page(0), {100, 400}, "R", 2, "2k");
+    TEditor& p2 = addPage("Zwei");
+    TBauteil& c = add(p2, {100, 100}, "R", 3, "3k");
+    form->ShowPage(0);
+    b.SetSelected(true);
+    TLabelFonts offered;
+    int scope = 2;
+    cmd->ChooseLabelFonts = [&](const TLabelFonts& current) -> std::optional<std::pair<TLabelFonts, int>> {
+        offered = current;
+        TLabelFonts f = current;
+        f.Identifier.height = 50;
+        f.Identifier.weight = 700;
+        f.Value.italic = true;
+        f.Contact.height = 30;
+        return std::pair{f, scope};
+    };
+    ASSERT_TRUE(form->RunCommand("Beschriftung1"));
+    EXPECT_TRUE(offered.HasContact);
+    EXPECT_EQ(offered.Identifier.height, 24);
+    EXPECT_EQ(b.DesignatorLabel->Font.height, 50);
+    EXPECT_EQ(b.DesignatorLabel->Font.weight, 700);
+    EXPECT_EQ(b.DesignatorLabel->Text, "R2");
+    EXPECT_TRUE(b.ValueLabel->Font.italic);
+    EXPECT_EQ(static_cast<TText*>(CollectKontakte(b.Body->Children)[0])->Font.height, 30);
+    EXPECT_NE(a.DesignatorLabel->Font.height, 50);
+    scope = 0;
+    form->RunCommand("Beschriftung1");
+    EXPECT_EQ(a.DesignatorLabel->Font.height, 50);
+    EXPECT_EQ(c.DesignatorLabel->Font.height, 50);
+    // One undo step a page.
+    ASSERT_TRUE(p2.Undo());
+    EXPECT_NE(static_cast<TBauteil&>(*p2.Elements()[0]).DesignatorLabel->Font.height, 50);
+}
+
+}  // namespace
+}  // namespace wirla
