@@ -154,11 +154,19 @@ void TPartsCommands::ConnectPage(TEditor& ed)
     // Elements read without the page's handler (documents, copied pages)
     // get it here; everything read later gets it from the reader.
     WireTexts(ed.Elements(), ed.Callbacks().OnTextChanged);
-    ed.OnElementsAdded = [this](TEditor*) { RelinkParents(); };
-    ed.OnBeforeRemove = [this](TEditor* page) { DetachSelectedParents(*page); };
+    // Handlers the window may have set already keep running first.
+    auto chain = [](std::function<void(TEditor*)>& slot, std::function<void(TEditor*)> mine) {
+        slot = [before = slot, mine](TEditor* page) {
+            if (before)
+                before(page);
+            mine(page);
+        };
+    };
+    chain(ed.OnElementsAdded, [this](TEditor*) { RelinkParents(); });
+    chain(ed.OnBeforeRemove, [this](TEditor* page) { DetachSelectedParents(*page); });
+    chain(ed.OnClearLinkHighlight, [this](TEditor*) { ClearHighlights(); });
     ed.OnLinkClick = [this](TEditor*) { OnLinkClickHandler(); };
     ed.OnLinkHover = [this](TEditor*) { OnLinkHoverHandler(); };
-    ed.OnClearLinkHighlight = [this](TEditor*) { ClearHighlights(); };
     // Undo and redo read the page anew: its components wait for their links.
     auto change = ed.OnChange;
     ed.OnChange = [this, change](TEditor* page) {
