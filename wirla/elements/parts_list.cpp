@@ -90,11 +90,13 @@ QStringList ListGroup(const QString& prefix, bool byValue, const std::vector<TBa
             TText& id = *b->DesignatorLabel;
             QString line = id.DisplayText + QStringLiteral("\t= ") + b->ValueLabel->DisplayText;
             if (!b->PartsListText.isEmpty()) {
-                // The label expands the parts-list text as it would its own.
-                const QString own = id.Text;
+                // The label expands the parts-list text as it would its own;
+                // what it showed is put back as it was, not expanded again.
+                const QString own = id.Text, shown = id.DisplayText;
                 id.SetText(b->PartsListText);
                 const QString extra = id.DisplayText;
-                id.SetText(own);
+                id.Text = own;
+                id.DisplayText = shown;
                 if (!extra.isEmpty())
                     line += QStringLiteral(" (") + extra + u')';
             }

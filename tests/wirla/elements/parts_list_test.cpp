@@ -207,3 +207,20 @@ TEST_F(PartsListTest, RtfReaderRefusesWhatIsNoRtf)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartsListTest, PartsListTextsShowExpandedAndLeaveTheLabelAsItWas)
+{
+    TBauteil& r1 = *comps[1];  // R1, in the group
+    ASSERT_EQ(r1.DesignatorLabel->DisplayText, QStringLiteral("R1"));
+    r1.PartsListText = QStringLiteral("<PAGENAME>, <PAGENO>/<PAGECOUNT>");
+    comps[0]->PartsListText = QStringLiteral("<NOTHING>");
+    doc.Data.ReplaceUserVars = [](const QString& s) { return QString(s).replace(QStringLiteral("<NOTHING>"), QString()); };
+    EXPECT_EQ(ListGroup(QStringLiteral("R"), false, comps),
+              (QStringList{"R1\t= 10k (Main, 1/1)", "R2\t= 10k", "R3\t= a;b"}));
+    EXPECT_EQ(r1.DesignatorLabel->Text, QStringLiteral("R1"));
+    EXPECT_EQ(r1.DesignatorLabel->DisplayText, QStringLiteral("R1"));
+}
+
+}  // namespace
