@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -254,8 +255,20 @@ TEST_F(PartsWindowTest, SearchFindsPartsListComponentsAndEditsValuesWithUndo)
     // Esc leaves the component as it is.
     w->StartValueEdit();
     w->Edit->setText("1M");
-    w->CancelValueEdit();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w->Edit, &esc);
     EXPECT_EQ(r3.ValueLabel->DisplayText, "5k6");
+    EXPECT_EQ(w->Edit->text(), "5k6");
+    // Down in the last row keeps the editor there; Up moves it a row up.
+    w->StartValueEdit();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(w->Edit, &down);
+    EXPECT_EQ(w->EditedRow, 1);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(w->Edit, &up);
+    EXPECT_EQ(w->EditedRow, 0);
+    EXPECT_EQ(w->Edit->text(), "10k");
+    w->CancelValueEdit();
 
     // A deleted hit says so and changes nothing.
     page(0).Elements().erase(page(0).Elements().begin());
