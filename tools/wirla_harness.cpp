@@ -19,6 +19,20 @@
 //   wirla-harness render IN OUT.png [--page N] [--dpi D]
 //                                               paint a page (default: the current one, 96 dpi)
 //   wirla-harness svg IN OUT.svg [--page N]     a page as SVG
+//   wirla-harness print IN OUT.pdf [--pages LIST]
+//                                               print with the default settings to PDF (A4, each page in
+//                                               its own orientation, at 1:1 from the printable corner);
+//                                               LIST as "1,3" (default: every page)
+//   wirla-harness export IN OUT.{bmp,jpg,gif,emf,svg} [--page N] [--dpi D]
+//                                               the whole page as the export command writes it (default
+//                                               150 dpi; EMF holds only the elements' area)
+//
+// The element clipboard (the system clipboard of the display in use):
+//
+//   wirla-harness clip-copy IN [--picture IMG]  copy the elements of stream IN (and a picture) as a page
+//                                               does, list them, then keep the clipboard until another
+//                                               program takes it (at most a minute)
+//   wirla-harness clip-paste OUT                paste as a page does, list what was pasted, write it as a stream
 //
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
@@ -30,7 +44,18 @@
 #include "wirla/editor/editor.h"
 #include "wirla/elements/document.h"
 #include "wirla/elements/svg_export.h"
+#include "wirla/library/graphics_export.h"
+#include "wirla/library/print_preview.h"
+#include "wirla/library/wirla_print.h"
 #include "tools/wirla_text_fixtures.h"
+#include "platform/ui/message_box.h"
+#include "wirla/editor/element_clipboard.h"
+#include "wirla/elements/pixel_bitmap.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QMimeData>
+#include <QTimer>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -56,8 +81,12 @@ int usage()
                "       wirla-harness dump IN\n"
                "       wirla-harness render IN OUT.png [--page N] [--dpi D]\n"
                "       wirla-harness svg IN OUT.svg [--page N]\n"
+               "       wirla-harness print IN OUT.pdf [--pages LIST]\n"
+               "       wirla-harness export IN OUT.{bmp,jpg,gif,emf,svg} [--page N] [--dpi D]\n"
                "       wirla-harness texts-sample OUT\n"
-               "       wirla-harness component-sample OUT\n",
+               "       wirla-harness component-sample OUT\n"
+               "       wirla-harness clip-copy IN [--picture IMG]\n"
+               "       wirla-harness clip-paste OUT\n",
                stderr);
     return 2;
 }
@@ -164,6 +193,79 @@ void dump(const QString& fileName, const TReadResult& res)
     }
 }
 
+// The element list, then the size and first pixel of every picture.
+void listElements(const TElementList& list)
+{
+    QTextStream out(stdout);
+    dumpElements(out, list, QString());
+    for (const auto& e : list)
+        if (e->Kind == kPixelBitmap) {
+            const QImage& p = static_cast<const TPixelBitmap&>(*e).Picture;
+            out << "picture " << p.width() << " x " << p.height() << ' '
+                << (p.isNull() ? QStringLiteral("none") : p.pixelColor(0, 0).name()) << '\n';
+        } else if (e->Kind == kTextRect) {
+            out << "lines " << static_cast<const TTextRect&>(*e).Lines.join(u'|') << '\n';
+        } else if (e->Kind == kText) {
+            out << "text " << static_cast<const TText&>(*e).Text << '\n';
+        }
+}
+
+int clipCopy(const QStringList& args)
+{
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--picture")))
+        return usage();
+    auto page = std::make_unique<TPage>();
+    page->Elements = readInput(args[1]);
+    if (args.size() == 4) {
+        const QImage image(args[3]);
+        auto b = std::make_unique<TPixelBitmap>();
+        QString error;
+        if (!b->PasteImage(image, &error))
+            throw pf::IoError(args[3] + QStringLiteral(": ") + error);
+        page->Elements.push_back(std::move(b));
+    }
+    TEditor ed(std::move(page));
+    for (const auto& e : ed.Elements())
+        e->SetSelected(true);
+    ed.CopySelection();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard->mimeData();
+    if (!data || !data->hasFormat(ElementMimeType()))
+        throw pf::Error(QStringLiteral("the clipboard did not take the elements"));
+    listElements(ed.Elements());
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    // The elements stay on offer while this program owns the clipboard.
+    QEventLoop loop;
+    QObject::connect(clipboard, &QClipboard::changed, &loop, [&](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 0;
+}
+
+int clipPaste(const QStringList& args)
+{
+    if (args.size() != 2)
+        return usage();
+    QString refused;
+    pf::ui::ScopedMsgResponder box([&](const pf::ui::MsgRequest& r) {
+        refused = r.text;
+        return pf::ui::Ok;
+    });
+    TEditor ed;
+    ed.Paste();
+    if (!refused.isEmpty())
+        throw pf::Error(refused);
+    if (ed.Elements().empty())
+        throw pf::Error(QStringLiteral("the clipboard holds nothing to paste"));
+    listElements(ed.Elements());
+    pf::saveFileAtomically(args[1], fixtures::WriteStream(ed.Elements()));
+    return 0;
+}
+
 // The page chosen with --page N (1-based; default the current one) and the
 // remaining option pairs.
 struct PageArgs {
@@ -204,6 +306,59 @@ TPage& choosePage(TReadResult& res, const PageArgs& a, const QString& fileName)
     return *d.Pages[size_t(index)];
 }
 
+int printCommand(const QStringList& args)
+{
+    QString list;
+    if (args.size() == 5 && args[3] == QLatin1String("--pages"))
+        list = args[4];
+    else if (args.size() != 3)
+        return usage();
+    TReadResult res = readDocument(args[1]);
+    std::vector<std::unique_ptr<TEditor>> editors;
+    for (auto& p : res.Document.Pages)
+        editors.push_back(std::make_unique<TEditor>(std::move(p)));
+    const int count = int(editors.size());
+    std::vector<int> pages;
+    if (list.isNull()) {
+        for (int i = 1; i <= count; ++i)
+            pages.push_back(i);
+    } else {
+        pages = SelectedPages(list, count);
+        if (pages.empty())
+            throw pf::Error(QStringLiteral("%1: \"%2\" names none of the %3 pages").arg(args[1], list).arg(count));
+    }
+    std::vector<TPrintJobPage> jobs;
+    for (int i : pages) {
+        TEditor& ed = *editors[size_t(i - 1)];
+        jobs.push_back({&ed, EffectivePrintSettings(ed)});
+    }
+    PrintPagesToPdf(args[2], jobs, PrintJobTitle(args[1]));
+    return 0;
+}
+
+int exportCommand(const QStringList& args)
+{
+    PageArgs a = pageArgs(args, 3, true);
+    if (!a.ok || args.size() < 3)
+        return usage();
+    if (!args.contains(QLatin1String("--dpi")))
+        a.dpi = 150;
+    const std::optional<TExportFormat> format = ExportFormatOf(args[2]);
+    if (!format)
+        throw pf::Error(QStringLiteral("%1: the extension names no export format (bmp, jpg, gif, emf, svg)").arg(args[2]));
+    if (a.dpi != std::floor(a.dpi))
+        return usage();
+    TReadResult res = readDocument(args[1]);
+    TPage& page = choosePage(res, a, args[1]);
+    TEditor editor(std::make_unique<TPage>(std::move(page)));
+    TExportRequest rq;
+    rq.Format = *format;
+    rq.Area = TExportArea::Page;
+    rq.Dpi = int(a.dpi);
+    WriteExport(editor, args[2], rq);
+    return 0;
+}
+
 int run(const QStringList& args)
 {
     if (args.size() < 2)
@@ -231,6 +386,10 @@ int run(const QStringList& args)
         pf::saveFileAtomically(args[2], svg.ToUtf8());
         return 0;
     }
+    if (cmd == QLatin1String("print"))
+        return printCommand(args);
+    if (cmd == QLatin1String("export"))
+        return exportCommand(args);
     if (cmd == QLatin1String("render") && args.size() >= 3) {
         const PageArgs a = pageArgs(args, 3, true);
         if (!a.ok)
@@ -269,6 +428,10 @@ int run(const QStringList& args)
         pf::saveFileAtomically(args[1], fixtures::WriteStream(list));
         return 0;
     }
+    if (cmd == QLatin1String("clip-copy"))
+        return clipCopy(args);
+    if (cmd == QLatin1String("clip-paste"))
+        return clipPaste(args);
     if (args.size() < 3)
         return usage();
     if (cmd == QLatin1String("elements-roundtrip") && args.size() == 3) {

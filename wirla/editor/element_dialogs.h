@@ -39,6 +39,21 @@ public:
     virtual bool ChangesForAll() const { return false; }
     // Writes only the marked values into another element of the family.
     virtual void ApplyMarked(TElement&) {}
+
+    // ---- component dialog
+    // Whether the last Apply or ApplyMarked changed the identifier text: the
+    // component then needs a new number.
+    virtual bool IdentifierChanged() const { return false; }
+    // The symbol editor stored a new body: Apply then sets only the value
+    // text, and the other selected components stay as they are.
+    virtual bool EditorAccepted() const { return false; }
+    // Whether only the clicked component takes the changes.
+    virtual bool OnlyClickedChanged() const { return EditorAccepted(); }
+    // The accept-children box (disabled for children and for a library
+    // symbol that has children).
+    virtual void SetAcceptChildrenEnabled(bool) {}
+    // The parent setting of the component was changed by the last Apply.
+    virtual bool ParentSettingChanged() const { return false; }
 };
 
 using TElementDialogFactory = std::function<std::unique_ptr<TElementDialog>(TEditor& page)>;

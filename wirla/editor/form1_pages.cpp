@@ -63,6 +63,7 @@ void TForm1::connectPage(TEditor& ed)
         ScrollBox_Editor->SetVertPosition(-page->Origin.y());
         PaintBox1->invalidate();
     };
+    connectPageSurface(ed);
     for (const auto& hook : PageConnectedHooks)
         hook(ed);
 }

@@ -344,7 +344,8 @@ void TPageTools::Press(const TPageEvent& ev)
     };
     switch (ed_.Tool) {
     case ToolRect:
-    case ToolEllipse: {
+    case ToolEllipse:
+    case ToolSpecialShape: {
         auto e = make();
         if (!e)
             break;
@@ -531,6 +532,7 @@ void TPageTools::Move(const TPageEvent& ev)
         switch (ed_.Tool) {
         case ToolRect:
         case ToolEllipse:
+        case ToolSpecialShape:
             if (drawn() && ed_.PreChangeSnapshot.size() > 0)
                 setBoxCorner(q, ev.Mods.Shift);
             break;
@@ -633,7 +635,8 @@ void TPageTools::Release(const TPageEvent& ev)
         if (ed_.Tool != ToolSelect)
             eraseCrosshair();
         TElement* e = drawn();
-        if ((ed_.Tool == ToolRect || ed_.Tool == ToolEllipse || ed_.Tool == ToolTextFrame) && e &&
+        if ((ed_.Tool == ToolRect || ed_.Tool == ToolEllipse || ed_.Tool == ToolTextFrame ||
+             ed_.Tool == ToolSpecialShape) && e &&
             !ed_.DrawingInProgress && ed_.PreChangeSnapshot.size() > 0) {
             const double w = std::abs(double(lastDraw_.X) - press_.X), h = std::abs(double(lastDraw_.Y) - press_.Y);
             const double limit = ed_.Tool == ToolTextFrame ? 10 : 5;
@@ -734,7 +737,8 @@ void TPageTools::Cancel()
     if (ed_.DrawingInProgress) {
         endDrawing();
         dropDrawn();
-    } else if (ed_.MouseBusy && (ed_.Tool == ToolRect || ed_.Tool == ToolEllipse || ed_.Tool == ToolTextFrame) &&
+    } else if (ed_.MouseBusy && (ed_.Tool == ToolRect || ed_.Tool == ToolEllipse || ed_.Tool == ToolTextFrame ||
+                                 ed_.Tool == ToolSpecialShape) &&
                ed_.PreChangeSnapshot.size() > 0) {
         dropDrawn();
     }

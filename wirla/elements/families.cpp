@@ -143,32 +143,6 @@ QString ComponentCaption(const TBauteil& c)
     return s;
 }
 
-TLabelFonts LabelFontsOf(const TBauteil& component)
-{
-    TLabelFonts f;
-    f.Identifier = component.DesignatorLabel->Font;
-    f.Value = component.ValueLabel->Font;
-    const std::vector<TElement*> contacts = CollectKontakte(component.Body->Children);
-    f.HasContact = !contacts.empty();
-    if (f.HasContact)
-        f.Contact = static_cast<const TText*>(contacts.front())->Font;
-    return f;
-}
-
-void SetComponentLabelFonts(const TElementList& list, const TLabelFonts& fonts, bool selectedOnly)
-{
-    auto apply = [](TText& t, const pf::Font& f) { t.SetTextAndFont(t.Text, f, t.Alignment, f.height); };
-    for (TBauteil* b : CollectComponents(list)) {
-        if (selectedOnly && !b->Selected)
-            continue;
-        apply(*b->DesignatorLabel, fonts.Identifier);
-        apply(*b->ValueLabel, fonts.Value);
-        for (TElement* k : CollectKontakte(b->Body->Children))
-            apply(static_cast<TText&>(*k), fonts.Contact);
-        b->Invalidate();
-    }
-}
-
 QStringList ListContacts(const QString& pageName, const TElementList& page)
 {
     QStringList lines;

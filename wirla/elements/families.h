@@ -2,7 +2,6 @@
 // Multi-part components (a parent and its children) and the lists built
 // from the document: contacts, links between texts, the parent/child tree.
 // Headless: pages reach these as element lists with their names.
-#include "platform/canvas.h"
 #include "wirla/elements/element.h"
 
 #include <QString>
@@ -50,20 +49,6 @@ void SetParentOfSelection(const std::vector<TBauteil*>& pageComponents, TBauteil
 // The captions of the parent and child menus: identifier, plus " = " and
 // the value when it is shown and not empty.
 QString ComponentCaption(const TBauteil& c);
-
-// ---- component label fonts
-struct TLabelFonts {
-    pf::Font Identifier;  // height: the text height in 0.1 mm
-    pf::Font Value;
-    pf::Font Contact;
-    bool HasContact = false;  // the component read from holds contacts
-};
-// The label fonts of a component (its first contact's font for contacts).
-TLabelFonts LabelFontsOf(const TBauteil& component);
-// Every component of the list (nested ones included), or only the selected
-// ones, takes the fonts: identifier and value labels and every contact of
-// its body, each keeping its text and alignment.
-void SetComponentLabelFonts(const TElementList& list, const TLabelFonts& fonts, bool selectedOnly);
 
 // ---- contact list: page TAB identifier TAB contact name TAB contact text
 QStringList ListContacts(const QString& pageName, const TElementList& page);

@@ -5,6 +5,7 @@
 #include "platform/ui/message_box.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/page_tools.h"
+#include "wirla/editor/settings_transfer.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
 #include "wirla/elements/relink.h"
@@ -137,7 +138,7 @@ TPlaceholderData TPartsCommands::PlaceholderData() const
     d.Pages = PageLists();
     for (const auto& p : Form.Pages)
         d.PageNames.push_back(p->Page().PageName);
-    d.SymbolEditor = Form.Pages.size() == 1 && Form.Pages[0]->SymbolEditorMode;
+    d.SymbolEditor = Form.IsSymbolEditor;
     d.PlaceholderPageName = G.PlaceholderPageName;
     d.CompPageNumbers = G.CompPageNumbers;
     d.Context = G.InsertContext;
@@ -593,45 +594,6 @@ void TPartsCommands::ApplyFoundValue(const TFoundRow& row)
     Form.RefreshPage();
 }
 
-// ------------------------------------------------------------ label fonts
-
-void TPartsCommands::Beschriftung1Click()
-{
-    TEditor* current = Form.CurrentPage;
-    if (!current || !ChooseLabelFonts)
-        return;
-    // The fonts of the last selected component are offered.
-    TLabelFonts fonts;
-    fonts.Identifier.name = G.IdentDefaultFont.Name;
-    fonts.Identifier.height = G.IdentDefaultFont.Height;
-    fonts.Value.name = G.ValueDefaultFont.Name;
-    fonts.Value.height = G.ValueDefaultFont.Height;
-    fonts.Contact.name = G.ContactDefaultFont.Name;
-    fonts.Contact.height = G.ContactDefaultFont.Height;
-    for (TBauteil* b : CollectComponents(current->Elements()))
-        if (b->Selected) {
-            const TLabelFonts own = LabelFontsOf(*b);
-            fonts.Identifier = own.Identifier;
-            fonts.Value = own.Value;
-            if (own.HasContact) {
-                fonts.Contact = own.Contact;
-                fonts.HasContact = true;
-            }
-        }
-    const auto choice = ChooseLabelFonts(fonts);
-    if (!choice)
-        return;
-    for (const auto& p : Form.Pages) {
-        if (choice->second != 0 && p.get() != current)
-            continue;
-        p->PushUndo();
-        const pf::ScopedValue known(knownPage_, indexOf(p.get()));
-        SetComponentLabelFonts(p->Elements(), choice->first, choice->second == 2);
-    }
-    Form.DocumentModified = true;
-    Form.RefreshPage();
-}
-
 // --------------------------------------------------------------------- links
 
 void TPartsCommands::FollowLink(const QString& link, bool external, bool bySource)
@@ -761,12 +723,23 @@ TPartsCommands* AttachPartsCommands(TForm1& form)
     set({"Linklisteerstellen1", "Linkerstellen1"}, [c] { c->Linklisteerstellen1Click(); });
     set({"ParentChildListeerstellen1"}, [c] { c->ParentChildListeerstellen1Click(); });
     set({"LinkFolgen1"}, [c] { c->LinkFolgen1Click(); });
-    set({"Beschriftung1"}, [c] { c->Beschriftung1Click(); });
     set({"TB_ShowParentChild"}, [c] {
-        G.ParentChildColouring = !G.ParentChildColouring;
+        // The tool button is checkable: its state is the setting.
+        auto* button = c->Form.findChild<QAction*>(QStringLiteral("TB_ShowParentChild"));
+        G.ParentChildColouring = button && button->isCheckable() ? button->isChecked() : !G.ParentChildColouring;
         c->Form.RefreshPage();
         if (c->Form.Blatt_Tabs)
             c->Form.Blatt_Tabs->update();
+    });
+    SettingsTransfer(form).OnRefreshPlaceholderTexts = [c](bool identifiers) { c->RefreshPlaceholderTexts(identifiers); };
+    // The page pop-up fills its two sub-menus through these when it opens.
+    set({"FillParentMenu"}, [c] {
+        if (auto* m = c->Form.findChild<QMenu*>(QStringLiteral("SetzeParent")))
+            c->FillParentMenu(m);
+    });
+    set({"FillChildMenu"}, [c] {
+        if (auto* m = c->Form.findChild<QMenu*>(QStringLiteral("ZeigeChilds")))
+            c->FillChildMenu(m);
     });
     form.OnRelinkParents = [c] { c->RelinkParents(); };
     form.OnMarkParents = [c] { c->MarkParents(); };

@@ -41,10 +41,6 @@ public:
     std::function<std::optional<std::pair<TAutoNumberOrder, int>>(TAutoNumberOrder order, int tileMm)> ChooseOrder;
     // Shows a list window modally (tests look at it and close it).
     std::function<void(QDialog&)> ShowModal;
-    // The label-fonts dialog: the fonts to apply and where (0 the whole
-    // document, 1 the current page, 2 the selected components), or none on
-    // Cancel. Until the font dialog attaches itself here, the command is off.
-    std::function<std::optional<std::pair<TLabelFonts, int>>(const TLabelFonts& current)> ChooseLabelFonts;
     // Opens a file or address with the desktop; false when that failed.
     std::function<bool(const QString&)> OpenExternal;
 
@@ -85,8 +81,6 @@ public:
     void ApplyFoundValue(const TFoundRow& row);
     // The page and component of a hit, or a message and false.
     bool ResolveFoundRow(const TFoundRow& row, TEditor*& page, TBauteil*& component);
-    // ---- component label fonts
-    void Beschriftung1Click();
     // ---- links
     void FollowLink(const QString& link, bool external, bool bySource);
     void LinkFolgen1Click();
