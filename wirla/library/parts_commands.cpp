@@ -680,30 +680,6 @@ void TPartsCommands::OnLinkHoverHandler()
         G.LinkTargetName = hit.Text->Text;
 }
 
-void TPartsCommands::FillLinkTargetMenu(QMenu* menu, const TText* edited,
-                                        const std::function<void(const QString&)>& choose)
-{
-    for (size_t i = 0; i < Form.Pages.size(); ++i) {
-        std::vector<TText*> targets;
-        for (TText* t : CollectTexts(Form.Pages[i]->Elements()))
-            if (t->IsLinkTarget && t != edited)
-                targets.push_back(t);
-        if (targets.empty())
-            continue;
-        auto caption = [](const TText* t) {
-            return t->HasPlaceholders() ? t->Text + QStringLiteral(" | ") + t->DisplayText : t->Text;
-        };
-        std::stable_sort(targets.begin(), targets.end(),
-                         [&](const TText* a, const TText* b) { return NaturalCompare(caption(a), caption(b)) < 0; });
-        const QString name = Form.Pages[i]->Page().PageName;
-        QMenu* sub = menu->addMenu(G.TabPageNumbers ? QStringLiteral("%1: %2").arg(i + 1).arg(name) : name);
-        for (TText* t : targets) {
-            const QString text = t->Text;
-            sub->addAction(caption(t), this, [choose, text] { choose(text); });
-        }
-    }
-}
-
 // -------------------------------------------------------------------- attach
 
 TPartsCommands* PartsCommandsOf(TForm1& form) { return form.findChild<TPartsCommands*>(QStringLiteral("PartsCommands")); }

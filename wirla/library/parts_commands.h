@@ -86,9 +86,6 @@ public:
     void LinkFolgen1Click();
     void OnLinkClickHandler();
     void OnLinkHoverHandler();
-    // Fills `menu` with the document's link targets (one submenu a page) for
-    // the text dialog; `choose` receives a chosen target's text.
-    void FillLinkTargetMenu(QMenu* menu, const TText* edited, const std::function<void(const QString&)>& choose);
 
     // The windows, made on first use.
     TSListForm* PartsListWindow();

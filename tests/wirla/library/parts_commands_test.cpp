@@ -9,6 +9,7 @@
 #include "tools/wirla_text_fixtures.h"
 #include "wirla/app/attach_all.h"
 #include "wirla/editor/form1.h"
+#include "wirla/editor/property_dialogs.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/numbering.h"
 #include "wirla/library/family_lists.h"
@@ -558,6 +559,7 @@ TEST_F(PartsWindowTest, ParentChildAndLinkTargetMenus)
     EXPECT_EQ(form->CurrentIndex(), 1);
     EXPECT_TRUE(child.Selected);
 
+    // The text dialog's menu of link targets names the target text itself.
     auto a = MakeText("Bus", {0, 0}, 40);
     a->IsLinkTarget = true;
     TText* edited = a.get();
@@ -568,7 +570,7 @@ TEST_F(PartsWindowTest, ParentChildAndLinkTargetMenus)
     WireTexts(p2.Elements(), p2.Callbacks().OnTextChanged);
     static_cast<TText&>(*p2.Elements().back()).Refit();
     QString chosen;
-    cmd->FillLinkTargetMenu(&targets, edited, [&](const QString& t) { chosen = t; });
+    FillLinkTargetMenu(*form, &targets, edited, [&](const QString& t) { chosen = t; });
     EXPECT_EQ(captions(targets), (QStringList{"2: Zwei", "  Ausgang <PAGENO> | Ausgang 2"}));
     targets.actions()[0]->menu()->actions()[0]->trigger();
     EXPECT_EQ(chosen, "Ausgang <PAGENO>");
