@@ -8,6 +8,7 @@
 #include "wirla/library/print_export_commands.h"
 #include "wirla/editor/settings_transfer.h"
 #include "wirla/library/library_settings.h"
+#include "wirla/library/parts_commands.h"
 
 namespace wirla {
 
@@ -20,6 +21,7 @@ void AttachAll(TForm1& form)
     AttachPrintAndExport(form);
     RegisterSettingsDialogs(form);
     ConnectLibrarySettings(form);
+    AttachPartsCommands(form);
 }
 
 }  // namespace wirla

@@ -64,6 +64,8 @@ void TForm1::connectPage(TEditor& ed)
         PaintBox1->invalidate();
     };
     connectPageSurface(ed);
+    for (const auto& hook : PageConnectedHooks)
+        hook(ed);
 }
 
 void TForm1::saveScrollPosition()
@@ -103,6 +105,8 @@ void TForm1::UpdateTabCaptions()
     const int cur = CurrentIndex();
     if (cur >= 0)
         Blatt_Tabs->setCurrentIndex(cur);
+    for (const auto& hook : PagesChangedHooks)
+        hook();
 }
 
 void TForm1::ShowPage(int index)

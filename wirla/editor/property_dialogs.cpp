@@ -287,15 +287,17 @@ void FillLinkTargetMenu(TForm1& form, QMenu* menu, TText* edited, const std::fun
         collectTargets(form.Pages[i]->Elements(), edited, targets);
         if (targets.empty())
             continue;
-        QStringList captions;
+        // Caption and target: a text with placeholders shows what it reads
+        // as well, but the link names the text itself.
+        std::vector<std::pair<QString, QString>> items;
         for (TText* t : targets)
-            captions << (t->HasPlaceholders() ? t->Text + QStringLiteral(" | ") + t->DisplayText : t->Text);
-        std::sort(captions.begin(), captions.end(),
-                  [](const QString& a, const QString& b) { return NaturalCompare(a, b) < 0; });
+            items.emplace_back(t->HasPlaceholders() ? t->Text + QStringLiteral(" | ") + t->DisplayText : t->Text, t->Text);
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return NaturalCompare(a.first, b.first) < 0; });
         const QString& name = form.Pages[i]->Page().PageName;
         QMenu* sub = menu->addMenu(G.TabPageNumbers ? QStringLiteral("%1: %2").arg(i + 1).arg(name) : name);
-        for (const QString& c : captions)
-            sub->addAction(c, menu, [pick, c] { pick(c); });
+        for (const auto& [caption, target] : items)
+            sub->addAction(caption, menu, [pick, target] { pick(target); });
     }
 }
 

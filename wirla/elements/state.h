@@ -20,6 +20,7 @@ class Canvas;
 namespace wirla {
 
 class TBauteil;
+class TText;
 
 using pf::TColor;
 
@@ -147,6 +148,14 @@ struct TWirlaState {
     uint8_t ShiftHeld = 0;
     // Components read from a stream, waiting for their parent links.
     std::vector<TBauteil*> LoadedComponents;
+    // The link under the cursor, set by the page editor: the text, its part
+    // (1 target marker, 2 internal link, 3 external link, 0 none) and the
+    // name the link tooltip shows.
+    TText* LinkText = nullptr;
+    uint8_t LinkKind = 0;
+    QString LinkTargetName;
+    // The page name "<PAGENAME>" shows inside the symbol editor.
+    QString PlaceholderPageName;
 };
 
 extern TWirlaState G;

@@ -7,11 +7,13 @@
 #include "wirla/editor/form1.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
+#include "wirla/elements/numbering.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/elements/state.h"
 #include "wirla/library/library_manager.h"
 #include "wirla/library/symbol_drop.h"
 #include "wirla/library/symbol_edit.h"
+#include "wirla/library/wert_dlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
@@ -905,6 +908,7 @@ protected:
                 if (DropSymbol(*form_.CurrentPage, e->mimeData()->data(SymbolMimeType()), at)) {
                     form_.DocumentModified = true;
                     form_.RefreshPage();
+                    askDroppedValue(*form_.CurrentPage);
                 }
                 e->acceptProposedAction();
             } catch (const pf::Error& err) {
@@ -918,6 +922,31 @@ protected:
     }
 
 private:
+    // A symbol that asks for its value gets the question once the drop is
+    // over: the parent of a dropped family, else the last element dropped.
+    void askDroppedValue(TEditor& page)
+    {
+        TBauteil* ask = nullptr;
+        for (const auto& el : page.Elements())
+            if (el->Selected && el->Kind == kBauteil && !static_cast<TBauteil&>(*el).Children.empty())
+                ask = static_cast<TBauteil*>(el.get());
+        if (!ask && !page.Elements().empty() && page.Elements().back()->Kind == kBauteil)
+            ask = static_cast<TBauteil*>(page.Elements().back().get());
+        if (!ask || !ask->AskOnDrop)
+            return;
+        QTimer::singleShot(0, &form_, [this, ask, id = ask->Id] {
+            // Only when the component is still on the page shown.
+            if (!form_.CurrentPage)
+                return;
+            for (TBauteil* b : CollectComponents(form_.CurrentPage->Elements()))
+                if (b == ask && b->Id == id) {
+                    if (AskComponentValue(*b, form_.Language, &form_))
+                        form_.RefreshPage();
+                    return;
+                }
+        });
+    }
+
     TForm1& form_;
 };
 

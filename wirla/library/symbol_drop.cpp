@@ -4,6 +4,7 @@
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
 #include "wirla/elements/bauteil.h"
+#include "wirla/elements/numbering.h"
 #include "wirla/elements/state.h"
 #include "wirla/library/bibo.h"
 
@@ -72,6 +73,8 @@ TElement* DropSymbol(TEditor& page, const QByteArray& stream, TFloatPoint at)
         page.Elements().push_back(std::move(e));
     }
     LinkComponents(page.Elements(), first);
+    // An automatically numbered symbol takes the next free number of its prefix.
+    AssignNextNumbers(page.Elements(), first);
     if (page.OnElementsAdded)
         page.OnElementsAdded(&page);
     if (page.OnChange)
