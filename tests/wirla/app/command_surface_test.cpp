@@ -29,18 +29,12 @@ TEST(WirlaCommandSurface, EveryControlHasCodeBehindIt)
     // menu acts on the item's tag) and the page-tab pop-up.
     const QRegularExpression direct(QStringLiteral("^(Raster|Winkel)\\d+$"));
     const std::set<QString> notCommands = {"NeuesBlatt2", "Blattkopieren1", "Blattlschen2", "Sortieren1"};
-    // Commands of units still to come.
-    const std::set<QString> waiting = {"TB_AutoNum", "TB_Suche", "TB_SList", "TB_ShowParentChild",
-                                        "Kontaktlisteerstellen1", "Linklisteerstellen1",
-                                        "ParentChildListeerstellen1"};
     QStringList missing;
     std::set<QString> seen;
     for (QAction* a : form.findChildren<QAction*>()) {
         const QString name = a->objectName();
         if (name.isEmpty() || a->menu() || a->isSeparator() || !seen.insert(name).second ||
             notCommands.count(name) || a->actionGroup() || direct.match(name).hasMatch())
-            continue;
-        if (waiting.count(form.HandlerOf(name)))
             continue;
         if (form.IsOwnCommand(name) || form.HasCommand(form.HandlerOf(name)))
             continue;
