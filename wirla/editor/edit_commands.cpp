@@ -442,6 +442,8 @@ void TEditor::EditComponent(TBauteil& c)
                 sheetTexts.push_back(t);
             }
     c.Invalidate();
+    // "<PAGENAME>" in the symbol editor's window stands for this page.
+    G.PlaceholderPageName = Page().PageName;
     TakeSnapshot();
 
     // 3. The components edited together.
@@ -491,8 +493,12 @@ void TEditor::EditComponent(TBauteil& c)
                 }
             } else {
                 t->Number = 0;
-                TText& l = *t->DesignatorLabel;
-                l.SetTextAndFont(t->DesignatorPrefix, l.Font, l.Alignment, l.RoundedHeight());
+                // The identifier the dialog wrote; a component whose
+                // identifier the dialog left alone keeps the label it shows.
+                if (t == &c || renumber) {
+                    TText& l = *t->DesignatorLabel;
+                    l.SetTextAndFont(t->DesignatorPrefix, l.Font, l.Alignment, l.RoundedHeight());
+                }
             }
             for (TBauteil* child : t->Children) {
                 child->DesignatorLabel->Refit();
@@ -520,11 +526,22 @@ void TEditor::EditComponent(TBauteil& c)
     // as going, so that the links of the other selected components stay.
     c.Invalidate();
     if (c.Body && c.Body->Children.empty()) {
-        auto& list = Elements();
-        const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.get() == &c; });
-        if (it != list.end()) {
+        // The list that holds C: the page's, or a group's it was edited in.
+        TElementList* holder = nullptr;
+        std::function<void(TElementList&)> find = [&](TElementList& list) {
+            for (const auto& e : list) {
+                if (holder)
+                    return;
+                if (e.get() == &c)
+                    holder = &list;
+                else if (e->Kind == kGruppe)
+                    find(static_cast<TGruppe&>(*e).Children);
+            }
+        };
+        find(Elements());
+        if (holder) {
             std::vector<TElement*> others;
-            for (const auto& e : list)
+            for (const auto& e : Elements())
                 if (e->Selected && e.get() != &c) {
                     others.push_back(e.get());
                     e->SetSelected(false);
@@ -532,7 +549,7 @@ void TEditor::EditComponent(TBauteil& c)
             c.SetSelected(true);
             if (OnBeforeRemove)
                 OnBeforeRemove(this);
-            list.erase(it);
+            std::erase_if(*holder, [&](const auto& e) { return e.get() == &c; });
             for (TElement* o : others)
                 o->SetSelected(true);
         }

@@ -331,10 +331,4 @@ void TEditor::ReadMagneticLines(pf::BinaryReader& r)
     page_->Lines.Vertical.insert(page_->Lines.Vertical.end(), lines.Vertical.begin(), lines.Vertical.end());
 }
 
-void TEditor::DeselectAll()
-{
-    for (const auto& e : page_->Elements)
-        e->SetSelected(false);
-}
-
 }  // namespace wirla

@@ -182,13 +182,54 @@ void LayoutShape(TElement& e, const TSpecialShapeOptions& o, const TFloatRect& r
 
 // ---- the page's side
 
+namespace {
+
+// The box the shape being dragged took last: the rubber band's rectangle.
+struct TShapeBox {
+    const TElement* Element = nullptr;
+    TFloatRect Rect{};
+};
+TShapeBox& shapeBox()
+{
+    static TShapeBox box;
+    return box;
+}
+
+}  // namespace
+
+void FollowShapePreview(TPageTools& tools, pf::Canvas* canvas)
+{
+    TEditor& ed = tools.Editor();
+    TRubberBand& band = tools.RubberBand;
+    const bool shown = tools.DrawPreviewShown();
+    if (ed.Tool != ToolSpecialShape || bool(band.Drawn) == shown)
+        return;
+    if (shown) {
+        const TShapeBox& box = shapeBox();
+        if (ed.Elements().empty() || ed.Elements().back().get() != box.Element)
+            return;
+        band.Rect = box.Rect;
+        // The regular polygon shows the circle it is inscribed in.
+        band.EllipseMode = SpecialShapeOptions().Page == 0;
+    }
+    // NOT-XOR: the second draw at the same rectangle takes it away.
+    if (canvas)
+        band.Draw(*canvas, tools.Map());
+    band.Drawn = shown;
+    band.Active = shown;
+}
+
 void RegisterSpecialShapeTool()
 {
     ToolFactories()[ToolSpecialShape] = [] { return NewSpecialShape(SpecialShapeOptions()); };
     // The tool drags its shape like a rectangle: each kind it makes is laid
-    // out in the dragged box.
+    // out in the dragged box, which the rubber band shows.
     for (uint8_t kind : {kPolyline, kPolygon, kGruppe, kBezier})
-        BoxSetters()[kind] = [](TElement& e, const TFloatRect& r) { LayoutShape(e, SpecialShapeOptions(), r); };
+        BoxSetters()[kind] = [](TElement& e, const TFloatRect& r) {
+            shapeBox() = {&e, r};
+            LayoutShape(e, SpecialShapeOptions(), r);
+        };
+    PreviewToggled = FollowShapePreview;
 }
 
 void TEditor::CreateSpecialShape()

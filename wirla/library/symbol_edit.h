@@ -1,14 +1,16 @@
 #pragma once
-// Editing a library symbol: the component dialog for the marked symbol
-// alone (its "Editor..." button opens the symbol editor on it). The panel
-// writes the library file afterwards, as after every change of its symbols.
+// Editing a library symbol: the page's component command on the library
+// panel for the marked symbol alone (its "Editor..." button opens the symbol
+// editor on it). The panel writes the library file afterwards, only when the
+// edit changed something.
 namespace wirla {
 
 class TBibo;
 class TElement;
 
-// False when nothing was edited (no component, no dialog, Cancel). A symbol
-// whose body the symbol editor left empty is removed from the library.
+// False when nothing changed (no component, no dialog, Cancel, OK without a
+// change). A symbol whose body the symbol editor left empty is removed from
+// the library.
 bool EditLibrarySymbol(TBibo& library, TElement* symbol);
 
 }  // namespace wirla
