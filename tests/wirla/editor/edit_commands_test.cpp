@@ -82,6 +82,23 @@ struct ColourDialog : TElementDialog {
     void ApplyMarked(TElement& e) override { e.Style.PenColor = colour; }
 };
 
+// A component dialog that empties the body of `target` when confirmed.
+void emptyingDialog(TBauteil* target)
+{
+    struct EmptyingDialog : TElementDialog {
+        TBauteil* target = nullptr;
+        void Fill(TElement&, bool) override {}
+        bool Execute() override { return true; }
+        void Apply(TElement&) override { target->Body->Children.clear(); }
+        bool OnlyClickedChanged() const override { return true; }
+    };
+    ElementDialogs()[TDialogKind::Component] = [target](TEditor&) {
+        auto d = std::make_unique<EmptyingDialog>();
+        d->target = target;
+        return d;
+    };
+}
+
 }  // namespace
 
 TEST_F(EditFixture, BringToFrontAndSendToBackReverseTheSelectedOrder)
@@ -294,18 +311,7 @@ TEST_F(EditFixture, EmptiedComponentIsAnnouncedAlone)
     parent->IsParent = true;
     child->SetParent(parent);
     parent->Children.push_back(child);
-    struct EmptyingDialog : TElementDialog {
-        TBauteil* target = nullptr;
-        void Fill(TElement&, bool) override {}
-        bool Execute() override { return true; }
-        void Apply(TElement&) override { target->Body->Children.clear(); }
-        bool OnlyClickedChanged() const override { return true; }
-    };
-    ElementDialogs()[TDialogKind::Component] = [&](TEditor&) {
-        auto d = std::make_unique<EmptyingDialog>();
-        d->target = c;
-        return d;
-    };
+    emptyingDialog(c);
     std::vector<TElement*> going;
     ed.OnBeforeRemove = [&](TEditor* page) {
         going.clear();
@@ -328,6 +334,29 @@ TEST_F(EditFixture, EmptiedComponentIsAnnouncedAlone)
     ed.OnBeforeRemove = nullptr;
     ASSERT_TRUE(ed.Undo());
     EXPECT_EQ(ed.Elements().size(), 3u);
+}
+
+// A component edited inside a group whose body the dialog empties goes
+// from the group.
+TEST_F(EditFixture, EmptiedComponentInsideAGroupIsRemoved)
+{
+    auto g = std::make_unique<TGruppe>();
+    auto inner = fixtures::MakeResistor({0, 0}, QStringLiteral("R"), 1, QStringLiteral("1k"));
+    TBauteil* c = inner.get();
+    g->Children.push_back(std::move(inner));
+    g->Children.push_back(rect({300, 0, 400, 50}));
+    auto* group = static_cast<TGruppe*>(add(std::move(g), true));
+    emptyingDialog(c);
+    int announced = 0;
+    ed.OnBeforeRemove = [&](TEditor*) { ++announced; };
+    ed.EditComponent(*c);
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(group->Children.size(), 1u);
+    EXPECT_EQ(group->Children[0]->Kind, kRechteck);
+    EXPECT_TRUE(group->Selected);
+    ed.OnBeforeRemove = nullptr;
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(static_cast<TGruppe&>(*ed.Elements()[0]).Children.size(), 2u);
 }
 
 TEST_F(EditFixture, ComponentFromSelection)

@@ -1,7 +1,7 @@
 // Deselecting a page (overlays, frame, magnetic-line marks, family
 // highlights), leaving a page for another tab, the page name the symbol
-// editor's placeholders use, what the component command keeps of the
-// components it edits, and the special-shape tool's rubber band.
+// editor's placeholders use, the identifiers the component command keeps,
+// and the special-shape tool's rubber band.
 #include "platform/ui/message_box.h"
 #include "tools/wirla_text_fixtures.h"
 #include "wirla/gui_test_helpers.h"
@@ -249,42 +249,6 @@ TEST_F(PageSelection, ComponentCommandGivesThePageNameToThePlaceholders)
     ed.EditComponent(*c);
     EXPECT_EQ(seen, QStringLiteral("Netzteil"));
     EXPECT_TRUE(ed.UndoStack.empty()) << "Cancel records nothing";
-}
-
-// A component edited inside a group whose body the dialog empties goes
-// from the group.
-TEST_F(PageSelection, EmptiedComponentInsideAGroupIsRemoved)
-{
-    auto g = std::make_unique<TGruppe>();
-    auto inner = fixtures::MakeResistor({0, 0}, QStringLiteral("R"), 1, QStringLiteral("1k"));
-    TBauteil* c = inner.get();
-    g->Children.push_back(std::move(inner));
-    g->Children.push_back(rect({300, 0, 400, 50}));
-    g->SetSelected(true);
-    TGruppe* group = g.get();
-    ed.Elements().push_back(std::move(g));
-    struct Emptying : TElementDialog {
-        TBauteil* target = nullptr;
-        void Fill(TElement&, bool) override {}
-        bool Execute() override { return true; }
-        void Apply(TElement&) override { target->Body->Children.clear(); }
-        bool OnlyClickedChanged() const override { return true; }
-    };
-    ElementDialogs()[TDialogKind::Component] = [&](TEditor&) {
-        auto d = std::make_unique<Emptying>();
-        d->target = c;
-        return d;
-    };
-    int announced = 0;
-    ed.OnBeforeRemove = [&](TEditor*) { ++announced; };
-    ed.EditComponent(*c);
-    EXPECT_EQ(announced, 1);
-    ASSERT_EQ(group->Children.size(), 1u);
-    EXPECT_EQ(group->Children[0]->Kind, kRechteck);
-    EXPECT_TRUE(group->Selected);
-    ed.OnBeforeRemove = nullptr;
-    ASSERT_TRUE(ed.Undo());
-    EXPECT_EQ(static_cast<TGruppe&>(*ed.Elements()[0]).Children.size(), 2u);
 }
 
 // Components without automatic numbering: the identifier typed into the
