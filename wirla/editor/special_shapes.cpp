@@ -98,8 +98,37 @@ std::unique_ptr<TElement> NewSpecialShape(const TSpecialShapeOptions& o)
     }
 }
 
+namespace {
+
+// Whether the element is what the choices make: the layout touches nothing
+// else (another element reaching it, choices changed since it was made).
+bool fitsOptions(const TElement& e, const TSpecialShapeOptions& o)
+{
+    switch (o.Page) {
+    case 0: return e.Kind == (o.PolygonAsArea ? kPolygon : kPolyline);
+    case 1: return e.Kind == (o.StarAsArea ? kPolygon : kPolyline);
+    case 2: break;
+    default: return e.Kind == kBezier;
+    }
+    if (e.Kind != kGruppe)
+        return false;
+    const auto& children = static_cast<const TGruppe&>(e).Children;
+    const size_t c = size_t(std::clamp(o.Columns, 1, 50)), r = size_t(std::clamp(o.Rows, 1, 50));
+    const size_t lines = (o.TableFrame ? 1 : 0) + c + r - 2, texts = o.TableTexts ? c * r : 0;
+    if (children.size() != lines + texts)
+        return false;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->Kind != (i < lines ? kPolyline : kText))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void LayoutShape(TElement& e, const TSpecialShapeOptions& o, const TFloatRect& rect)
 {
+    if (!fitsOptions(e, o))
+        return;
     const double x1 = rect.Left, y1 = rect.Top, x2 = rect.Right, y2 = rect.Bottom;
     switch (o.Page) {
     case 0: {
