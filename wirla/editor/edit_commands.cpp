@@ -432,8 +432,12 @@ void TEditor::EditComponent(TBauteil& c)
     if (!dlg)
         return;
 
-    // 2. While the form sheet is edited, the body's texts leave that layer
-    // for the call.
+    // 2. "<PAGENAME>" in the symbol editor's window stands for this page.
+    c.Invalidate();
+    G.PlaceholderPageName = Page().PageName;
+    TakeSnapshot();
+    // While the form sheet is edited, the body's texts leave that layer for
+    // the call (after the snapshot: undo gives them back on it).
     std::vector<TElement*> sheetTexts;
     if (EditingFormSheet && c.Body)
         for (TElement* t : CollectByKind(c.Body->Children, kindBit(kText) | kindBit(kKontakt), false))
@@ -441,10 +445,6 @@ void TEditor::EditComponent(TBauteil& c)
                 t->SetFormSheet(false);
                 sheetTexts.push_back(t);
             }
-    c.Invalidate();
-    // "<PAGENAME>" in the symbol editor's window stands for this page.
-    G.PlaceholderPageName = Page().PageName;
-    TakeSnapshot();
 
     // 3. The components edited together.
     std::vector<TBauteil*> edited;
@@ -510,8 +510,14 @@ void TEditor::EditComponent(TBauteil& c)
 
     // 6. Links after a change of the parent setting.
     PreChangeSnapshot.clear();
-    for (TElement* t : sheetTexts)
-        t->SetFormSheet(true);
+    if (!sheetTexts.empty()) {
+        // The symbol editor may have given C a new body (which took C's own
+        // layer): only texts still in it go back.
+        const std::vector<TElement*> now = CollectByKind(c.Body->Children, kindBit(kText) | kindBit(kKontakt), false);
+        for (TElement* t : sheetTexts)
+            if (std::find(now.begin(), now.end(), t) != now.end())
+                t->SetFormSheet(true);
+    }
     if (ok && !c.SelectedInLibrary && c.ContainsComponent() && dlg->ParentSettingChanged()) {
         G.LoadedComponents = CollectComponents();
         if (OnElementsAdded)

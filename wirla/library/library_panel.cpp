@@ -7,7 +7,6 @@
 #include "wirla/editor/form1.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
-#include "wirla/elements/rechteck.h"
 #include "wirla/elements/state.h"
 #include "wirla/library/library_manager.h"
 #include "wirla/library/symbol_drop.h"
@@ -738,16 +737,7 @@ void TLibraryPanel::NewSymbol()
 {
     if (!LibraryReady())
         return;
-    // A 20 mm square from (20 mm, 20 mm) as the body of a new component (the
-    // component dialog that would open on it is not there yet).
-    auto r = std::make_unique<TRechteck>();
-    r->SetRect({200, 200, 400, 400});
-    auto c = std::make_unique<TBauteil>();
-    c->Body->Children.push_back(std::move(r));
-    TElementList one;
-    one.push_back(std::move(c));
-    WireElements(one, Library.Callbacks());
-    Library.Elements().push_back(std::move(one.front()));
+    NewLibrarySymbol(Library);
     symbolsChanged();
     ScrollBox_Bibo->verticalScrollBar()->setValue(ScrollBox_Bibo->verticalScrollBar()->maximum());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/binary_io.h"
 #include "wirla/elements/bauteil.h"
+#include "wirla/elements/rechteck.h"
 #include "wirla/library/bibo.h"
 
 #include <algorithm>
@@ -51,6 +52,33 @@ bool EditLibrarySymbol(TBibo& library, TElement* symbol)
     // Cancel leaves the file alone even when laying out the panel meanwhile
     // moved the symbols to their cells again.
     return confirmed && libraryStream(library) != before;
+}
+
+TElement* NewLibrarySymbol(TBibo& library)
+{
+    library.Marked.clear();
+    library.MarkedIndex = -1;
+    for (const auto& e : library.Elements()) {
+        e->SetSelected(false);
+        if (e->Kind == kBauteil)
+            static_cast<TBauteil&>(*e).SelectedInLibrary = false;
+    }
+    auto square = std::make_unique<TRechteck>();
+    square->SetRect({200, 200, 400, 400});
+    library.Callbacks().Wire(*square);
+    square->SetSelected(true);
+    library.Elements().push_back(std::move(square));
+    library.MakeComponent();
+    library.ClearUndo();
+    TElement* made = nullptr;
+    for (const auto& e : library.Elements()) {
+        if (e->Selected && e->Kind == kBauteil)
+            made = e.get();
+        e->SetSelected(false);
+    }
+    // A square that did not become a component goes again.
+    library.RebuildSymbolList();
+    return made;
 }
 
 }  // namespace wirla

@@ -359,6 +359,63 @@ TEST_F(EditFixture, EmptiedComponentInsideAGroupIsRemoved)
     EXPECT_EQ(static_cast<TGruppe&>(*ed.Elements()[0]).Children.size(), 2u);
 }
 
+// While the form sheet is edited, the body's texts leave that layer for the
+// dialog and come back; the symbol editor may give the body new texts
+// meanwhile; undo brings the component back with its texts on the layer.
+TEST_F(EditFixture, FormSheetTextsOfAComponentComeBackAfterTheDialog)
+{
+    auto* c = static_cast<TBauteil*>(add(fixtures::MakeResistor({0, 0}, QStringLiteral("R"), 1, QStringLiteral("1k")), true));
+    c->SetFormSheet(true);
+    ed.EditingFormSheet = 1;
+    struct BodyDialog : TElementDialog {
+        TBauteil* target = nullptr;
+        bool newBody = false;
+        std::vector<bool>* layerDuringCall = nullptr;
+        void Fill(TElement&, bool) override {}
+        bool Execute() override
+        {
+            for (TElement* k : CollectKontakte(target->Body->Children))
+                layerDuringCall->push_back(k->FormSheet);
+            if (newBody) {
+                // What the symbol editor does on OK: a body read afresh, on C's layer.
+                pf::BinaryWriter w;
+                WriteElements(w, target->Body->Children);
+                target->Body->Children.clear();
+                pf::BinaryReader r(w.data());
+                ReadElements(r, target->Body->Children, {});
+                target->Body->SetFormSheet(target->FormSheet);
+            }
+            return true;
+        }
+        void Apply(TElement&) override {}
+        bool OnlyClickedChanged() const override { return true; }
+    };
+    std::vector<bool> layerDuringCall;
+    bool newBody = false;
+    ElementDialogs()[TDialogKind::Component] = [&](TEditor&) {
+        auto d = std::make_unique<BodyDialog>();
+        d->target = c;
+        d->newBody = newBody;
+        d->layerDuringCall = &layerDuringCall;
+        return d;
+    };
+    auto contactsOnSheet = [](TBauteil& b) {
+        const auto ks = CollectKontakte(b.Body->Children);
+        return !ks.empty() && std::all_of(ks.begin(), ks.end(), [](TElement* k) { return k->FormSheet != 0; });
+    };
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        newBody = replace;
+        layerDuringCall.clear();
+        ed.EditComponent(*c);
+        EXPECT_EQ(layerDuringCall, (std::vector<bool>{false, false}));
+        EXPECT_TRUE(contactsOnSheet(*c));
+    }
+    ASSERT_TRUE(ed.Undo());
+    ASSERT_EQ(ed.Elements()[0]->Kind, kBauteil);
+    EXPECT_TRUE(contactsOnSheet(static_cast<TBauteil&>(*ed.Elements()[0])));
+}
+
 TEST_F(EditFixture, ComponentFromSelection)
 {
     ed.MakeComponent();

@@ -8,6 +8,7 @@
 #include "wirla/editor/element_dialogs.h"
 #include "wirla/editor/symbol_editor.h"
 #include "wirla/elements/bauteil.h"
+#include "wirla/elements/rechteck.h"
 #include "wirla/elements/text_rect.h"
 #include "wirla/library/library_files.h"
 #include "wirla/library/library_panel.h"
@@ -51,7 +52,12 @@ protected:
         panel->OnEditSymbol = [this](TElement* s) { return EditLibrarySymbol(panel->Library, s); };
         panel->Library.SelectSymbol(1);
     }
-    void TearDown() override { ResetState(); }
+    void TearDown() override
+    {
+        // Later tests of the library must not meet a dialog waiting for them.
+        ElementDialogs().clear();
+        ResetState();
+    }
 
     TBauteil& symbol(int i) { return static_cast<TBauteil&>(*panel->Library.Symbols[size_t(i)]); }
 
@@ -215,6 +221,47 @@ TEST_F(SymbolEditTest, AnEmptiedSymbolLeavesNoMarkOrCellBehind)
     ASSERT_EQ(panel->Library.Symbols.size(), 2u);
     EXPECT_EQ(panel->Library.Symbols[1], &child);
     EXPECT_EQ(child.Parent, nullptr);
+}
+
+// "New component..." makes a component of a 20 mm square and opens its
+// dialog; the library file gets the new symbol at once, even after Cancel.
+TEST_F(SymbolEditTest, NewSymbolIsASquareComponentWithItsDialog)
+{
+    panel->Library.Elements()[0]->SetSelected(true);
+    testgui::WhenModal<TBauteilDlg>([](TBauteilDlg& d) {
+        EXPECT_FALSE(d.MultiEdit);
+        EXPECT_TRUE(d.LibrarySymbol);
+        d.E_Bezeichner->setText(QStringLiteral("U"));
+        d.RB_AutoNum->setChecked(true);
+        d.E_Wert->setText(QStringLiteral("LM358"));
+        d.E_Beschreibung->setText(QStringLiteral("Dual op amp"));
+        d.OKBtn->click();
+    });
+    panel->NewSymbol();
+    std::unique_ptr<TPage> page = LoadLibraryFile(file);
+    ASSERT_EQ(page->Elements.size(), 4u);
+    ASSERT_EQ(page->Elements[3]->Kind, kBauteil);
+    const auto& made = static_cast<const TBauteil&>(*page->Elements[3]);
+    EXPECT_EQ(made.ValueLabel->Text, QStringLiteral("LM358"));
+    EXPECT_EQ(made.DesignatorLabel->Text, QStringLiteral("U0"));
+    EXPECT_EQ(made.LibraryCaption, QStringLiteral("Dual op amp"));
+    ASSERT_EQ(made.Body->Children.size(), 1u);
+    EXPECT_EQ(made.Body->Children[0]->Kind, kRechteck);
+    // A 20 mm square (the panel has moved it into its cell since), the value
+    // label 6 mm above it.
+    const TFloatRect body = made.Body->Children[0]->GetBounds(nullptr);
+    EXPECT_NEAR(body.Right - body.Left, 200, 1e-3);
+    EXPECT_NEAR(body.Bottom - body.Top, 200, 1e-3);
+    EXPECT_NEAR(made.ValueLabel->Corners[0].Y, body.Top - 60, 1e-3);
+    for (const auto& e : panel->Library.Elements())
+        EXPECT_FALSE(e->Selected);
+    EXPECT_EQ(panel->Library.SelectedSymbol(), nullptr);
+    EXPECT_TRUE(panel->Library.UndoStack.empty());
+
+    testgui::WhenModal<TBauteilDlg>([](TBauteilDlg& d) { d.CancelBtn->click(); });
+    panel->NewSymbol();
+    EXPECT_EQ(LoadLibraryFile(file)->Elements.size(), 5u);
+    EXPECT_EQ(panel->Library.Symbols.size(), 5u);
 }
 
 TEST_F(SymbolEditTest, NothingHappensForAMissingSymbolOrDialog)
