@@ -332,6 +332,7 @@ TEST_F(PageSelection, SpecialShapeRubberBandFollowsTheDrag)
         EXPECT_EQ(bool(tools.RubberBand.EllipseMode), page == 0);
         EXPECT_EQ(tools.RubberBand.Rect, (TFloatRect{100, 100, 300, 300}));
         EXPECT_EQ(inked(), page == 0);
+        img.save(testgui::OutputDir() + QStringLiteral("/wirla_special_shape_band_%1.png").arg(page));
 
         // A repaint in between: the page without the shape, the overlays
         // drawn again once.
