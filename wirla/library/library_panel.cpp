@@ -746,7 +746,8 @@ void TLibraryPanel::EditSymbol()
 {
     if (!LibraryReady() || !Library.SelectedSymbol())
         return;
-    if (OnEditSymbol && OnEditSymbol(Library.SelectedSymbol()))
+    // The file is written only when the edit changed something.
+    if (EditLibrarySymbol(Library, Library.SelectedSymbol()))
         symbolsChanged();
 }
 
@@ -832,7 +833,7 @@ void TLibraryPanel::UpdateLibraryMenu()
     const bool folder = FolderExists();
     const bool library = folder && LibraryReady();
     const bool symbol = library && Library.SelectedSymbol() != nullptr;
-    A_EditSymbol->setEnabled(symbol && OnEditSymbol != nullptr);
+    A_EditSymbol->setEnabled(symbol);
     A_CopySymbol->setEnabled(symbol);
     A_DeleteSymbol->setEnabled(symbol);
     A_NewSymbol->setEnabled(library);
@@ -950,7 +951,6 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
         panel->CB_BiboChange();
     };
     AddLibraryMenu(form, *panel);
-    panel->OnEditSymbol = [panel](TElement* symbol) { return EditLibrarySymbol(panel->Library, symbol); };
     if (form.Blatt1) {
         QAction* copy = form.Blatt1->addAction(panel->Language == 1   ? QStringLiteral("&Copy component(s) into the library")
                                                : panel->Language == 2 ? QStringLiteral("&Copier composant(s) dans la librairie")

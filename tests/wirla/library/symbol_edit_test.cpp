@@ -49,7 +49,6 @@ protected:
         panel->resize(190, 500);
         panel->show();
         panel->ApplySettings(settings);
-        panel->OnEditSymbol = [this](TElement* s) { return EditLibrarySymbol(panel->Library, s); };
         panel->Library.SelectSymbol(1);
     }
     void TearDown() override
