@@ -6,6 +6,7 @@
 
 #include "wirla/editor/editor.h"
 #include "wirla/editor/element_dialogs.h"
+#include "wirla/editor/property_dialogs.h"
 #include "wirla/editor/page_tools.h"
 
 #include "platform/folders.h"
@@ -181,7 +182,8 @@ TElementList takeSelected(TEditor& ed)
 // `cancelled` runs when the dialog is not confirmed.
 void runDialog(TEditor& ed, TDialogKind kind, TElement& e, uint16_t family,
                const std::function<void(TElement&)>& afterApply = {},
-               const std::function<void(TElementDialog&)>& cancelled = {})
+               const std::function<void(TElementDialog&)>& cancelled = {},
+               const std::function<void(TElementDialog&)>& prepare = {})
 {
     auto dlg = MakeElementDialog(kind, ed);
     if (!dlg)
@@ -190,6 +192,8 @@ void runDialog(TEditor& ed, TDialogKind kind, TElement& e, uint16_t family,
                                               : std::vector<TElement*>{};
     const bool many = fam.size() > 1;
     dlg->Fill(e, many);
+    if (prepare)
+        prepare(*dlg);
     if (!dlg->Execute()) {
         if (cancelled)
             cancelled(*dlg);
@@ -371,7 +375,14 @@ void TEditor::EditContactFont(TKontakt& e)
     EditText(e);
 }
 
-void TEditor::EditContact(TKontakt& e) { runDialog(*this, TDialogKind::Contact, e, 0); }
+void TEditor::EditContact(TKontakt& e)
+{
+    // The dialog's font button edits the contact's text style on the spot.
+    runDialog(*this, TDialogKind::Contact, e, 0, {}, {}, [this, &e](TElementDialog& d) {
+        if (auto* contact = dynamic_cast<TContactDialog*>(&d))
+            contact->OnFontClick = [this, &e] { EditContactFont(e); };
+    });
+}
 
 void TEditor::EditTextFrame(TElement& e)
 {

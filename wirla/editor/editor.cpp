@@ -331,4 +331,19 @@ void TEditor::ReadMagneticLines(pf::BinaryReader& r)
     page_->Lines.Vertical.insert(page_->Lines.Vertical.end(), lines.Vertical.begin(), lines.Vertical.end());
 }
 
+int32_t TEditor::GridStep() const { return page_->GridStep; }
+
+void TEditor::SetGridStep(int32_t step)
+{
+    if (step <= 0)
+        return;
+    page_->GridStep = step;
+    // Choosing a step shows the grid.
+    if (G.GridContrast == 0)
+        G.GridContrast = 1;
+    Tools().EraseOverlays();
+    if (OnChange)
+        OnChange(this);
+}
+
 }  // namespace wirla

@@ -63,6 +63,7 @@ void TForm1::connectPage(TEditor& ed)
         ScrollBox_Editor->SetVertPosition(-page->Origin.y());
         PaintBox1->invalidate();
     };
+    connectPageSurface(ed);
 }
 
 void TForm1::saveScrollPosition()
@@ -196,6 +197,8 @@ void TForm1::NewPageCommand()
     MovePage(int(Pages.size()) - 1, *target);
     ShowPage(CurrentIndex());
     DocumentModified = true;
+    // A new page starts with its page set-up.
+    RunCommand(QStringLiteral("Blatteinrichten1"));
 }
 
 void TForm1::CopyPageCommand()

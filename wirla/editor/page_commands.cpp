@@ -3,6 +3,7 @@
 // pop-up, aligning, recolouring, pen width, component label fonts, the
 // contact list and inserting a picture.
 #include "wirla/editor/edit_commands.h"
+#include "wirla/editor/colour_store.h"
 
 #include "wirla/editor/editor.h"
 #include "wirla/editor/page_tools.h"
@@ -19,6 +20,8 @@
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/text_rect.h"
 
+
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -157,10 +160,7 @@ void editNodes(TEditor& ed, TPointElement& e, const std::function<void()>& chang
     changed(ed);
 }
 
-QString colorsFile()
-{
-    return pf::SettingsDir(QStringLiteral("Wirla70")) + QStringLiteral("WIRLA_COLORS.DAT");
-}
+QString colorsFile() { return CustomColorsFile(); }
 
 }  // namespace
 
@@ -616,49 +616,24 @@ void TEditor::InsertPicture()
 
 std::vector<TColor> ReadCustomColors(const QString& fileName)
 {
-    std::vector<TColor> colors(16, -1);
     QByteArray data;
     QString error;
-    if (!pf::readWholeFile(fileName, data, error))
-        return colors;
-    for (const QByteArray& raw : data.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        const int eq = line.indexOf('=');
-        if (eq != 6 || !line.startsWith("Color"))
-            continue;
-        const int slot = line[5] - 'A';
-        bool ok = false;
-        const uint v = line.mid(eq + 1).toUInt(&ok, 16);
-        if (slot >= 0 && slot < 16 && ok && v <= 0xFFFFFFu)
-            colors[size_t(slot)] = TColor(v);
-    }
-    return colors;
+    const TCustomColors stored = pf::readWholeFile(fileName, data, error, 1024 * 1024) ? ParseCustomColors(data)
+                                                                                     : ParseCustomColors({});
+    return {stored.begin(), stored.end()};
 }
 
 bool WriteCustomColors(const QString& fileName, const std::vector<TColor>& colors)
 {
-    QByteArray data;
+    TCustomColors stored;
+    for (size_t i = 0; i < stored.size(); ++i)
+        stored[i] = i < colors.size() ? colors[i] : -1;
+    QByteArray existing;
     QString error;
-    QList<QByteArray> lines;
-    if (pf::readWholeFile(fileName, data, error)) {
-        lines = data.split('\n');
-        for (QByteArray& l : lines)
-            l = l.trimmed();
-        while (!lines.isEmpty() && lines.back().isEmpty())
-            lines.pop_back();
-    }
-    for (int slot = 0; slot < 16; ++slot) {
-        const TColor c = slot < int(colors.size()) ? colors[size_t(slot)] : -1;
-        const QByteArray name = "Color" + QByteArray(1, char('A' + slot));
-        const QByteArray line = name + '=' + QByteArray::number(uint(c) & 0xFFFFFFFFu, 16).toUpper().rightJustified(6, '0');
-        auto it = std::find_if(lines.begin(), lines.end(), [&](const QByteArray& l) { return l.startsWith(name + '='); });
-        if (it != lines.end())
-            *it = line;
-        else
-            lines.push_back(line);
-    }
+    if (QFile::exists(fileName))
+        pf::readWholeFile(fileName, existing, error, 1024 * 1024);
     try {
-        pf::saveFileAtomically(fileName, lines.join("\r\n") + "\r\n");
+        pf::saveFileAtomically(fileName, MergeCustomColors(existing, stored));
     } catch (const pf::Error&) {
         return false;
     }

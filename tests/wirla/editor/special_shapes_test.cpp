@@ -195,10 +195,12 @@ TEST_F(ShapeFixture, LayoutLeavesWhatTheChoicesDidNotMake)
     ASSERT_EQ(static_cast<TGruppe&>(*table).Children.size(), 2u + 4u);
     o.TableFrame = true;
     LayoutShape(*table, o, {0, 0, 200, 200});
-    for (const auto& child : static_cast<TGruppe&>(*table).Children)
-        if (child->Kind == kPolyline)
-            for (const TFloatPoint& p : static_cast<TPointElement&>(*child).Points)
-                EXPECT_EQ(p, (TFloatPoint{0, 0}));
+    for (const auto& child : static_cast<TGruppe&>(*table).Children) {
+        if (child->Kind != kPolyline)
+            continue;
+        for (const TFloatPoint& p : static_cast<TPointElement&>(*child).Points)
+            EXPECT_EQ(p, (TFloatPoint{0, 0}));
+    }
     o.TableFrame = false;
     LayoutShape(*table, o, {0, 0, 200, 200});
     EXPECT_EQ(static_cast<TPointElement&>(*static_cast<TGruppe&>(*table).Children[0]).Points[1],
