@@ -128,7 +128,7 @@ void TForm1::tabChanged(int index)
     uint8_t tool = 0;
     if (CurrentPage) {
         saveScrollPosition();
-        CurrentPage->DeselectAll();
+        CurrentPage->DeselectForPageSwitch();
         tool = CurrentPage->Tool;
     }
     if (index >= 0) {

@@ -212,7 +212,10 @@ void TEditor::SetElementSelected(TElement& e, bool selected)
     if (!G.ParentChildColouring || e.Kind != kBauteil)
         return;
     auto& c = static_cast<TBauteil&>(e);
-    c.Highlighted = selected;
+    // Leaving a page keeps the family marked: the other pages' tabs and
+    // tints still show where it lives.
+    if (!PageSwitching)
+        c.Highlighted = selected;
     if (OnParentChildHighlight)
         OnParentChildHighlight(this);
     // Tints of the family on this page follow the highlight.
@@ -229,9 +232,55 @@ void TEditor::SetElementSelected(TElement& e, bool selected)
 
 void TEditor::DeselectList(const TElementList& list)
 {
-    if (G.ParentChildColouring && OnClearLinkHighlight)
-        OnClearLinkHighlight(this);
+    if (G.ParentChildColouring) {
+        if (OnClearLinkHighlight) {
+            OnClearLinkHighlight(this);
+        } else {
+            // Nobody clears the marks program-wide: this page's own go.
+            for (TBauteil* c : wirla::CollectComponents(list))
+                if (c->Highlighted) {
+                    c->Highlighted = false;
+                    c->Invalidate();
+                }
+        }
+    }
     deselectTree(list);
+}
+
+void TEditor::DeselectAll()
+{
+    TPageTools& tools = Tools();
+    tools.EraseOverlays();
+    tools.HideSelectionFrame();
+    DeselectList(page_->Elements);
+    SetMapping();
+    // Marked magnetic lines are drawn in the marking colour: their strips
+    // are repainted unmarked.
+    const TDeviceMap map = tools.Map();
+    auto unmark = [&](const std::vector<float>& lines, std::vector<uint8_t>& marked, bool vertical) {
+        for (size_t i = 0; i < marked.size(); ++i) {
+            if (!marked[i])
+                continue;
+            marked[i] = 0;
+            if (i >= lines.size() || !G.InvalidateEditor || G.NoInvalidate)
+                continue;
+            const float at = float(num::rndf(lines[i]));
+            const QPoint a = map.ToDevice(vertical ? TFloatPoint{at, 0} : TFloatPoint{0, at});
+            const QPoint b = map.ToDevice(vertical ? TFloatPoint{at, 10000} : TFloatPoint{10000, at});
+            G.InvalidateEditor(QRect(a, b).normalized().adjusted(-2, -2, 2, 2));
+        }
+    };
+    unmark(page_->Lines.Vertical, tools.VerticalMarked, true);
+    unmark(page_->Lines.Horizontal, tools.HorizontalMarked, false);
+    changed(*this);
+}
+
+void TEditor::DeselectForPageSwitch()
+{
+    const pf::ScopedValue switching(PageSwitching, uint8_t(1));
+    for (const auto& e : page_->Elements)
+        SetElementSelected(*e, false);
+    Tools().HideSelectionFrame();
 }
 
 void TEditor::RefreshSelectionFrame()

@@ -143,6 +143,10 @@ struct TWirlaState {
     uint8_t NoInvalidate = 0;
     uint8_t LibraryScope = 0;
     uint8_t InsertContext = 0;
+    // The page name "<PAGENAME>" stands for inside the symbol editor window:
+    // the name of the page of the component being edited, set by the
+    // component-properties command.
+    QString PlaceholderPageName;
     // Shift held during the command being applied: set by the editor from
     // its event, read by texts when they rotate and mirror.
     uint8_t ShiftHeld = 0;
@@ -154,8 +158,6 @@ struct TWirlaState {
     TText* LinkText = nullptr;
     uint8_t LinkKind = 0;
     QString LinkTargetName;
-    // The page name "<PAGENAME>" shows inside the symbol editor.
-    QString PlaceholderPageName;
 };
 
 extern TWirlaState G;

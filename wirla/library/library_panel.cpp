@@ -8,7 +8,6 @@
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
 #include "wirla/elements/numbering.h"
-#include "wirla/elements/rechteck.h"
 #include "wirla/elements/state.h"
 #include "wirla/library/library_manager.h"
 #include "wirla/library/symbol_drop.h"
@@ -741,16 +740,7 @@ void TLibraryPanel::NewSymbol()
 {
     if (!LibraryReady())
         return;
-    // A 20 mm square from (20 mm, 20 mm) as the body of a new component (the
-    // component dialog that would open on it is not there yet).
-    auto r = std::make_unique<TRechteck>();
-    r->SetRect({200, 200, 400, 400});
-    auto c = std::make_unique<TBauteil>();
-    c->Body->Children.push_back(std::move(r));
-    TElementList one;
-    one.push_back(std::move(c));
-    WireElements(one, Library.Callbacks());
-    Library.Elements().push_back(std::move(one.front()));
+    NewLibrarySymbol(Library);
     symbolsChanged();
     ScrollBox_Bibo->verticalScrollBar()->setValue(ScrollBox_Bibo->verticalScrollBar()->maximum());
 }
@@ -759,7 +749,8 @@ void TLibraryPanel::EditSymbol()
 {
     if (!LibraryReady() || !Library.SelectedSymbol())
         return;
-    if (OnEditSymbol && OnEditSymbol(Library.SelectedSymbol()))
+    // The file is written only when the edit changed something.
+    if (EditLibrarySymbol(Library, Library.SelectedSymbol()))
         symbolsChanged();
 }
 
@@ -845,7 +836,7 @@ void TLibraryPanel::UpdateLibraryMenu()
     const bool folder = FolderExists();
     const bool library = folder && LibraryReady();
     const bool symbol = library && Library.SelectedSymbol() != nullptr;
-    A_EditSymbol->setEnabled(symbol && OnEditSymbol != nullptr);
+    A_EditSymbol->setEnabled(symbol);
     A_CopySymbol->setEnabled(symbol);
     A_DeleteSymbol->setEnabled(symbol);
     A_NewSymbol->setEnabled(library);
@@ -989,7 +980,6 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
         panel->CB_BiboChange();
     };
     AddLibraryMenu(form, *panel);
-    panel->OnEditSymbol = [panel](TElement* symbol) { return EditLibrarySymbol(panel->Library, symbol); };
     // "Copy component(s) into the library" of the component menu and the page pop-up.
     form.SetCommand(QStringLiteral("BauteilBiboCopy"), [&form, panel] {
         if (!form.CurrentPage)
