@@ -498,18 +498,25 @@ void Canvas::paintRaster(const Figure& f)
     const QRect limit = clipLimit();
     if (limit.isEmpty())
         return;
-    const Region& clip = effectiveClip();
     Region fillR, penR, gapR;
-    if (!f.fill.empty() && brush_.style != BrushStyle::Clear)
-        fillR = f.fillRegion ? *f.fillRegion : Region::fromContours(f.fill, f.fillMode, limit);
+    const bool filled = !f.fill.empty() && brush_.style != BrushStyle::Clear;
+    if (filled && !f.fillRegion)
+        fillR = Region::fromContours(f.fill, f.fillMode, limit);
     if (!f.stroke.empty())
         strokeRegions(f.stroke, penR, gapR, limit);
+    const Region* fillP = filled && f.fillRegion ? &*f.fillRegion : &fillR;
     // Each pixel of a figure is combined once: the pen wins over the brush.
-    if (mode != PenMode::Copy && !fillR.isEmpty() && (!penR.isEmpty() || !gapR.isEmpty()))
-        fillR = fillR.subtracted(penR.united(gapR));
-    QRect touched = target_->fill(fillR, clip, brushPaint(), mode);
-    touched |= target_->fill(gapR, clip, raster::Paint::solid(toQRgb(brush_.color)), mode);
-    touched |= target_->fill(penR, clip, raster::Paint::solid(toQRgb(pen_.color)), mode);
+    if (mode != PenMode::Copy && !fillP->isEmpty() && (!penR.isEmpty() || !gapR.isEmpty())) {
+        fillR = fillP->subtracted(penR.united(gapR));
+        fillP = &fillR;
+    }
+    auto fill = [&](const Region& r, const raster::Paint& paint) {
+        // Without a clip region the device rectangle is the whole clip.
+        return clip_ ? target_->fill(r, effectiveClip(), paint, mode) : target_->fill(r, deviceBounds(), paint, mode);
+    };
+    QRect touched = fill(*fillP, brushPaint());
+    touched |= fill(gapR, raster::Paint::solid(toQRgb(brush_.color)));
+    touched |= fill(penR, raster::Paint::solid(toQRgb(pen_.color)));
     markDirty(touched);
 }
 
