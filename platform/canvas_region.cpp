@@ -17,6 +17,15 @@ int clampCoord(int v) { return std::clamp(v, -kLimit, kLimit); }
 // Pixels whose centres lie in [a, b).
 using geom::firstPixel;
 
+// firstPixel without the library's ceil, for the inner loop of the scan
+// conversion: the same value for every finite a.
+inline int firstPixelFast(double a)
+{
+    a = std::clamp(a, -1e9, 1e9);
+    const int t = int(a);
+    return t < a ? t + 1 : t;
+}
+
 Contour toContour(std::span<const QPoint> points)
 {
     return Contour(points.begin(), points.end());
@@ -228,12 +237,14 @@ Region Region::fromContours(const std::vector<Contour>& contours, FillMode mode,
     Region out;
     int lastRow = 0;  // rows up to lastRow have their start entry
     auto addSpan = [&](int y, double a, double b) {
-        const int x0 = std::max(clipL, firstPixel(a));
-        const int x1 = std::min(clipR, firstPixel(b));
+        const int x0 = std::max(clipL, firstPixelFast(a));
+        const int x1 = std::min(clipR, firstPixelFast(b));
         if (x1 <= x0)
             return;
         if (out.rowStart_.empty()) {
             out.top_ = y;
+            out.rowStart_.reserve(size_t(yEnd - y) + 1);
+            out.spans_.reserve(size_t(yEnd - y) * 2);
             out.rowStart_.push_back(0);
             lastRow = y;
         }
