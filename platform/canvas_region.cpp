@@ -260,20 +260,21 @@ Region Region::fromContours(const std::vector<Contour>& contours, FillMode mode,
         const double yc = y;
         while (next < edges.size() && edges[next].y0 <= yc)
             active.push_back(&edges[next++]);
+        // Edges that end at or above this row leave; the others cross it.
+        xs.clear();
         size_t kept = 0;
-        for (const Edge* e : active)
-            if (e->y1 > yc)
+        for (const Edge* e : active) {
+            if (e->y1 > yc) {
                 active[kept++] = e;
+                xs.push_back({e->x0 + (yc - e->y0) * e->dxdy, e->dir});
+            }
+        }
         active.resize(kept);
         if (active.empty()) {
             if (next == edges.size())
                 break;
             continue;
         }
-        xs.clear();
-        for (const Edge* e : active)
-            if (e->y0 <= yc)
-                xs.push_back({e->x0 + (yc - e->y0) * e->dxdy, e->dir});
         // Few crossings a row: insertion sort. Crossings at the same x may
         // come in any order; the pixels do not depend on it.
         if (xs.size() <= 24) {
