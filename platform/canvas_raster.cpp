@@ -239,34 +239,21 @@ QRect Target::fill(const Region& r, const QRect& clip, const Paint& paint, PenMo
     const int y1 = std::min(r.bottom(), b.bottom() + 1);
     const int left = b.left(), right = b.right() + 1;
     int minX = right, maxX = left - 1, minY = y1, maxY = y0 - 1;
-    if (!mono_ && paint.kind == Paint::Kind::Solid && mode == PenMode::Copy) {
-        // Plain colour copied: the spans straight into the rows.
-        const QRgb c = paint.color | 0xFF000000;
-        for (int y = y0; y < y1; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(rowPtr(y));
-            for (const Region::Span& s : r.row(y)) {
-                const int lo = std::max(s.x0, left);
-                const int hi = std::min(s.x1, right);
-                if (lo >= hi)
-                    continue;
-                std::fill(row + lo, row + hi, c);
-                minX = std::min(minX, lo);
-                maxX = std::max(maxX, hi - 1);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
-            }
-        }
-        if (minX > maxX)
-            return QRect();
-        return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
-    }
+    // Plain colour copied: the spans straight into the rows.
+    const bool plain = !mono_ && paint.kind == Paint::Kind::Solid && mode == PenMode::Copy;
+    const QRgb plainColor = paint.color | 0xFF000000;
     for (int y = y0; y < y1; ++y) {
         for (const Region::Span& s : r.row(y)) {
             const int lo = std::max(s.x0, left);
             const int hi = std::min(s.x1, right);
             if (lo >= hi)
                 continue;
-            fillSpan(y, lo, hi, paint, mode);
+            if (plain) {
+                QRgb* row = reinterpret_cast<QRgb*>(rowPtr(y));
+                std::fill(row + lo, row + hi, plainColor);
+            } else {
+                fillSpan(y, lo, hi, paint, mode);
+            }
             minX = std::min(minX, lo);
             maxX = std::max(maxX, hi - 1);
             minY = std::min(minY, y);
