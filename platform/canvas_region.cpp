@@ -244,7 +244,7 @@ Region Region::fromContours(const std::vector<Contour>& contours, FillMode mode,
         if (out.rowStart_.empty()) {
             out.top_ = y;
             out.rowStart_.reserve(size_t(yEnd - y) + 1);
-            out.spans_.reserve(size_t(yEnd - y) * 2);
+            out.spans_.reserve(size_t(yEnd - y));
             out.rowStart_.push_back(0);
             lastRow = y;
         }
