@@ -587,6 +587,12 @@ void Canvas::polyline(std::span<const QPoint> points)
 {
     if (points.size() < 2)
         return;
+    if (inPath_) {
+        // Into the path as it is, without a figure to copy it from.
+        flushPathFigure();
+        path_.push_back({toContour(points, mapping_), false});
+        return;
+    }
     Figure f;
     f.stroke.push_back({toContour(points, mapping_), false});
     paint(f);
@@ -608,6 +614,11 @@ void Canvas::polygon(std::span<const QPoint> points)
 {
     if (points.size() < 2)
         return;
+    if (inPath_) {
+        flushPathFigure();
+        path_.push_back({toContour(points, mapping_), true});
+        return;
+    }
     Figure f;
     const Contour c = toContour(points, mapping_);
     f.fill.push_back(c);
