@@ -571,15 +571,16 @@ void Canvas::moveTo(int x, int y)
 
 void Canvas::lineTo(int x, int y)
 {
-    Figure f;
-    f.stroke.push_back({{dev(penPos_), dev(QPoint(x, y))}, false});
+    const QPointF from = dev(penPos_), to = dev(QPoint(x, y));
     penPos_ = QPoint(x, y);
     if (inPath_) {
         if (openFigure_.points.empty())
-            openFigure_.points.push_back(f.stroke[0].points[0]);
-        openFigure_.points.push_back(f.stroke[0].points[1]);
+            openFigure_.points.push_back(from);
+        openFigure_.points.push_back(to);
         return;
     }
+    Figure f;
+    f.stroke.push_back({{from, to}, false});
     paint(f);
 }
 
