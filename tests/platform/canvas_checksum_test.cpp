@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 using namespace pf;
@@ -199,6 +200,8 @@ struct Case {
   unsigned seed;
   const char *sha1;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class CanvasChecksum : public ::testing::TestWithParam<Case> {};
 
