@@ -498,18 +498,25 @@ void Canvas::paintRaster(const Figure& f)
     const QRect limit = clipLimit();
     if (limit.isEmpty())
         return;
-    const Region& clip = effectiveClip();
     Region fillR, penR, gapR;
-    if (!f.fill.empty() && brush_.style != BrushStyle::Clear)
-        fillR = f.fillRegion ? *f.fillRegion : Region::fromContours(f.fill, f.fillMode, limit);
+    const bool filled = !f.fill.empty() && brush_.style != BrushStyle::Clear;
+    if (filled && !f.fillRegion)
+        fillR = Region::fromContours(f.fill, f.fillMode, limit);
     if (!f.stroke.empty())
         strokeRegions(f.stroke, penR, gapR, limit);
+    const Region* fillP = filled && f.fillRegion ? &*f.fillRegion : &fillR;
     // Each pixel of a figure is combined once: the pen wins over the brush.
-    if (mode != PenMode::Copy && !fillR.isEmpty() && (!penR.isEmpty() || !gapR.isEmpty()))
-        fillR = fillR.subtracted(penR.united(gapR));
-    QRect touched = target_->fill(fillR, clip, brushPaint(), mode);
-    touched |= target_->fill(gapR, clip, raster::Paint::solid(toQRgb(brush_.color)), mode);
-    touched |= target_->fill(penR, clip, raster::Paint::solid(toQRgb(pen_.color)), mode);
+    if (mode != PenMode::Copy && !fillP->isEmpty() && (!penR.isEmpty() || !gapR.isEmpty())) {
+        fillR = fillP->subtracted(penR.united(gapR));
+        fillP = &fillR;
+    }
+    auto fill = [&](const Region& r, const raster::Paint& paint) {
+        // Without a clip region the device rectangle is the whole clip.
+        return clip_ ? target_->fill(r, effectiveClip(), paint, mode) : target_->fill(r, deviceBounds(), paint, mode);
+    };
+    QRect touched = fill(*fillP, brushPaint());
+    touched |= fill(gapR, raster::Paint::solid(toQRgb(brush_.color)));
+    touched |= fill(penR, raster::Paint::solid(toQRgb(pen_.color)));
     markDirty(touched);
 }
 
@@ -564,15 +571,16 @@ void Canvas::moveTo(int x, int y)
 
 void Canvas::lineTo(int x, int y)
 {
-    Figure f;
-    f.stroke.push_back({{dev(penPos_), dev(QPoint(x, y))}, false});
+    const QPointF from = dev(penPos_), to = dev(QPoint(x, y));
     penPos_ = QPoint(x, y);
     if (inPath_) {
         if (openFigure_.points.empty())
-            openFigure_.points.push_back(f.stroke[0].points[0]);
-        openFigure_.points.push_back(f.stroke[0].points[1]);
+            openFigure_.points.push_back(from);
+        openFigure_.points.push_back(to);
         return;
     }
+    Figure f;
+    f.stroke.push_back({{from, to}, false});
     paint(f);
 }
 
@@ -580,6 +588,12 @@ void Canvas::polyline(std::span<const QPoint> points)
 {
     if (points.size() < 2)
         return;
+    if (inPath_) {
+        // Into the path as it is, without a figure to copy it from.
+        flushPathFigure();
+        path_.push_back({toContour(points, mapping_), false});
+        return;
+    }
     Figure f;
     f.stroke.push_back({toContour(points, mapping_), false});
     paint(f);
@@ -601,6 +615,11 @@ void Canvas::polygon(std::span<const QPoint> points)
 {
     if (points.size() < 2)
         return;
+    if (inPath_) {
+        flushPathFigure();
+        path_.push_back({toContour(points, mapping_), true});
+        return;
+    }
     Figure f;
     const Contour c = toContour(points, mapping_);
     f.fill.push_back(c);

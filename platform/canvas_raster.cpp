@@ -226,6 +226,45 @@ QRect Target::fill(const Region& r, const Region& clip, const Paint& paint, PenM
     return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
 }
 
+QRect Target::fill(const Region& r, const QRect& clip, const Paint& paint, PenMode mode)
+{
+    if (mode == PenMode::Nop || r.isEmpty())
+        return QRect();
+    bits_ = image_->bits();
+    bytesPerLine_ = image_->bytesPerLine();
+    const QRect b = bounds() & clip;
+    if (b.isEmpty())
+        return QRect();
+    const int y0 = std::max(r.top(), b.top());
+    const int y1 = std::min(r.bottom(), b.bottom() + 1);
+    const int left = b.left(), right = b.right() + 1;
+    int minX = right, maxX = left - 1, minY = y1, maxY = y0 - 1;
+    // Plain colour copied: the spans straight into the rows.
+    const bool plain = !mono_ && paint.kind == Paint::Kind::Solid && mode == PenMode::Copy;
+    const QRgb plainColor = paint.color | 0xFF000000;
+    for (int y = y0; y < y1; ++y) {
+        for (const Region::Span& s : r.row(y)) {
+            const int lo = std::max(s.x0, left);
+            const int hi = std::min(s.x1, right);
+            if (lo >= hi)
+                continue;
+            if (plain) {
+                QRgb* row = reinterpret_cast<QRgb*>(rowPtr(y));
+                std::fill(row + lo, row + hi, plainColor);
+            } else {
+                fillSpan(y, lo, hi, paint, mode);
+            }
+            minX = std::min(minX, lo);
+            maxX = std::max(maxX, hi - 1);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (minX > maxX)
+        return QRect();
+    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+}
+
 // ---------------------------------------------------------------- one-pixel lines
 
 void DashState::start()
@@ -388,7 +427,10 @@ std::vector<Contour> strokeOutline(const std::vector<StrokePath>& paths, double 
                                    double miterLimit)
 {
     std::vector<Contour> out;
-    agg::path_storage ps;
+    // Kept from call to call: their blocks are reused instead of allocated
+    // for every figure.
+    thread_local agg::path_storage ps;
+    ps.remove_all();
     bool any = false;
     for (const StrokePath& sp : paths) {
         if (sp.points.empty())
@@ -400,15 +442,18 @@ std::vector<Contour> strokeOutline(const std::vector<StrokePath>& paths, double 
             continue;
         }
         ps.move_to(sp.points[0].x(), sp.points[0].y());
+        // Exact repeats are left out here: the stroker drops coincident
+        // vertices itself, so the outline is the same.
         for (size_t i = 1; i < sp.points.size(); ++i)
-            ps.line_to(sp.points[i].x(), sp.points[i].y());
+            if (sp.points[i] != sp.points[i - 1])
+                ps.line_to(sp.points[i].x(), sp.points[i].y());
         if (sp.closed)
             ps.close_polygon();
         any = true;
     }
     if (!any)
         return out;
-    agg::conv_stroke<agg::path_storage> stroke(ps);
+    thread_local agg::conv_stroke<agg::path_storage> stroke(ps);
     stroke.width(width);
     stroke.line_cap(cap == Cap::Round ? agg::round_cap : cap == Cap::Square ? agg::square_cap : agg::butt_cap);
     stroke.line_join(join == Join::Round ? agg::round_join : join == Join::Bevel ? agg::bevel_join : agg::miter_join);

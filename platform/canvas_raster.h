@@ -110,6 +110,9 @@ public:
     // Paints the pixels of `r` that also lie in `clip` with `paint`, combined
     // by `mode`. Returns the bounding rectangle of what it touched.
     QRect fill(const Region& r, const Region& clip, const Paint& paint, PenMode mode);
+    // The same with a rectangular clip (device pixels), the common case of a
+    // canvas without clip region: no clip spans to walk.
+    QRect fill(const Region& r, const QRect& clip, const Paint& paint, PenMode mode);
     // Pixel rows of a 32-bit image for writing (nullptr on two-colour
     // images); the image is detached once here.
     QRgb* rgbRows(qsizetype& wordsPerLine);

@@ -17,6 +17,15 @@ int clampCoord(int v) { return std::clamp(v, -kLimit, kLimit); }
 // Pixels whose centres lie in [a, b).
 using geom::firstPixel;
 
+// firstPixel without the library's ceil, for the inner loop of the scan
+// conversion: the same value for every finite a.
+inline int firstPixelFast(double a)
+{
+    a = std::clamp(a, -1e9, 1e9);
+    const int t = int(a);
+    return t < a ? t + 1 : t;
+}
+
 Contour toContour(std::span<const QPoint> points)
 {
     return Contour(points.begin(), points.end());
@@ -50,9 +59,47 @@ Region Region::Builder::build()
     Region r;
     if (raw_.empty())
         return r;
-    std::sort(raw_.begin(), raw_.end(), [](const Raw& a, const Raw& b) {
-        return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-    });
+    const auto before = [](const Raw& a, const Raw& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+    if (!std::is_sorted(raw_.begin(), raw_.end(), before)) {
+        int minY = raw_.front().y, maxY = minY;
+        for (const Raw& s : raw_) {
+            minY = std::min(minY, s.y);
+            maxY = std::max(maxY, s.y);
+        }
+        const std::int64_t rows = std::int64_t(maxY) - minY + 1;
+        if (rows <= std::int64_t(raw_.size()) * 4 + 64) {
+            // Spans of lines and outlines: bucket them by row, then order the
+            // few of each row. Spans with the same start merge alike in any
+            // order.
+            std::vector<std::int32_t> first(size_t(rows) + 1, 0);
+            for (const Raw& s : raw_)
+                ++first[size_t(s.y - minY) + 1];
+            for (size_t i = 1; i < first.size(); ++i)
+                first[i] += first[i - 1];
+            std::vector<Raw> sorted(raw_.size());
+            std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
+            for (const Raw& s : raw_)
+                sorted[size_t(fill[size_t(s.y - minY)]++)] = s;
+            for (size_t row = 0; row + 1 < first.size(); ++row) {
+                Raw* b = sorted.data() + first[row];
+                Raw* e = sorted.data() + first[row + 1];
+                if (e - b > 32) {
+                    std::sort(b, e, before);
+                    continue;
+                }
+                for (Raw* i = b + 1; i < e; ++i) {
+                    const Raw v = *i;
+                    Raw* j = i;
+                    for (; j > b && v.x0 < (j - 1)->x0; --j)
+                        *j = *(j - 1);
+                    *j = v;
+                }
+            }
+            raw_.swap(sorted);
+        } else {
+            std::sort(raw_.begin(), raw_.end(), before);
+        }
+    }
     r.top_ = raw_.front().y;
     const int rows = raw_.back().y - r.top_ + 1;
     r.rowStart_.assign(size_t(rows) + 1, 0);
@@ -137,6 +184,12 @@ Region Region::roundRect(int left, int top, int right, int bottom, int cornerWid
 Region Region::fromContours(const std::vector<Contour>& contours, FillMode mode, const QRect& limit)
 {
     std::vector<Edge> edges;
+    {
+        size_t n = 0;
+        for (const Contour& c : contours)
+            n += c.size();
+        edges.reserve(n);
+    }
     double minY = std::numeric_limits<double>::max();
     double maxY = std::numeric_limits<double>::lowest();
     for (const Contour& c : contours) {
@@ -160,7 +213,6 @@ Region Region::fromContours(const std::vector<Contour>& contours, FillMode mode,
             maxY = std::max(maxY, b.y());
         }
     }
-    Region::Builder out;
     if (edges.empty() || limit.isEmpty())
         return Region();
     // Rows y in [minY, maxY).
@@ -180,26 +232,65 @@ Region Region::fromContours(const std::vector<Contour>& contours, FillMode mode,
         int dir;
     };
     std::vector<Cross> xs;
+    // Rows come out in order and their spans from left to right, so the
+    // region is written directly: no builder, no sorting of spans.
+    Region out;
+    int lastRow = 0;  // rows up to lastRow have their start entry
+    auto addSpan = [&](int y, double a, double b) {
+        const int x0 = std::max(clipL, firstPixelFast(a));
+        const int x1 = std::min(clipR, firstPixelFast(b));
+        if (x1 <= x0)
+            return;
+        if (out.rowStart_.empty()) {
+            out.top_ = y;
+            out.rowStart_.reserve(size_t(yEnd - y) + 1);
+            out.spans_.reserve(size_t(yEnd - y));
+            out.rowStart_.push_back(0);
+            lastRow = y;
+        }
+        for (; lastRow < y; ++lastRow)
+            out.rowStart_.push_back(std::int32_t(out.spans_.size()));
+        if (out.spans_.size() > size_t(out.rowStart_.back()) && out.spans_.back().x1 >= x0)
+            out.spans_.back().x1 = std::max(out.spans_.back().x1, x1);
+        else
+            out.spans_.push_back({x0, x1});
+    };
     size_t next = 0;
     for (int y = yFirst; y < yEnd; ++y) {
         const double yc = y;
         while (next < edges.size() && edges[next].y0 <= yc)
             active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->y1 <= yc; }),
-                     active.end());
+        // Edges that end at or above this row leave; the others cross it.
         xs.clear();
-        for (const Edge* e : active)
-            if (e->y0 <= yc)
+        size_t kept = 0;
+        for (const Edge* e : active) {
+            if (e->y1 > yc) {
+                active[kept++] = e;
                 xs.push_back({e->x0 + (yc - e->y0) * e->dxdy, e->dir});
-        std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
-        auto addSpan = [&](double a, double b) {
-            const int x0 = std::max(clipL, firstPixel(a));
-            const int x1 = std::min(clipR, firstPixel(b));
-            out.add(y, x0, x1);
-        };
+            }
+        }
+        active.resize(kept);
+        if (active.empty()) {
+            if (next == edges.size())
+                break;
+            continue;
+        }
+        // Few crossings a row: insertion sort. Crossings at the same x may
+        // come in any order; the pixels do not depend on it.
+        if (xs.size() <= 24) {
+            for (size_t i = 1; i < xs.size(); ++i) {
+                const Cross c = xs[i];
+                size_t j = i;
+                for (; j > 0 && c.x < xs[j - 1].x; --j)
+                    xs[j] = xs[j - 1];
+                xs[j] = c;
+            }
+        } else {
+            std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
+        }
         if (mode == FillMode::Alternate) {
             for (size_t i = 0; i + 1 < xs.size(); i += 2)
-                addSpan(xs[i].x, xs[i + 1].x);
+                addSpan(y, xs[i].x, xs[i + 1].x);
         } else {
             int wind = 0;
             double start = 0;
@@ -209,11 +300,13 @@ Region Region::fromContours(const std::vector<Contour>& contours, FillMode mode,
                 if (before == 0 && wind != 0)
                     start = c.x;
                 else if (before != 0 && wind == 0)
-                    addSpan(start, c.x);
+                    addSpan(y, start, c.x);
             }
         }
     }
-    return out.build();
+    if (!out.rowStart_.empty())
+        out.rowStart_.push_back(std::int32_t(out.spans_.size()));
+    return out;
 }
 
 Region Region::fromQRegion(const QRegion& q)
