@@ -77,6 +77,11 @@ public:
     std::map<int32_t, QImage> BitmapCache;
     // Set while a mouse button is held: undo and redo wait for its release.
     uint8_t MouseBusy = 0;
+    // The last right click of the selection tool (page view pixels) and the
+    // polyline or polygon vertex it hit, for the pop-up menus' commands.
+    QPoint PopupPoint{0, 0};
+    TElement* NodePopupElement = nullptr;
+    int32_t NodePopupIndex = -1;
     // Print set-up kept with the open page.
     uint8_t PrintPortrait = 0;
 
