@@ -760,7 +760,8 @@ void TPageTools::moveSelection(const TPageEvent& ev)
     }
     // A snap must not take the selection off the page either.
     d = clampToPage(d);
-    if (d != dragDelta_ || first) {
+    // A scroll erased the preview: it is drawn again even at the same offset.
+    if (d != dragDelta_ || first || !moveShown_) {
         if (!first)
             RotateShearMode = false;
         if (moveShown_)
@@ -869,7 +870,7 @@ void TPageTools::nodeMove(const TPageEvent& ev)
         d = SnapDelta(d, page, ev.Mods.Ctrl);
         d = SnapToMagneticLines(d, page.Lines, Frame.Bounds, &dragReference_, ed_.Zoom(), page.GridStep, ev.Mods.Ctrl);
     }
-    if (d != dragDelta_) {
+    if (d != dragDelta_ || !nodeShown_) {
         if (nodeShown_)
             drawNodePreview();
         dragDelta_ = d;
@@ -939,7 +940,7 @@ void TPageTools::segmentMove(const TPageEvent& ev)
     } else {
         gridAndLines();
     }
-    if (d != dragDelta_) {
+    if (d != dragDelta_ || !segmentShown_) {
         if (segmentShown_)
             drawSegmentPreview();
         dragDelta_ = d;
@@ -1010,7 +1011,7 @@ void TPageTools::handleMove(const TPageEvent& ev)
     const TPage& page = ed_.Page();
     if (!(RotateShearMode && !sideHandle_)) {
         const TFloatPoint d = RoundPoint(SnapDelta(sub(ev.Page, pressPage_), page, ev.Mods.Ctrl));
-        if (d == dragDelta_)
+        if (d == dragDelta_ && (transformShown_ || !dragStarted_))
             return;
         if (!dragStarted_) {
             ed_.PushUndo();
@@ -1303,7 +1304,14 @@ void TPageTools::DoubleClick(const TPageEvent& ev)
 
 void TPageTools::StartPlacing(TFloatPoint from)
 {
-    Cancel();
+    // A repeated duplicate starts while the last one is still being placed.
+    if (ed_.Tool == ToolPlacing) {
+        eraseDragPreviews();
+        showHiddenElements();
+        endDrag();
+    } else {
+        Cancel();
+    }
     ed_.Tool = ToolPlacing;
     Crosshair.Enabled = 0;
     HideSelectionFrame();
