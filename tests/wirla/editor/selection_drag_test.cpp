@@ -582,3 +582,29 @@ TEST_F(DragFixture, LibraryDropFollowsThePointerAndIsRefusedWhileDrawing)
     EXPECT_EQ(ed.Elements().size(), 1u);
     EXPECT_TRUE(ed.UndoStack.empty());
 }
+
+TEST_F(DragFixture, LinesFromTheRulersAndTheZeroPoint)
+{
+    paint();
+    const QImage before = surface.image().copy();
+    ASSERT_TRUE(tools.RulerDragOver(true, {300, 123}));
+    ASSERT_TRUE(tools.RulerDragOver(true, {300, 157}));
+    EXPECT_TRUE(tools.EndRulerDrag(false).isEmpty());
+    EXPECT_EQ(surface.image(), before) << "dragged on elsewhere: nothing stays";
+    EXPECT_TRUE(ed.Page().Lines.Horizontal.empty());
+    ASSERT_TRUE(tools.RulerDragOver(true, {300, 157}));
+    EXPECT_TRUE(tools.EndRulerDrag(true).isEmpty());
+    ASSERT_EQ(ed.Page().Lines.Horizontal.size(), 1u);
+    EXPECT_EQ(ed.Page().Lines.Horizontal[0], 160);
+    EXPECT_EQ(ed.UndoStack.size(), 1u);
+
+    tools.MagneticLinesFixed = true;
+    EXPECT_FALSE(tools.RulerDragOver(true, {100, 100}));
+    G.Language = 1;
+    EXPECT_TRUE(tools.EndRulerDrag(true).startsWith("You cannot add magnetic lines at the moment."));
+    EXPECT_EQ(ed.Page().Lines.Horizontal.size(), 1u);
+
+    // The zero point: on the grid, caught by the line, never below 0.
+    EXPECT_EQ(tools.SnapDevicePoint({43, 171}), (TFloatPoint{40, 160}));
+    EXPECT_EQ(tools.SnapDevicePoint({-30, 30}), (TFloatPoint{0, 30}));
+}
