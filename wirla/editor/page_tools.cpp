@@ -1183,6 +1183,7 @@ void TPageTools::Nudge(int direction, bool ctrl)
 
 bool TPageTools::SnapToConnections(TFloatPoint& d)
 {
+    candidatesBuilt_ = false;
     const bool own = connectionPoints_.empty();
     if (own)
         for (const auto& e : ed_.Elements())

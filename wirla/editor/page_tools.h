@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 namespace wirla {
 
@@ -430,6 +431,22 @@ private:
     float movingLine_ = 0;
     bool lineVertical_ = true;
     bool rulerLineDrag_ = false;
+    // Elements that may catch a moved connection point, by cells of the page,
+    // built once a drag: they stay where they are while it lasts.
+    std::unordered_map<int64_t, std::vector<uint32_t>> candidateCells_;
+    std::vector<TFloatRect> candidateBounds_;  // by element index
+    float candidateReach_ = 50;
+    TFloatRect moveBounds_{};  // of the moving selection, from its first move
+    // The selection's preview as an XOR key over its device rectangle
+    // (NOT-XOR drawing is an XOR with a key per pixel), so that a move
+    // shifts the key instead of drawing every element twice.
+    QImage moveKey_;
+    QPoint moveKeyOrigin_;  // page pixels (device minus the view origin)
+    float moveKeyZoom_ = 0;
+    bool moveKeyBuilt_ = false;
+    void buildMoveKey();
+    void xorMoveKey(QPoint offset);
+    bool candidatesBuilt_ = false;
     // A component's label dragged on its own.
     TElement* label_ = nullptr;
     TBauteil* labelOwner_ = nullptr;

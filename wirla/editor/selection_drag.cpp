@@ -202,19 +202,84 @@ TFloatPoint* TPageTools::draggedNode()
 
 // ---------------------------------------------------------------- previews
 
+void TPageTools::buildMoveKey()
+{
+    moveKeyBuilt_ = true;
+    moveKeyZoom_ = ed_.Zoom();
+    moveKey_ = QImage();
+    if (!canvas_ || !canvas_->rasterImage())
+        return;
+    const std::vector<TElement*> moving = movingElements();
+    QRect box;
+    onCanvas([&](pf::Canvas& c) {
+        for (TElement* e : moving) {
+            ed_.SetMapping(c);
+            const TIntRect r = e->DeviceRect(c);
+            box |= QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
+        }
+    });
+    box.adjust(-3, -3, 3, 3);
+    // Beyond a few million pixels the elements are drawn one by one instead.
+    if (box.isEmpty() || int64_t(box.width()) * box.height() > (int64_t(1) << 23))
+        return;
+    QImage img(box.size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        pf::Canvas kc(img);
+        pf::ScopedValue zx(G.ZoomX, double(ed_.Zoom())), zy(G.ZoomY, double(ed_.Zoom()));
+        pf::ScopedValue origin(ed_.Origin, ed_.Origin - box.topLeft());
+        for (TElement* e : moving) {
+            ed_.SetMapping(kc);
+            drawXor(kc, *e);
+        }
+        ed_.SetMapping(kc);
+    }
+    if (canvas_)
+        ed_.SetMapping(*canvas_);
+    // NOT-XOR on white leaves ~key: the key is the inverted picture.
+    img.invertPixels();
+    moveKey_ = std::move(img);
+    moveKeyOrigin_ = box.topLeft() - ed_.Origin;
+}
+
+void TPageTools::xorMoveKey(QPoint offset)
+{
+    QImage* dst = canvas_ ? canvas_->rasterImage() : nullptr;
+    if (!dst)
+        return;
+    const QRect target = QRect(moveKeyOrigin_ + ed_.Origin + offset, moveKey_.size()) & dst->rect();
+    if (target.isEmpty())
+        return;
+    const QPoint from = target.topLeft() - (moveKeyOrigin_ + ed_.Origin + offset);
+    for (int y = 0; y < target.height(); ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(dst->scanLine(target.top() + y)) + target.left();
+        const auto* k = reinterpret_cast<const uint32_t*>(moveKey_.constScanLine(from.y() + y)) + from.x();
+        for (int x = 0; x < target.width(); ++x)
+            d[x] ^= k[x] & 0x00FFFFFFu;
+    }
+    canvas_->markChanged(target);
+}
+
 void TPageTools::drawMovePreview()
 {
     moveShown_ = !moveShown_;
     const TFloatPoint d = dragDelta_;
     const TFloatPoint back{-d.X, -d.Y};
+    if (moveShown_ && (!moveKeyBuilt_ || moveKeyZoom_ != ed_.Zoom()))
+        buildMoveKey();
     onCanvas([&](pf::Canvas& c) {
-        bool any = false;
-        for (TElement* e : movingElements()) {
-            e->MoveBy(d);
-            ed_.SetMapping(c);
-            drawXor(c, *e);
-            e->MoveBy(back);
-            any = true;
+        const std::vector<TElement*> moving = movingElements();
+        const bool any = !moving.empty();
+        if (!moveKey_.isNull()) {
+            const double z = ed_.Zoom();
+            xorMoveKey(QPoint(int(num::rnd(d.X * z)), int(num::rnd(d.Y * z))));
+        } else {
+            for (TElement* e : moving) {
+                e->MoveBy(d);
+                ed_.SetMapping(c);
+                drawXor(c, *e);
+                e->MoveBy(back);
+            }
         }
         if (any && hasGrip_) {
             const QPoint g = Map().ToDevice(add(gripPoint_, d));
@@ -377,6 +442,9 @@ void TPageTools::eraseDragPreviews()
 
 void TPageTools::PrepareRubberBand(bool placing)
 {
+    candidatesBuilt_ = false;
+    moveKeyBuilt_ = false;
+    moveKey_ = QImage();
     connectedPoints_.clear();
     connectionPoints_.clear();
     rubberBandElements_.clear();
@@ -477,52 +545,66 @@ void TPageTools::ArrangeChildren(TBauteil& component)
     }
 }
 
+namespace {
+constexpr float kCell = 32;
+constexpr float kReach = 50;  // 5 mm around a connection point
+int cellOf(float v) { return int(std::floor(v / kCell)); }
+int64_t cellKey(int x, int y) { return (int64_t(x) << 32) ^ uint32_t(y); }
+}  // namespace
+
 bool TPageTools::snapMoveToConnections(TFloatPoint& d)
 {
     if (connectionPoints_.empty())
+        return false;
+    auto& list = ed_.Elements();
+    pf::ScopedValue zx(G.ZoomX, double(ed_.Zoom())), zy(G.ZoomY, double(ed_.Zoom()));
+    // Only an element within the snap distance of a point can catch it (its
+    // connection points lie in its bounds); the first in list order wins.
+    const float reach = std::min(kReach, float(SnapTolerance()) + 1);
+    if (!candidatesBuilt_ || reach != candidateReach_) {
+        candidateReach_ = reach;
+        // Every element that does not move with the pointer, entered in the
+        // cells its bounds (grown by the reach) cover, in list order.
+        candidateCells_.clear();
+        candidateBounds_.assign(list.size(), TFloatRect{});
+        const size_t count = ed_.DrawingInProgress && !list.empty() ? list.size() - 1 : list.size();
+        for (size_t i = 0; i < count; ++i) {
+            TElement& e = *list[i];
+            if (e.Selected || &e == segmentElement_ || bool(e.FormSheet) != bool(ed_.EditingFormSheet))
+                continue;
+            const TFloatRect b = e.GetBounds(nullptr);
+            candidateBounds_[i] = b;
+            const int x0 = cellOf(b.Left - reach), x1 = cellOf(b.Right + reach);
+            const int y0 = cellOf(b.Top - reach), y1 = cellOf(b.Bottom + reach);
+            if (int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > 1 << 16)
+                continue;  // beyond any page
+            for (int x = x0; x <= x1; ++x)
+                for (int y = y0; y <= y1; ++y)
+                    candidateCells_[cellKey(x, y)].push_back(uint32_t(i));
+        }
+        candidatesBuilt_ = true;
+    }
+    if (candidateCells_.empty())
         return false;
     std::vector<TFloatPoint> points;
     points.reserve(connectionPoints_.size());
     for (TFloatPoint* p : connectionPoints_)
         points.push_back(*p);
-    auto& list = ed_.Elements();
-    const size_t count = ed_.DrawingInProgress && !list.empty() ? list.size() - 1 : list.size();
-    // Only elements near the moved connection points are asked.
-    TFloatRect area{};
-    for (size_t i = 0; i < points.size(); ++i) {
-        const TFloatRect r{points[i].X + d.X - 50, points[i].Y + d.Y - 50, points[i].X + d.X + 50,
-                           points[i].Y + d.Y + 50};
-        area = i == 0 ? r
-                      : TFloatRect{std::min(area.Left, r.Left), std::min(area.Top, r.Top), std::max(area.Right, r.Right),
-                                   std::max(area.Bottom, r.Bottom)};
-    }
-    auto near = [&](const TFloatRect& b) {
-        if (b.Right < area.Left || b.Left > area.Right || b.Bottom < area.Top || b.Top > area.Bottom)
-            return false;
-        for (const TFloatPoint& p : points) {
-            const float x = p.X + d.X, y = p.Y + d.Y;
-            if (b.Right >= x - 50 && b.Left <= x + 50 && b.Bottom >= y - 50 && b.Top <= y + 50)
-                return true;
-        }
-        return false;
-    };
-    std::vector<TElement*> candidates;
-    for (size_t i = 0; i < count; ++i) {
-        TElement& e = *list[i];
-        if (e.Selected || &e == segmentElement_ || bool(e.FormSheet) != bool(ed_.EditingFormSheet))
-            continue;
-        if (near(e.GetBounds(nullptr)))
-            candidates.push_back(&e);
-    }
-    if (candidates.empty())
-        return false;
-    pf::ScopedValue zx(G.ZoomX, double(ed_.Zoom())), zy(G.ZoomY, double(ed_.Zoom()));
+    const TFloatPoint d0 = d;
     bool snapped = false;
     for (const TFloatPoint& p : points) {
-        const TFloatPoint moved = add(p, d);
-        for (TElement* e : candidates) {
+        const TFloatPoint moved = add(p, snapped ? d : d0);
+        const auto it = candidateCells_.find(cellKey(cellOf(moved.X), cellOf(moved.Y)));
+        if (it == candidateCells_.end())
+            continue;
+        for (uint32_t i : it->second) {
+            TElement& e = *list[i];
+            const TFloatRect& b = candidateBounds_[i];
+            if (b.Right < moved.X - reach || b.Left > moved.X + reach || b.Bottom < moved.Y - reach ||
+                b.Top > moved.Y + reach)
+                continue;
             TFloatPoint q = moved;
-            if (!e->SnapPoint(q))
+            if (!e.SnapPoint(q))
                 continue;
             if (!snapped) {
                 d = add(d, sub(q, moved));
@@ -724,6 +806,8 @@ void TPageTools::moveSelection(const TPageEvent& ev)
         alignCorrection_ = drag_ == TDragKind::Label ? TFloatPoint{0, 0} : AlignToGrid();
         pressPage_ = add(pressPage_, alignCorrection_);
         dragDelta_ = {0, 0};
+        // The selection stays where it is until the release.
+        moveBounds_ = movingBounds();
     }
     TFloatPoint cursor = ev.Page;
     if (ev.Mods.Shift && !first) {
@@ -733,7 +817,7 @@ void TPageTools::moveSelection(const TPageEvent& ev)
         else
             cursor.Y = moveStart_.Y;
     }
-    const TFloatRect b = movingBounds();
+    const TFloatRect b = moveBounds_;
     const TPage& page = ed_.Page();
     auto clampToPage = [&](TFloatPoint d) {
         const float w = float(page.PageWidth * 10), h = float(page.PageHeight * 10);
@@ -788,6 +872,8 @@ void TPageTools::finishMove()
     }
     if (moveShown_)
         drawMovePreview();
+    moveKeyBuilt_ = false;
+    moveKey_ = QImage();
     const TFloatPoint d = dragDelta_;
     for (TElement* e : movingElements())
         e->MoveBy(d);
@@ -908,6 +994,7 @@ void TPageTools::segmentMove(const TPageEvent& ev)
         firstMovePending_ = false;
         ed_.PushUndo();
         dragStarted_ = true;
+        candidatesBuilt_ = false;
         HideSelectionFrame();
         if (segmentElement_->Visible) {
             segmentElement_->Visible = 0;
@@ -1206,6 +1293,8 @@ void TPageTools::selectRelease(const TPageEvent& ev)
     firstMovePending_ = false;
     dragStarted_ = false;
     scrolled_ = false;
+    candidatesBuilt_ = false;
+    candidateCells_.clear();
     if (!ed_.DuplicateRepeat)
         ShowSelectionFrame();
     requestRepaint();
@@ -1280,6 +1369,10 @@ void TPageTools::cancelDrag()
 
 void TPageTools::endDrag()
 {
+    moveKeyBuilt_ = false;
+    moveKey_ = QImage();
+    candidatesBuilt_ = false;
+    candidateCells_.clear();
     drag_ = TDragKind::None;
     firstMovePending_ = false;
     dragStarted_ = false;
@@ -1424,6 +1517,7 @@ bool TPageTools::DragOver(const QByteArray& stream, TFloatPoint cursor,
         }
         if (read.empty())
             return false;
+        candidatesBuilt_ = false;
         EraseOverlays();
         HideSelectionFrame();
         RotateShearMode = false;
@@ -1517,6 +1611,8 @@ void TPageTools::FinishDrop(bool onThisPage)
     if (!dropInProgress_)
         return;
     dropInProgress_ = false;
+    candidatesBuilt_ = false;
+    candidateCells_.clear();
     auto& list = ed_.Elements();
     if (onThisPage) {
         TBauteil* ask = nullptr;
