@@ -126,3 +126,65 @@ TEST_F(Form1Tools, DrawingPictureForALook)
     if (qEnvironmentVariableIsSet("BT_SCREENSHOTS"))
         form->grab().save(qEnvironmentVariable("BT_SCREENSHOTS") + QStringLiteral("/wirla_drawing.png"));
 }
+
+TEST_F(Form1Tools, SelectionDraggedWithTheMouse)
+{
+    form->PageInput->SetTool(ToolRect);
+    mouse(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 200, 150, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 200, 150, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(ed->Elements().size(), 1u);
+    form->PageInput->SetTool(ToolSelect);
+    form->PaintBox1->flush();
+    auto shownAt = [&](float x, float y) {
+        const QPointF p = px(x, y);
+        return QColor(form->PaintBox1->pixels().image().pixel(p.toPoint()));
+    };
+    // The page below the rectangle, with the grid line its edges lie on.
+    auto page = [&](float x) { return shownAt(x, 175); };
+    EXPECT_NE(shownAt(100, 125), page(100)) << "the left edge";
+
+    // Mid-drag the page shows the rectangle at the pointer only.
+    mouse(QEvent::MouseMove, 150, 100, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, 150, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 170, 100, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 200, 100, Qt::NoButton, Qt::LeftButton);
+    form->PaintBox1->flush();
+    EXPECT_EQ(shownAt(100, 125), page(100)) << "hidden at its old place";
+    EXPECT_NE(shownAt(150, 125), page(150)) << "the preview";
+    // Escape drops the drag: back where it was, nothing recorded.
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    mouse(QEvent::MouseButtonRelease, 200, 100, Qt::LeftButton, Qt::NoButton);
+    form->PaintBox1->flush();
+    EXPECT_NE(shownAt(100, 125), page(100));
+    EXPECT_EQ(shownAt(150, 125), page(150));
+    EXPECT_EQ(ed->Elements()[0]->GetBounds(nullptr).Left, 100);
+    const size_t steps = ed->UndoStack.size();
+
+    // A double click is no press of its own: the next drag moves the rectangle.
+    mouse(QEvent::MouseButtonPress, 150, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 150, 100, Qt::LeftButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonDblClick, 150, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 150, 100, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    mouse(QEvent::MouseButtonPress, 150, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 170, 100, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 200, 100, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 200, 100, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(ed->Elements()[0]->GetBounds(nullptr).Left, 150);
+    EXPECT_EQ(ed->UndoStack.size(), steps + 1);
+    form->PaintBox1->flush();
+    const QImage shown = form->PaintBox1->pixels().image().copy();
+    form->PaintBox1->repaintNow();
+    EXPECT_EQ(form->PaintBox1->pixels().image(), shown) << "no preview left behind";
+
+    // A right click asks the page's pop-up hook.
+    int popups = 0;
+    ed->Tools().OnPopup = [&](TPopupKind kind, QPoint, bool enabled) {
+        ++popups;
+        EXPECT_EQ(kind, TPopupKind::Page);
+        EXPECT_TRUE(enabled);
+    };
+    click(200, 125, Qt::RightButton);
+    EXPECT_EQ(popups, 1);
+}
