@@ -1628,7 +1628,7 @@ void TPageTools::FinishDrop(bool onThisPage)
                 }
         }
         if (ask && ask->AskOnDrop && ask->ValueLabel && AskValue) {
-            QString value = ask->ValueLabel->DisplayText;
+            QString value = ask->ValueLabel->Text;
             TText& v = *ask->ValueLabel;
             if (AskValue(*ask, value))
                 v.SetTextAndFont(value, v.Font, v.Alignment, v.RoundedHeight());

@@ -8,6 +8,7 @@
 #include "platform/surface.h"
 #include "support/test_support.h"
 #include "wirla/editor/page_tools.h"
+#include "wirla/elements/bauteil.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/polyline.h"
@@ -607,4 +608,72 @@ TEST_F(DragFixture, LinesFromTheRulersAndTheZeroPoint)
     // The zero point: on the grid, caught by the line, never below 0.
     EXPECT_EQ(tools.SnapDevicePoint({43, 171}), (TFloatPoint{40, 160}));
     EXPECT_EQ(tools.SnapDevicePoint({-30, 30}), (TFloatPoint{0, 30}));
+}
+
+namespace {
+
+std::unique_ptr<TBauteil> component(TFloatRect body, const QString& designator)
+{
+    auto r = std::make_unique<TRechteck>();
+    r->SetRect(body);
+    r->NoFill = 0;
+    auto c = std::make_unique<TBauteil>();
+    c->Body->Children.push_back(std::move(r));
+    c->DesignatorLabel->SetText(designator);
+    c->DesignatorLabel->SetPosition({body.Right + 20, body.Top});
+    c->ValueLabel->SetText(QStringLiteral("10k"));
+    c->ValueLabel->SetPosition({body.Right + 20, body.Bottom});
+    return c;
+}
+
+}  // namespace
+
+TEST_F(DragFixture, ComponentLabelIsDraggedOnItsOwn)
+{
+    ed.Elements().push_back(component({100, 100, 200, 150}, QStringLiteral("R1")));
+    auto& c = static_cast<TBauteil&>(*ed.Elements()[0]);
+    const TFloatRect label = c.DesignatorLabel->GetBounds(nullptr);
+    const TFloatPoint at{(label.Left + label.Right) / 2, (label.Top + label.Bottom) / 2};
+    drag(at, {at.X + 40, at.Y + 20});
+    const TFloatRect moved = c.DesignatorLabel->GetBounds(nullptr);
+    EXPECT_NEAR(moved.Left - label.Left, 40, 0.01);
+    EXPECT_NEAR(moved.Top - label.Top, 20, 0.01);
+    expectRect(*c.Body->Children[0], {100, 100, 200, 150}, 0);
+    EXPECT_EQ(c.DesignatorLabel->Visible, 1);
+    ASSERT_EQ(ed.UndoStack.size(), 1u);
+    ASSERT_TRUE(ed.Undo());
+    const TFloatRect back = static_cast<TBauteil&>(*ed.Elements()[0]).DesignatorLabel->GetBounds(nullptr);
+    EXPECT_NEAR(back.Left, label.Left, 0.01);
+}
+
+TEST_F(DragFixture, DroppedComponentTakesTheNextNumberAndMayAskItsValue)
+{
+    auto placed = component({100, 100, 200, 150}, {});
+    placed->DesignatorPrefix = QStringLiteral("R");
+    placed->AutoNumbering = true;
+    placed->SetNumber(3);
+    ed.Elements().push_back(std::move(placed));
+    TElementList symbol;
+    auto dropped = component({0, 0, 100, 50}, {});
+    dropped->DesignatorPrefix = QStringLiteral("R");
+    dropped->AutoNumbering = true;
+    dropped->AskOnDrop = true;
+    dropped->SetNumber(1);
+    symbol.push_back(std::move(dropped));
+    pf::BinaryWriter w;
+    WriteElements(w, symbol);
+    QString asked;
+    tools.AskValue = [&](TBauteil&, QString& value) {
+        asked = value;
+        value = QStringLiteral("4k7");
+        return true;
+    };
+    ASSERT_TRUE(tools.DragOver(w.data(), {1000, 1000}));
+    tools.FinishDrop(true);
+    ASSERT_EQ(ed.Elements().size(), 2u);
+    auto& c = static_cast<TBauteil&>(*ed.Elements()[1]);
+    EXPECT_EQ(c.Number, 4);
+    EXPECT_EQ(c.DesignatorLabel->Text, "R4");
+    EXPECT_EQ(asked, "10k");
+    EXPECT_EQ(c.ValueLabel->Text, "4k7");
 }
