@@ -13,6 +13,7 @@
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
+#include "wirla/elements/text.h"
 
 #include <gtest/gtest.h>
 
@@ -676,4 +677,39 @@ TEST_F(DragFixture, DroppedComponentTakesTheNextNumberAndMayAskItsValue)
     EXPECT_EQ(c.DesignatorLabel->Text, "R4");
     EXPECT_EQ(asked, "10k");
     EXPECT_EQ(c.ValueLabel->Text, "4k7");
+}
+
+TEST_F(DragFixture, LinkUnderTheCursorShowsItsTipAndIsFollowed)
+{
+    auto t = std::make_unique<TText>();
+    t->SetText(QStringLiteral("Datasheet"));
+    t->SetPosition({100, 200});
+    t->ExternalLink = QStringLiteral("https://example.org/ds.pdf");
+    TText& text = *t;
+    ed.Elements().push_back(std::move(t));
+    paint();
+    const QImage before = surface.image().copy();
+    const auto& c = text.Corners;
+    // In the lower fifth of the text box: the external link part.
+    const TFloatPoint p{(c[2].X + c[3].X) / 2 + (c[0].X - c[3].X) * 0.1f,
+                         (c[2].Y + c[3].Y) / 2 + (c[0].Y - c[3].Y) * 0.1f};
+    tools.Move(at(p));
+    EXPECT_EQ(tools.LinkText, &text);
+    EXPECT_EQ(tools.LinkKind, 3);
+    EXPECT_EQ(tools.Cursor(), TPageCursor::Link);
+    ASSERT_TRUE(tools.LinkTooltipSprite.Shown);
+    EXPECT_EQ(tools.LinkTooltipSprite.Position, tools.Map().ToDevice(p) + QPoint(30, -3));
+    EXPECT_GT(tools.LinkTooltipSprite.Sprite.width(), 60);
+    int links = 0;
+    ed.OnLinkClick = [&](TEditor*) { ++links; };
+    tools.DoubleClick(at(p));
+    EXPECT_EQ(links, 1);
+    // Away from it, the tip goes and the text is repainted without its marker.
+    tools.TakeRepaintRequest();
+    tools.Move(at({500, 400}));
+    EXPECT_EQ(tools.LinkText, nullptr);
+    EXPECT_FALSE(tools.LinkTooltipSprite.Shown);
+    EXPECT_TRUE(tools.TakeRepaintRequest());
+    paint();
+    EXPECT_EQ(surface.image(), before);
 }
