@@ -830,6 +830,7 @@ void TPageTools::FinishDrawing()
         ed_.DuplicateRepeat = 0;
         ed_.PreChangeSnapshot.clear();
         ed_.MovingSelection = 0;
+        ed_.Tool = ToolSelect;
         HideSelectionFrame();
         requestRepaint();
         if (ed_.OnToolDone)

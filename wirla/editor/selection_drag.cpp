@@ -717,12 +717,17 @@ void TPageTools::selectPress(const TPageEvent& ev)
         RotateShearMode = false;
     }
     if (e && e->Kind == kBauteil && !ev.Mods.Shift) {
-        // A shown label of a component is dragged on its own.
+        // A shown label or a body contact of a component is dragged on its own.
         auto& b = static_cast<TBauteil&>(*e);
-        TText* hit = nullptr;
+        TElement* hit = nullptr;
+        std::vector<TElement*> parts{b.ShowDesignator ? b.DesignatorLabel.get() : nullptr,
+                                     b.ShowValue ? b.ValueLabel.get() : nullptr};
+        // Then the contacts of its body.
+        for (const auto& child : b.Body->Children)
+            if (child->Kind == kKontakt)
+                parts.push_back(child.get());
         onCanvas([&](pf::Canvas& c) {
-            for (TText* t : {b.ShowDesignator ? b.DesignatorLabel.get() : nullptr,
-                             b.ShowValue ? b.ValueLabel.get() : nullptr}) {
+            for (TElement* t : parts) {
                 if (!t || hit)
                     continue;
                 ed_.SetMapping(c);
@@ -1482,6 +1487,9 @@ void TPageTools::placingPress()
         finishMove();
     endDrag();
     ed_.MouseBusy = 0;
+    // Placing is over: whatever the window does on OnToolDone (setting the
+    // selection tool) must not take the placed elements for pending ones.
+    ed_.Tool = ToolSelect;
     ShowSelectionFrame();
     requestRepaint();
     if (ed_.DuplicateRepeat) {

@@ -14,6 +14,7 @@
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/elements/text.h"
+#include "wirla/elements/text_rect.h"
 
 #include <gtest/gtest.h>
 
@@ -523,6 +524,9 @@ TEST_F(DragFixture, PlacingPastedElementsAndCancellingIt)
     tools.Release(at({250, 225}, TPageButton::Left));
     expectRect(pasted, {200, 200, 300, 250});
     EXPECT_EQ(done, 1);
+    // The window returns to the selection tool: the placed elements stay.
+    tools.SetTool(ToolSelect);
+    EXPECT_EQ(ed.Elements().size(), 2u);
     ASSERT_EQ(ed.UndoStack.size(), 1u);
     ASSERT_TRUE(ed.Undo());
     EXPECT_EQ(ed.Elements().size(), 1u) << "one step takes the paste back";
@@ -643,8 +647,21 @@ TEST_F(DragFixture, ComponentLabelIsDraggedOnItsOwn)
     EXPECT_EQ(c.DesignatorLabel->Visible, 1);
     ASSERT_EQ(ed.UndoStack.size(), 1u);
     ASSERT_TRUE(ed.Undo());
-    const TFloatRect back = static_cast<TBauteil&>(*ed.Elements()[0]).DesignatorLabel->GetBounds(nullptr);
+    auto& undone = static_cast<TBauteil&>(*ed.Elements()[0]);
+    const TFloatRect back = undone.DesignatorLabel->GetBounds(nullptr);
     EXPECT_NEAR(back.Left, label.Left, 0.01);
+
+    // A contact of the body goes alone too.
+    auto contact = std::make_unique<TKontakt>();
+    contact->SetText(QStringLiteral("A"));
+    contact->SetPosition({120, 200});
+    TKontakt& k = *contact;
+    undone.Body->Children.push_back(std::move(contact));
+    const TFloatRect kb = k.GetBounds(nullptr);
+    const TFloatPoint kAt{(kb.Left + kb.Right) / 2, (kb.Top + kb.Bottom) / 2};
+    drag(kAt, {kAt.X + 30, kAt.Y});
+    EXPECT_NEAR(k.GetBounds(nullptr).Left - kb.Left, 30, 0.01);
+    expectRect(*undone.Body->Children[0], {100, 100, 200, 150}, 0);
 }
 
 TEST_F(DragFixture, DroppedComponentTakesTheNextNumberAndMayAskItsValue)
