@@ -257,7 +257,8 @@ void TPageTools::RedrawOverlays(pf::Canvas& canvas)
                               std::pair{&transformShown_, &TPageTools::drawTransformPreview},
                               std::pair{&centreShown_, &TPageTools::drawRotationCentre},
                               std::pair{&segmentShown_, &TPageTools::drawSegmentPreview},
-                              std::pair{&lineShown_, &TPageTools::drawMovingLine}}) {
+                              std::pair{&lineShown_, &TPageTools::drawMovingLine},
+                              std::pair{&originShown_, &TPageTools::drawMovingOrigin}}) {
         if (*flag) {
             *flag = false;
             (this->*draw)();

@@ -67,7 +67,7 @@ class TText;
 enum class TPopupKind : uint8_t { Page, Node };
 
 // The drag a press of the selection tool started; one at a time.
-enum class TDragKind : uint8_t { None, Node, Handle, MagneticLine, Segment, Label, Move, RubberBand };
+enum class TDragKind : uint8_t { None, Node, Handle, MagneticLine, Segment, Label, Move, RubberBand, OriginMarker };
 
 // The cursor the selection tool asks for over what lies under it.
 enum class TPageCursor : uint8_t {
@@ -133,6 +133,9 @@ public:
     TText* LinkText = nullptr;
     int LinkKind = 0;
     QString LinkTargetName;
+    // The symbol editor's origin marker (set by the symbol editor, owned by
+    // it): in symbol-editor mode a press on it drags it along the grid.
+    TOriginMarker* OriginMarker = nullptr;
     // Save-under sprites on the view: the measure read-out and link tips.
     shared::TMovePanel MeasureSprite{100, 62};
     shared::TMovePanel LinkTooltipSprite{100, 20};
@@ -366,6 +369,8 @@ private:
     void drawTransformPreview();
     void drawRotationCentre();
     void drawMovingLine();
+    void drawMovingOrigin();
+    bool originShown_ = false;
     void eraseDragPreviews();
     void drawRubberBand();
     void drawPendingMarkers();

@@ -399,6 +399,13 @@ void TPageTools::drawMovingLine()
     onCanvas([&](pf::Canvas& c) { DrawMovingLine(c, Map(), lineVertical_, movingLine_, true); });
 }
 
+void TPageTools::drawMovingOrigin()
+{
+    originShown_ = !originShown_;
+    if (OriginMarker)
+        onCanvas([&](pf::Canvas& c) { OriginMarker->DrawMoving(c, Map()); });
+}
+
 void TPageTools::drawRubberBand()
 {
     if (canvas_)
@@ -436,6 +443,8 @@ void TPageTools::eraseDragPreviews()
         drawSegmentPreview();
     if (lineShown_)
         drawMovingLine();
+    if (originShown_)
+        drawMovingOrigin();
 }
 
 // ---------------------------------------------------------------- snapping of moves
@@ -642,6 +651,13 @@ void TPageTools::selectPress(const TPageEvent& ev)
     hasGrip_ = false;
     auto& list = ed_.Elements();
 
+    if (ed_.SymbolEditorMode && OriginMarker && OriginMarker->HitTest(m, dev)) {
+        drag_ = TDragKind::OriginMarker;
+        OriginMarker->MovingPosition = OriginMarker->Position;
+        HideSelectionFrame();
+        requestRepaint();
+        return;
+    }
     // A node wins over a frame handle.
     int node = -1, handle = -1;
     if (frameShown_ && Frame.Update(list) > 0) {
@@ -784,6 +800,16 @@ void TPageTools::selectMove(const TPageEvent& ev)
     case TDragKind::MagneticLine:
         lineMove(ev);
         break;
+    case TDragKind::OriginMarker: {
+        const TFloatPoint moving = SnapToGrid(add(OriginMarker->Position, sub(ev.Page, pressPage_)), ed_.Page(), ev.Mods.Ctrl);
+        if (moving == OriginMarker->MovingPosition && originShown_)
+            break;
+        if (originShown_)
+            drawMovingOrigin();
+        OriginMarker->MovingPosition = moving;
+        drawMovingOrigin();
+        break;
+    }
     case TDragKind::RubberBand:
         if (RubberBand.Drawn)
             drawRubberBand();
@@ -1279,6 +1305,15 @@ void TPageTools::selectRelease(const TPageEvent& ev)
         break;
     case TDragKind::MagneticLine:
         finishLineDrag();
+        break;
+    case TDragKind::OriginMarker:
+        if (originShown_)
+            drawMovingOrigin();
+        if (OriginMarker->MovingPosition != OriginMarker->Position) {
+            OriginMarker->Position = OriginMarker->MovingPosition;
+            if (ed_.OnChange)
+                ed_.OnChange(&ed_);
+        }
         break;
     case TDragKind::RubberBand: {
         if (RubberBand.Drawn)

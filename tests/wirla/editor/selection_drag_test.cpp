@@ -730,3 +730,30 @@ TEST_F(DragFixture, LinkUnderTheCursorShowsItsTipAndIsFollowed)
     paint();
     EXPECT_EQ(surface.image(), before);
 }
+
+TEST_F(DragFixture, OriginMarkerOfTheSymbolEditor)
+{
+    TOriginMarker marker;
+    marker.Position = marker.MovingPosition = {100, 100};
+    tools.OriginMarker = &marker;
+    addRect({90, 90, 110, 110});
+    paint();
+    const QImage before = surface.image().copy();
+    // Outside the symbol editor the press takes the rectangle under it.
+    drag({100, 100}, {100, 100});
+    EXPECT_EQ(marker.Position, (TFloatPoint{100, 100}));
+    ed.SymbolEditorMode = 1;
+    ed.DeselectAll();
+    tools.HideSelectionFrame();
+    tools.Move(at({100, 100}));
+    tools.Press(at({100, 100}, TPageButton::Left, true));
+    EXPECT_EQ(tools.Drag(), TDragKind::OriginMarker);
+    tools.Move(at({123, 138}, TPageButton::None, true));
+    EXPECT_EQ(marker.MovingPosition, (TFloatPoint{120, 140}));
+    EXPECT_EQ(marker.Position, (TFloatPoint{100, 100}));
+    tools.Cancel();
+    EXPECT_EQ(surface.image(), before);
+    drag({100, 100}, {123, 138});
+    EXPECT_EQ(marker.Position, (TFloatPoint{120, 140}));
+    EXPECT_FALSE(ed.Elements()[0]->Selected);
+}
