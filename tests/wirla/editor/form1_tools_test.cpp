@@ -188,3 +188,49 @@ TEST_F(Form1Tools, SelectionDraggedWithTheMouse)
     click(200, 125, Qt::RightButton);
     EXPECT_EQ(popups, 1);
 }
+
+TEST_F(Form1Tools, DragPicturesForALook)
+{
+    form->PageInput->SetTool(ToolRect);
+    mouse(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 250, 180, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 250, 180, Qt::LeftButton, Qt::NoButton);
+    form->PageInput->SetTool(ToolSelect);
+    // A click on the selection shows the rotate handles; a corner handle turns it.
+    click(175, 100);
+    ASSERT_TRUE(ed->Tools().RotateShearMode);
+    form->PaintBox1->flush();
+    const QImage handles = form->PaintBox1->pixels().image().copy();
+    const QPoint corner = ed->Tools().Frame.HandleRect(ed->Tools().Map(), 2, true).center();
+    const TFloatPoint c = ed->PixelToWorld(corner - ed->Origin);
+    mouse(QEvent::MouseMove, c.X, c.Y, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, c.X, c.Y, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, c.X + 10, c.Y + 20, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, c.X + 20, c.Y + 60, Qt::NoButton, Qt::LeftButton);
+    form->PaintBox1->flush();
+    EXPECT_TRUE(ed->Tools().TransformPreviewShown());
+    // The preview survives a full repaint of the view.
+    const QImage turning = form->PaintBox1->pixels().image().copy();
+    form->PaintBox1->repaintNow();
+    EXPECT_EQ(form->PaintBox1->pixels().image(), turning);
+    const QString shots = qEnvironmentVariable("BT_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        handles.save(shots + QStringLiteral("/wirla_rotate_handles.png"));
+        turning.save(shots + QStringLiteral("/wirla_rotating.png"));
+    }
+    mouse(QEvent::MouseButtonRelease, c.X + 20, c.Y + 60, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(ed->UndoStack.size(), 2u) << "the rectangle and the turn";
+
+    form->PageInput->SetTool(ToolMeasure);
+    mouse(QEvent::MouseMove, 300, 250, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, 300, 250, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 420, 330, Qt::NoButton, Qt::LeftButton);
+    form->PaintBox1->flush();
+    EXPECT_TRUE(ed->Tools().MeasureSprite.Shown);
+    const QImage measuring = form->PaintBox1->pixels().image().copy();
+    form->PaintBox1->repaintNow();
+    EXPECT_EQ(form->PaintBox1->pixels().image(), measuring) << "overlay and read-out come back";
+    if (!shots.isEmpty())
+        measuring.save(shots + QStringLiteral("/wirla_measuring.png"));
+    mouse(QEvent::MouseButtonRelease, 420, 330, Qt::LeftButton, Qt::NoButton);
+}
