@@ -20,6 +20,13 @@
 //                                               paint a page (default: the current one, 96 dpi)
 //   wirla-harness svg IN OUT.svg [--page N]     a page as SVG
 //
+// The element clipboard (the system clipboard of the display in use):
+//
+//   wirla-harness clip-copy IN [--picture IMG]  copy the elements of stream IN (and a picture) as a page
+//                                               does, list them, then keep the clipboard until another
+//                                               program takes it (at most a minute)
+//   wirla-harness clip-paste OUT                paste as a page does, list what was pasted, write it as a stream
+//
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
@@ -31,6 +38,14 @@
 #include "wirla/elements/document.h"
 #include "wirla/elements/svg_export.h"
 #include "tools/wirla_text_fixtures.h"
+#include "platform/ui/message_box.h"
+#include "wirla/editor/element_clipboard.h"
+#include "wirla/elements/pixel_bitmap.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QMimeData>
+#include <QTimer>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -57,7 +72,9 @@ int usage()
                "       wirla-harness render IN OUT.png [--page N] [--dpi D]\n"
                "       wirla-harness svg IN OUT.svg [--page N]\n"
                "       wirla-harness texts-sample OUT\n"
-               "       wirla-harness component-sample OUT\n",
+               "       wirla-harness component-sample OUT\n"
+               "       wirla-harness clip-copy IN [--picture IMG]\n"
+               "       wirla-harness clip-paste OUT\n",
                stderr);
     return 2;
 }
@@ -162,6 +179,79 @@ void dump(const QString& fileName, const TReadResult& res)
         out << "  elements " << p.Elements.size() << '\n';
         dumpElements(out, p.Elements, QStringLiteral("    "));
     }
+}
+
+// The element list, then the size and first pixel of every picture.
+void listElements(const TElementList& list)
+{
+    QTextStream out(stdout);
+    dumpElements(out, list, QString());
+    for (const auto& e : list)
+        if (e->Kind == kPixelBitmap) {
+            const QImage& p = static_cast<const TPixelBitmap&>(*e).Picture;
+            out << "picture " << p.width() << " x " << p.height() << ' '
+                << (p.isNull() ? QStringLiteral("none") : p.pixelColor(0, 0).name()) << '\n';
+        } else if (e->Kind == kTextRect) {
+            out << "lines " << static_cast<const TTextRect&>(*e).Lines.join(u'|') << '\n';
+        } else if (e->Kind == kText) {
+            out << "text " << static_cast<const TText&>(*e).Text << '\n';
+        }
+}
+
+int clipCopy(const QStringList& args)
+{
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--picture")))
+        return usage();
+    auto page = std::make_unique<TPage>();
+    page->Elements = readInput(args[1]);
+    if (args.size() == 4) {
+        const QImage image(args[3]);
+        auto b = std::make_unique<TPixelBitmap>();
+        QString error;
+        if (!b->PasteImage(image, &error))
+            throw pf::IoError(args[3] + QStringLiteral(": ") + error);
+        page->Elements.push_back(std::move(b));
+    }
+    TEditor ed(std::move(page));
+    for (const auto& e : ed.Elements())
+        e->SetSelected(true);
+    ed.CopySelection();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard->mimeData();
+    if (!data || !data->hasFormat(ElementMimeType()))
+        throw pf::Error(QStringLiteral("the clipboard did not take the elements"));
+    listElements(ed.Elements());
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    // The elements stay on offer while this program owns the clipboard.
+    QEventLoop loop;
+    QObject::connect(clipboard, &QClipboard::changed, &loop, [&](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 0;
+}
+
+int clipPaste(const QStringList& args)
+{
+    if (args.size() != 2)
+        return usage();
+    QString refused;
+    pf::ui::ScopedMsgResponder box([&](const pf::ui::MsgRequest& r) {
+        refused = r.text;
+        return pf::ui::Ok;
+    });
+    TEditor ed;
+    ed.Paste();
+    if (!refused.isEmpty())
+        throw pf::Error(refused);
+    if (ed.Elements().empty())
+        throw pf::Error(QStringLiteral("the clipboard holds nothing to paste"));
+    listElements(ed.Elements());
+    pf::saveFileAtomically(args[1], fixtures::WriteStream(ed.Elements()));
+    return 0;
 }
 
 // The page chosen with --page N (1-based; default the current one) and the
@@ -269,6 +359,10 @@ int run(const QStringList& args)
         pf::saveFileAtomically(args[1], fixtures::WriteStream(list));
         return 0;
     }
+    if (cmd == QLatin1String("clip-copy"))
+        return clipCopy(args);
+    if (cmd == QLatin1String("clip-paste"))
+        return clipPaste(args);
     if (args.size() < 3)
         return usage();
     if (cmd == QLatin1String("elements-roundtrip") && args.size() == 3) {

@@ -1,6 +1,7 @@
 #include "wirla/app/attach_all.h"
 
 #include "wirla/editor/form1.h"
+#include "wirla/editor/special_shapes.h"
 #include "wirla/library/library_panel.h"
 
 namespace wirla {
@@ -8,6 +9,7 @@ namespace wirla {
 void AttachAll(TForm1& form)
 {
     AttachLibraryPanel(form);
+    RegisterSpecialShapeTool();
 }
 
 }  // namespace wirla

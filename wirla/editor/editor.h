@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -20,6 +21,16 @@
 namespace wirla {
 
 class TPageTools;
+class TBauteil;
+class TKontakt;
+class TText;
+
+// What the node pop-up shows for the node it was opened on.
+struct TNodePopupState {
+    bool DeleteEnabled = false;  // "Knoten entfernen"
+    bool SplitVisible = false;   // "Linie auftrennen"
+    bool SplitEnabled = false;
+};
 
 class TEditor {
 public:
@@ -77,11 +88,6 @@ public:
     std::map<int32_t, QImage> BitmapCache;
     // Set while a mouse button is held: undo and redo wait for its release.
     uint8_t MouseBusy = 0;
-    // The last right click of the selection tool (page view pixels) and the
-    // polyline or polygon vertex it hit, for the pop-up menus' commands.
-    QPoint PopupPoint{0, 0};
-    TElement* NodePopupElement = nullptr;
-    int32_t NodePopupIndex = -1;
     // Print set-up kept with the open page.
     uint8_t PrintPortrait = 0;
 
@@ -175,6 +181,69 @@ public:
     void InsertPicture();
     int32_t GridStep() const;
     void SetGridStep(int32_t step);
+
+    // ---- edit-command helpers (edit_commands.cpp, element_clipboard.cpp,
+    // page_commands.cpp, special_shapes.cpp)
+    // Centre of rotation and mirroring; CentreFixed keeps it for repeated
+    // commands until the selection changes.
+    TFloatPoint TransformCentre{};
+    uint8_t CentreFixed = 0;
+    // The selection the fixed centre belongs to.
+    std::vector<const TElement*> CentreSelection;
+    // A component's label or contact is being dragged on its own.
+    uint8_t DraggingLabel = 0;
+    // The polyline or polygon whose node the node pop-up was opened on.
+    TElement* NodePopupElement = nullptr;
+    int32_t NodePopupIndex = -1;
+    // View pixels of the last right click (the context menu's properties).
+    QPoint PopupPoint{};
+    // Pasted elements wait to be placed with the mouse: the placing tool
+    // takes them over from the centre of their frame.
+    std::function<void(TEditor&, TFloatPoint centre)> OnStartPlacing;
+
+    void EditLine(TElement& e);
+    void EditOutlineFill(TElement& e);
+    void EditText(TText& e);
+    void EditTextFrame(TElement& e);
+    void EditContact(TKontakt& e);
+    void EditContactFont(TKontakt& e);
+    void EditPicture(TElement& e);
+    void EditDimension(TElement& e);
+    void EditComponent(TBauteil& c);
+    bool ConfirmApplyToAll();
+    // The clipboard's element block (our MIME type). Get: false when the
+    // clipboard holds none.
+    void PutOnClipboard(const QByteArray& stream);
+    bool GetFromClipboard(QByteArray& stream);
+    void DeleteFormSheet();
+
+    // Lists over a list of elements (the page's when not given); the page keeps ownership.
+    std::vector<TBauteil*> CollectComponents() const;
+    std::vector<TText*> CollectTexts() const;
+    static std::vector<TElement*> LabelElements(const TElementList& list, bool selectedOnly);
+    // Kinds as bits (1 << kind), descending into groups.
+    static std::vector<TElement*> CollectByKind(const TElementList& list, uint16_t kinds, bool selectedOnly);
+    std::vector<TElement*> CollectBitmaps() const;
+    void SetElementSelected(TElement& e, bool selected);
+    void DeselectList(const TElementList& list);
+    void RefreshSelectionFrame();
+    void SortFormSheetFirst();
+    int LastFormSheetIndex() const;
+    // Bounds (0.1 mm) of all elements, of those of the edited layer; false when there are none.
+    bool GetElementsBounds(TFloatRect& r);
+    bool GetLayerBounds(TFloatRect& r);
+    double GetScale() const;
+    bool ElementInView(TElement& e);
+    int32_t MaxComponentNumber(const QString& prefix) const;
+    TNodePopupState PrepareNodePopup();
+    // CreateSpecialShape appends the shape of the special-shape dialog's
+    // choices as the last element; this fits it into the dragged rectangle.
+    void LayoutSpecialShape(TElement& e, const TFloatRect& r);
+    void SetComponentLabelFonts(const pf::Font& ident, const pf::Font& value, const pf::Font& contact,
+                                bool selectedOnly);
+    void ListContacts(QStringList& lines);
+    // The selected elements' pen width: fixed, or percent of each one's own.
+    void SetSelectionPenWidth(bool fixed, int32_t width, int32_t percent);
 
 private:
     bool StepHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& keep);

@@ -39,6 +39,16 @@ public:
     virtual bool ChangesForAll() const { return false; }
     // Writes only the marked values into another element of the family.
     virtual void ApplyMarked(TElement&) {}
+
+    // The component dialog: whether its parent box ("accept children") may
+    // be changed; whether only the clicked component takes the changes (the
+    // symbol editor was accepted); whether the last Apply or ApplyMarked
+    // changed the identifier (the component is numbered anew); whether the
+    // parent setting changed (links are rebuilt).
+    virtual void SetAcceptChildrenEnabled(bool) {}
+    virtual bool OnlyClickedChanged() const { return false; }
+    virtual bool IdentifierChanged() const { return false; }
+    virtual bool ParentSettingChanged() const { return false; }
 };
 
 using TElementDialogFactory = std::function<std::unique_ptr<TElementDialog>(TEditor& page)>;

@@ -55,6 +55,8 @@ void TForm1::connectPage(TEditor& ed)
             L_Zoom->setText(QStringLiteral("Zoom: %1 %").arg(num::rndClamp(zoom * 500.0)));
     };
     ed.OnChange = [this](TEditor*) { PaintBox1->invalidate(); };
+    // Pasted elements follow the pointer until a click puts them down.
+    ed.OnStartPlacing = [](TEditor& page, TFloatPoint centre) { page.Tools().StartPlacing(centre); };
     // The page's tools scroll (autoscroll, panning, centring): the view follows.
     ed.OnScroll = [this](TEditor* page, bool, bool) {
         if (page != CurrentPage)

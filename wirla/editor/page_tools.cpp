@@ -462,7 +462,8 @@ void TPageTools::Press(const TPageEvent& ev)
         placingPress();
         break;
     case ToolRect:
-    case ToolEllipse: {
+    case ToolEllipse:
+    case ToolSpecialShape: {
         auto e = make();
         if (!e)
             break;
@@ -657,6 +658,7 @@ void TPageTools::Move(const TPageEvent& ev)
         switch (ed_.Tool) {
         case ToolRect:
         case ToolEllipse:
+        case ToolSpecialShape:
             if (drawn() && ed_.PreChangeSnapshot.size() > 0)
                 setBoxCorner(q, ev.Mods.Shift);
             break;
@@ -766,7 +768,8 @@ void TPageTools::Release(const TPageEvent& ev)
         else
             selectRelease(ev);
         TElement* e = drawn();
-        if ((ed_.Tool == ToolRect || ed_.Tool == ToolEllipse || ed_.Tool == ToolTextFrame) && e &&
+        if ((ed_.Tool == ToolRect || ed_.Tool == ToolEllipse || ed_.Tool == ToolTextFrame ||
+             ed_.Tool == ToolSpecialShape) && e &&
             !ed_.DrawingInProgress && ed_.PreChangeSnapshot.size() > 0) {
             const double w = std::abs(double(lastDraw_.X) - press_.X), h = std::abs(double(lastDraw_.Y) - press_.Y);
             const double limit = ed_.Tool == ToolTextFrame ? 10 : 5;
@@ -901,7 +904,8 @@ void TPageTools::Cancel()
     if (ed_.DrawingInProgress) {
         endDrawing();
         dropDrawn();
-    } else if (ed_.MouseBusy && (ed_.Tool == ToolRect || ed_.Tool == ToolEllipse || ed_.Tool == ToolTextFrame) &&
+    } else if (ed_.MouseBusy && (ed_.Tool == ToolRect || ed_.Tool == ToolEllipse || ed_.Tool == ToolTextFrame ||
+                                 ed_.Tool == ToolSpecialShape) &&
                ed_.PreChangeSnapshot.size() > 0) {
         dropDrawn();
     }

@@ -681,6 +681,7 @@ void TPageTools::selectPress(const TPageEvent& ev)
         transformAnchor_ = Frame.HandlePoint(handle);
         sideHandle_ = handle % 2 == 1;
         transformCentre_ = SnapToGrid(Frame.Centre(), ed_.Page(), ev.Mods.Ctrl);
+        ed_.TransformCentre = transformCentre_;
         rotationPoint_ = transformCentre_;
         HideSelectionFrame();
         requestRepaint();
@@ -756,6 +757,7 @@ void TPageTools::selectPress(const TPageEvent& ev)
             dragStarted_ = true;
             label_ = hit;
             labelOwner_ = &b;
+            ed_.DraggingLabel = 1;
             ed_.MovingSelection = 1;
             drag_ = TDragKind::Label;
             HideSelectionFrame();
@@ -1293,6 +1295,7 @@ void TPageTools::selectRelease(const TPageEvent& ev)
         finishMove();
         label_ = nullptr;
         labelOwner_ = nullptr;
+        ed_.DraggingLabel = 0;
         break;
     case TDragKind::Node:
         finishNodeDrag();
@@ -1422,6 +1425,7 @@ void TPageTools::endDrag()
     nodeElement_ = segmentElement_ = nullptr;
     label_ = nullptr;
     labelOwner_ = nullptr;
+    ed_.DraggingLabel = 0;
     grabbedVertical_ = grabbedHorizontal_ = -1;
     insertedNode_ = -1;
     alignCorrection_ = {0, 0};

@@ -757,3 +757,26 @@ TEST_F(DragFixture, OriginMarkerOfTheSymbolEditor)
     EXPECT_EQ(marker.Position, (TFloatPoint{120, 140}));
     EXPECT_FALSE(ed.Elements()[0]->Selected);
 }
+
+TEST_F(DragFixture, PastedElementsArePlacedWithThePointer)
+{
+    TRechteck& r = addRect({100, 100, 200, 150});
+    select(r);
+    ed.OnStartPlacing = [this](TEditor&, TFloatPoint centre) { tools.StartPlacing(centre); };
+    ed.CopySelection();
+    ed.Paste();
+    ASSERT_EQ(ed.Tool, ToolPlacing);
+    ASSERT_EQ(ed.Elements().size(), 2u);
+    // The copy follows the pointer from its centre in whole grid steps:
+    // (250, 175) becomes (250, 180).
+    tools.Move(at({380, 280}));
+    tools.Move(at({400, 300}));
+    tools.Press(at({400, 300}, TPageButton::Left, true));
+    tools.Release(at({400, 300}, TPageButton::Left));
+    EXPECT_EQ(ed.Tool, ToolSelect);
+    expectRect(*ed.Elements()[1], {350, 280, 450, 330});
+    expectRect(*ed.Elements()[0], {100, 100, 200, 150});
+    EXPECT_EQ(ed.UndoStack.size(), 1u);
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(ed.Elements().size(), 1u);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What the page's edit commands ask the user through: the value entry of
+// rotate and scale and the colour chooser of recolouring. Tests replace the
+// hooks; the defaults open the program's dialogs. Questions and messages go
+// through the message boxes of platform/ui (which tests answer there).
+#include "wirla/elements/element.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace wirla {
+
+struct TEditHooks {
+    // A number within [minimum, maximum]; empty when cancelled.
+    std::function<std::optional<double>(const QString& caption, double start, double minimum, double maximum)>
+        AskValue;
+    // A colour; `custom` holds the custom colours in and out. Empty when cancelled.
+    std::function<std::optional<TColor>(TColor start, std::vector<TColor>& custom)> ChooseColor;
+    // The custom-colours file; empty: WIRLA_COLORS.DAT in the data folder.
+    QString CustomColorsFile;
+};
+TEditHooks& EditHooks();
+
+// The values last entered in the rotate and scale dialogs.
+extern double LastRotateAngle;
+extern double LastScalePercent;
+
+class TPageTools;
+// The picture tool's file chooser (the page's hook, else the open dialog in
+// the picture folder); the folder follows the chosen file. Empty: cancelled.
+QString ChoosePictureFile(TPageTools& tools);
+void ShowPictureError(TPageTools& tools, const QString& message);
+
+// A text in the interface language.
+QString Tr3(const char* de, const char* en, const char* fr);
+
+// The custom colours of the colour dialog, one decimal colour a line;
+// missing or unreadable lines give none.
+std::vector<TColor> ReadCustomColors(const QString& fileName);
+bool WriteCustomColors(const QString& fileName, const std::vector<TColor>& colors);
+
+}  // namespace wirla
