@@ -570,7 +570,7 @@ bool TPageTools::snapMoveToConnections(TFloatPoint& d)
     // Only an element within the snap distance of a point can catch it (its
     // connection points lie in its bounds); the first in list order wins.
     const float reach = std::min(kReach, float(SnapTolerance()) + 1);
-    if (!candidatesBuilt_ || reach != candidateReach_) {
+    if (!candidatesBuilt_ || reach != candidateReach_ || candidateBounds_.size() != list.size()) {
         candidateReach_ = reach;
         // Every element that does not move with the pointer, entered in the
         // cells its bounds (grown by the reach) cover, in list order.
@@ -608,6 +608,8 @@ bool TPageTools::snapMoveToConnections(TFloatPoint& d)
             continue;
         for (uint32_t i : it->second) {
             TElement& e = *list[i];
+            if (e.Selected)
+                continue;
             const TFloatRect& b = candidateBounds_[i];
             if (b.Right < moved.X - reach || b.Left > moved.X + reach || b.Bottom < moved.Y - reach ||
                 b.Top > moved.Y + reach)
@@ -834,7 +836,12 @@ void TPageTools::moveSelection(const TPageEvent& ev)
             dragStarted_ = true;
         }
         HideSelectionFrame();
-        hideSelectedElements();
+        // Placed elements stay visible: the page leaves selected ones out
+        // while placing, and commands may still change the selection.
+        if (placing)
+            requestRepaint();
+        else
+            hideSelectedElements();
         moveStart_ = pressPage_;
         alignCorrection_ = drag_ == TDragKind::Label ? TFloatPoint{0, 0} : AlignToGrid();
         pressPage_ = add(pressPage_, alignCorrection_);

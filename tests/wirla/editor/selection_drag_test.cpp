@@ -780,3 +780,27 @@ TEST_F(DragFixture, PastedElementsArePlacedWithThePointer)
     ASSERT_TRUE(ed.Undo());
     EXPECT_EQ(ed.Elements().size(), 1u);
 }
+
+TEST_F(DragFixture, CommandsWhilePlacingLeaveNothingDangling)
+{
+    addRect({10, 10, 20, 20});
+    ed.TakeSnapshot();
+    TRechteck& pasted = addRect({100, 100, 200, 150});
+    pasted.SetSelected(true);
+    ed.PushUndo();  // an older step, which undo must not restore mid-placing
+    ed.TakeSnapshot();
+    tools.StartPlacing({150, 125});
+    tools.Move(at({170, 125}));
+    tools.Move(at({250, 225}));
+    EXPECT_FALSE(ed.Undo()) << "not while elements are being placed";
+    EXPECT_EQ(pasted.Visible, 1) << "placed elements are left out by the page, not hidden";
+    // The selection removed meanwhile (a command of the window): placing
+    // goes on with nothing.
+    std::erase_if(ed.Elements(), [](const auto& e) { return e->Selected; });
+    ASSERT_EQ(ed.Elements().size(), 1u);
+    tools.Move(at({300, 300}));
+    tools.Press(at({300, 300}, TPageButton::Left, true));
+    tools.Release(at({300, 300}, TPageButton::Left));
+    EXPECT_EQ(ed.Tool, ToolSelect);
+    EXPECT_EQ(ed.Elements().size(), 1u);
+}
