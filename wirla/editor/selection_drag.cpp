@@ -695,7 +695,7 @@ void TPageTools::selectPress(const TPageEvent& ev)
         EraseOverlays();
         HideSelectionFrame();
         clearLinkHighlight();
-        ed_.DeselectAll();
+        deselectAll();
         drag_ = TDragKind::MagneticLine;
         lineVertical_ = grabbedVertical_ >= 0;
         movingLine_ = lineVertical_ ? ed_.Page().Lines.Vertical[size_t(grabbedVertical_)]
@@ -732,7 +732,7 @@ void TPageTools::selectPress(const TPageEvent& ev)
     }
     if (!ev.Mods.Shift) {
         clearLinkHighlight();
-        ed_.DeselectAll();
+        deselectAll();
         RotateShearMode = false;
     }
     if (e && e->Kind == kBauteil && !ev.Mods.Shift) {
@@ -1458,7 +1458,7 @@ void TPageTools::rightClick(const TPageEvent& ev)
         hit = ElementAt(ev.Page);
         if (hit && !hit->Selected) {
             clearLinkHighlight();
-            ed_.DeselectAll();
+            deselectAll();
             hit->SetSelected(true);
             ShowSelectionFrame();
             requestRepaint();
@@ -1757,6 +1757,14 @@ TPageCursor TPageTools::UpdateHoverCursor(TFloatPoint p)
     }
     cursor_ = c;
     return c;
+}
+
+void TPageTools::deselectAll()
+{
+    // The window takes back the parent/child colouring of what was selected.
+    if (G.ParentChildColouring && ed_.OnClearLinkHighlight)
+        ed_.OnClearLinkHighlight(&ed_);
+    ed_.DeselectAll();
 }
 
 void TPageTools::clearLinkHighlight()
