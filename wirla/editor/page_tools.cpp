@@ -247,6 +247,7 @@ void TPageTools::HideSprites()
 
 void TPageTools::RedrawOverlays(pf::Canvas& canvas)
 {
+    forgetRemovedNodes();
     pf::ScopedValue target(canvas_, &canvas);
     // The page was painted afresh: what the sprites kept is gone with it.
     const bool measureSprite = MeasureSprite.Shown, linkSprite = LinkTooltipSprite.Shown;

@@ -378,6 +378,7 @@ private:
     void linkHover(const TPageEvent& ev, TElement* e);
     void clearLinkHighlight();
     void deselectAll();
+    void forgetRemovedNodes();
     void requestRepaint() { repaintRequested_ = true; }
     // Runs f with the canvas in the page mapping at the editor's zoom.
     void onCanvas(const std::function<void(pf::Canvas&)>& f);

@@ -637,6 +637,7 @@ bool TPageTools::snapMoveToConnections(TFloatPoint& d)
 
 void TPageTools::selectPress(const TPageEvent& ev)
 {
+    forgetRemovedNodes();
     const TDeviceMap m = Map();
     const QPoint dev = m.ToDevice(ev.Page);
     pressPage_ = ev.Page;
@@ -1442,6 +1443,7 @@ void TPageTools::endDrag()
 
 void TPageTools::rightClick(const TPageEvent& ev)
 {
+    forgetRemovedNodes();
     const TDeviceMap m = Map();
     const QPoint dev = m.ToDevice(ev.Page);
     ed_.NodePopupElement = nullptr;
@@ -1717,8 +1719,19 @@ void TPageTools::FinishDrop(bool onThisPage)
 
 // ---------------------------------------------------------------- hover
 
+void TPageTools::forgetRemovedNodes()
+{
+    // A command may have removed the element whose nodes are shown.
+    if (!Nodes.Element)
+        return;
+    const auto& list = ed_.Elements();
+    if (std::none_of(list.begin(), list.end(), [this](const auto& e) { return e.get() == Nodes.Element; }))
+        HideSelectionFrame();
+}
+
 TPageCursor TPageTools::UpdateHoverCursor(TFloatPoint p)
 {
+    forgetRemovedNodes();
     const TDeviceMap m = Map();
     const QPoint dev = m.ToDevice(p);
     TPageCursor c = TPageCursor::Default;

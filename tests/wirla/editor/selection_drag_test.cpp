@@ -804,3 +804,16 @@ TEST_F(DragFixture, CommandsWhilePlacingLeaveNothingDangling)
     EXPECT_EQ(ed.Tool, ToolSelect);
     EXPECT_EQ(ed.Elements().size(), 1u);
 }
+
+TEST_F(DragFixture, NodesOfARemovedElementAreForgotten)
+{
+    TPolyline& p = addPolyline({{100, 100}, {200, 100}});
+    select(p);
+    ASSERT_EQ(tools.Nodes.Element, &p);
+    ed.Elements().clear();  // a command of the window took it away
+    tools.Move(at({200, 100}));
+    EXPECT_EQ(tools.Nodes.Element, nullptr);
+    EXPECT_FALSE(tools.SelectionFrameShown());
+    tools.Press(at({200, 100}, TPageButton::Right));
+    EXPECT_EQ(ed.NodePopupElement, nullptr);
+}
