@@ -997,7 +997,25 @@ TPageTools::TStatusTexts TPageTools::UpdateStatus(const TPageEvent& ev)
     TStatusTexts t;
     t.X = QStringLiteral("X: ") + PageLength(page, double(q.X) - page.ZeroPointX) + unit;
     t.Y = QStringLiteral("Y: ") + PageLength(page, double(q.Y) - page.ZeroPointY) + unit;
-    if (ed_.MouseBusy || ed_.DrawingInProgress) {
+    const QLocale locale;
+    auto fixed2 = [&](double v) { return pf::FloatToStrF(v, pf::FloatFormat::Fixed, 15, 2, &locale); };
+    if (drag_ == TDragKind::Handle && RotateShearMode && sideHandle_) {
+        t.DX = fixed2(-transformFactors_.X * 100) + QLatin1Char('%');
+        t.DY = fixed2(transformFactors_.Y * 100) + QLatin1Char('%');
+    } else if (drag_ == TDragKind::Handle && RotateShearMode) {
+        double a = rotationAngle_ * 180 / M_PI;
+        if (a < 0)
+            a += 360;
+        if (a > 180)
+            a -= 360;
+        t.DX = G.Language == 0   ? QStringLiteral("Drehen:")
+               : G.Language == 2 ? QStringLiteral("Rotation:")
+                                 : QStringLiteral("Rotate:");
+        t.DY = fixed2(a) + QStringLiteral("°");
+    } else if (drag_ == TDragKind::Handle) {
+        t.DX = fixed2(transformFactors_.X * 100) + QLatin1Char('%');
+        t.DY = fixed2(transformFactors_.Y * 100) + QLatin1Char('%');
+    } else if (ed_.MouseBusy || ed_.DrawingInProgress) {
         double dx = double(q.X) - press_.X, dy = double(q.Y) - press_.Y;
         if ((ed_.Tool == ToolRect || ed_.Tool == ToolEllipse) && ev.Mods.Shift)
             dx = dy = std::max(dx, dy);

@@ -131,6 +131,14 @@ TEST_F(DragFixture, CornerHandleScalesUniformlyAboutTheOppositeCorner)
     EXPECT_EQ(ed.UndoStack.size(), 1u);
     EXPECT_TRUE(tools.SelectionFrameShown());
     EXPECT_EQ(r.Visible, 1);
+    // While the handle is held the status shows the factors.
+    tools.Press(at(handle(2), TPageButton::Left, true));
+    tools.Move(at({handle(2).X + 10, handle(2).Y}, TPageButton::None, true));
+    TPageTools::TStatusTexts st = tools.UpdateStatus(at({handle(2).X + 10, handle(2).Y}, TPageButton::None, true));
+    EXPECT_EQ(st.DX, "100.00%");
+    EXPECT_EQ(st.DY, "100.00%");
+    tools.Cancel();
+    EXPECT_EQ(ed.UndoStack.size(), 1u) << "the cancelled drag leaves no step";
     ASSERT_TRUE(ed.Undo());
     expectRect(*ed.Elements()[0], {100, 100, 200, 150});
 }
@@ -203,6 +211,10 @@ TEST_F(DragFixture, RotateHandlePressAndReleaseChangesNothing)
     const TFloatPoint end{150 - (start.Y - 125), 125 + (start.X - 150)};
     tools.Move(at(end, TPageButton::None, true));
     EXPECT_TRUE(tools.TransformPreviewShown());
+    G.Language = 1;
+    const TPageTools::TStatusTexts st = tools.UpdateStatus(at(end, TPageButton::None, true));
+    EXPECT_EQ(st.DX, "Rotate:");
+    EXPECT_EQ(st.DY, "90.00°");
     tools.Release(at(end, TPageButton::Left));
     // About the frame's centre on the grid: (150, 125) snaps to (150, 120).
     expectRect(r, {120, 70, 170, 170}, 0.01f);
