@@ -174,7 +174,13 @@ bool TPageInput::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::Leave:
-        dispatch([](TPageTools& t) { t.EraseOverlays(); }, false);
+        // A drag keeps its preview: the pointer comes back or the release ends it.
+        dispatch(
+            [](TPageTools& t) {
+                if (!t.Editor().MouseBusy)
+                    t.EraseOverlays();
+            },
+            false);
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
