@@ -25,6 +25,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PF_WIDE_BLEND 1
+#endif
 
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -36,6 +40,7 @@
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -251,6 +256,40 @@ private:
 #endif
     agg::rgba8 c_;
 };
+
+#if defined(PF_WIDE_BLEND)
+// The Copy blend of an opaque colour on CPUs with AVX2: four pixels in one
+// register of sixteen 16-bit lanes, the arithmetic of SolidSpanBlender's
+// (so the bytes are the same), in half the instructions. The board view
+// blends most of its edge pixels here.
+bool WideBlendAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+bool& WideBlendWanted()
+{
+    static bool wanted = true;
+    return wanted;
+}
+
+[[gnu::target("avx2")]] inline void BlendCopyWide(std::uint8_t* p, std::uint32_t four, __m256i colour)
+{
+    const __m256i px = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    __m128i a8 = _mm_cvtsi32_si128(int(four));
+    a8 = _mm_unpacklo_epi8(a8, a8);
+    a8 = _mm_unpacklo_epi16(a8, a8);
+    const __m256i a = _mm256_cvtepu8_epi16(a8);
+    const __m256i k128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+    const __m256i up =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_subs_epu16(colour, px), a), k128), k257);
+    const __m256i down =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_subs_epu16(px, colour), a), k128), k257);
+    const __m256i out = _mm256_sub_epi16(_mm256_add_epi16(px, up), down);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1)));
+}
+#endif
 
 // The coverage of one shape, pixel for pixel the one libagg's scanline
 // rasterizer works out (the same clipping, the same cells from libagg's
@@ -1193,10 +1232,95 @@ struct Agg2D::Impl {
         }
     };
 
+#if defined(PF_WIDE_BLEND)
+    // SolidOut for an opaque colour in Copy mode, blending through the
+    // wide registers; what does not fit a group of four goes the usual way.
+    struct WideCopyOut {
+        const SolidSpanBlender<SpanBlend::Copy>& blender;
+        agg::rendering_buffer& rbuf;
+        int left, top, right, bottom;
+        __m256i colour;
+        std::uint32_t solid;
+        std::uint8_t* row = nullptr;
+
+        void startRow(int y) { row = y < top || y > bottom ? nullptr : rbuf.row_ptr(y); }
+        void endRow() {}
+        [[gnu::target("avx2")]] void stretch(int x, int len, unsigned a)
+        {
+            if (!row || !a)
+                return;
+            const int from = std::max(x, left), to = std::min(x + len - 1, right);
+            if (from > to)
+                return;
+            std::uint8_t* p = row + size_t(from) * 4;
+            const int n = to - from + 1;
+            int i = 0;
+            if (a == 255) {
+                const __m128i s4 = _mm_set1_epi32(int(solid));
+                for (; i + 4 <= n; i += 4)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + size_t(i) * 4), s4);
+                for (; i < n; ++i)
+                    std::memcpy(p + size_t(i) * 4, &solid, 4);
+                return;
+            }
+            for (; i + 4 <= n; i += 4)
+                BlendCopyWide(p + size_t(i) * 4, 0x01010101u * a, colour);
+            if (i < n) {
+                const std::uint8_t covers[4] = {std::uint8_t(a), std::uint8_t(a), std::uint8_t(a), 0};
+                blender.span(p + size_t(i) * 4, covers, n - i);
+            }
+        }
+        [[gnu::target("avx2")]] void four(int x, std::uint32_t alphas, int valid)
+        {
+            if (!row || !alphas)
+                return;
+            if ((valid == 4 || alphas >> (8 * valid) == 0) && x >= left && x + 3 <= right) {
+                std::uint8_t* p = row + size_t(x) * 4;
+                if (alphas == 0xFFFFFFFFu) {
+                    const __m128i s4 = _mm_set1_epi32(int(solid));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), s4);
+                } else {
+                    BlendCopyWide(p, alphas, colour);
+                }
+                return;
+            }
+            std::uint8_t covers[4];
+            std::memcpy(covers, &alphas, 4);
+            const int from = std::max(x, left), to = std::min(x + valid - 1, right);
+            if (from <= to)
+                blender.span(row + size_t(from) * 4, covers + (from - x), to - from + 1);
+        }
+    };
+
+    [[gnu::target("avx2"), gnu::flatten]] void renderWideCopy(const SolidSpanBlender<SpanBlend::Copy>& blender, agg::rgba8 c)
+    {
+        WideCopyOut out{blender,
+                        rbuf,
+                        clip.left(),
+                        clip.top(),
+                        clip.right(),
+                        clip.bottom(),
+                        _mm256_setr_epi16(c.b, c.g, c.r, 255, c.b, c.g, c.r, 255, c.b, c.g, c.r, 255, c.b, c.g, c.r,
+                                          255),
+                        std::uint32_t(c.b) | std::uint32_t(c.g) << 8 | std::uint32_t(c.r) << 16 |
+                            std::uint32_t(c.a) << 24};
+        ras.sweepTo(out,
+                    [&](int y, int x, int len, const std::uint8_t* covers) { blendSolid(blender, y, x, len, covers); });
+    }
+#endif
+
     template <SpanBlend Mode>
     void renderSolid(agg::rgba8 c)
     {
         const SolidSpanBlender<Mode> blender(c);
+#if defined(PF_WIDE_BLEND)
+        if constexpr (Mode == SpanBlend::Copy) {
+            if (c.a == 255 && WideBlendAvailable() && WideBlendWanted()) {
+                renderWideCopy(blender, c);
+                return;
+            }
+        }
+#endif
         SolidOut<SolidSpanBlender<Mode>> out{blender, rbuf, clip.left(), clip.top(), clip.right(), clip.bottom()};
         ras.sweepTo(out,
                     [&](int y, int x, int len, const std::uint8_t* covers) { blendSolid(blender, y, x, len, covers); });
@@ -1796,6 +1920,16 @@ void Agg2D::text(double x, double y, const QString& text)
     d_->addFill(ps, false);
     d_->mtx = saved;
     d_->render(d_->fill);
+}
+
+bool Agg2D::UseWideBlend(bool on)
+{
+#if defined(PF_WIDE_BLEND)
+    return std::exchange(WideBlendWanted(), on);
+#else
+    (void)on;
+    return false;
+#endif
 }
 
 }  // namespace pf

@@ -101,6 +101,10 @@ public:
 
     Agg2D();
     ~Agg2D();
+    // Whether opaque blends may use the CPU's wide registers where it has
+    // them (the bytes are the same either way; tests compare both paths).
+    // Returns the previous setting.
+    static bool UseWideBlend(bool on);
     Agg2D(const Agg2D&) = delete;
     Agg2D& operator=(const Agg2D&) = delete;
 

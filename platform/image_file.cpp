@@ -98,8 +98,55 @@ QImage DecodeJpeg(const QByteArray& data)
     return out;
 }
 
+namespace {
+
+void putLE(char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// The 24-bit file Qt's writer makes of a 32-bit picture, byte for byte,
+// written row by row without its per-pixel stream calls: a page at 300 dpi
+// is 26 MB.
+QByteArray EncodeBmp24(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    const qsizetype stride = ((qsizetype(w) * 24 + 31) / 32) * 4;
+    const qsizetype bits = stride * h;
+    QByteArray bytes(14 + 40 + bits, '\0');
+    char* d = bytes.data();
+    d[0] = 'B';
+    d[1] = 'M';
+    putLE(d + 2, std::uint32_t(bytes.size()));
+    putLE(d + 10, 54);
+    putLE(d + 14, 40);
+    putLE(d + 18, std::uint32_t(w));
+    putLE(d + 22, std::uint32_t(h));
+    d[26] = 1;   // planes
+    d[28] = 24;  // bits per pixel
+    putLE(d + 34, std::uint32_t(bits));
+    putLE(d + 38, std::uint32_t(image.dotsPerMeterX() ? image.dotsPerMeterX() : 2834));
+    putLE(d + 42, std::uint32_t(image.dotsPerMeterY() ? image.dotsPerMeterY() : 2834));
+    for (int y = 0; y < h; ++y) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* out = reinterpret_cast<unsigned char*>(d + 54 + stride * (h - 1 - y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = src[x];
+            out[3 * x] = uchar(qBlue(c));
+            out[3 * x + 1] = uchar(qGreen(c));
+            out[3 * x + 2] = uchar(qRed(c));
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
 QByteArray EncodeBmp(const QImage& image)
 {
+    if (image.format() == QImage::Format_RGB32 && !image.isNull())
+        return EncodeBmp24(image);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

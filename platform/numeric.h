@@ -24,14 +24,20 @@ inline double rndf(double v) { return std::nearbyint(v); }
 inline double truncf(double v) { return std::trunc(v); }
 
 namespace detail {
+// Out of line, so that the checks below inline into painting loops.
+[[noreturn, gnu::noinline, gnu::cold]] inline void outOfRange(const char* what)
+{
+    throw RangeError(std::string(what) + ": value out of range");
+}
+
 template <typename I>
-I checked(double v, const char* what)
+inline I checked(double v, const char* what)
 {
     // The exclusive upper bound avoids the rounding of max() + 1 to a double.
     constexpr double lo = static_cast<double>(std::numeric_limits<I>::min());
     constexpr double hi = static_cast<double>(std::numeric_limits<I>::max()) + 1.0;
-    if (!(v >= lo && v < hi))
-        throw RangeError(std::string(what) + ": value out of range");
+    if (!(v >= lo && v < hi)) [[unlikely]]
+        outOfRange(what);
     return static_cast<I>(v);
 }
 }  // namespace detail

@@ -19,6 +19,13 @@
 //   wirla-harness render IN OUT.png [--page N] [--dpi D]
 //                                               paint a page (default: the current one, 96 dpi)
 //   wirla-harness svg IN OUT.svg [--page N]     a page as SVG
+//   wirla-harness print IN OUT.pdf [--pages LIST]
+//                                               print with the default settings to PDF (A4, each page in
+//                                               its own orientation, at 1:1 from the printable corner);
+//                                               LIST as "1,3" (default: every page)
+//   wirla-harness export IN OUT.{bmp,jpg,gif,emf,svg} [--page N] [--dpi D]
+//                                               the whole page as the export command writes it (default
+//                                               150 dpi; EMF holds only the elements' area)
 //
 // The element clipboard (the system clipboard of the display in use):
 //
@@ -37,6 +44,9 @@
 #include "wirla/editor/editor.h"
 #include "wirla/elements/document.h"
 #include "wirla/elements/svg_export.h"
+#include "wirla/library/graphics_export.h"
+#include "wirla/library/print_preview.h"
+#include "wirla/library/wirla_print.h"
 #include "tools/wirla_text_fixtures.h"
 #include "platform/ui/message_box.h"
 #include "wirla/editor/element_clipboard.h"
@@ -71,6 +81,8 @@ int usage()
                "       wirla-harness dump IN\n"
                "       wirla-harness render IN OUT.png [--page N] [--dpi D]\n"
                "       wirla-harness svg IN OUT.svg [--page N]\n"
+               "       wirla-harness print IN OUT.pdf [--pages LIST]\n"
+               "       wirla-harness export IN OUT.{bmp,jpg,gif,emf,svg} [--page N] [--dpi D]\n"
                "       wirla-harness texts-sample OUT\n"
                "       wirla-harness component-sample OUT\n"
                "       wirla-harness clip-copy IN [--picture IMG]\n"
@@ -294,6 +306,59 @@ TPage& choosePage(TReadResult& res, const PageArgs& a, const QString& fileName)
     return *d.Pages[size_t(index)];
 }
 
+int printCommand(const QStringList& args)
+{
+    QString list;
+    if (args.size() == 5 && args[3] == QLatin1String("--pages"))
+        list = args[4];
+    else if (args.size() != 3)
+        return usage();
+    TReadResult res = readDocument(args[1]);
+    std::vector<std::unique_ptr<TEditor>> editors;
+    for (auto& p : res.Document.Pages)
+        editors.push_back(std::make_unique<TEditor>(std::move(p)));
+    const int count = int(editors.size());
+    std::vector<int> pages;
+    if (list.isNull()) {
+        for (int i = 1; i <= count; ++i)
+            pages.push_back(i);
+    } else {
+        pages = SelectedPages(list, count);
+        if (pages.empty())
+            throw pf::Error(QStringLiteral("%1: \"%2\" names none of the %3 pages").arg(args[1], list).arg(count));
+    }
+    std::vector<TPrintJobPage> jobs;
+    for (int i : pages) {
+        TEditor& ed = *editors[size_t(i - 1)];
+        jobs.push_back({&ed, EffectivePrintSettings(ed)});
+    }
+    PrintPagesToPdf(args[2], jobs, PrintJobTitle(args[1]));
+    return 0;
+}
+
+int exportCommand(const QStringList& args)
+{
+    PageArgs a = pageArgs(args, 3, true);
+    if (!a.ok || args.size() < 3)
+        return usage();
+    if (!args.contains(QLatin1String("--dpi")))
+        a.dpi = 150;
+    const std::optional<TExportFormat> format = ExportFormatOf(args[2]);
+    if (!format)
+        throw pf::Error(QStringLiteral("%1: the extension names no export format (bmp, jpg, gif, emf, svg)").arg(args[2]));
+    if (a.dpi != std::floor(a.dpi))
+        return usage();
+    TReadResult res = readDocument(args[1]);
+    TPage& page = choosePage(res, a, args[1]);
+    TEditor editor(std::make_unique<TPage>(std::move(page)));
+    TExportRequest rq;
+    rq.Format = *format;
+    rq.Area = TExportArea::Page;
+    rq.Dpi = int(a.dpi);
+    WriteExport(editor, args[2], rq);
+    return 0;
+}
+
 int run(const QStringList& args)
 {
     if (args.size() < 2)
@@ -321,6 +386,10 @@ int run(const QStringList& args)
         pf::saveFileAtomically(args[2], svg.ToUtf8());
         return 0;
     }
+    if (cmd == QLatin1String("print"))
+        return printCommand(args);
+    if (cmd == QLatin1String("export"))
+        return exportCommand(args);
     if (cmd == QLatin1String("render") && args.size() >= 3) {
         const PageArgs a = pageArgs(args, 3, true);
         if (!a.ok)

@@ -1,6 +1,7 @@
 // The board view's paint of a 10,000-element board at 1920 x 1080 pixels,
 // the whole board in view: what a repaint costs after every edit. The aim
 // is 30 ms on one core for the anti-aliased picture.
+#include "platform/agg2d.h"
 #include "platiq/model/agg_layer.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/geometry.h"
@@ -178,6 +179,18 @@ void BM_PaintBoardZoomedIn(benchmark::State& state)
     G.BoardScrollPos = {};
 }
 BENCHMARK(BM_PaintBoardZoomedIn)->Unit(benchmark::kMillisecond);
+
+// The one-core paint with the plain (SSE2) blend on CPUs that have the wide
+// one: what the wide registers save.
+void BM_PaintBoardPlainBlend(benchmark::State& state)
+{
+    static BoardState board;
+    OneCoreNoPlanes();
+    const bool before = pf::Agg2D::UseWideBlend(false);
+    TimePaints(state);
+    pf::Agg2D::UseWideBlend(before);
+}
+BENCHMARK(BM_PaintBoardPlainBlend)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The "transparent" setting: layers added to a dark background (range(0) 0)
 // or subtracted from a light one (1), on one core.

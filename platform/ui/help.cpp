@@ -4,6 +4,7 @@
 #include "platform/language.h"
 #include "platform/ui/message_box.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFile>
@@ -59,6 +60,16 @@ void InstallHelpButton(QWidget* dialog, std::function<void()> request)
 {
     dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, true);
     dialog->installEventFilter(new HelpFilter(dialog, std::move(request)));
+}
+
+QString HelpPageOf(int topic) { return topic > 0 ? QString::number(topic) : QStringLiteral("index"); }
+
+void RequestHelpTopic(QObject* mainWindow, int topic)
+{
+    if (!mainWindow)
+        return;
+    THelpTopicEvent e(topic);
+    QCoreApplication::sendEvent(mainWindow, &e);
 }
 
 }  // namespace pf::ui

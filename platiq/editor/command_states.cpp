@@ -281,14 +281,4 @@ int HelpTopic(const char* dialog)
     return 0;
 }
 
-QString HelpPageOf(int topic) { return topic > 0 ? QString::number(topic) : QStringLiteral("index"); }
-
-void RequestHelpTopic(QObject* mainWindow, int topic)
-{
-    if (!mainWindow)
-        return;
-    THelpTopicEvent e(topic);
-    QCoreApplication::sendEvent(mainWindow, &e);
-}
-
 }  // namespace plq

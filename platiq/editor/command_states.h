@@ -3,6 +3,7 @@
 // selection and the program state; the status help line, the key legend
 // and the help topics of the dialogs.
 #include "platiq/model/objekt.h"
+#include "platform/ui/help.h"
 
 #include <QEvent>
 #include <QString>
@@ -113,18 +114,10 @@ TKeyLegend KeyLegend(int toolMode, bool mouseInBoard, bool moving, bool elementD
 
 // The help topic of a dialog (by its class name), 0 for none.
 int HelpTopic(const char* dialog);
-// The help page of a topic; topic 0 is the table of contents.
-QString HelpPageOf(int topic);
-
-// A dialog asks the main window to open the help at a topic by sending it
-// this event (the number dialogs have always used for the request).
-class THelpTopicEvent : public QEvent {
-public:
-    static constexpr QEvent::Type EventType = QEvent::Type(1025);
-    explicit THelpTopicEvent(int topic) : QEvent(EventType), Topic(topic) {}
-    int Topic;
-};
-// Sends the request to `mainWindow` (nothing without one).
-void RequestHelpTopic(QObject* mainWindow, int topic);
+// The help page of a topic, the help request event and its sender are
+// shared with the schematic editor.
+using pf::ui::HelpPageOf;
+using pf::ui::RequestHelpTopic;
+using pf::ui::THelpTopicEvent;
 
 }  // namespace plq

@@ -459,7 +459,10 @@ TEST(Agg2D, CoverageIsLibaggsPixelForPixel)
 {
     constexpr int W = 700, H = 560;
     const Agg2D::BlendMode modes[] = {Agg2D::BlendMode::Copy, Agg2D::BlendMode::Plus, Agg2D::BlendMode::Minus};
+    // The wide-register blend where the CPU has it, and the plain one.
+    for (const bool wide : {true, false})
     for (const Agg2D::BlendMode mode : modes) {
+        const bool before = Agg2D::UseWideBlend(wide);
         for (const QRect clipBox : {QRect(0, 0, W, H), QRect(37, 20, 500, 401)}) {
             QImage mine = noise(W, H, 5);
             QImage theirs = mine.copy();
@@ -527,8 +530,9 @@ TEST(Agg2D, CoverageIsLibaggsPixelForPixel)
                 }
                 }
             }
-            EXPECT_EQ(mine, theirs) << "mode " << int(mode) << ", clip box at " << clipBox.x();
+            EXPECT_EQ(mine, theirs) << "mode " << int(mode) << ", clip box at " << clipBox.x() << ", wide " << wide;
         }
+        Agg2D::UseWideBlend(before);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "wirla/app/attach_all.h"
 
+#include "wirla/editor/component_dlg.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/special_shapes.h"
 #include "wirla/library/library_panel.h"
+#include "wirla/library/print_export_commands.h"
+#include "wirla/editor/settings_transfer.h"
+#include "wirla/library/library_settings.h"
 
 namespace wirla {
 
@@ -10,6 +14,10 @@ void AttachAll(TForm1& form)
 {
     AttachLibraryPanel(form);
     RegisterSpecialShapeTool();
+    RegisterComponentDialog();
+    AttachPrintAndExport(form);
+    RegisterSettingsDialogs(form);
+    ConnectLibrarySettings(form);
 }
 
 }  // namespace wirla

@@ -153,13 +153,6 @@ void moveInList(TElementList& list, size_t from, size_t to)
     list.insert(list.begin() + std::ptrdiff_t(std::min(to, list.size())), std::move(e));
 }
 
-void wire(TElement& e, const TElementCallbacks& cb)
-{
-    e.OnRestoreMapping = cb.OnRestoreMapping;
-    e.OnTextChanged = cb.OnTextChanged;
-    e.OnGetScale = cb.OnGetScale;
-}
-
 pf::Font fontOf(const TFontDefaults& d)
 {
     pf::Font f;
@@ -593,7 +586,7 @@ void TEditor::GroupSelection()
     PushUndo();
     hideHandles(*this);
     auto g = std::make_unique<TGruppe>();
-    wire(*g, Callbacks());
+    Callbacks().Wire(*g);
     g->SetFormSheet(EditingFormSheet);
     g->Children = takeSelected(*this);
     g->SetSelected(true);
@@ -637,8 +630,8 @@ void TEditor::MakeComponent()
     auto owned = std::make_unique<TBauteil>();
     TBauteil& c = *owned;
     const TElementCallbacks cb = Callbacks();
-    wire(c, cb);
-    wire(*c.Body, cb);
+    cb.Wire(c);
+    cb.Wire(*c.Body);
     for (TText* l : {c.DesignatorLabel.get(), c.ValueLabel.get()}) {
         l->OnRestoreMapping = cb.OnRestoreMapping;
         l->OnTextChanged = cb.OnTextChanged;

@@ -4,6 +4,7 @@
 
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
+#include "wirla/elements/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,9 +38,7 @@ TPageTools& TEditor::Tools()
 void WireElements(TElementList& list, const TElementCallbacks& cb)
 {
     for (const auto& e : list) {
-        e->OnRestoreMapping = cb.OnRestoreMapping;
-        e->OnTextChanged = cb.OnTextChanged;
-        e->OnGetScale = cb.OnGetScale;
+        cb.Wire(*e);
         if (e->Kind == kGruppe)
             WireElements(static_cast<TGruppe&>(*e).Children, cb);
     }
@@ -52,6 +51,9 @@ TElementCallbacks TEditor::Callbacks()
     cb.OnTextChanged = [this](TElement* e) {
         if (OnExpandText)
             OnExpandText(e, 0);
+        else if (e->Kind == kText || e->Kind == kKontakt)
+            // Nobody expands placeholders: the text shows as it is, not the old one.
+            static_cast<TText*>(e)->DisplayText = static_cast<TText*>(e)->Text;
     };
     cb.OnGetScale = [this] { return page_->Scale; };
     return cb;
@@ -327,6 +329,21 @@ void TEditor::ReadMagneticLines(pf::BinaryReader& r)
     const TMagneticLines lines = wirla::ReadMagneticLines(r);
     page_->Lines.Horizontal.insert(page_->Lines.Horizontal.end(), lines.Horizontal.begin(), lines.Horizontal.end());
     page_->Lines.Vertical.insert(page_->Lines.Vertical.end(), lines.Vertical.begin(), lines.Vertical.end());
+}
+
+int32_t TEditor::GridStep() const { return page_->GridStep; }
+
+void TEditor::SetGridStep(int32_t step)
+{
+    if (step <= 0)
+        return;
+    page_->GridStep = step;
+    // Choosing a step shows the grid.
+    if (G.GridContrast == 0)
+        G.GridContrast = 1;
+    Tools().EraseOverlays();
+    if (OnChange)
+        OnChange(this);
 }
 
 void TEditor::DeselectAll()

@@ -90,6 +90,13 @@ public:
     uint8_t MouseBusy = 0;
     // Print set-up kept with the open page.
     uint8_t PrintPortrait = 0;
+    double PrintOffsetX = 0;
+    double PrintOffsetY = 0;
+    int32_t PrintPercent = 100;
+    uint8_t PrintFreeScale = 1;
+    int32_t BannerPagesX = 1;
+    int32_t BannerPagesY = 1;
+    int32_t BannerOverlap = 0;  // mm
 
     float Zoom() const { return page_->Zoom; }
     // Zoom in pixels per 0.1 mm: the page's control size follows, the

@@ -40,14 +40,19 @@ public:
     // Writes only the marked values into another element of the family.
     virtual void ApplyMarked(TElement&) {}
 
-    // The component dialog: whether its parent box ("accept children") may
-    // be changed; whether only the clicked component takes the changes (the
-    // symbol editor was accepted); whether the last Apply or ApplyMarked
-    // changed the identifier (the component is numbered anew); whether the
-    // parent setting changed (links are rebuilt).
-    virtual void SetAcceptChildrenEnabled(bool) {}
-    virtual bool OnlyClickedChanged() const { return false; }
+    // ---- component dialog
+    // Whether the last Apply or ApplyMarked changed the identifier text: the
+    // component then needs a new number.
     virtual bool IdentifierChanged() const { return false; }
+    // The symbol editor stored a new body: Apply then sets only the value
+    // text, and the other selected components stay as they are.
+    virtual bool EditorAccepted() const { return false; }
+    // Whether only the clicked component takes the changes.
+    virtual bool OnlyClickedChanged() const { return EditorAccepted(); }
+    // The accept-children box (disabled for children and for a library
+    // symbol that has children).
+    virtual void SetAcceptChildrenEnabled(bool) {}
+    // The parent setting of the component was changed by the last Apply.
     virtual bool ParentSettingChanged() const { return false; }
 };
 

@@ -118,6 +118,7 @@ TForm1::TForm1(const QString& dataFolder, int language, QWidget* parent) : QMain
 
     Ini = pf::IniFile(DataFolder + QStringLiteral("WIRLA70.INI"));
     ReadSettings();
+    ShowRulers();
     // Configured default folders win over the remembered ones when they exist.
     if (!Settings.DefaultDrawingsFolder.isEmpty() && QDir(Settings.DefaultDrawingsFolder).exists())
         Settings.DrawingsFolder = Settings.DefaultDrawingsFolder;
@@ -138,6 +139,8 @@ TForm1::TForm1(const QString& dataFolder, int language, QWidget* parent) : QMain
 
 TForm1::~TForm1()
 {
+    delete SurfaceFilter;
+    SurfaceFilter = nullptr;
     // The view outlives this object's own part; its events must not reach the pages.
     delete PageInput;
     PageInput = nullptr;
@@ -195,6 +198,7 @@ void TForm1::buildWindow()
     connect(AutoSaveTimer, &QTimer::timeout, this, [this] { AutoSave(); });
 
     buildMenus();
+    buildCommandSurface();
 
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     connect(next, &QShortcut::activated, this, [this] { NextPage(false); });
@@ -259,22 +263,6 @@ void TForm1::buildMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("Information1"));
     help->addAction(tr3("Inf&o...", "&About...", "&A propos..."), this, [this] { Info1Click(); });
-
-    auto* tools = addToolBar(QStringLiteral("ToolBar1"));
-    tools->setObjectName(QStringLiteral("ToolBar1"));
-    tools->setMovable(false);
-    auto addTool = [&](QAction* a, QStyle::StandardPixmap icon, const char* name, const QString& hint) {
-        a->setIcon(style()->standardIcon(icon));
-        a->setToolTip(hint);
-        tools->addAction(a);
-        if (QWidget* w = tools->widgetForAction(a)) {
-            w->setObjectName(QLatin1String(name));
-            w->setAccessibleName(hint);
-        }
-    };
-    addTool(Neu1, QStyle::SP_FileIcon, "TB_Neu", tr3("Neu", "New", "Nouveau"));
-    addTool(Oeffnen, QStyle::SP_DialogOpenButton, "TB_Open", tr3("Öffnen", "Open", "Ouvrir"));
-    addTool(Speichern, QStyle::SP_DialogSaveButton, "TB_Save", tr3("Speichern", "Save", "Enregistrer"));
 }
 
 void TForm1::fillRecentMenu()

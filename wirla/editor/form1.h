@@ -25,6 +25,8 @@ class QLabel;
 class QMenu;
 class QTabBar;
 class QTimer;
+class QToolBar;
+class QToolButton;
 
 namespace pf::ui {
 class PaintBox;
@@ -52,6 +54,9 @@ public:
     bool DocumentModified = false;
     bool Autosaving = false;
     bool Loading = false;
+    // This window edits one symbol (the symbol editor): it writes no
+    // settings, asks no document question and makes no autosave.
+    bool IsSymbolEditor = false;
     TUserVars UserVars;
     // The text constants of USERTEXT.DAT in the data folder.
     TTextConstants TextConstants;
@@ -110,6 +115,20 @@ public:
     // Whether the document may be discarded (asks to save a changed one).
     bool WillsteNeu();
     bool CheckUserVariable(const QString& name, const QString& value);
+
+    // ---- single pages and form sheets (form1_sheets.cpp)
+    // The chooser of page (.blt) and form-sheet (.sbk) files; empty: a file
+    // dialog. Tests replace it; an empty name is Cancel.
+    std::function<QString(const QString& folder, const QString& filter, const QString& suffix, bool save)>
+        ChooseSheetFile;
+    void SavePageCommand();
+    // False when nothing was loaded (cancelled or unreadable).
+    bool LoadPageCommand();
+    void SaveFormSheetCommand();
+    bool LoadFormSheetCommand();
+    void RemoveFormSheetCommand();
+    void EditFormSheetCommand();
+    void TemplatesExplorerCommand();
     void OpenCommandLineFile();
     bool IsChanged() const;
 
@@ -161,6 +180,107 @@ public:
     QLabel* L_Zoom = nullptr;
     QTimer* AutoSaveTimer = nullptr;
 
+    // ---- command surface: menus, tool bars, rulers and status bar
+    // (form1_menus.cpp, form1_commands.cpp, form1_status.cpp). Every menu
+    // item and tool button has the command's name as object name; Execute
+    // runs the window's own handler of that name, else the attached one.
+    void Execute(const QString& name);
+    // The menu item or tool-bar action of that name (null when none).
+    QAction* Act(const QString& name) const;
+    // Whether the window itself handles the command (else RunCommand does).
+    bool IsOwnCommand(const QString& name) const;
+    // The handler a control runs: "TB_Cut" and "Ausschneiden2" run "Ausschneiden1".
+    QString HandlerOf(const QString& control) const;
+    void TB_ModeClick(int tag);
+    void SelectStandardTool();
+    void UpdateEditCommands(TEditor* page);
+    void DrawingStateChanged(TEditor* page);
+    void ElementDialogClosed();
+    void IdleHandler();
+    void TranslateCaptions();
+    void LoadToolbarGlyphs();
+    // The page's right click (the page tools' pop-up hook connects here).
+    void ShowPlanPopup(QPoint global);
+    void ShowNodePopup(QPoint global);
+    void Inhalt1Click();
+    void ShowHelpTopic(int topic);
+    // Keys of the window, before menu short-cuts: true when the key is used.
+    bool FormShortCut(int key, Qt::KeyboardModifiers mods);
+    bool FormKeyDown(int key, bool autoRepeat);
+    bool FormKeyUp(int key, bool autoRepeat);
+    // Wheel over the page view; false when the wheel was not for the page.
+    bool FormMouseWheel(bool up, QPoint global);
+    void ToggleRulerMarkers(bool horizontal, bool vertical);
+    void ShowCursorStatus(const QString& x, const QString& y, const QString& dx, const QString& dy, float zoom,
+                          QPoint cursor);
+    void ShowHoverComponent(const QString& label, TColor color, const QString& value);
+    void ShowGridLabel(int pageIndex);
+    void ShowScaleLabels();
+    void RepaintRulers();
+    // Shows or hides both rulers and their corner as the settings say.
+    void ShowRulers();
+    void ZoomBlatt1Click();
+    void ZoomElemente1Click();
+    void ZoommarkierteElemente1Click();
+    void PopupRasterClick(int tag);
+    void WinkelPopupClick(int tag);
+    void UpdateAngleSnapButton();
+    void UpdateRotateSnapButton();
+    void UpdateGridSnapButton();
+    void UpdateRubberBandButton();
+    void UpdateConnectionSnapButton();
+    void DrawLineDefaultGlyph();
+    void DrawFillDefaultGlyph();
+    void BEM_ModeClick(int tag);
+    void ShowDimensions();
+    void SetOrigin(int tag);
+    // The special-shape tool's dialog; false when not confirmed. Unset: the
+    // tool is applied without asking.
+    std::function<bool()> SpecialShapeDialog;
+    // The value-entry dialog of the angle snaps and the zoom label; tests
+    // replace it. No value is Cancel.
+    std::function<std::optional<double>(const QString& caption, double start, double min, double max)> AskValue;
+    // Space-bar zoom: the tool to return to and whether it is active.
+    uint8_t SpaceSavedTool = 0;
+    bool SpaceZoomActive = false;
+    // Target of the angle pop-up: 1 angle snap, 0 rotation snap.
+    int AngleTarget = 1;
+    bool RulerMarkersShown = false;
+    QPoint RulerMarker;
+    bool OriginDragging = false;
+    bool OriginFirstMovePending = false;
+    qint64 LastWheelTick = 0;
+    // Modifiers of the last click on a tool-bar button (Ctrl on the duplicate button repeats).
+    Qt::KeyboardModifiers ClickModifiers;
+    // Keys, wheel, ruler drags and label clicks of the window; goes first when the window closes.
+    QObject* SurfaceFilter = nullptr;
+    // The view state the rulers were last painted for.
+    QString RulerViewKey;
+    // Menu items and tool buttons by name, filled as they are looked up.
+    mutable std::map<QString, QPointer<QAction>> ActionIndex;
+    // Commands switched off while an element is drawn (their short-cuts too).
+    std::vector<QPointer<QAction>> LockedActions;
+    QMenu* Plan_Popup = nullptr;
+    QMenu* Knoten_Popup = nullptr;
+    QMenu* Popup_Raster = nullptr;
+    QMenu* Popup_Zoom = nullptr;
+    QMenu* Popup_Winkel = nullptr;
+    QMenu* Popup_Ausrichten = nullptr;
+    QMenu* Popup_KoordinatenUrsprung = nullptr;
+    QMenu* Pop_Bemassung = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QToolBar* TB_Modus = nullptr;
+    pf::ui::PaintBox* PB_Horz = nullptr;
+    pf::ui::PaintBox* PB_Vert = nullptr;
+    pf::ui::PaintBox* PB_Center = nullptr;
+    QToolButton* SB_Nullpunkt = nullptr;
+    QLabel *L_KX = nullptr, *L_KY = nullptr, *L_DX = nullptr, *L_DY = nullptr;
+    QLabel *L_Massstab = nullptr, *L_Einheit = nullptr, *L_Raster = nullptr, *L_Zoomfaktor = nullptr;
+    QLabel *L_Bezeichner = nullptr, *L_Wert = nullptr, *L_Hint1 = nullptr, *L_Hint2 = nullptr;
+    QToolButton *SB_Rasterfang = nullptr, *SB_Gummiband = nullptr, *SB_AnschlussFang = nullptr;
+    QToolButton *SB_Winkelfang = nullptr, *SB_Drehwinkelfang = nullptr;
+    QToolButton *SB_LineDefault = nullptr, *SB_FillDefault = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -183,6 +303,9 @@ private:
     TDocument documentHeader() const;
     std::vector<const TPage*> pagePointers() const;
     void connectPage(TEditor& ed);
+    void buildCommandSurface();
+    void buildStatusSurface();
+    void connectPageSurface(TEditor& ed);
 
     bool firstShowPending_ = true;
     std::map<QString, std::function<void()>> commands_;

@@ -364,6 +364,8 @@ void TForm1::AlsVorlageSpeichernClick()
 
 bool TForm1::AutoSave()
 {
+    if (IsSymbolEditor)
+        return false;
     if (CurrentFileName.isEmpty() || QFileInfo(CurrentFileName).suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0)
         return false;
     const QFileInfo fi(CurrentFileName);
@@ -381,6 +383,8 @@ bool TForm1::IsChanged() const
 
 bool TForm1::WillsteNeu()
 {
+    if (IsSymbolEditor)
+        return true;
     if (!IsChanged())
         return true;
     QString text;

@@ -65,6 +65,7 @@ void TForm1::connectPage(TEditor& ed)
         ScrollBox_Editor->SetVertPosition(-page->Origin.y());
         PaintBox1->invalidate();
     };
+    connectPageSurface(ed);
 }
 
 void TForm1::saveScrollPosition()

@@ -387,9 +387,7 @@ void TEditor::SplitLine()
     Tools().HideSelectionFrame();
     auto rest = std::make_unique<TPolyline>();
     const TElementCallbacks cb = Callbacks();
-    rest->OnRestoreMapping = cb.OnRestoreMapping;
-    rest->OnTextChanged = cb.OnTextChanged;
-    rest->OnGetScale = cb.OnGetScale;
+    cb.Wire(*rest);
     rest->Style = line.Style;
     rest->NoOutline = line.NoOutline;
     rest->NoFill = line.NoFill;
@@ -555,9 +553,7 @@ void TEditor::InsertPicture()
     }
     PushUndo();
     const TElementCallbacks cb = Callbacks();
-    b->OnRestoreMapping = cb.OnRestoreMapping;
-    b->OnTextChanged = cb.OnTextChanged;
-    b->OnGetScale = cb.OnGetScale;
+    cb.Wire(*b);
     if (EditingFormSheet)
         b->SetFormSheet(true);
     b->SetSelected(true);

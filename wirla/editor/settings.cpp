@@ -21,6 +21,12 @@ uint8_t readFlag(const pf::IniFile& ini, const QString& section, const char* key
 
 }  // namespace
 
+std::array<TFontDefaults*, 5> FileOrderFonts()
+{
+    return {&G.TextDefaultFont, &G.TextRectDefaultFont, &G.ContactDefaultFont, &G.ValueDefaultFont,
+            &G.IdentDefaultFont};
+}
+
 QString FilesFolder(const QString& dataFolder, int language)
 {
     return dataFolder + (language == 1 ? QStringLiteral("Files/")
@@ -122,7 +128,7 @@ void ReadSettings(const pf::IniFile& ini, TWirlaSettings& s, const QString& data
 
     for (int i = 0; i < 5; ++i) {
         const QString sec = QLatin1String(kFontSections[i]);
-        TFontSetting& f = s.Fonts[size_t(i)];
+        TFontDefaults& f = *FileOrderFonts()[size_t(i)];
         f.Name = ini.ReadString(sec, "Name", QStringLiteral("Arial")).left(255);
         f.Height = ini.ReadInteger(sec, "Height", kFontHeights[i]);
         f.Bold = readFlag(ini, sec, "Bold", false);
@@ -131,18 +137,31 @@ void ReadSettings(const pf::IniFile& ini, TWirlaSettings& s, const QString& data
     }
 
     const QString& b = kBemassung;
-    TDimensionSetting& ds = s.Dimension;
+    TDimensionStyle& ds = G.DimensionStyle;
     ds.ArrowAngle = ini.ReadInteger(b, "Pfeilwinkel", 15);
     ds.ArrowLength = ini.ReadInteger(b, "Pfeillaenge", 28);
     ds.Decimals = ini.ReadInteger(b, "NK", 10);
     ds.DecimalPoint = readFlag(ini, b, "Dezimalpunkt", true);
-    ds.ExtensionLineColor = TColor(ini.ReadInteger(b, "Col_Hilfslinie", 0x808080));
-    ds.DimensionLineColor = TColor(ini.ReadInteger(b, "Col_Masslinie", 0x808080));
+    ds.HelperLineColor = TColor(ini.ReadInteger(b, "Col_Hilfslinie", 0x808080));
+    ds.DimLineColor = TColor(ini.ReadInteger(b, "Col_Masslinie", 0x808080));
     ds.TextColor = TColor(ini.ReadInteger(b, "Col_Text", 0x808080));
     ds.FontName = ini.ReadString(b, "Fontname", QStringLiteral("ARIAL")).left(255);
     ds.FontHeight = ini.ReadInteger(b, "Fonthoehe", 32);
     ds.FontBold = readFlag(ini, b, "Font_Bold", false);
     ds.FontItalic = readFlag(ini, b, "Font_Italic", false);
+}
+
+void WriteFontsToIni(pf::IniFile& ini)
+{
+    for (int i = 0; i < 5; ++i) {
+        const QString sec = QLatin1String(kFontSections[i]);
+        const TFontDefaults& f = *FileOrderFonts()[size_t(i)];
+        ini.WriteString(sec, "Name", f.Name);
+        ini.WriteInteger(sec, "Height", f.Height);
+        ini.WriteBool(sec, "Bold", f.Bold);
+        ini.WriteBool(sec, "Italic", f.Italic);
+        ini.WriteInteger(sec, "Color", int(f.Color));
+    }
 }
 
 void WriteSettings(pf::IniFile& ini, const TWirlaSettings& s)
@@ -170,17 +189,8 @@ void WriteSettings(pf::IniFile& ini, const TWirlaSettings& s)
     ini.WriteBool(g, "TextAntiAliasing", G.SmoothText);
     ini.WriteBool(g, "ShowParentChild", G.ParentChildColouring);
     ini.WriteBool(g, "FontMerken", s.RememberFonts);
-    if (s.RememberFonts) {
-        for (int i = 0; i < 5; ++i) {
-            const QString sec = QLatin1String(kFontSections[i]);
-            const TFontSetting& f = s.Fonts[size_t(i)];
-            ini.WriteString(sec, "Name", f.Name);
-            ini.WriteInteger(sec, "Height", f.Height);
-            ini.WriteBool(sec, "Bold", f.Bold);
-            ini.WriteBool(sec, "Italic", f.Italic);
-            ini.WriteInteger(sec, "Color", int(f.Color));
-        }
-    }
+    if (s.RememberFonts)
+        WriteFontsToIni(ini);
     ini.WriteString(g, "WRY_Verz_Vorgabe", s.DefaultDrawingsFolder);
     ini.WriteString(g, "Export_Verz_Vorgabe", s.DefaultExportFolder);
     ini.WriteString(g, "Formblatt_Verz_Vorgabe", s.DefaultFormSheetFolder);
@@ -226,13 +236,13 @@ void WriteSettings(pf::IniFile& ini, const TWirlaSettings& s)
     ini.WriteBool(d, "FD_NoFill", fd.NoFill);
 
     const QString& b = kBemassung;
-    const TDimensionSetting& ds = s.Dimension;
+    const TDimensionStyle& ds = G.DimensionStyle;
     ini.WriteInteger(b, "Pfeilwinkel", ds.ArrowAngle);
     ini.WriteInteger(b, "Pfeillaenge", ds.ArrowLength);
     ini.WriteInteger(b, "NK", ds.Decimals);
     ini.WriteBool(b, "Dezimalpunkt", ds.DecimalPoint);
-    ini.WriteInteger(b, "Col_Hilfslinie", int(ds.ExtensionLineColor));
-    ini.WriteInteger(b, "Col_Masslinie", int(ds.DimensionLineColor));
+    ini.WriteInteger(b, "Col_Hilfslinie", int(ds.HelperLineColor));
+    ini.WriteInteger(b, "Col_Masslinie", int(ds.DimLineColor));
     ini.WriteInteger(b, "Col_Text", int(ds.TextColor));
     ini.WriteString(b, "Fontname", ds.FontName);
     ini.WriteInteger(b, "Fonthoehe", ds.FontHeight);

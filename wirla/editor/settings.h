@@ -15,28 +15,15 @@
 
 namespace wirla {
 
-// One font default: new texts, text frames, contacts, value and identifier labels.
-struct TFontSetting {
-    QString Name = QStringLiteral("Arial");
-    int32_t Height = 40;  // 0.1 mm
-    uint8_t Bold = 0;
-    uint8_t Italic = 0;
-    TColor Color = pf::clBlack;
-};
+// The font defaults and the dimension style live once, in G: the elements
+// read them there, and the settings file and the settings dialog exchange
+// them there.
+using TFontSetting = TFontDefaults;
 
-struct TDimensionSetting {
-    int32_t ArrowAngle = 15;
-    int32_t ArrowLength = 28;
-    int32_t Decimals = 10;
-    uint8_t DecimalPoint = 1;
-    TColor ExtensionLineColor = 0x808080;
-    TColor DimensionLineColor = 0x808080;
-    TColor TextColor = 0x808080;
-    QString FontName = QStringLiteral("ARIAL");
-    int32_t FontHeight = 32;
-    uint8_t FontBold = 0;
-    uint8_t FontItalic = 0;
-};
+// G's five default fonts in the order of the settings file's sections
+// "Text-Default", "TextRect-Default", "TextKontakt-Default",
+// "TextWert-Default", "TextBez-Default".
+std::array<TFontDefaults*, 5> FileOrderFonts();
 
 struct TBiboEintrag {
     QString Name;  // at most 30 characters
@@ -64,10 +51,6 @@ struct TWirlaSettings {
     int ActiveLibrary = 0;
     int BiboColumns = 2;
     bool BiboHint = false;
-    // Fonts: "Text-Default", "TextRect-Default", "TextKontakt-Default",
-    // "TextWert-Default", "TextBez-Default".
-    std::array<TFontSetting, 5> Fonts;
-    TDimensionSetting Dimension;
 };
 
 // The recent-file list keeps this many; the file holds as many as the list.
@@ -79,6 +62,8 @@ QString FilesFolder(const QString& dataFolder, int language);
 // Every value from the file, or the reader's default for a missing key;
 // G's settings are set too. dataFolder ends with "/".
 void ReadSettings(const pf::IniFile& ini, TWirlaSettings& s, const QString& dataFolder, int language);
+// The five font sections from G (in memory).
+void WriteFontsToIni(pf::IniFile& ini);
 // Writes every key into ini (in memory).
 void WriteSettings(pf::IniFile& ini, const TWirlaSettings& s);
 

@@ -98,9 +98,7 @@ void readEntries(pf::BinaryReader& r, TElementList& list, const TElementCallback
                                         : QStringLiteral("damaged file: unknown element kind %1").arg(kind),
                                   at, r.fileName());
         }
-        e->OnRestoreMapping = callbacks.OnRestoreMapping;
-        e->OnTextChanged = callbacks.OnTextChanged;
-        e->OnGetScale = callbacks.OnGetScale;
+        callbacks.Wire(*e);
         e->LoadFromStream(r);
         if (e->Kind == kLinie) {
             std::unique_ptr<TPolyline> p = LineToPolyline(static_cast<const TLinie&>(*e));

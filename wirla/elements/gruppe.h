@@ -52,6 +52,14 @@ struct TElementCallbacks {
     std::function<void()> OnRestoreMapping;
     std::function<void(TElement*)> OnTextChanged;
     std::function<double()> OnGetScale;
+
+    // Gives one element (not its members) these callbacks.
+    void Wire(TElement& e) const
+    {
+        e.OnRestoreMapping = OnRestoreMapping;
+        e.OnTextChanged = OnTextChanged;
+        e.OnGetScale = OnGetScale;
+    }
 };
 
 // An element stream: the count - 1 as int32, then per element its kind byte

@@ -11,6 +11,7 @@
 #include "wirla/elements/state.h"
 #include "wirla/library/library_manager.h"
 #include "wirla/library/symbol_drop.h"
+#include "wirla/library/symbol_edit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -755,10 +756,8 @@ void TLibraryPanel::EditSymbol()
 {
     if (!LibraryReady() || !Library.SelectedSymbol())
         return;
-    if (OnEditSymbol) {
-        OnEditSymbol(Library.SelectedSymbol());
+    if (OnEditSymbol && OnEditSymbol(Library.SelectedSymbol()))
         symbolsChanged();
-    }
 }
 
 void TLibraryPanel::DeleteSymbol()
@@ -981,20 +980,16 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
         panel->CB_BiboChange();
     };
     AddLibraryMenu(form, *panel);
-    if (form.Blatt1) {
-        QAction* copy = form.Blatt1->addAction(panel->Language == 1   ? QStringLiteral("&Copy component(s) into the library")
-                                               : panel->Language == 2 ? QStringLiteral("&Copier composant(s) dans la librairie")
-                                                                      : QStringLiteral("Bauteil(e) in die Bibliothek &kopieren"));
-        copy->setObjectName(QStringLiteral("BauteilBiboCopy"));
-        QObject::connect(copy, &QAction::triggered, panel, [&form, panel] {
-            if (!form.CurrentPage)
-                return;
-            pf::BinaryWriter w;
-            form.CurrentPage->WriteElements(w, true);
-            if (w.size() > 4)
-                panel->CopyIntoLibrary(w.data());
-        });
-    }
+    panel->OnEditSymbol = [panel](TElement* symbol) { return EditLibrarySymbol(panel->Library, symbol); };
+    // "Copy component(s) into the library" of the component menu and the page pop-up.
+    form.SetCommand(QStringLiteral("BauteilBiboCopy"), [&form, panel] {
+        if (!form.CurrentPage)
+            return;
+        pf::BinaryWriter w;
+        form.CurrentPage->WriteElements(w, true);
+        if (w.size() > 4)
+            panel->CopyIntoLibrary(w.data());
+    });
     // A fresh installation has no library folders yet: the default ones in
     // the data folder are made, so that new library pages have a home.
     for (const TBiboEintrag& e : form.Settings.LibraryFolders)

@@ -167,20 +167,7 @@ void TColorPanel::paintEvent(QPaintEvent* event)
 
 // --- Page metrics ---
 
-TPageMetrics PageMetrics(QPrinter& printer)
-{
-    const pf::Canvas probe(&printer);
-    TPageMetrics m;
-    m.LogPixelsX = std::max(1, probe.deviceCaps(pf::DeviceCap::LogPixelsX));
-    m.LogPixelsY = std::max(1, probe.deviceCaps(pf::DeviceCap::LogPixelsY));
-    m.PhysicalWidth = probe.deviceCaps(pf::DeviceCap::PhysicalWidth);
-    m.PhysicalHeight = probe.deviceCaps(pf::DeviceCap::PhysicalHeight);
-    m.PhysicalOffsetX = probe.deviceCaps(pf::DeviceCap::PhysicalOffsetX);
-    m.PhysicalOffsetY = probe.deviceCaps(pf::DeviceCap::PhysicalOffsetY);
-    m.HorzRes = probe.deviceCaps(pf::DeviceCap::HorzRes);
-    m.VertRes = probe.deviceCaps(pf::DeviceCap::VertRes);
-    return m;
-}
+TPageMetrics PageMetrics(QPrinter& printer) { return pf::DeviceMetrics(printer); }
 
 // --- Creation ---
 

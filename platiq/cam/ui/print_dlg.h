@@ -10,6 +10,7 @@
 // The pictures come from the print painter; the dialog only keeps the
 // choices (Options) and the preview's geometry.
 #include "platform/color.h"
+#include "platform/page_metrics.h"
 #include "platiq/cam/print_options.h"
 
 #include <QDialog>
@@ -61,16 +62,7 @@ private:
 };
 
 // The page as the printer describes it, in device pixels.
-struct TPageMetrics {
-    int LogPixelsX = 1200;
-    int LogPixelsY = 1200;
-    int PhysicalWidth = 0;
-    int PhysicalHeight = 0;
-    int PhysicalOffsetX = 0;
-    int PhysicalOffsetY = 0;
-    int HorzRes = 0;
-    int VertRes = 0;
-};
+using TPageMetrics = pf::PageMetrics;
 TPageMetrics PageMetrics(QPrinter& printer);
 
 class TPrint_Dlg : public QDialog {

@@ -96,7 +96,7 @@ TEST_F(Form1Test, StartsWithoutSettingsAndWritesThemAtClose)
     EXPECT_EQ(G.ConnectionSnapOn, 1);
     EXPECT_FALSE(f->AutoSaveTimer->isActive());
     EXPECT_EQ(f->Settings.LibraryFolders.size(), 2u);
-    EXPECT_EQ(f->Settings.Dimension.ArrowLength, 28);
+    EXPECT_EQ(G.DimensionStyle.ArrowLength, 28);
 
     G.AngleSnap = 300;
     f->Settings.RecentFiles = QStringList{"/a/b.wry7", "/c/d.wry7"};

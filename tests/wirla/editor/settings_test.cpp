@@ -33,14 +33,15 @@ TEST(WirlaSettings, LibraryFoldersRecentFilesAndFolders)
     EXPECT_EQ(none.LibraryFolders[1].Path, "/data/Wirla70/BIBO/USER/");
     EXPECT_TRUE(none.WindowMax);
     EXPECT_EQ(G.RotateAngleSnap, 150);
-    EXPECT_EQ(none.Fonts[2].Height, 18);
+    EXPECT_EQ(G.ContactDefaultFont.Height, 18);
 }
 
 TEST(WirlaSettings, FontsAreWrittenOnlyWhenRememberedButAlwaysRead)
 {
     TWirlaSettings s = readFrom("[Text-Default]\nName=Courier New\nHeight=55\n");
-    EXPECT_EQ(s.Fonts[0].Name, "Courier New");
-    EXPECT_EQ(s.Fonts[0].Height, 55);
+    // One source: the elements' defaults in G are what the file gave.
+    EXPECT_EQ(G.TextDefaultFont.Name, "Courier New");
+    EXPECT_EQ(G.TextDefaultFont.Height, 55);
     pf::IniFile out;
     WriteSettings(out, s);
     EXPECT_FALSE(out.SectionExists("Text-Default"));
