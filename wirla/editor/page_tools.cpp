@@ -896,7 +896,14 @@ void TPageTools::Cancel()
     if (dropInProgress_)
         FinishDrop(false);
     if (ed_.Tool == ToolPlacing) {
-        FinishDrawing();
+        // Placing given up (a tool change): the pasted elements stay where
+        // they were pasted, recorded as the paste's step. A right click or
+        // Escape (FinishDrawing) removes them instead.
+        cancelDrag();
+        if (ed_.PreChangeSnapshot.size() >= 3)
+            ed_.PushUndo();
+        ed_.DuplicateRepeat = 0;
+        ed_.Tool = ToolSelect;
         return;
     }
     if (drag_ != TDragKind::None)

@@ -197,18 +197,6 @@ public:
     // added first) and unmarks all others; nothing while hidden.
     void GrabMagneticLine(QPoint device);
     void RemoveMagneticLines(bool onlyMarked);
-    // A new line dragged in from a ruler (a horizontal one from the
-    // horizontal ruler) follows the pointer on the grid, drawn in NOT-XOR;
-    // false while the lines are hidden or fixed.
-    bool RulerDragOver(bool horizontal, TFloatPoint cursor);
-    // The ruler drag ended: dropped on this page the line stays (one undo
-    // step), elsewhere it goes. Returns the message to show when the drop on
-    // this page could not add a line (lines hidden or fixed), else empty.
-    QString EndRulerDrag(bool onThisPage);
-    // The zero point dragged from the ruler corner: the page point of a
-    // control point on the grid, caught by a magnetic line near it, never
-    // below 0.
-    TFloatPoint SnapDevicePoint(QPoint control, bool ctrl = false);
     // Lines that stay where they are (a setting of the window).
     bool MagneticLinesFixed = false;
     // The frame shows rotate/shear handles.
@@ -437,7 +425,6 @@ private:
     int grabbedVertical_ = -1, grabbedHorizontal_ = -1;
     float movingLine_ = 0;
     bool lineVertical_ = true;
-    bool rulerLineDrag_ = false;
     // Elements that may catch a moved connection point, by cells of the page,
     // built once a drag: they stay where they are while it lasts.
     std::unordered_map<int64_t, std::vector<uint32_t>> candidateCells_;

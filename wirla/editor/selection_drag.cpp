@@ -1237,60 +1237,6 @@ void TPageTools::finishLineDrag()
     requestRepaint();
 }
 
-// ---------------------------------------------------------------- lines from the rulers
-
-bool TPageTools::RulerDragOver(bool horizontal, TFloatPoint cursor)
-{
-    if (G.MagneticLinesHidden || MagneticLinesFixed || drag_ != TDragKind::None)
-        return false;
-    if (lineShown_)
-        drawMovingLine();
-    rulerLineDrag_ = true;
-    lineVertical_ = !horizontal;
-    const TFloatPoint s = SnapToGrid(cursor, ed_.Page(), false);
-    movingLine_ = horizontal ? s.Y : s.X;
-    drawMovingLine();
-    return true;
-}
-
-QString TPageTools::EndRulerDrag(bool onThisPage)
-{
-    if (lineShown_)
-        drawMovingLine();
-    const bool had = rulerLineDrag_;
-    rulerLineDrag_ = false;
-    if (onThisPage && (G.MagneticLinesHidden || MagneticLinesFixed)) {
-        return G.Language == 0 ? QStringLiteral("Es können zur Zeit keine Magnetlinien hinzugefügt werden.\n"
-                                                "Die Magnetlinien sind momentan fixiert oder ausgeblendet.")
-               : G.Language == 2
-                   ? QStringLiteral("Vous ne pouvez pas ajouter de lignes magnétiques pour le moment.\n"
-                                    "Les lignes magnétiques sont soit fixées ou soit cachées.")
-                   : QStringLiteral("You cannot add magnetic lines at the moment.\n"
-                                    "The magnetic lines are either fixed or hidden.");
-    }
-    if (had && onThisPage) {
-        ed_.PushUndo();
-        auto& lines = lineVertical_ ? ed_.Page().Lines.Vertical : ed_.Page().Lines.Horizontal;
-        auto& marked = lineVertical_ ? VerticalMarked : HorizontalMarked;
-        lines.push_back(movingLine_);
-        marked.resize(lines.size());
-        marked.back() = 1;
-        requestRepaint();
-        if (ed_.OnChange)
-            ed_.OnChange(&ed_);
-    }
-    return {};
-}
-
-TFloatPoint TPageTools::SnapDevicePoint(QPoint control, bool ctrl)
-{
-    const TPage& page = ed_.Page();
-    TFloatPoint p = SnapToGrid(ed_.PixelToWorld(control), page, ctrl);
-    // The point itself is what the lines catch, not the last selection's bounds.
-    const TFloatPoint d = SnapToMagneticLines({0, 0}, page.Lines, {}, &p, ed_.Zoom(), page.GridStep, ctrl);
-    return {std::max(0.f, p.X + d.X), std::max(0.f, p.Y + d.Y)};
-}
-
 // ---------------------------------------------------------------- release
 
 void TPageTools::selectRelease(const TPageEvent& ev)

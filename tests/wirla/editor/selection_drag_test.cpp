@@ -601,32 +601,6 @@ TEST_F(DragFixture, LibraryDropFollowsThePointerAndIsRefusedWhileDrawing)
     EXPECT_TRUE(ed.UndoStack.empty());
 }
 
-TEST_F(DragFixture, LinesFromTheRulersAndTheZeroPoint)
-{
-    paint();
-    const QImage before = surface.image().copy();
-    ASSERT_TRUE(tools.RulerDragOver(true, {300, 123}));
-    ASSERT_TRUE(tools.RulerDragOver(true, {300, 157}));
-    EXPECT_TRUE(tools.EndRulerDrag(false).isEmpty());
-    EXPECT_EQ(surface.image(), before) << "dragged on elsewhere: nothing stays";
-    EXPECT_TRUE(ed.Page().Lines.Horizontal.empty());
-    ASSERT_TRUE(tools.RulerDragOver(true, {300, 157}));
-    EXPECT_TRUE(tools.EndRulerDrag(true).isEmpty());
-    ASSERT_EQ(ed.Page().Lines.Horizontal.size(), 1u);
-    EXPECT_EQ(ed.Page().Lines.Horizontal[0], 160);
-    EXPECT_EQ(ed.UndoStack.size(), 1u);
-
-    tools.MagneticLinesFixed = true;
-    EXPECT_FALSE(tools.RulerDragOver(true, {100, 100}));
-    G.Language = 1;
-    EXPECT_TRUE(tools.EndRulerDrag(true).startsWith("You cannot add magnetic lines at the moment."));
-    EXPECT_EQ(ed.Page().Lines.Horizontal.size(), 1u);
-
-    // The zero point: on the grid, caught by the line, never below 0.
-    EXPECT_EQ(tools.SnapDevicePoint({43, 171}), (TFloatPoint{40, 160}));
-    EXPECT_EQ(tools.SnapDevicePoint({-30, 30}), (TFloatPoint{0, 30}));
-}
-
 namespace {
 
 std::unique_ptr<TBauteil> component(TFloatRect body, const QString& designator)
@@ -828,4 +802,26 @@ TEST_F(DragFixture, NodesOfARemovedElementAreForgotten)
     EXPECT_FALSE(tools.SelectionFrameShown());
     tools.Press(at({200, 100}, TPageButton::Right));
     EXPECT_EQ(ed.NodePopupElement, nullptr);
+}
+
+TEST_F(DragFixture, PlacingGivenUpLeavesThePasteAsOneStep)
+{
+    addRect({10, 10, 20, 20});
+    ed.TakeSnapshot();
+    TRechteck& pasted = addRect({100, 100, 200, 150});
+    pasted.SetSelected(true);
+    tools.StartPlacing({150, 125});
+    tools.Move(at({170, 125}));
+    tools.Move(at({250, 225}));
+    paint();
+    tools.SetTool(ToolRect);
+    EXPECT_EQ(ed.Tool, ToolRect);
+    ASSERT_EQ(ed.Elements().size(), 2u);
+    expectRect(pasted, {100, 100, 200, 150});
+    EXPECT_EQ(pasted.Visible, 1);
+    EXPECT_FALSE(tools.MovePreviewShown());
+    ASSERT_EQ(ed.UndoStack.size(), 1u);
+    EXPECT_TRUE(ed.PreChangeSnapshot.isEmpty());
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(ed.Elements().size(), 1u);
 }
