@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -178,15 +179,22 @@ TEST_F(Form1Tools, SelectionDraggedWithTheMouse)
     form->PaintBox1->repaintNow();
     EXPECT_EQ(form->PaintBox1->pixels().image(), shown) << "no preview left behind";
 
-    // A right click asks the page's pop-up hook.
-    int popups = 0;
-    ed->Tools().OnPopup = [&](TPopupKind kind, QPoint, bool enabled) {
-        ++popups;
-        EXPECT_EQ(kind, TPopupKind::Page);
-        EXPECT_TRUE(enabled);
-    };
+    // A right click shows the page's pop-up; on a vertex of the selected
+    // polyline the node pop-up.
     click(250, 125, Qt::RightButton);
-    EXPECT_EQ(popups, 1);
+    EXPECT_TRUE(form->Plan_Popup->isVisible());
+    form->Plan_Popup->hide();
+    form->PageInput->SetTool(ToolPolyline);
+    click(100, 300);
+    click(200, 300);
+    click(200, 300);
+    click(300, 350, Qt::RightButton);
+    form->PageInput->SetTool(ToolSelect);
+    click(150, 300);  // the polyline alone, with its nodes
+    click(200, 300, Qt::RightButton);
+    EXPECT_TRUE(form->Knoten_Popup->isVisible());
+    EXPECT_EQ(ed->NodePopupIndex, 1);
+    form->Knoten_Popup->hide();
 }
 
 TEST_F(Form1Tools, DragPicturesForALook)
