@@ -9,7 +9,9 @@
 #include <agg_conv_stroke.h>
 #include <agg_conv_transform.h>
 #include <agg_ellipse.h>
+#include <agg_math_stroke.h>
 #include <agg_path_storage.h>
+#include <agg_vertex_sequence.h>
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_cells_aa.h>
 #include <agg_rasterizer_scanline_aa_nogamma.h>
@@ -328,19 +330,25 @@ public:
         unsigned cmd;
         vs.rewind(0);
         while (!agg::is_stop(cmd = vs.vertex(&x, &y))) {
-            if (agg::is_vertex(cmd)) {
-                const Vertex v{upscale(x), upscale(y), agg::is_move_to(cmd) ? Kind::MoveTo : Kind::LineTo};
-                vertices_.push_back(v);
-                lines_ = lines_ || v.kind == Kind::LineTo;
-                vx1_ = std::min(vx1_, v.x);
-                vx2_ = std::max(vx2_, v.x);
-                vy1_ = std::min(vy1_, v.y);
-                vy2_ = std::max(vy2_, v.y);
-            } else if (agg::is_close(cmd)) {
-                vertices_.push_back({0, 0, Kind::Close});
-            }
+            if (agg::is_vertex(cmd))
+                addVertex(x, y, agg::is_move_to(cmd));
+            else if (agg::is_close(cmd))
+                closeFigure();
         }
     }
+
+    // One vertex, in pixels, as addPath takes it.
+    [[gnu::always_inline]] void addVertex(double x, double y, bool moveTo)
+    {
+        const Vertex v{upscale(x), upscale(y), moveTo ? Kind::MoveTo : Kind::LineTo};
+        vertices_.push_back(v);
+        lines_ = lines_ || v.kind == Kind::LineTo;
+        vx1_ = std::min(vx1_, v.x);
+        vx2_ = std::max(vx2_, v.x);
+        vy1_ = std::min(vy1_, v.y);
+        vy2_ = std::max(vy2_, v.y);
+    }
+    void closeFigure() { vertices_.push_back({0, 0, Kind::Close}); }
 
     bool empty() const { return !lines_; }
     // Pixels the shape may cover (valid when not empty).
@@ -1118,6 +1126,10 @@ struct Agg2D::Impl {
     agg::conv_curve<agg::path_storage> pathCurve{noPath};
     agg::conv_stroke<agg::conv_curve<agg::path_storage>> pathStroke{pathCurve};
     agg::conv_stroke<agg::path_storage> lineStroke{noPath};  // for paths without curves
+    // The round stroke of open polylines (see strokeRoundPolyline).
+    agg::vertex_sequence<agg::vertex_dist, 6> roundSource;
+    agg::pod_bvector<agg::point_d, 6> roundOutline;
+    agg::math_stroke<agg::pod_bvector<agg::point_d, 6>> roundStroker;
 
     bool attached = false;
     Surface* surface = nullptr;
@@ -1444,6 +1456,71 @@ struct Agg2D::Impl {
         stroke.approximation_scale(mtx.scale());
     }
 
+    // A track: one open polyline with round ends and round corners. Its
+    // outline is what libagg's stroke generator makes of it, vertex for
+    // vertex (the same cleaning of the point sequence, the same cap and join
+    // arithmetic, the same order: first cap, corners going, last cap,
+    // corners coming back), written straight into the rasterizer without the
+    // generator's state machine and its copies. False, with nothing done,
+    // for any other path.
+    bool strokeRoundPolyline(const agg::path_storage& ps, double width)
+    {
+        const unsigned n = ps.total_vertices();
+        if (n < 1)
+            return false;
+        for (unsigned i = 0; i < n; ++i) {
+            const unsigned cmd = ps.command(i);
+            if (i == 0 ? !agg::is_move_to(cmd) : cmd != agg::path_cmd_line_to)
+                return false;
+        }
+        roundSource.remove_all();
+        for (unsigned i = 0; i < n; ++i) {
+            double x, y;
+            ps.vertex(i, &x, &y);
+            if (i == 0)
+                roundSource.modify_last(agg::vertex_dist(x, y));
+            else
+                roundSource.add(agg::vertex_dist(x, y));
+        }
+        roundSource.close(false);
+        const unsigned m = roundSource.size();
+        if (m < 2)
+            return true;  // nothing to draw, as libagg draws nothing
+        roundStroker.width(width);
+        roundStroker.line_cap(agg::round_cap);
+        roundStroker.line_join(agg::round_join);
+        roundStroker.approximation_scale(mtx.scale());
+        const bool identity =
+            mtx.sx == 1 && mtx.shy == 0 && mtx.shx == 0 && mtx.sy == 1 && mtx.tx == 0 && mtx.ty == 0;
+        bool first = true;
+        const auto putOutline = [&] {
+            for (unsigned k = 0; k < roundOutline.size(); ++k) {
+                double x = roundOutline[k].x, y = roundOutline[k].y;
+                if (!identity)
+                    mtx.transform(&x, &y);
+                ras.addVertex(x, y, first);
+                first = false;
+            }
+        };
+        roundStroker.calc_cap(roundOutline, roundSource[0], roundSource[1], roundSource[0].dist);
+        putOutline();
+        for (unsigned i = 1; i + 1 < m; ++i) {
+            roundStroker.calc_join(roundOutline, roundSource.prev(i), roundSource.curr(i), roundSource.next(i),
+                                   roundSource.prev(i).dist, roundSource.curr(i).dist);
+            putOutline();
+        }
+        roundStroker.calc_cap(roundOutline, roundSource[m - 1], roundSource[m - 2], roundSource[m - 2].dist);
+        putOutline();
+        for (unsigned i = m - 1; i > 1;) {
+            --i;
+            roundStroker.calc_join(roundOutline, roundSource.next(i), roundSource.curr(i), roundSource.prev(i),
+                                   roundSource.curr(i).dist, roundSource.prev(i).dist);
+            putOutline();
+        }
+        ras.closeFigure();
+        return true;
+    }
+
     template <class VertexSource>
     void addStroke(VertexSource& vs, double width, LineCap c, LineJoin j)
     {
@@ -1462,6 +1539,8 @@ struct Agg2D::Impl {
     {
         setRasterClip();
         ras.fillingRule(agg::fill_non_zero);
+        if (c == LineCap::Round && j == LineJoin::Round && strokeRoundPolyline(ps, width))
+            return;
         if (!hasCurves(ps)) {
             lineStroke.attach(ps);
             setUpStroke(lineStroke, width, c, j);

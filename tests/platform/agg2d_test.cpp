@@ -2,6 +2,7 @@
 #include "platform/surface.h"
 
 #include <agg_conv_stroke.h>
+#include <agg_conv_transform.h>
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
@@ -373,6 +374,19 @@ public:
         ras_.add_path(ps);
         render(c);
     }
+    // A round stroke in user space, mapped by `m` as Agg2D maps it.
+    void stroke(agg::path_storage& ps, double width, AggColor c, agg::trans_affine m)
+    {
+        start();
+        agg::conv_stroke<agg::path_storage> st(ps);
+        st.width(width);
+        st.line_cap(agg::round_cap);
+        st.line_join(agg::round_join);
+        st.approximation_scale(m.scale());
+        agg::conv_transform<agg::conv_stroke<agg::path_storage>> tr(st, m);
+        ras_.add_path(tr);
+        render(c);
+    }
     void stroke(agg::path_storage& ps, double width, AggColor c)
     {
         start();
@@ -533,6 +547,59 @@ TEST(Agg2D, CoverageIsLibaggsPixelForPixel)
             EXPECT_EQ(mine, theirs) << "mode " << int(mode) << ", clip box at " << clipBox.x() << ", wide " << wide;
         }
         Agg2D::UseWideBlend(before);
+    }
+}
+
+// Tracks whose point lists libagg cleans up (repeated and nearly repeated
+// points, a lone dot, sharp reversals), plain and under transforms: the
+// round outline goes its own way into the rasterizer and must come out as
+// libagg's stroke generator makes it.
+TEST(Agg2D, RoundTracksAreLibaggsStrokes)
+{
+    constexpr int W = 320, H = 240;
+    const std::vector<std::vector<std::pair<double, double>>> tracks = {
+        {{20, 20}, {20, 20}},
+        {{40, 30}, {40.000001, 30}, {90, 30}},
+        {{30, 60}, {80, 60}, {80, 60}, {80, 110}},
+        {{100, 40}, {160, 45}, {100, 50}},  // a reversal
+        {{120, 120}, {170, 140}, {130, 160}, {180, 200}, {181, 200.2}},
+        {{200, 30}, {260, 30}, {260, 90}, {200, 90}, {200, 30}},  // back to its start, still open
+        {{10.3, 200.7}, {70.9, 180.2}},
+    };
+    const std::vector<agg::trans_affine> maps = {
+        agg::trans_affine(),
+        agg::trans_affine_scaling(1.7, 1.3),
+        agg::trans_affine_rotation(0.5) * agg::trans_affine_translation(60, -20),
+        agg::trans_affine_scaling(0.4),
+    };
+    for (size_t m = 0; m < maps.size(); ++m) {
+        QImage mine = noise(W, H, 9);
+        QImage theirs = mine.copy();
+        Agg2D agg;
+        agg.attach(mine);
+        const agg::trans_affine& t = maps[m];
+        agg.affine(t.sx, t.shy, t.shx, t.sy, t.tx, t.ty);
+        LibaggReference ref(theirs);
+        for (size_t k = 0; k < tracks.size(); ++k) {
+            for (const double width : {0.6, 3.0, 9.5}) {
+                AggPath path;
+                agg::path_storage ps;
+                for (size_t i = 0; i < tracks[k].size(); ++i) {
+                    const auto [x, y] = tracks[k][i];
+                    if (i == 0) {
+                        path.moveTo(x, y);
+                        ps.move_to(x, y);
+                    } else {
+                        path.lineTo(x, y);
+                        ps.line_to(x, y);
+                    }
+                }
+                const AggColor c(int(40 * k), int(255 - 30 * k), 90, width > 5 ? 170 : 255);
+                agg.strokePath(path, c, width);
+                ref.stroke(ps, width, c, t);
+            }
+        }
+        EXPECT_EQ(mine, theirs) << "map " << m;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "wirla/editor/editor.h"
 #include "wirla/editor/element_dialogs.h"
+#include "wirla/editor/ex_text_dialog.h"
 #include "wirla/editor/symbol_editor.h"
 
 #include "platform/language.h"
@@ -18,7 +19,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,10 +193,9 @@ TBauteilDlg::TBauteilDlg(int language, QWidget* parent) : QDialog(parent), Langu
     connect(B_ExTextBez, &QToolButton::clicked, this, [this] { editWithExtendedText(E_Bezeichner); });
     connect(B_ExTextWert, &QToolButton::clicked, this, [this] { editWithExtendedText(E_Wert); });
 
-    EditExtendedText = [this](const QString& text, int, int) -> std::optional<QString> {
-        bool ok = false;
-        const QString s = QInputDialog::getText(this, windowTitle(), QString(), QLineEdit::Normal, text, &ok);
-        return ok ? std::optional<QString>(s) : std::nullopt;
+    EditExtendedText = [this](const QString& text, int start, int length) -> std::optional<QString> {
+        QString s = text;
+        return EditTextExtended(this, s, start, length) ? std::optional<QString>(s) : std::nullopt;
     };
     MakeSymbolEditor = [this] { return std::make_unique<TBauteilEditor>(Language); };
     pf::ui::InstallHelpButton(this, [this] {

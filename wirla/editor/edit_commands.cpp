@@ -6,6 +6,7 @@
 
 #include "wirla/editor/editor.h"
 #include "wirla/editor/element_dialogs.h"
+#include "wirla/editor/property_dialogs.h"
 #include "wirla/editor/page_tools.h"
 
 #include "platform/folders.h"
@@ -181,7 +182,8 @@ TElementList takeSelected(TEditor& ed)
 // `cancelled` runs when the dialog is not confirmed.
 void runDialog(TEditor& ed, TDialogKind kind, TElement& e, uint16_t family,
                const std::function<void(TElement&)>& afterApply = {},
-               const std::function<void(TElementDialog&)>& cancelled = {})
+               const std::function<void(TElementDialog&)>& cancelled = {},
+               const std::function<void(TElementDialog&)>& prepare = {})
 {
     auto dlg = MakeElementDialog(kind, ed);
     if (!dlg)
@@ -190,6 +192,8 @@ void runDialog(TEditor& ed, TDialogKind kind, TElement& e, uint16_t family,
                                               : std::vector<TElement*>{};
     const bool many = fam.size() > 1;
     dlg->Fill(e, many);
+    if (prepare)
+        prepare(*dlg);
     if (!dlg->Execute()) {
         if (cancelled)
             cancelled(*dlg);
@@ -371,7 +375,14 @@ void TEditor::EditContactFont(TKontakt& e)
     EditText(e);
 }
 
-void TEditor::EditContact(TKontakt& e) { runDialog(*this, TDialogKind::Contact, e, 0); }
+void TEditor::EditContact(TKontakt& e)
+{
+    // The dialog's font button edits the contact's text style on the spot.
+    runDialog(*this, TDialogKind::Contact, e, 0, {}, {}, [this, &e](TElementDialog& d) {
+        if (auto* contact = dynamic_cast<TContactDialog*>(&d))
+            contact->OnFontClick = [this, &e] { EditContactFont(e); };
+    });
+}
 
 void TEditor::EditTextFrame(TElement& e)
 {
@@ -432,8 +443,12 @@ void TEditor::EditComponent(TBauteil& c)
     if (!dlg)
         return;
 
-    // 2. While the form sheet is edited, the body's texts leave that layer
-    // for the call.
+    // 2. "<PAGENAME>" in the symbol editor's window stands for this page.
+    c.Invalidate();
+    G.PlaceholderPageName = Page().PageName;
+    TakeSnapshot();
+    // While the form sheet is edited, the body's texts leave that layer for
+    // the call (after the snapshot: undo gives them back on it).
     std::vector<TElement*> sheetTexts;
     if (EditingFormSheet && c.Body)
         for (TElement* t : CollectByKind(c.Body->Children, kindBit(kText) | kindBit(kKontakt), false))
@@ -441,8 +456,6 @@ void TEditor::EditComponent(TBauteil& c)
                 t->SetFormSheet(false);
                 sheetTexts.push_back(t);
             }
-    c.Invalidate();
-    TakeSnapshot();
 
     // 3. The components edited together.
     std::vector<TBauteil*> edited;
@@ -491,8 +504,12 @@ void TEditor::EditComponent(TBauteil& c)
                 }
             } else {
                 t->Number = 0;
-                TText& l = *t->DesignatorLabel;
-                l.SetTextAndFont(t->DesignatorPrefix, l.Font, l.Alignment, l.RoundedHeight());
+                // The identifier the dialog wrote; a component whose
+                // identifier the dialog left alone keeps the label it shows.
+                if (t == &c || renumber) {
+                    TText& l = *t->DesignatorLabel;
+                    l.SetTextAndFont(t->DesignatorPrefix, l.Font, l.Alignment, l.RoundedHeight());
+                }
             }
             for (TBauteil* child : t->Children) {
                 child->DesignatorLabel->Refit();
@@ -504,8 +521,14 @@ void TEditor::EditComponent(TBauteil& c)
 
     // 6. Links after a change of the parent setting.
     PreChangeSnapshot.clear();
-    for (TElement* t : sheetTexts)
-        t->SetFormSheet(true);
+    if (!sheetTexts.empty()) {
+        // The symbol editor may have given C a new body (which took C's own
+        // layer): only texts still in it go back.
+        const std::vector<TElement*> now = CollectByKind(c.Body->Children, kindBit(kText) | kindBit(kKontakt), false);
+        for (TElement* t : sheetTexts)
+            if (std::find(now.begin(), now.end(), t) != now.end())
+                t->SetFormSheet(true);
+    }
     if (ok && !c.SelectedInLibrary && c.ContainsComponent() && dlg->ParentSettingChanged()) {
         G.LoadedComponents = CollectComponents();
         if (OnElementsAdded)
@@ -520,11 +543,22 @@ void TEditor::EditComponent(TBauteil& c)
     // as going, so that the links of the other selected components stay.
     c.Invalidate();
     if (c.Body && c.Body->Children.empty()) {
-        auto& list = Elements();
-        const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.get() == &c; });
-        if (it != list.end()) {
+        // The list that holds C: the page's, or a group's it was edited in.
+        TElementList* holder = nullptr;
+        std::function<void(TElementList&)> find = [&](TElementList& list) {
+            for (const auto& e : list) {
+                if (holder)
+                    return;
+                if (e.get() == &c)
+                    holder = &list;
+                else if (e->Kind == kGruppe)
+                    find(static_cast<TGruppe&>(*e).Children);
+            }
+        };
+        find(Elements());
+        if (holder) {
             std::vector<TElement*> others;
-            for (const auto& e : list)
+            for (const auto& e : Elements())
                 if (e->Selected && e.get() != &c) {
                     others.push_back(e.get());
                     e->SetSelected(false);
@@ -532,7 +566,7 @@ void TEditor::EditComponent(TBauteil& c)
             c.SetSelected(true);
             if (OnBeforeRemove)
                 OnBeforeRemove(this);
-            list.erase(it);
+            std::erase_if(*holder, [&](const auto& e) { return e.get() == &c; });
             for (TElement* o : others)
                 o->SetSelected(true);
         }

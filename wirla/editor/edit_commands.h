@@ -37,8 +37,8 @@ void ShowPictureError(TPageTools& tools, const QString& message);
 // A text in the interface language.
 QString Tr3(const char* de, const char* en, const char* fr);
 
-// The custom colours of the colour dialog, one decimal colour a line;
-// missing or unreadable lines give none.
+// The 16 custom colours of "WIRLA_COLORS.DAT" (colour_store.h); a missing
+// file or line gives -1. Writing sets the 16 lines by name.
 std::vector<TColor> ReadCustomColors(const QString& fileName);
 bool WriteCustomColors(const QString& fileName, const std::vector<TColor>& colors);
 

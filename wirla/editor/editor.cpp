@@ -346,10 +346,4 @@ void TEditor::SetGridStep(int32_t step)
         OnChange(this);
 }
 
-void TEditor::DeselectAll()
-{
-    for (const auto& e : page_->Elements)
-        e->SetSelected(false);
-}
-
 }  // namespace wirla

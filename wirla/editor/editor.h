@@ -147,7 +147,15 @@ public:
     void CacheBitmaps();
     void RestoreBitmaps();
     bool BitmapCached(int32_t id) const { return BitmapCache.count(id) != 0; }
+    // Overlays erased, frame and node handles hidden, every element (groups
+    // recursively) and every marked magnetic line unmarked; fires OnChange.
     void DeselectAll();
+    // Set while the page is left for another tab: (de)selecting a component
+    // then leaves the parent/child highlight marks as they are.
+    uint8_t PageSwitching = 0;
+    // Leaving the page for another tab: every element deselected with the
+    // highlight marks kept, frame and node handles hidden.
+    void DeselectForPageSwitch();
 
     // ---- edit commands: each records one undo step, repaints what changed
     // and fires OnChange; most do nothing while a mouse button is held.

@@ -65,6 +65,13 @@ public:
     // fills them in (RelinkParents, MarkParents).
     std::function<void()> OnRelinkParents;
     std::function<void()> OnMarkParents;
+    // Run for every page editor the window makes or reads, after the window
+    // has wired its own events: units outside the editor wire theirs here
+    // (placeholder expansion, parent links, link clicks).
+    std::vector<std::function<void(TEditor&)>> PageConnectedHooks;
+    // Run whenever the pages' tabs were brought up to date (pages added,
+    // copied, removed, moved or read).
+    std::vector<std::function<void()>> PagesChangedHooks;
     TWirlaSettings Settings;
     pf::IniFile Ini;
     QStringList CommandLine;

@@ -85,6 +85,8 @@ void TForm1::connectPage(TEditor& ed)
         PaintBox1->invalidate();
     };
     connectPageSurface(ed);
+    for (const auto& hook : PageConnectedHooks)
+        hook(ed);
 }
 
 void TForm1::saveScrollPosition()
@@ -124,6 +126,8 @@ void TForm1::UpdateTabCaptions()
     const int cur = CurrentIndex();
     if (cur >= 0)
         Blatt_Tabs->setCurrentIndex(cur);
+    for (const auto& hook : PagesChangedHooks)
+        hook();
 }
 
 void TForm1::ShowPage(int index)
@@ -145,7 +149,7 @@ void TForm1::tabChanged(int index)
     uint8_t tool = 0;
     if (CurrentPage) {
         saveScrollPosition();
-        CurrentPage->DeselectAll();
+        CurrentPage->DeselectForPageSwitch();
         tool = CurrentPage->Tool;
     }
     if (index >= 0) {
@@ -218,6 +222,8 @@ void TForm1::NewPageCommand()
     MovePage(int(Pages.size()) - 1, *target);
     ShowPage(CurrentIndex());
     DocumentModified = true;
+    // A new page starts with its page set-up.
+    RunCommand(QStringLiteral("Blatteinrichten1"));
 }
 
 void TForm1::CopyPageCommand()

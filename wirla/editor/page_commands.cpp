@@ -3,6 +3,7 @@
 // pop-up, aligning, recolouring, pen width, component label fonts, the
 // contact list and inserting a picture.
 #include "wirla/editor/edit_commands.h"
+#include "wirla/editor/colour_store.h"
 
 #include "wirla/editor/editor.h"
 #include "wirla/editor/page_tools.h"
@@ -19,6 +20,8 @@
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/text_rect.h"
 
+
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -157,10 +160,7 @@ void editNodes(TEditor& ed, TPointElement& e, const std::function<void()>& chang
     changed(ed);
 }
 
-QString colorsFile()
-{
-    return pf::SettingsDir(QStringLiteral("Wirla70")) + QStringLiteral("WIRLA_COLORS.DAT");
-}
+QString colorsFile() { return CustomColorsFile(); }
 
 }  // namespace
 
@@ -212,7 +212,10 @@ void TEditor::SetElementSelected(TElement& e, bool selected)
     if (!G.ParentChildColouring || e.Kind != kBauteil)
         return;
     auto& c = static_cast<TBauteil&>(e);
-    c.Highlighted = selected;
+    // Leaving a page keeps the family marked: the other pages' tabs and
+    // tints still show where it lives.
+    if (!PageSwitching)
+        c.Highlighted = selected;
     if (OnParentChildHighlight)
         OnParentChildHighlight(this);
     // Tints of the family on this page follow the highlight.
@@ -229,9 +232,55 @@ void TEditor::SetElementSelected(TElement& e, bool selected)
 
 void TEditor::DeselectList(const TElementList& list)
 {
-    if (G.ParentChildColouring && OnClearLinkHighlight)
-        OnClearLinkHighlight(this);
+    if (G.ParentChildColouring) {
+        if (OnClearLinkHighlight) {
+            OnClearLinkHighlight(this);
+        } else {
+            // Nobody clears the marks program-wide: this page's own go.
+            for (TBauteil* c : wirla::CollectComponents(list))
+                if (c->Highlighted) {
+                    c->Highlighted = false;
+                    c->Invalidate();
+                }
+        }
+    }
     deselectTree(list);
+}
+
+void TEditor::DeselectAll()
+{
+    TPageTools& tools = Tools();
+    tools.EraseOverlays();
+    tools.HideSelectionFrame();
+    DeselectList(page_->Elements);
+    SetMapping();
+    // Marked magnetic lines are drawn in the marking colour: their strips
+    // are repainted unmarked.
+    const TDeviceMap map = tools.Map();
+    auto unmark = [&](const std::vector<float>& lines, std::vector<uint8_t>& marked, bool vertical) {
+        for (size_t i = 0; i < marked.size(); ++i) {
+            if (!marked[i])
+                continue;
+            marked[i] = 0;
+            if (i >= lines.size() || !G.InvalidateEditor || G.NoInvalidate)
+                continue;
+            const float at = float(num::rndf(lines[i]));
+            const QPoint a = map.ToDevice(vertical ? TFloatPoint{at, 0} : TFloatPoint{0, at});
+            const QPoint b = map.ToDevice(vertical ? TFloatPoint{at, 10000} : TFloatPoint{10000, at});
+            G.InvalidateEditor(QRect(a, b).normalized().adjusted(-2, -2, 2, 2));
+        }
+    };
+    unmark(page_->Lines.Vertical, tools.VerticalMarked, true);
+    unmark(page_->Lines.Horizontal, tools.HorizontalMarked, false);
+    changed(*this);
+}
+
+void TEditor::DeselectForPageSwitch()
+{
+    const pf::ScopedValue switching(PageSwitching, uint8_t(1));
+    for (const auto& e : page_->Elements)
+        SetElementSelected(*e, false);
+    Tools().HideSelectionFrame();
 }
 
 void TEditor::RefreshSelectionFrame()
@@ -567,49 +616,24 @@ void TEditor::InsertPicture()
 
 std::vector<TColor> ReadCustomColors(const QString& fileName)
 {
-    std::vector<TColor> colors(16, -1);
     QByteArray data;
     QString error;
-    if (!pf::readWholeFile(fileName, data, error))
-        return colors;
-    for (const QByteArray& raw : data.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        const int eq = line.indexOf('=');
-        if (eq != 6 || !line.startsWith("Color"))
-            continue;
-        const int slot = line[5] - 'A';
-        bool ok = false;
-        const uint v = line.mid(eq + 1).toUInt(&ok, 16);
-        if (slot >= 0 && slot < 16 && ok && v <= 0xFFFFFFu)
-            colors[size_t(slot)] = TColor(v);
-    }
-    return colors;
+    const TCustomColors stored = pf::readWholeFile(fileName, data, error, 1024 * 1024) ? ParseCustomColors(data)
+                                                                                     : ParseCustomColors({});
+    return {stored.begin(), stored.end()};
 }
 
 bool WriteCustomColors(const QString& fileName, const std::vector<TColor>& colors)
 {
-    QByteArray data;
+    TCustomColors stored;
+    for (size_t i = 0; i < stored.size(); ++i)
+        stored[i] = i < colors.size() ? colors[i] : -1;
+    QByteArray existing;
     QString error;
-    QList<QByteArray> lines;
-    if (pf::readWholeFile(fileName, data, error)) {
-        lines = data.split('\n');
-        for (QByteArray& l : lines)
-            l = l.trimmed();
-        while (!lines.isEmpty() && lines.back().isEmpty())
-            lines.pop_back();
-    }
-    for (int slot = 0; slot < 16; ++slot) {
-        const TColor c = slot < int(colors.size()) ? colors[size_t(slot)] : -1;
-        const QByteArray name = "Color" + QByteArray(1, char('A' + slot));
-        const QByteArray line = name + '=' + QByteArray::number(uint(c) & 0xFFFFFFFFu, 16).toUpper().rightJustified(6, '0');
-        auto it = std::find_if(lines.begin(), lines.end(), [&](const QByteArray& l) { return l.startsWith(name + '='); });
-        if (it != lines.end())
-            *it = line;
-        else
-            lines.push_back(line);
-    }
+    if (QFile::exists(fileName))
+        pf::readWholeFile(fileName, existing, error, 1024 * 1024);
     try {
-        pf::saveFileAtomically(fileName, lines.join("\r\n") + "\r\n");
+        pf::saveFileAtomically(fileName, MergeCustomColors(existing, stored));
     } catch (const pf::Error&) {
         return false;
     }

@@ -55,6 +55,8 @@ void setBox(TElement& e, const TFloatRect& r)
 }
 }  // namespace
 
+std::function<void(TPageTools&, pf::Canvas*)> PreviewToggled;
+
 bool ToolUsesCrosshair(uint8_t tool)
 {
     switch (tool) {
@@ -89,6 +91,8 @@ void TPageTools::drawPreview()
         ed_.SetMapping(*canvas_);
     }
     previewShown_ = !previewShown_;
+    if (PreviewToggled)
+        PreviewToggled(*this, canvas_);
 }
 
 void TPageTools::erasePreview()

@@ -58,6 +58,10 @@ using TBoxSetter = std::function<void(TElement&, const TFloatRect&)>;
 std::map<uint8_t, TBoxSetter>& BoxSetters();
 // Whether the tool shows the crosshair in place of the cursor.
 bool ToolUsesCrosshair(uint8_t tool);
+class TPageTools;
+// Runs each time the preview of the element being drawn was drawn or erased
+// (the special-shape tool's rubber band goes with it); the canvas may be null.
+extern std::function<void(TPageTools&, pf::Canvas*)> PreviewToggled;
 
 class TBauteil;
 class TText;

@@ -98,8 +98,37 @@ std::unique_ptr<TElement> NewSpecialShape(const TSpecialShapeOptions& o)
     }
 }
 
+namespace {
+
+// Whether the element is what the choices make: the layout touches nothing
+// else (another element reaching it, choices changed since it was made).
+bool fitsOptions(const TElement& e, const TSpecialShapeOptions& o)
+{
+    switch (o.Page) {
+    case 0: return e.Kind == (o.PolygonAsArea ? kPolygon : kPolyline);
+    case 1: return e.Kind == (o.StarAsArea ? kPolygon : kPolyline);
+    case 2: break;
+    default: return e.Kind == kBezier;
+    }
+    if (e.Kind != kGruppe)
+        return false;
+    const auto& children = static_cast<const TGruppe&>(e).Children;
+    const size_t c = size_t(std::clamp(o.Columns, 1, 50)), r = size_t(std::clamp(o.Rows, 1, 50));
+    const size_t lines = (o.TableFrame ? 1 : 0) + c + r - 2, texts = o.TableTexts ? c * r : 0;
+    if (children.size() != lines + texts)
+        return false;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->Kind != (i < lines ? kPolyline : kText))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void LayoutShape(TElement& e, const TSpecialShapeOptions& o, const TFloatRect& rect)
 {
+    if (!fitsOptions(e, o))
+        return;
     const double x1 = rect.Left, y1 = rect.Top, x2 = rect.Right, y2 = rect.Bottom;
     switch (o.Page) {
     case 0: {
@@ -182,13 +211,54 @@ void LayoutShape(TElement& e, const TSpecialShapeOptions& o, const TFloatRect& r
 
 // ---- the page's side
 
+namespace {
+
+// The box the shape being dragged took last: the rubber band's rectangle.
+struct TShapeBox {
+    const TElement* Element = nullptr;
+    TFloatRect Rect{};
+};
+TShapeBox& shapeBox()
+{
+    static TShapeBox box;
+    return box;
+}
+
+}  // namespace
+
+void FollowShapePreview(TPageTools& tools, pf::Canvas* canvas)
+{
+    TEditor& ed = tools.Editor();
+    TRubberBand& band = tools.RubberBand;
+    const bool shown = tools.DrawPreviewShown();
+    if (ed.Tool != ToolSpecialShape || bool(band.Drawn) == shown)
+        return;
+    if (shown) {
+        const TShapeBox& box = shapeBox();
+        if (ed.Elements().empty() || ed.Elements().back().get() != box.Element)
+            return;
+        band.Rect = box.Rect;
+        // The regular polygon shows the circle it is inscribed in.
+        band.EllipseMode = SpecialShapeOptions().Page == 0;
+    }
+    // NOT-XOR: the second draw at the same rectangle takes it away.
+    if (canvas)
+        band.Draw(*canvas, tools.Map());
+    band.Drawn = shown;
+    band.Active = shown;
+}
+
 void RegisterSpecialShapeTool()
 {
     ToolFactories()[ToolSpecialShape] = [] { return NewSpecialShape(SpecialShapeOptions()); };
     // The tool drags its shape like a rectangle: each kind it makes is laid
-    // out in the dragged box.
+    // out in the dragged box, which the rubber band shows.
     for (uint8_t kind : {kPolyline, kPolygon, kGruppe, kBezier})
-        BoxSetters()[kind] = [](TElement& e, const TFloatRect& r) { LayoutShape(e, SpecialShapeOptions(), r); };
+        BoxSetters()[kind] = [](TElement& e, const TFloatRect& r) {
+            shapeBox() = {&e, r};
+            LayoutShape(e, SpecialShapeOptions(), r);
+        };
+    PreviewToggled = FollowShapePreview;
 }
 
 void TEditor::CreateSpecialShape()

@@ -36,6 +36,11 @@ void LayoutShape(TElement& e, const TSpecialShapeOptions& o, const TFloatRect& r
 // The special-shape tool: its element factory and the layout of each kind
 // it makes, in the page tools' tables. Called once at start.
 void RegisterSpecialShapeTool();
+// The special-shape tool's rubber band (in ellipse mode for the regular
+// polygon) follows the preview of the shape being dragged: drawn with it,
+// erased with it.
+class TPageTools;
+void FollowShapePreview(TPageTools& tools, pf::Canvas* canvas);
 
 // "A".."Z", then "AA".."AZ", "BA"...: the letters of a table column from 1.
 QString ColumnLetters(int column);

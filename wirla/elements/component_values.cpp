@@ -40,12 +40,13 @@ bool setIdentifier(TBauteil& c, const QString& text, bool autoNumbering)
     const QString before = IdentifierText(c);
     const QString cut = text.left(kComponentTextLimit);
     c.AutoNumbering = autoNumbering;
-    if (autoNumbering) {
-        c.DesignatorPrefix = cut;
+    // The identifier is kept in the prefix either way: the page's component
+    // command shows it on the label of a component without numbering.
+    c.DesignatorPrefix = cut;
+    if (autoNumbering)
         c.SetNumber(c.Number);
-    } else {
+    else
         showText(*c.DesignatorLabel, cut);
-    }
     return before != cut;
 }
 

@@ -208,28 +208,43 @@ void SplitNaturalName(QString name, QString& text, int32_t& leading, int32_t& tr
     text = rest.left(end);
 }
 
-int NaturalCompare(const QString& a, const QString& b)
+TNaturalKey NaturalKey(const QString& name)
 {
-    QString ta, tb;
-    int32_t la, lb, ra, rb;
-    SplitNaturalName(a, ta, la, ra);
-    SplitNaturalName(b, tb, lb, rb);
+    QString text;
+    TNaturalKey k;
+    SplitNaturalName(name, text, k.Leading, k.Trailing);
     // The run-time library's CompareText folds only ASCII letters.
-    auto fold = [](const QString& s) {
-        QByteArray r = pf::toCp1252(s);
-        for (char& c : r)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 32);
-        return r;
-    };
-    const int c = fold(ta).compare(fold(tb));
+    k.Text = pf::toCp1252(text);
+    for (char& c : k.Text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return k;
+}
+
+int NaturalCompare(const TNaturalKey& a, const TNaturalKey& b)
+{
+    const int c = a.Text.compare(b.Text);
     if (c != 0)
         return c < 0 ? -1 : 1;
-    if (ra != rb)
-        return ra < rb ? -1 : 1;
-    if (la != lb)
-        return la < lb ? -1 : 1;
+    if (a.Trailing != b.Trailing)
+        return a.Trailing < b.Trailing ? -1 : 1;
+    if (a.Leading != b.Leading)
+        return a.Leading < b.Leading ? -1 : 1;
     return 0;
+}
+
+int NaturalCompare(const QString& a, const QString& b) { return NaturalCompare(NaturalKey(a), NaturalKey(b)); }
+
+void NaturalSort(QStringList& list)
+{
+    std::vector<std::pair<TNaturalKey, QString>> keyed;
+    keyed.reserve(size_t(list.size()));
+    for (const QString& s : list)
+        keyed.emplace_back(NaturalKey(s), s);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return NaturalCompare(a.first, b.first) < 0; });
+    for (qsizetype i = 0; i < list.size(); ++i)
+        list[i] = std::move(keyed[size_t(i)].second);
 }
 
 int NaturalCompareStrings(const QStringList& list, int i, int j) { return NaturalCompare(list.at(i), list.at(j)); }

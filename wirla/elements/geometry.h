@@ -3,6 +3,7 @@
 // 0.1 mm (y downwards), their conversion to device pixels, the point
 // transforms every element kind uses, the 16.16 fixed-point helpers of the
 // text outlines, and the natural name order.
+#include <QByteArray>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -95,6 +96,17 @@ void SplitNaturalName(QString name, QString& text, int32_t& leading, int32_t& tr
 // -1, 0 or 1: by text (ASCII case-insensitive), then trailing number, then
 // leading number, so R2 sorts before R10 and 1A before 2A.
 int NaturalCompare(const QString& a, const QString& b);
+// NaturalCompare's view of a name, split once: sorting long lists compares
+// keys instead of splitting both names at every comparison.
+struct TNaturalKey {
+    QByteArray Text;  // the text part, ASCII letters folded
+    int32_t Trailing = 0;
+    int32_t Leading = 0;
+};
+TNaturalKey NaturalKey(const QString& name);
+int NaturalCompare(const TNaturalKey& a, const TNaturalKey& b);
+// Sorts a list in natural order (stable).
+void NaturalSort(QStringList& list);
 // String-list sort callback: NaturalCompare of items i and j.
 int NaturalCompareStrings(const QStringList& list, int i, int j);
 // The family that stands in for a Windows font the documents name: the

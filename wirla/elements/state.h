@@ -20,6 +20,7 @@ class Canvas;
 namespace wirla {
 
 class TBauteil;
+class TText;
 
 using pf::TColor;
 
@@ -142,11 +143,21 @@ struct TWirlaState {
     uint8_t NoInvalidate = 0;
     uint8_t LibraryScope = 0;
     uint8_t InsertContext = 0;
+    // The page name "<PAGENAME>" stands for inside the symbol editor window:
+    // the name of the page of the component being edited, set by the
+    // component-properties command.
+    QString PlaceholderPageName;
     // Shift held during the command being applied: set by the editor from
     // its event, read by texts when they rotate and mirror.
     uint8_t ShiftHeld = 0;
     // Components read from a stream, waiting for their parent links.
     std::vector<TBauteil*> LoadedComponents;
+    // The link under the cursor, set by the page editor: the text, its part
+    // (1 target marker, 2 internal link, 3 external link, 0 none) and the
+    // name the link tooltip shows.
+    TText* LinkText = nullptr;
+    uint8_t LinkKind = 0;
+    QString LinkTargetName;
 };
 
 extern TWirlaState G;

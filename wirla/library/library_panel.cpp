@@ -7,11 +7,12 @@
 #include "wirla/editor/form1.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
-#include "wirla/elements/rechteck.h"
+#include "wirla/elements/numbering.h"
 #include "wirla/elements/state.h"
 #include "wirla/library/library_manager.h"
 #include "wirla/library/symbol_drop.h"
 #include "wirla/library/symbol_edit.h"
+#include "wirla/library/wert_dlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
@@ -738,16 +740,7 @@ void TLibraryPanel::NewSymbol()
 {
     if (!LibraryReady())
         return;
-    // A 20 mm square from (20 mm, 20 mm) as the body of a new component (the
-    // component dialog that would open on it is not there yet).
-    auto r = std::make_unique<TRechteck>();
-    r->SetRect({200, 200, 400, 400});
-    auto c = std::make_unique<TBauteil>();
-    c->Body->Children.push_back(std::move(r));
-    TElementList one;
-    one.push_back(std::move(c));
-    WireElements(one, Library.Callbacks());
-    Library.Elements().push_back(std::move(one.front()));
+    NewLibrarySymbol(Library);
     symbolsChanged();
     ScrollBox_Bibo->verticalScrollBar()->setValue(ScrollBox_Bibo->verticalScrollBar()->maximum());
 }
@@ -756,7 +749,8 @@ void TLibraryPanel::EditSymbol()
 {
     if (!LibraryReady() || !Library.SelectedSymbol())
         return;
-    if (OnEditSymbol && OnEditSymbol(Library.SelectedSymbol()))
+    // The file is written only when the edit changed something.
+    if (EditLibrarySymbol(Library, Library.SelectedSymbol()))
         symbolsChanged();
 }
 
@@ -842,7 +836,7 @@ void TLibraryPanel::UpdateLibraryMenu()
     const bool folder = FolderExists();
     const bool library = folder && LibraryReady();
     const bool symbol = library && Library.SelectedSymbol() != nullptr;
-    A_EditSymbol->setEnabled(symbol && OnEditSymbol != nullptr);
+    A_EditSymbol->setEnabled(symbol);
     A_CopySymbol->setEnabled(symbol);
     A_DeleteSymbol->setEnabled(symbol);
     A_NewSymbol->setEnabled(library);
@@ -923,6 +917,7 @@ protected:
                     EndSymbolDrag(*page, true);
                     form_.DocumentModified = true;
                     form_.RefreshPage();
+                    askDroppedValue(*page);
                     e->acceptProposedAction();
                 }
             } catch (const pf::Error& err) {
@@ -937,6 +932,31 @@ protected:
 
 private:
     static TFloatPoint worldAt(TEditor& page, QPointF pos) { return page.PixelToWorld(pos.toPoint() - page.Origin); }
+
+    // A symbol that asks for its value gets the question once the drop is
+    // over: the parent of a dropped family, else the last element dropped.
+    void askDroppedValue(TEditor& page)
+    {
+        TBauteil* ask = nullptr;
+        for (const auto& el : page.Elements())
+            if (el->Selected && el->Kind == kBauteil && !static_cast<TBauteil&>(*el).Children.empty())
+                ask = static_cast<TBauteil*>(el.get());
+        if (!ask && !page.Elements().empty() && page.Elements().back()->Kind == kBauteil)
+            ask = static_cast<TBauteil*>(page.Elements().back().get());
+        if (!ask || !ask->AskOnDrop)
+            return;
+        QTimer::singleShot(0, &form_, [this, ask, id = ask->Id] {
+            // Only when the component is still on the page shown.
+            if (!form_.CurrentPage)
+                return;
+            for (TBauteil* b : CollectComponents(form_.CurrentPage->Elements()))
+                if (b == ask && b->Id == id) {
+                    if (AskComponentValue(*b, form_.Language, &form_))
+                        form_.RefreshPage();
+                    return;
+                }
+        });
+    }
 
     TForm1& form_;
 };
@@ -980,7 +1000,6 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
         panel->CB_BiboChange();
     };
     AddLibraryMenu(form, *panel);
-    panel->OnEditSymbol = [panel](TElement* symbol) { return EditLibrarySymbol(panel->Library, symbol); };
     // "Copy component(s) into the library" of the component menu and the page pop-up.
     form.SetCommand(QStringLiteral("BauteilBiboCopy"), [&form, panel] {
         if (!form.CurrentPage)

@@ -74,9 +74,6 @@ public:
 
     // The name dialog; tests replace it. No value is Cancel.
     std::function<std::optional<QString>(const QString& text)> ChooseName;
-    // Opens the component dialog for a symbol; false when nothing changed
-    // (then the library file is not written).
-    std::function<bool(TElement*)> OnEditSymbol;
     // Opens the library manager.
     std::function<void()> OnManageLibraries;
     // The zoom of the page shown in the main window: laying out the library

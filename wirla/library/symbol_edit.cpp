@@ -1,53 +1,84 @@
 #include "wirla/library/symbol_edit.h"
 
-#include "wirla/editor/element_dialogs.h"
+#include "platform/binary_io.h"
 #include "wirla/elements/bauteil.h"
-#include "wirla/elements/numbering.h"
+#include "wirla/elements/rechteck.h"
 #include "wirla/library/bibo.h"
 
 #include <algorithm>
 
 namespace wirla {
 
+namespace {
+
+// The library's elements as its file holds them.
+QByteArray libraryStream(TBibo& library)
+{
+    pf::BinaryWriter w;
+    library.WriteElements(w, false);
+    return w.data();
+}
+
+bool holds(TBibo& library, const TElement* e)
+{
+    const auto& list = library.Elements();
+    return std::any_of(list.begin(), list.end(), [e](const auto& p) { return p.get() == e; });
+}
+
+}  // namespace
+
 bool EditLibrarySymbol(TBibo& library, TElement* symbol)
 {
-    if (!symbol || symbol->Kind != kBauteil)
+    if (!symbol || symbol->Kind != kBauteil || !holds(library, symbol))
         return false;
     auto& c = static_cast<TBauteil&>(*symbol);
-    std::unique_ptr<TElementDialog> dlg = MakeElementDialog(TDialogKind::Component, library);
-    if (!dlg)
-        return false;
-    dlg->Fill(c, false);
-    // A symbol with children stays a parent; a child never becomes one.
-    dlg->SetAcceptChildrenEnabled(!c.Parent && c.Children.empty());
-    if (!dlg->Execute())
-        return false;
-    dlg->Apply(c);
-    // Library symbols carry no number of their own: the highest of the
-    // prefix in the library, without adding one.
-    if (c.AutoNumbering) {
-        if (dlg->IdentifierChanged())
-            c.Number = 0;
-        if (c.Number == 0)
-            c.SetNumber(MaxComponentNumber(library.Elements(), c.DesignatorPrefix));
-    } else {
-        c.Number = 0;
+    // The command edits the symbol chosen in the panel alone.
+    const bool wasMarked = c.SelectedInLibrary;
+    c.SelectedInLibrary = true;
+    // The panel keeps no history: the command's step tells only whether the
+    // dialog was confirmed.
+    library.ClearUndo();
+    const QByteArray before = libraryStream(library);
+    library.EditComponent(c);
+    const bool confirmed = !library.UndoStack.empty();
+    library.ClearUndo();
+    if (!holds(library, symbol)) {
+        // Its body was emptied: the symbol's cell and mark go with it.
+        std::erase(library.Marked, symbol);
+        library.RebuildSymbolList();
+        return true;
     }
-    for (TBauteil* child : c.Children) {
-        child->DesignatorLabel->Refit();
-        child->ValueLabel->Refit();
+    c.SelectedInLibrary = wasMarked;
+    // Cancel leaves the file alone even when laying out the panel meanwhile
+    // moved the symbols to their cells again.
+    return confirmed && libraryStream(library) != before;
+}
+
+TElement* NewLibrarySymbol(TBibo& library)
+{
+    library.Marked.clear();
+    library.MarkedIndex = -1;
+    for (const auto& e : library.Elements()) {
+        e->SetSelected(false);
+        if (e->Kind == kBauteil)
+            static_cast<TBauteil&>(*e).SelectedInLibrary = false;
     }
-    if (c.Body->Children.empty()) {
-        if (library.OnBeforeRemove) {
-            library.DeselectAll();
-            c.SetSelected(true);
-            library.OnBeforeRemove(&library);
-        }
-        for (TBauteil* child : std::vector<TBauteil*>(c.Children))
-            child->SetParent(nullptr);
-        std::erase_if(library.Elements(), [&c](const std::unique_ptr<TElement>& e) { return e.get() == &c; });
+    auto square = std::make_unique<TRechteck>();
+    square->SetRect({200, 200, 400, 400});
+    library.Callbacks().Wire(*square);
+    square->SetSelected(true);
+    library.Elements().push_back(std::move(square));
+    library.MakeComponent();
+    library.ClearUndo();
+    TElement* made = nullptr;
+    for (const auto& e : library.Elements()) {
+        if (e->Selected && e->Kind == kBauteil)
+            made = e.get();
+        e->SetSelected(false);
     }
-    return true;
+    // A square that did not become a component goes again.
+    library.RebuildSymbolList();
+    return made;
 }
 
 }  // namespace wirla

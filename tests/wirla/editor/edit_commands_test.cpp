@@ -82,6 +82,23 @@ struct ColourDialog : TElementDialog {
     void ApplyMarked(TElement& e) override { e.Style.PenColor = colour; }
 };
 
+// A component dialog that empties the body of `target` when confirmed.
+void emptyingDialog(TBauteil* target)
+{
+    struct EmptyingDialog : TElementDialog {
+        TBauteil* target = nullptr;
+        void Fill(TElement&, bool) override {}
+        bool Execute() override { return true; }
+        void Apply(TElement&) override { target->Body->Children.clear(); }
+        bool OnlyClickedChanged() const override { return true; }
+    };
+    ElementDialogs()[TDialogKind::Component] = [target](TEditor&) {
+        auto d = std::make_unique<EmptyingDialog>();
+        d->target = target;
+        return d;
+    };
+}
+
 }  // namespace
 
 TEST_F(EditFixture, BringToFrontAndSendToBackReverseTheSelectedOrder)
@@ -294,18 +311,7 @@ TEST_F(EditFixture, EmptiedComponentIsAnnouncedAlone)
     parent->IsParent = true;
     child->SetParent(parent);
     parent->Children.push_back(child);
-    struct EmptyingDialog : TElementDialog {
-        TBauteil* target = nullptr;
-        void Fill(TElement&, bool) override {}
-        bool Execute() override { return true; }
-        void Apply(TElement&) override { target->Body->Children.clear(); }
-        bool OnlyClickedChanged() const override { return true; }
-    };
-    ElementDialogs()[TDialogKind::Component] = [&](TEditor&) {
-        auto d = std::make_unique<EmptyingDialog>();
-        d->target = c;
-        return d;
-    };
+    emptyingDialog(c);
     std::vector<TElement*> going;
     ed.OnBeforeRemove = [&](TEditor* page) {
         going.clear();
@@ -328,6 +334,86 @@ TEST_F(EditFixture, EmptiedComponentIsAnnouncedAlone)
     ed.OnBeforeRemove = nullptr;
     ASSERT_TRUE(ed.Undo());
     EXPECT_EQ(ed.Elements().size(), 3u);
+}
+
+// A component edited inside a group whose body the dialog empties goes
+// from the group.
+TEST_F(EditFixture, EmptiedComponentInsideAGroupIsRemoved)
+{
+    auto g = std::make_unique<TGruppe>();
+    auto inner = fixtures::MakeResistor({0, 0}, QStringLiteral("R"), 1, QStringLiteral("1k"));
+    TBauteil* c = inner.get();
+    g->Children.push_back(std::move(inner));
+    g->Children.push_back(rect({300, 0, 400, 50}));
+    auto* group = static_cast<TGruppe*>(add(std::move(g), true));
+    emptyingDialog(c);
+    int announced = 0;
+    ed.OnBeforeRemove = [&](TEditor*) { ++announced; };
+    ed.EditComponent(*c);
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(group->Children.size(), 1u);
+    EXPECT_EQ(group->Children[0]->Kind, kRechteck);
+    EXPECT_TRUE(group->Selected);
+    ed.OnBeforeRemove = nullptr;
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(static_cast<TGruppe&>(*ed.Elements()[0]).Children.size(), 2u);
+}
+
+// While the form sheet is edited, the body's texts leave that layer for the
+// dialog and come back; the symbol editor may give the body new texts
+// meanwhile; undo brings the component back with its texts on the layer.
+TEST_F(EditFixture, FormSheetTextsOfAComponentComeBackAfterTheDialog)
+{
+    auto* c = static_cast<TBauteil*>(add(fixtures::MakeResistor({0, 0}, QStringLiteral("R"), 1, QStringLiteral("1k")), true));
+    c->SetFormSheet(true);
+    ed.EditingFormSheet = 1;
+    struct BodyDialog : TElementDialog {
+        TBauteil* target = nullptr;
+        bool newBody = false;
+        std::vector<bool>* layerDuringCall = nullptr;
+        void Fill(TElement&, bool) override {}
+        bool Execute() override
+        {
+            for (TElement* k : CollectKontakte(target->Body->Children))
+                layerDuringCall->push_back(k->FormSheet);
+            if (newBody) {
+                // What the symbol editor does on OK: a body read afresh, on C's layer.
+                pf::BinaryWriter w;
+                WriteElements(w, target->Body->Children);
+                target->Body->Children.clear();
+                pf::BinaryReader r(w.data());
+                ReadElements(r, target->Body->Children, {});
+                target->Body->SetFormSheet(target->FormSheet);
+            }
+            return true;
+        }
+        void Apply(TElement&) override {}
+        bool OnlyClickedChanged() const override { return true; }
+    };
+    std::vector<bool> layerDuringCall;
+    bool newBody = false;
+    ElementDialogs()[TDialogKind::Component] = [&](TEditor&) {
+        auto d = std::make_unique<BodyDialog>();
+        d->target = c;
+        d->newBody = newBody;
+        d->layerDuringCall = &layerDuringCall;
+        return d;
+    };
+    auto contactsOnSheet = [](TBauteil& b) {
+        const auto ks = CollectKontakte(b.Body->Children);
+        return !ks.empty() && std::all_of(ks.begin(), ks.end(), [](TElement* k) { return k->FormSheet != 0; });
+    };
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        newBody = replace;
+        layerDuringCall.clear();
+        ed.EditComponent(*c);
+        EXPECT_EQ(layerDuringCall, (std::vector<bool>{false, false}));
+        EXPECT_TRUE(contactsOnSheet(*c));
+    }
+    ASSERT_TRUE(ed.Undo());
+    ASSERT_EQ(ed.Elements()[0]->Kind, kBauteil);
+    EXPECT_TRUE(contactsOnSheet(static_cast<TBauteil&>(*ed.Elements()[0])));
 }
 
 TEST_F(EditFixture, ComponentFromSelection)

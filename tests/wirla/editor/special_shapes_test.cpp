@@ -179,3 +179,44 @@ TEST_F(ShapeFixture, ToolDragsTheShape)
     EXPECT_EQ(ed.Elements().size(), 1u);
     EXPECT_EQ(ed.UndoStack.size(), 1u);
 }
+
+// The layout touches only what the current choices make: a table laid out
+// with choices changed since it was made, or an element of another kind,
+// stays as it is (and nothing reads a text as a line).
+TEST_F(ShapeFixture, LayoutLeavesWhatTheChoicesDidNotMake)
+{
+    TSpecialShapeOptions o;
+    o.Page = 2;
+    o.Columns = 2;
+    o.Rows = 2;
+    o.TableFrame = false;
+    o.TableTexts = true;
+    auto table = NewSpecialShape(o);
+    ASSERT_EQ(static_cast<TGruppe&>(*table).Children.size(), 2u + 4u);
+    o.TableFrame = true;
+    LayoutShape(*table, o, {0, 0, 200, 200});
+    for (const auto& child : static_cast<TGruppe&>(*table).Children) {
+        if (child->Kind != kPolyline)
+            continue;
+        for (const TFloatPoint& p : static_cast<TPointElement&>(*child).Points)
+            EXPECT_EQ(p, (TFloatPoint{0, 0}));
+    }
+    o.TableFrame = false;
+    LayoutShape(*table, o, {0, 0, 200, 200});
+    EXPECT_EQ(static_cast<TPointElement&>(*static_cast<TGruppe&>(*table).Children[0]).Points[1],
+              (TFloatPoint{100, 200}));
+
+    // A star's choices on a table, a table's on a polygon, a sine's on a polyline.
+    TSpecialShapeOptions star;
+    star.Page = 1;
+    LayoutShape(*table, star, {0, 0, 50, 50});
+    auto polygon = NewSpecialShape(star);
+    LayoutShape(*polygon, o, {0, 0, 200, 200});
+    EXPECT_EQ(static_cast<TPointElement&>(*polygon).Points[0], (TFloatPoint{0, 0}));
+    TSpecialShapeOptions sine;
+    sine.Page = 3;
+    star.StarAsArea = false;
+    auto line = NewSpecialShape(star);
+    LayoutShape(*line, sine, {0, 0, 200, 200});
+    EXPECT_EQ(static_cast<TPointElement&>(*line).Points[0], (TFloatPoint{0, 0}));
+}

@@ -1,0 +1,51 @@
+#include "wirla/library/wert_dlg.h"
+
+#include "platform/language.h"
+#include "platform/ui/accessible_names.h"
+#include "wirla/elements/bauteil.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace wirla {
+
+TWertDlg::TWertDlg(int language, const QString& value, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WertDlg"));
+    setWindowTitle(pf::Tr3(language, "Automatische Werteingabe", "Request type/value", "Type/valeur"));
+    auto* layout = new QVBoxLayout(this);
+    Wert = new QLineEdit(value, this);
+    Wert->setObjectName(QStringLiteral("Wert"));
+    Wert->setAccessibleName(windowTitle());
+    Wert->setMinimumWidth(240);
+    layout->addWidget(Wert);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(pf::Tr3(language, "&Abbrechen", "&Cancel", "&Annuler"), this);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Wert->setFocus();
+    Wert->selectAll();
+    pf::ui::NameControls(this);
+}
+
+bool AskComponentValue(TBauteil& component, int language, QWidget* parent, const std::function<int(TWertDlg&)>& exec)
+{
+    TText& v = *component.ValueLabel;
+    TWertDlg dlg(language, v.Text, parent);
+    const int result = exec ? exec(dlg) : dlg.exec();
+    if (result != QDialog::Accepted || dlg.Wert->text() == v.Text)
+        return false;
+    v.SetTextAndFont(dlg.Wert->text(), v.Font, v.Alignment, v.RoundedHeight());
+    component.Invalidate();
+    return true;
+}
+
+}  // namespace wirla
