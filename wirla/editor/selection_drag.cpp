@@ -1531,15 +1531,11 @@ bool TPageTools::DragOver(const QByteArray& stream, TFloatPoint cursor,
             ed_.OnChange(&ed_);
         dropInProgress_ = true;
         const size_t first = list.size();
-        for (auto& e : read) {
-            // The page's highest number of the prefix plus one.
-            if (e->Kind == kBauteil) {
-                auto& b = static_cast<TBauteil&>(*e);
-                if (b.AutoNumbering)
-                    b.SetNumber(MaxComponentNumber(list, SplitIdentifier(b).Prefix) + 1);
-            }
+        for (auto& e : read)
             list.push_back(std::move(e));
-        }
+        // Automatically numbered components take the next free numbers of
+        // their prefixes on the page.
+        AssignNextNumbers(list, first);
         if (readDone)
             readDone(list, first);
         if (ed_.OnElementsAdded)
