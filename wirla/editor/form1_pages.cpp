@@ -1,6 +1,7 @@
 #include "wirla/editor/form1.h"
 
 #include "wirla/editor/form1_util.h"
+#include "wirla/editor/page_tools.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -55,6 +56,26 @@ void TForm1::connectPage(TEditor& ed)
             L_Zoom->setText(QStringLiteral("Zoom: %1 %").arg(num::rndClamp(zoom * 500.0)));
     };
     ed.OnChange = [this](TEditor*) { PaintBox1->invalidate(); };
+    // Pasted elements follow the pointer until a click puts them down.
+    ed.OnStartPlacing = [](TEditor& page, TFloatPoint centre) { page.Tools().StartPlacing(centre); };
+    // The selection tool's right click: the page's or the node's pop-up there.
+    ed.Tools().OnPopup = [this, page = &ed](TPopupKind kind, QPoint view, bool firstItemEnabled) {
+        const QPoint global = PaintBox1->mapToGlobal(view);
+        if (kind == TPopupKind::Node) {
+            const TNodePopupState s = page->PrepareNodePopup();
+            if (auto* a = findChild<QAction*>(QStringLiteral("Knotenentfernen1")))
+                a->setEnabled(s.DeleteEnabled);
+            if (auto* a = findChild<QAction*>(QStringLiteral("Trennen1"))) {
+                a->setVisible(s.SplitVisible);
+                a->setEnabled(s.SplitEnabled);
+            }
+            ShowNodePopup(global);
+            return;
+        }
+        ShowPlanPopup(global);
+        if (auto* a = findChild<QAction*>(QStringLiteral("Eigenschaften1")))
+            a->setEnabled(a->isEnabled() && firstItemEnabled);
+    };
     // The page's tools scroll (autoscroll, panning, centring): the view follows.
     ed.OnScroll = [this](TEditor* page, bool, bool) {
         if (page != CurrentPage)

@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 
 namespace wirla {
 
@@ -26,6 +28,29 @@ void TPageInput::SetTool(uint8_t tool)
     dispatch([tool](TPageTools& t) { t.SetTool(tool); }, true);
 }
 
+namespace {
+
+Qt::CursorShape hoverShape(TPageCursor c)
+{
+    switch (c) {
+    case TPageCursor::Changer: return Qt::PointingHandCursor;
+    case TPageCursor::Rotate: return Qt::OpenHandCursor;
+    case TPageCursor::ShearH: return Qt::SizeHorCursor;
+    case TPageCursor::ShearV: return Qt::SizeVerCursor;
+    case TPageCursor::SizeNS: return Qt::SizeVerCursor;
+    case TPageCursor::SizeNESW: return Qt::SizeBDiagCursor;
+    case TPageCursor::SizeWE: return Qt::SizeHorCursor;
+    case TPageCursor::SizeNWSE: return Qt::SizeFDiagCursor;
+    case TPageCursor::SplitH: return Qt::SplitHCursor;
+    case TPageCursor::SplitV: return Qt::SplitVCursor;
+    case TPageCursor::Link: return Qt::PointingHandCursor;
+    case TPageCursor::Cross: return Qt::CrossCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+}  // namespace
+
 void TPageInput::updateCursor()
 {
     TEditor* ed = current_ ? current_() : nullptr;
@@ -33,6 +58,7 @@ void TPageInput::updateCursor()
         return;
     const Qt::CursorShape shape = ToolUsesCrosshair(ed->Tool) ? Qt::BlankCursor
                                   : ed->Tool == ToolZoom      ? Qt::CrossCursor
+                                  : ed->Tool == ToolSelect    ? hoverShape(ed->Tools().Cursor())
                                                               : Qt::ArrowCursor;
     if (view_->cursor().shape() != shape)
         view_->setCursor(shape);
@@ -46,8 +72,12 @@ bool TPageInput::SpaceZoomActive() const
 
 void TPageInput::Repainted(pf::Canvas& canvas)
 {
-    if (TPageTools* t = tools())
+    if (TPageTools* t = tools()) {
+        t->SetSurface(&view_->pixels());
         t->RedrawOverlays(canvas);
+        t->TakeRepaintRequest();
+        t->SetSurface(nullptr);
+    }
 }
 
 TPageEvent TPageInput::pageEvent(QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -80,9 +110,24 @@ void TPageInput::dispatch(const std::function<void(TPageTools&)>& f, bool repain
         view_->flush();
     pf::Canvas canvas(view_->pixels());
     t->SetCanvas(&canvas);
+    t->SetSurface(&view_->pixels());
+    if (!t->OnEditElement) {
+        // Element dialogs start after the mouse handler has returned.
+        QPointer<pf::ui::PaintBox> view(view_);
+        t->OnEditElement = [this, view](QPoint at) {
+            QTimer::singleShot(0, this, [this, view, at] {
+                TEditor* ed = current_ ? current_() : nullptr;
+                if (view && ed)
+                    ed->EditElementAt(at);
+            });
+        };
+    }
     f(*t);
     t->SetCanvas(nullptr);
+    t->SetSurface(nullptr);
     updateCursor();
+    if (t->TakeRepaintRequest())
+        repaint = true;
     if (repaint) {
         view_->invalidate();
     } else {
@@ -118,11 +163,24 @@ bool TPageInput::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(event);
         const TPageEvent ev = pageEvent(me->position(), me->button(), me->buttons(), me->modifiers());
-        dispatch([&](TPageTools& t) { t.DoubleClick(ev); }, false);
+        // Qt sends the double click in place of the second press: the press
+        // follows it here, and the controller knows to ignore it.
+        dispatch(
+            [&](TPageTools& t) {
+                t.DoubleClick(ev);
+                t.Press(ev);
+            },
+            false);
         return true;
     }
     case QEvent::Leave:
-        dispatch([](TPageTools& t) { t.EraseOverlays(); }, false);
+        // A drag keeps its preview: the pointer comes back or the release ends it.
+        dispatch(
+            [](TPageTools& t) {
+                if (!t.Editor().MouseBusy)
+                    t.EraseOverlays();
+            },
+            false);
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
@@ -146,7 +204,15 @@ bool TPageInput::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (ke->key() == Qt::Key_Escape) {
-            dispatch([](TPageTools& t) { t.FinishDrawing(); }, true);
+            // Escape during a drag drops the drag; otherwise it ends the drawing.
+            dispatch(
+                [](TPageTools& t) {
+                    if (t.Editor().MouseBusy || t.Drag() != TDragKind::None)
+                        t.Cancel();
+                    else
+                        t.FinishDrawing();
+                },
+                true);
             return true;
         }
         if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {

@@ -122,40 +122,113 @@ void TPageTools::eraseCrosshair()
 
 void TPageTools::drawMeasure()
 {
-    // The measure overlay: the red line from start to end and a cross at
-    // the start, in NOT-XOR so that a second draw removes it.
+    // The measure overlay, all in NOT-XOR so that a second draw removes it:
+    // the spanned rectangle, a cross at the start with its guide lines, the
+    // red measured line and the blue sector of its angle.
     measureShown_ = !measureShown_;
     if (!canvas_)
         return;
     const TDeviceMap m = Map();
     const QPoint s = m.ToDevice(measureStart_), e = m.ToDevice(measureEnd_);
-    canvas_->setMapMode(pf::MapMode::Text);
-    canvas_->setWindowOrg(0, 0);
-    canvas_->setViewportOrg(0, 0);
+    pf::Canvas& c = *canvas_;
+    c.setMapMode(pf::MapMode::Text);
+    c.setWindowOrg(0, 0);
+    c.setViewportOrg(0, 0);
     pf::Pen pen;
     pen.width = 0;
     pen.mode = pf::PenMode::NotXor;
+    pen.style = pf::PenStyle::Clear;
+    c.setPen(pen);
+    c.brush().style = pf::BrushStyle::Solid;
+    c.brush().color = TColor(0xDEEAEB);
+    if (s != e) {
+        // Each side one pixel longer towards the other point.
+        const int l = std::min(s.x(), e.x()), r = std::max(s.x(), e.x()) + 1;
+        const int t = std::min(s.y(), e.y()), b = std::max(s.y(), e.y()) + 1;
+        c.rectangle(l, t, r + 1, b + 1);
+    }
+    pen.style = pf::PenStyle::Solid;
     pen.color = pf::clBlack;
-    canvas_->setPen(pen);
-    canvas_->moveTo(s.x() - 30, s.y());
-    canvas_->lineTo(s.x() + 31, s.y());
-    canvas_->moveTo(s.x(), s.y() - 30);
-    canvas_->lineTo(s.x(), s.y() - 0);
-    canvas_->moveTo(s.x(), s.y() + 1);
-    canvas_->lineTo(s.x(), s.y() + 31);
+    c.setPen(pen);
+    c.moveTo(s.x() - 30, s.y());
+    c.lineTo(s.x() + 31, s.y());
+    c.moveTo(s.x(), s.y() - 30);
+    c.lineTo(s.x(), s.y());
+    c.moveTo(s.x(), s.y() + 1);
+    c.lineTo(s.x(), s.y() + 31);
+    const int dx = e.x() - s.x(), dy = e.y() - s.y();
+    if (std::abs(dx) > 30) {
+        const int from = dx > 0 ? s.x() + 31 : s.x() - 31;
+        c.moveTo(from, s.y());
+        c.lineTo(e.x(), s.y());
+    }
+    if (std::abs(dy) > 30) {
+        const int from = dy > 0 ? s.y() + 31 : s.y() - 31;
+        c.moveTo(s.x(), from);
+        c.lineTo(s.x(), e.y());
+    }
     if (s != e) {
         pen.color = pf::clRed;
-        canvas_->setPen(pen);
-        canvas_->moveTo(s.x(), s.y());
-        canvas_->lineTo(e.x(), e.y());
+        c.setPen(pen);
+        c.moveTo(s.x(), s.y());
+        c.lineTo(e.x(), e.y());
+        const double a = std::atan2(double(std::abs(dy)), double(std::abs(dx)));
+        if (a > 0.001 && a < M_PI / 2 - 0.001) {
+            const int rad = std::max(30, int(num::rnd(std::abs(dx) / 3.0)));
+            pen.style = pf::PenStyle::Clear;
+            c.setPen(pen);
+            c.brush().color = pf::clBlue;
+            // From the horizontal towards the end point, in its quadrant.
+            const int hx = dx >= 0 ? s.x() + rad : s.x() - rad;
+            const bool ccw = (dx >= 0) == (dy < 0);
+            if (ccw)
+                c.pie(s.x() - rad, s.y() - rad, s.x() + rad, s.y() + rad, hx, s.y(), e.x(), e.y());
+            else
+                c.pie(s.x() - rad, s.y() - rad, s.x() + rad, s.y() + rad, e.x(), e.y(), hx, s.y());
+        }
     }
     pen.mode = pf::PenMode::Copy;
-    canvas_->setPen(pen);
-    ed_.SetMapping(*canvas_);
+    pen.style = pf::PenStyle::Solid;
+    c.setPen(pen);
+    ed_.SetMapping(c);
+}
+
+void TPageTools::ShowMeasureReadout(QPoint cursor)
+{
+    if (!surface_)
+        return;
+    const QPoint start = Map().ToDevice(measureStart_);
+    // The corner on the start point's side, switched where the sprite would
+    // leave the visible area.
+    const bool left = cursor.x() < start.x(), up = cursor.y() < start.y();
+    MeasureQuadrant = up ? (left ? 0 : 1) : (left ? 3 : 2);
+    const QSize control = ed_.ControlSize();
+    const int right = std::min(ed_.Origin.x() + control.width(), ed_.ViewSize.width());
+    const int bottom = std::min(ed_.Origin.y() + control.height(), ed_.ViewSize.height());
+    const int w = MeasureSprite.Sprite.width(), h = MeasureSprite.Sprite.height();
+    auto placeAt = [&](int q) {
+        const bool l = q == 0 || q == 3, u = q == 0 || q == 1;
+        return QPoint(l ? cursor.x() - 20 - w : cursor.x() + 20, u ? cursor.y() - 20 - h : cursor.y() + 20);
+    };
+    QPoint at = placeAt(MeasureQuadrant);
+    if (at.x() < 0 || at.x() + w > right) {
+        MeasureQuadrant = MeasureQuadrant == 0 ? 1 : MeasureQuadrant == 1 ? 0 : MeasureQuadrant == 2 ? 3 : 2;
+        at = placeAt(MeasureQuadrant);
+    }
+    if (at.y() < 0 || at.y() + h > bottom) {
+        MeasureQuadrant = 3 - MeasureQuadrant;
+        at = placeAt(MeasureQuadrant);
+    }
+    MeasureSprite.Hide(*surface_);
+    MeasureSprite.Sprite = MeasureReadout();
+    MeasureSprite.ShowAt(*surface_, at);
 }
 
 void TPageTools::EraseOverlays()
 {
+    HideSprites();
+    eraseDragPreviews();
+    eraseShownMarkers();
     erasePreview();
     if (RubberBand.Drawn) {
         if (canvas_)
@@ -167,9 +240,37 @@ void TPageTools::EraseOverlays()
         drawMeasure();
 }
 
+void TPageTools::HideSprites()
+{
+    if (surface_) {
+        MeasureSprite.Hide(*surface_);
+        LinkTooltipSprite.Hide(*surface_);
+    }
+    MeasureSprite.Shown = LinkTooltipSprite.Shown = false;
+}
+
 void TPageTools::RedrawOverlays(pf::Canvas& canvas)
 {
+    forgetRemovedNodes();
     pf::ScopedValue target(canvas_, &canvas);
+    // The page was painted afresh: what the sprites kept is gone with it.
+    const bool measureSprite = MeasureSprite.Shown, linkSprite = LinkTooltipSprite.Shown;
+    MeasureSprite.Shown = LinkTooltipSprite.Shown = false;
+    // Drag previews come back over the page painted without the dragged elements.
+    for (auto [flag, draw] : {std::pair{&moveShown_, &TPageTools::drawMovePreview},
+                              std::pair{&nodeShown_, &TPageTools::drawNodePreview},
+                              std::pair{&transformShown_, &TPageTools::drawTransformPreview},
+                              std::pair{&centreShown_, &TPageTools::drawRotationCentre},
+                              std::pair{&segmentShown_, &TPageTools::drawSegmentPreview},
+                              std::pair{&lineShown_, &TPageTools::drawMovingLine},
+                              std::pair{&originShown_, &TPageTools::drawMovingOrigin}}) {
+        if (*flag) {
+            *flag = false;
+            (this->*draw)();
+        }
+    }
+    if (!Markers.Shown.empty())
+        Markers.Draw(canvas, Map(), true);
     // A repaint leaves the element being drawn out: its preview comes back.
     if (previewShown_) {
         previewShown_ = false;
@@ -191,6 +292,12 @@ void TPageTools::RedrawOverlays(pf::Canvas& canvas)
     if (measureShown_) {
         measureShown_ = false;
         drawMeasure();
+    }
+    if (surface_) {
+        if (measureSprite)
+            MeasureSprite.ShowAt(*surface_, MeasureSprite.Position);
+        if (linkSprite)
+            LinkTooltipSprite.ShowAt(*surface_, LinkTooltipSprite.Position);
     }
 }
 
@@ -223,7 +330,10 @@ bool TPageTools::snapToConnection(TFloatPoint& p)
     pf::ScopedValue zx(G.ZoomX, double(ed_.Zoom())), zy(G.ZoomY, double(ed_.Zoom()));
     for (size_t i = 0; i < count; ++i) {
         TElement& e = *list[i];
-        if (bool(e.FormSheet) != bool(ed_.EditingFormSheet))
+        if (bool(e.FormSheet) != bool(ed_.EditingFormSheet) || &e == segmentElement_)
+            continue;
+        // What moves with the pointer is no target.
+        if (e.Selected && (dropMode_ || drag_ == TDragKind::Node || drag_ == TDragKind::Move || ed_.Tool == ToolPlacing))
             continue;
         TFloatPoint q = p;
         if (e.SnapPoint(q)) {
@@ -329,6 +439,8 @@ void TPageTools::Press(const TPageEvent& ev)
     if (ev.Button == TPageButton::Right) {
         if (!ev.LeftHeld && ed_.Tool != ToolSelect)
             FinishDrawing();
+        else if (!ev.LeftHeld)
+            rightClick(ev);
         return;
     }
     if (ev.Button == TPageButton::Middle) {
@@ -347,6 +459,13 @@ void TPageTools::Press(const TPageEvent& ev)
         return factory != ToolFactories().end() ? factory->second() : nullptr;
     };
     switch (ed_.Tool) {
+    case ToolSelect:
+        selectPress(ev);
+        dragDelta_ = {0, 0};
+        break;
+    case ToolPlacing:
+        placingPress();
+        break;
     case ToolRect:
     case ToolEllipse:
     case ToolSpecialShape: {
@@ -524,8 +643,16 @@ void TPageTools::Move(const TPageEvent& ev)
 {
     G.ZoomX = G.ZoomY = ed_.Zoom();
     UpdateStatus(ev);
-    if ((ev.LeftHeld && ed_.MouseBusy) || ed_.DrawingInProgress)
+    lastCursor_ = ev.Page;
+    if (ed_.Tool == ToolSelect && !ed_.MouseBusy)
+        UpdateHoverCursor(ev.Page);
+    // A scroll erases every overlay first; the drags below draw theirs anew.
+    if ((ev.LeftHeld && ed_.MouseBusy) || ed_.DrawingInProgress || ed_.Tool == ToolPlacing)
         AutoScroll(ev.Page);
+    if (ed_.Tool == ToolSelect && ev.LeftHeld && ed_.MouseBusy)
+        selectMove(ev);
+    else if (ed_.Tool == ToolPlacing && drag_ == TDragKind::Move)
+        moveSelection(ev);
     if (ev.MiddleHeld) {
         EraseOverlays();
         SetScrollPosition(ScrollPosition() + panStart_ - ed_.WorldToPixel(ev.Page));
@@ -560,11 +687,16 @@ void TPageTools::Move(const TPageEvent& ev)
             const TFloatPoint e = RoundPoint(d);
             if (e == measureEnd_ && measureShown_)
                 break;
+            // The sprite keeps the pixels under it: it goes before the XOR
+            // overlays change and comes back on top of them.
+            if (surface_)
+                MeasureSprite.Hide(*surface_);
             if (measureShown_)
                 drawMeasure();
             measureEnd_ = e;
             eraseCrosshair();
             drawMeasure();
+            ShowMeasureReadout(Map().ToDevice(ev.Page));
             break;
         }
         default:
@@ -638,6 +770,8 @@ void TPageTools::Release(const TPageEvent& ev)
         ed_.MouseBusy = 0;
         if (ed_.Tool != ToolSelect)
             eraseCrosshair();
+        else
+            selectRelease(ev);
         TElement* e = drawn();
         if ((ed_.Tool == ToolRect || ed_.Tool == ToolEllipse || ed_.Tool == ToolTextFrame ||
              ed_.Tool == ToolSpecialShape) && e &&
@@ -670,8 +804,12 @@ void TPageTools::Release(const TPageEvent& ev)
                 ZoomToRect(r);
             }
         }
-        if (ed_.Tool == ToolMeasure && measureShown_)
+        if (ed_.Tool == ToolMeasure && measureShown_) {
+            if (surface_)
+                MeasureSprite.Hide(*surface_);
+            MeasureSprite.Shown = false;
             drawMeasure();
+        }
         if (!ed_.DuplicateRepeat)
             Frame.Update(ed_.Elements());
     } else if (ev.Button == TPageButton::Right && ed_.Tool == ToolZoom && ed_.Zoom() > kMinZoom) {
@@ -682,20 +820,42 @@ void TPageTools::Release(const TPageEvent& ev)
         ed_.OnChange(&ed_);
 }
 
-void TPageTools::DoubleClick(const TPageEvent& /*ev*/)
-{
-    // The press that follows a double click belongs to it; element dialogs
-    // of the selection tool are opened by the main window.
-    ignoreMouseDown_ = true;
-}
-
 void TPageTools::FinishDrawing()
 {
+    if (ed_.Tool == ToolPlacing) {
+        // Placing dropped: the pasted elements go again, without a step.
+        eraseDragPreviews();
+        eraseShownMarkers();
+        if (drag_ == TDragKind::Move) {
+            showHiddenElements();
+            endDrag();
+        }
+        auto& list = ed_.Elements();
+        if (std::any_of(list.begin(), list.end(), [](const auto& e) { return e->Selected; })) {
+            if (ed_.OnBeforeRemove)
+                ed_.OnBeforeRemove(&ed_);
+            std::erase_if(list, [](const auto& e) { return e->Selected; });
+        }
+        ed_.DuplicateRepeat = 0;
+        ed_.PreChangeSnapshot.clear();
+        ed_.MovingSelection = 0;
+        ed_.Tool = ToolSelect;
+        HideSelectionFrame();
+        requestRepaint();
+        if (ed_.OnToolDone)
+            ed_.OnToolDone(&ed_);
+        if (ed_.OnChange)
+            ed_.OnChange(&ed_);
+        return;
+    }
     if (!ed_.DrawingInProgress) {
         if (ed_.Tool != ToolZoom && ed_.Tool != ToolPlacing && ed_.OnToolDone)
             ed_.OnToolDone(&ed_);
-        if (ed_.Tool == ToolSelect)
+        if (ed_.Tool == ToolSelect) {
+            HideSelectionFrame();
             ed_.DeselectAll();
+            requestRepaint();
+        }
         return;
     }
     endDrawing();
@@ -737,6 +897,21 @@ void TPageTools::FinishDrawing()
 
 void TPageTools::Cancel()
 {
+    if (dropInProgress_)
+        FinishDrop(false);
+    if (ed_.Tool == ToolPlacing) {
+        // Placing given up (a tool change): the pasted elements stay where
+        // they were pasted, recorded as the paste's step. A right click or
+        // Escape (FinishDrawing) removes them instead.
+        cancelDrag();
+        if (ed_.PreChangeSnapshot.size() >= 3)
+            ed_.PushUndo();
+        ed_.DuplicateRepeat = 0;
+        ed_.Tool = ToolSelect;
+        return;
+    }
+    if (drag_ != TDragKind::None)
+        cancelDrag();
     EraseOverlays();
     if (ed_.DrawingInProgress) {
         endDrawing();
@@ -823,35 +998,6 @@ TElement* TPageTools::ElementAt(TFloatPoint p)
     return nullptr;
 }
 
-void TPageTools::hover(const TPageEvent& ev)
-{
-    if (frameShown_ && Nodes.Element) {
-        // The node under the cursor is drawn hot.
-        const int hot = Nodes.HandleAt(Map(), Map().ToDevice(ev.Page));
-        if (hot != Nodes.HotIndex) {
-            Nodes.HotIndex = hot;
-            if (ed_.OnChange)
-                ed_.OnChange(&ed_);
-        }
-    }
-    if (!ed_.OnHoverComponent)
-        return;
-    TElement* e = ElementAt(ev.Page);
-    if (e && e->Kind == kPolyline) {
-        const auto& pts = static_cast<TPolyline*>(e)->Points;
-        double len = 0;
-        for (size_t i = 1; i < pts.size(); ++i)
-            len += PointDistance(pts[i - 1], pts[i]);
-        const QString label = G.Language == 0   ? QStringLiteral("Länge:")
-                              : G.Language == 2 ? QStringLiteral("Longueur:")
-                                                : QStringLiteral("Length:");
-        ed_.OnHoverComponent(&ed_, label, pf::clNavy,
-                             PageLength(ed_.Page(), len) + QLatin1Char(' ') + UnitName(ed_.Page().UnitDivisor));
-        return;
-    }
-    ed_.OnHoverComponent(&ed_, {}, 0, {});
-}
-
 // ---- status
 
 TPageTools::TStatusTexts TPageTools::UpdateStatus(const TPageEvent& ev)
@@ -862,7 +1008,25 @@ TPageTools::TStatusTexts TPageTools::UpdateStatus(const TPageEvent& ev)
     TStatusTexts t;
     t.X = QStringLiteral("X: ") + PageLength(page, double(q.X) - page.ZeroPointX) + unit;
     t.Y = QStringLiteral("Y: ") + PageLength(page, double(q.Y) - page.ZeroPointY) + unit;
-    if (ed_.MouseBusy || ed_.DrawingInProgress) {
+    const QLocale locale;
+    auto fixed2 = [&](double v) { return pf::FloatToStrF(v, pf::FloatFormat::Fixed, 15, 2, &locale); };
+    if (drag_ == TDragKind::Handle && RotateShearMode && sideHandle_) {
+        t.DX = fixed2(-transformFactors_.X * 100) + QLatin1Char('%');
+        t.DY = fixed2(transformFactors_.Y * 100) + QLatin1Char('%');
+    } else if (drag_ == TDragKind::Handle && RotateShearMode) {
+        double a = rotationAngle_ * 180 / M_PI;
+        if (a < 0)
+            a += 360;
+        if (a > 180)
+            a -= 360;
+        t.DX = G.Language == 0   ? QStringLiteral("Drehen:")
+               : G.Language == 2 ? QStringLiteral("Rotation:")
+                                 : QStringLiteral("Rotate:");
+        t.DY = fixed2(a) + QStringLiteral("°");
+    } else if (drag_ == TDragKind::Handle) {
+        t.DX = fixed2(transformFactors_.X * 100) + QLatin1Char('%');
+        t.DY = fixed2(transformFactors_.Y * 100) + QLatin1Char('%');
+    } else if (ed_.MouseBusy || ed_.DrawingInProgress) {
         double dx = double(q.X) - press_.X, dy = double(q.Y) - press_.Y;
         if ((ed_.Tool == ToolRect || ed_.Tool == ToolEllipse) && ev.Mods.Shift)
             dx = dy = std::max(dx, dy);
@@ -915,16 +1079,20 @@ void TPageTools::AddHorizontalLine() { addLine(false); }
 
 void TPageTools::GrabMagneticLine(QPoint device)
 {
+    grabbedVertical_ = grabbedHorizontal_ = -1;
     if (G.MagneticLinesHidden || MagneticLinesFixed)
         return;
     const TDeviceMap m = Map();
     auto grab = [&](const std::vector<float>& lines, std::vector<uint8_t>& marked, bool vertical) {
+        int& grabbed = vertical ? grabbedVertical_ : grabbedHorizontal_;
+        grabbed = -1;
         marked.assign(lines.size(), 0);
         for (size_t i = lines.size(); i-- > 0;) {
             const QPoint d = m.ToDevice(RoundPoint({lines[i], lines[i]}));
             // Within five pixels of the line.
             if (std::abs((vertical ? d.x() : d.y()) - (vertical ? device.x() : device.y())) <= 5) {
                 marked[i] = 1;
+                grabbed = int(i);
                 break;
             }
         }
@@ -1005,11 +1173,16 @@ void TPageTools::Nudge(int direction, bool ctrl)
         if (b.Right + d.X > page.PageWidth * 10 || b.Left + d.X < 0 || b.Bottom + d.Y > page.PageHeight * 10 ||
             b.Top + d.Y < 0)
             return;
+        PrepareRubberBand(false);
+        connectionPoints_.clear();
         ed_.PushUndo();
         for (const auto& e : ed_.Elements())
             if (e->Selected)
                 e->MoveBy(d);
+        // The points that follow the selection, as at the end of a drag.
+        finishFollowers(d);
         Frame.Update(ed_.Elements());
+        requestRepaint();
         if (ed_.OnChange)
             ed_.OnChange(&ed_);
         return;
@@ -1046,51 +1219,15 @@ void TPageTools::Nudge(int direction, bool ctrl)
 
 bool TPageTools::SnapToConnections(TFloatPoint& d)
 {
-    auto& list = ed_.Elements();
-    std::vector<TFloatPoint> points;
-    for (const auto& e : list)
-        if (e->Selected) {
-            std::vector<TFloatPoint*> own;
-            e->GetConnectionPoints(own);
-            for (TFloatPoint* p : own)
-                points.push_back(*p);
-        }
-    if (points.empty())
-        return false;
-    const size_t count = ed_.DrawingInProgress && !list.empty() ? list.size() - 1 : list.size();
-    auto near = [&](const TFloatRect& b) {
-        for (const TFloatPoint& p : points) {
-            const float x = p.X + d.X, y = p.Y + d.Y;
-            if (b.Right >= x - 50 && b.Left <= x + 50 && b.Bottom >= y - 50 && b.Top <= y + 50)
-                return true;
-        }
-        return false;
-    };
-    std::vector<TElement*> candidates;
-    for (size_t i = 0; i < count; ++i) {
-        TElement& e = *list[i];
-        if (!e.Selected && bool(e.FormSheet) == bool(ed_.EditingFormSheet) && near(e.GetBounds(nullptr)))
-            candidates.push_back(&e);
-    }
-    pf::ScopedValue zx(G.ZoomX, double(ed_.Zoom())), zy(G.ZoomY, double(ed_.Zoom()));
-    bool snapped = false;
-    for (const TFloatPoint& p : points) {
-        const TFloatPoint moved{p.X + d.X, p.Y + d.Y};
-        for (TElement* e : candidates) {
-            TFloatPoint q = moved;
-            if (!snapped && e->SnapPoint(q)) {
-                d = {d.X + (q.X - moved.X), d.Y + (q.Y - moved.Y)};
-                TConnectionMarkers::AddPoint(Markers.Pending, q);
-                snapped = true;
-                break;
-            }
-            // Later points that meet a target after the correction are marked too.
-            if (snapped && e->SnapPoint(q) && AlmostSamePoint(q, moved)) {
-                TConnectionMarkers::AddPoint(Markers.Pending, q);
-                break;
-            }
-        }
-    }
+    candidatesBuilt_ = false;
+    const bool own = connectionPoints_.empty();
+    if (own)
+        for (const auto& e : ed_.Elements())
+            if (e->Selected)
+                e->GetConnectionPoints(connectionPoints_);
+    const bool snapped = snapMoveToConnections(d);
+    if (own)
+        connectionPoints_.clear();
     return snapped;
 }
 

@@ -2,6 +2,7 @@
 // element stream in snapshot mode, the magnetic lines), pictures kept once
 // in a cache keyed by their id.
 #include "wirla/editor/editor.h"
+#include "wirla/editor/page_tools.h"
 
 #include "platform/scoped_value.h"
 #include "wirla/elements/bauteil.h"
@@ -102,10 +103,15 @@ void TEditor::PushUndo()
 // snapshot of `from` takes its place.
 bool TEditor::StepHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& keep)
 {
-    if (MouseBusy || from.empty())
+    // Not while elements are being dragged or placed: the drag holds them.
+    if (MouseBusy || MovingSelection || from.empty())
         return false;
     CacheBitmaps();
     keep.push_back(pageSnapshot(*this, true));
+    // The frame and the node handles point into the elements about to go.
+    if (tools_)
+        tools_->HideSelectionFrame();
+    NodePopupElement = nullptr;
     QByteArray s = std::move(from.back());
     from.pop_back();
     try {

@@ -882,26 +882,44 @@ protected:
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
+            // The symbol is on the page while the drag goes on.
             auto* e = static_cast<QDragMoveEvent*>(event);
-            if (e->mimeData()->hasFormat(SymbolMimeType()) && form_.CurrentPage && !form_.CurrentPage->DrawingInProgress)
-                e->acceptProposedAction();
-            else
+            TEditor* page = form_.CurrentPage;
+            if (!e->mimeData()->hasFormat(SymbolMimeType()) || !page) {
                 e->ignore();
+                return true;
+            }
+            try {
+                if (DragSymbolOver(*page, e->mimeData()->data(SymbolMimeType()), worldAt(*page, e->position())))
+                    e->acceptProposedAction();
+                else
+                    e->ignore();
+                form_.PaintBox1->invalidate();
+            } catch (const pf::Error&) {
+                // Said once, at the drop.
+                e->ignore();
+            }
             return true;
         }
+        case QEvent::DragLeave:
+            if (form_.CurrentPage && form_.CurrentPage->Tools().DropInProgress()) {
+                EndSymbolDrag(*form_.CurrentPage, false);
+                form_.PaintBox1->invalidate();
+            }
+            return true;
         case QEvent::Drop: {
             auto* e = static_cast<QDropEvent*>(event);
-            if (!form_.CurrentPage)
+            TEditor* page = form_.CurrentPage;
+            if (!page)
                 return true;
             try {
-                const TFloatPoint at =
-                    form_.CurrentPage->PixelToWorld(e->position().toPoint() - form_.CurrentPage->Origin);
-                if (DropSymbol(*form_.CurrentPage, e->mimeData()->data(SymbolMimeType()), at)) {
+                if (DragSymbolOver(*page, e->mimeData()->data(SymbolMimeType()), worldAt(*page, e->position()))) {
+                    EndSymbolDrag(*page, true);
                     form_.DocumentModified = true;
                     form_.RefreshPage();
-                    askDroppedValue(*form_.CurrentPage);
+                    askDroppedValue(*page);
+                    e->acceptProposedAction();
                 }
-                e->acceptProposedAction();
             } catch (const pf::Error& err) {
                 pf::ui::showMessage(&form_, Caption(), err.message(), pf::ui::MsgIcon::Error);
             }
@@ -913,6 +931,8 @@ protected:
     }
 
 private:
+    static TFloatPoint worldAt(TEditor& page, QPointF pos) { return page.PixelToWorld(pos.toPoint() - page.Origin); }
+
     // A symbol that asks for its value gets the question once the drop is
     // over: the parent of a dropped family, else the last element dropped.
     void askDroppedValue(TEditor& page)

@@ -1,5 +1,7 @@
 #pragma once
-// Placing a symbol dragged from the library panel onto a page.
+// Symbols dragged from the library panel onto a page: the page holds them
+// while the drag goes on (moved under the pointer, snapped to connections),
+// and the end of the drag keeps them or takes them away again.
 #include "wirla/editor/editor.h"
 
 #include <QByteArray>
@@ -10,11 +12,21 @@ namespace wirla {
 // stream of the symbol and its children).
 QString SymbolMimeType();
 
-// Reads the stream onto the page: a symbol (component or group) comes as it
-// is, loose elements come as one group. Centred on `at` (0.1 mm), kept inside
-// the page and on its grid, selected alone. Returns the placed element, or
-// nullptr for an empty stream; a damaged stream throws pf::FormatError and
-// leaves the page unchanged.
+// The drag is over the page at `at` (0.1 mm). The first call reads the
+// stream onto the page (one undo step): a symbol (component or group) comes
+// as it is, loose elements come as one group; automatically numbered
+// components take the page's next number. Each call moves the symbol under
+// the pointer, kept inside the page and on its grid. False when the page
+// refuses it (a drawing is in progress) or the stream is empty; a damaged
+// stream throws pf::FormatError and leaves page and history unchanged.
+bool DragSymbolOver(TEditor& page, const QByteArray& stream, TFloatPoint at);
+// The drag ended: dropped on the page, the component may ask for its value
+// (the page tools' AskValue) and keeps its place; dragged on elsewhere, the
+// symbol and its undo step go again.
+void EndSymbolDrag(TEditor& page, bool dropped);
+
+// A whole drop at once: returns the placed element (selected), or nullptr
+// for an empty stream or a page that refuses it.
 TElement* DropSymbol(TEditor& page, const QByteArray& stream, TFloatPoint at);
 
 }  // namespace wirla

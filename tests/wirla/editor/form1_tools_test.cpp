@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -51,6 +52,14 @@ protected:
         mouse(QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
         mouse(QEvent::MouseButtonPress, x, y, b, b);
         mouse(QEvent::MouseButtonRelease, x, y, b, Qt::NoButton);
+    }
+    // A rectangle drawn with the rectangle tool.
+    void drawRect(float x0, float y0, float x1, float y1)
+    {
+        form->PageInput->SetTool(ToolRect);
+        mouse(QEvent::MouseButtonPress, x0, y0, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, x1, y1, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, x1, y1, Qt::LeftButton, Qt::NoButton);
     }
     void key(QEvent::Type type, int k)
     {
@@ -107,10 +116,7 @@ TEST_F(Form1Tools, SpaceZoomsAndComesBack)
 
 TEST_F(Form1Tools, DrawingPictureForALook)
 {
-    form->PageInput->SetTool(ToolRect);
-    mouse(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseMove, 250, 180, Qt::NoButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, 250, 180, Qt::LeftButton, Qt::NoButton);
+    drawRect(100, 100, 250, 180);
     form->PageInput->SetTool(ToolPolyline);
     click(100, 300);
     click(300, 300);
@@ -125,4 +131,111 @@ TEST_F(Form1Tools, DrawingPictureForALook)
     EXPECT_EQ(form->PaintBox1->pixels().image().pixel(px(100, 140).toPoint()) & 0xFFFFFF, 0u) << "deselected once the next tool starts";
     if (qEnvironmentVariableIsSet("BT_SCREENSHOTS"))
         form->grab().save(qEnvironmentVariable("BT_SCREENSHOTS") + QStringLiteral("/wirla_drawing.png"));
+}
+
+TEST_F(Form1Tools, SelectionDraggedWithTheMouse)
+{
+    drawRect(100, 100, 200, 150);
+    ASSERT_EQ(ed->Elements().size(), 1u);
+    form->PageInput->SetTool(ToolSelect);
+    form->PaintBox1->flush();
+    auto shownAt = [&](float x, float y) {
+        const QPointF p = px(x, y);
+        return QColor(form->PaintBox1->pixels().image().pixel(p.toPoint()));
+    };
+    // The page below the rectangle, with the grid line its edges lie on.
+    auto page = [&](float x) { return shownAt(x, 175); };
+    EXPECT_NE(shownAt(100, 125), page(100)) << "the left edge";
+
+    // Mid-drag the page shows the rectangle at the pointer only.
+    mouse(QEvent::MouseMove, 150, 100, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, 150, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 170, 100, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 200, 100, Qt::NoButton, Qt::LeftButton);
+    form->PaintBox1->flush();
+    EXPECT_EQ(shownAt(100, 125), page(100)) << "hidden at its old place";
+    EXPECT_NE(shownAt(150, 125), page(150)) << "the preview";
+    // Keys wait while the button is held; the release puts it down, one step.
+    const size_t steps = ed->UndoStack.size();
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    mouse(QEvent::MouseButtonRelease, 200, 100, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(ed->Elements()[0]->GetBounds(nullptr).Left, 150);
+    EXPECT_EQ(ed->UndoStack.size(), steps);
+
+    // A double click is no press of its own: the next drag moves the rectangle.
+    mouse(QEvent::MouseButtonPress, 200, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 200, 100, Qt::LeftButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonDblClick, 200, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 200, 100, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    mouse(QEvent::MouseButtonPress, 200, 100, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 220, 100, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 250, 100, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 250, 100, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(ed->Elements()[0]->GetBounds(nullptr).Left, 200);
+    EXPECT_EQ(ed->UndoStack.size(), steps + 1);
+    form->PaintBox1->flush();
+    const QImage shown = form->PaintBox1->pixels().image().copy();
+    form->PaintBox1->repaintNow();
+    EXPECT_EQ(form->PaintBox1->pixels().image(), shown) << "no preview left behind";
+
+    // A right click shows the page's pop-up; on a vertex of the selected
+    // polyline the node pop-up.
+    click(250, 125, Qt::RightButton);
+    EXPECT_TRUE(form->Plan_Popup->isVisible());
+    form->Plan_Popup->hide();
+    form->PageInput->SetTool(ToolPolyline);
+    click(100, 300);
+    click(200, 300);
+    click(200, 300);
+    click(300, 350, Qt::RightButton);
+    form->PageInput->SetTool(ToolSelect);
+    click(150, 300);  // the polyline alone, with its nodes
+    click(200, 300, Qt::RightButton);
+    EXPECT_TRUE(form->Knoten_Popup->isVisible());
+    EXPECT_EQ(ed->NodePopupIndex, 1);
+    form->Knoten_Popup->hide();
+}
+
+TEST_F(Form1Tools, DragPicturesForALook)
+{
+    drawRect(100, 100, 250, 180);
+    form->PageInput->SetTool(ToolSelect);
+    // A click on the selection shows the rotate handles; a corner handle turns it.
+    click(175, 100);
+    ASSERT_TRUE(ed->Tools().RotateShearMode);
+    form->PaintBox1->flush();
+    const QImage handles = form->PaintBox1->pixels().image().copy();
+    const QPoint corner = ed->Tools().Frame.HandleRect(ed->Tools().Map(), 2, true).center();
+    const TFloatPoint c = ed->PixelToWorld(corner - ed->Origin);
+    mouse(QEvent::MouseMove, c.X, c.Y, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, c.X, c.Y, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, c.X + 10, c.Y + 20, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, c.X + 20, c.Y + 60, Qt::NoButton, Qt::LeftButton);
+    form->PaintBox1->flush();
+    EXPECT_TRUE(ed->Tools().TransformPreviewShown());
+    // The preview survives a full repaint of the view.
+    const QImage turning = form->PaintBox1->pixels().image().copy();
+    form->PaintBox1->repaintNow();
+    EXPECT_EQ(form->PaintBox1->pixels().image(), turning);
+    const QString shots = qEnvironmentVariable("BT_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        handles.save(shots + QStringLiteral("/wirla_rotate_handles.png"));
+        turning.save(shots + QStringLiteral("/wirla_rotating.png"));
+    }
+    mouse(QEvent::MouseButtonRelease, c.X + 20, c.Y + 60, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(ed->UndoStack.size(), 2u) << "the rectangle and the turn";
+
+    form->PageInput->SetTool(ToolMeasure);
+    mouse(QEvent::MouseMove, 300, 250, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, 300, 250, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 420, 330, Qt::NoButton, Qt::LeftButton);
+    form->PaintBox1->flush();
+    EXPECT_TRUE(ed->Tools().MeasureSprite.Shown);
+    const QImage measuring = form->PaintBox1->pixels().image().copy();
+    form->PaintBox1->repaintNow();
+    EXPECT_EQ(form->PaintBox1->pixels().image(), measuring) << "overlay and read-out come back";
+    if (!shots.isEmpty())
+        measuring.save(shots + QStringLiteral("/wirla_measuring.png"));
+    mouse(QEvent::MouseButtonRelease, 420, 330, Qt::LeftButton, Qt::NoButton);
 }

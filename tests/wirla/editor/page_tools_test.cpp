@@ -692,11 +692,11 @@ TEST_F(ToolsFixture, HoveredNodeBecomesHot)
     ed.Elements()[0]->SetSelected(true);
     tools.ShowSelectionFrame();
     ASSERT_EQ(tools.Nodes.Count(), 3) << "two nodes and one insert handle";
-    int changes = 0;
-    ed.OnChange = [&](TEditor*) { ++changes; };
+    tools.TakeRepaintRequest();
     tools.Move(at(201, 101));
     EXPECT_EQ(tools.Nodes.HotIndex, 1);
-    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(tools.TakeRepaintRequest()) << "the hot node is painted";
+    EXPECT_EQ(tools.Cursor(), TPageCursor::Changer);
     tools.Move(at(150, 100));
     EXPECT_EQ(tools.Nodes.HotIndex, 2) << "the insert handle of the segment";
     paint();

@@ -156,9 +156,10 @@ TEST(BiboMarks, MarkMoveAndDragStream)
     ASSERT_EQ(page.Elements().size(), 1u);
     EXPECT_EQ(placed->Kind, kBauteil);
     EXPECT_TRUE(placed->Selected);
+    // The symbol's anchor lands on the grid: its centre stays within half a step.
     const TFloatRect b = placed->GetBounds(nullptr);
-    EXPECT_NEAR((b.Left + b.Right) / 2, 1000, 1);
-    EXPECT_NEAR((b.Top + b.Bottom) / 2, 800, 1);
+    EXPECT_NEAR((b.Left + b.Right) / 2, 1000, 5);
+    EXPECT_NEAR((b.Top + b.Bottom) / 2, 800, 5);
 
     // Deleting removes it from the library.
     f.bibo.DeleteMarked();
