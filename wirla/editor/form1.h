@@ -72,6 +72,8 @@ public:
     // Run whenever the pages' tabs were brought up to date (pages added,
     // copied, removed, moved or read).
     std::vector<std::function<void()>> PagesChangedHooks;
+    // Run by the idle handler (the library panel hides its symbol hint).
+    std::vector<std::function<void()>> IdleHooks;
     TWirlaSettings Settings;
     pf::IniFile Ini;
     QStringList CommandLine;
@@ -135,6 +137,12 @@ public:
     bool LoadFormSheetCommand();
     void RemoveFormSheetCommand();
     void EditFormSheetCommand();
+    // The banner at the top of the page area while the current page edits
+    // its form sheet; a click on its label ends the editing.
+    QWidget* Panel_Formblatt = nullptr;
+    QLabel* L_Formblatt = nullptr;
+    QWidget* BuildFormSheetBanner(QWidget* parent);
+    void ShowFormSheetBanner();
     void TemplatesExplorerCommand();
     void OpenCommandLineFile();
     bool IsChanged() const;

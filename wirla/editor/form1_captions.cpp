@@ -49,6 +49,8 @@ const std::vector<TCaption>& MainWindowCaptions()
         {"Hintergrundladen1", "Formblatt &laden...", "&Load form...", "&Charger formulaire..."},
         {"Hintergrundspeichern1", "Formblatt &speichern...", "&Save form...", "&Enregistrer formulaire..."},
         {"Formblattentfernen1", "Formblatt entfernen...", "Remove form...", "Supprimer formulaire..."},
+        {"L_Formblatt", "Formblatt wird bearbeitet - hier klicken zum Beenden", "Editing the form - click here to finish",
+         "Formulaire en cours d'édition - cliquer ici pour terminer"},
         // Functions
         {"Funktionen1", "&Funktionen", "&Functions", "&Fonctions"},
         {"Nachvornestellen1", "Nach v&orne stellen", "Bring to &front", "Mettre au &premier plan"},

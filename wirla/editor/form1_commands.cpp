@@ -223,8 +223,7 @@ const std::map<QString, TOwnHandler>& ownHandlers()
         {"Einfrben1", [](TForm1& f, P& p, QAction*) { p.ColorizeSelection(); repaint(f, p); }},
         {"Bauteilauflsen1", [](TForm1& f, P& p, QAction*) { p.ExplodeComponent(); repaint(f, p); }},
         {"Bauteilerstellen1", [](TForm1& f, P& p, QAction*) { p.MakeComponent(); repaint(f, p); }},
-        {"Hintergrundbearbeiten",
-         [](TForm1& f, P& p, QAction*) { p.SetFormSheetEditing(!p.EditingFormSheet); repaint(f, p); }},
+        {"Hintergrundbearbeiten", [](TForm1& f, P&, QAction*) { f.EditFormSheetCommand(); }},
         {"Popup_Ausrichten",
          [](TForm1& f, P& p, QAction* s) { p.AlignSelection(s ? s->data().toInt() : 0); repaint(f, p); }},
         {"Knotenentfernen1", [](TForm1& f, P& p, QAction*) { p.DeleteNode(); repaint(f, p); }},
@@ -654,6 +653,10 @@ bool TForm1::FormMouseWheel(bool up, QPoint global)
         return false;
     const QPoint local = PaintBox1->mapFromGlobal(global);
     if (PaintBox1->rect().contains(local)) {
+        G.LinkKind = 0;
+        G.LinkText = nullptr;
+        // Elements being placed keep their anchor as a page point, which a
+        // zoom leaves where it is: they stay under the cursor as it moves.
         const QPoint scroll(ScrollBox_Editor->HorzPosition(), ScrollBox_Editor->VertPosition());
         const TFloatPoint world = page->PixelToWorld(local + scroll);
         const float old = page->Zoom(), z = WheelZoom(old, up);

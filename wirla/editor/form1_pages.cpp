@@ -141,6 +141,7 @@ void TForm1::ShowPage(int index)
         pf::ScopedValue guard(tabsUpdating_, true);
         Blatt_Tabs->setCurrentIndex(index);
     }
+    ShowFormSheetBanner();
     PaintBox1->invalidate();
 }
 
@@ -189,6 +190,7 @@ void TForm1::RemovePageAt(int index)
         const int next = wasCurrent ? std::min(index, int(Pages.size()) - 1) : (cur > index ? cur - 1 : cur);
         ShowPage(next);
     } else {
+        ShowFormSheetBanner();
         PaintBox1->invalidate();
     }
 }

@@ -2,13 +2,18 @@
 // templates folder in the desktop's file manager.
 #include "wirla/editor/form1.h"
 
+#include "wirla/editor/form1_captions.h"
 #include "wirla/editor/form1_util.h"
 
 #include "platform/ui/message_box.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTabBar>
 #include <QUrl>
 
@@ -139,7 +144,40 @@ void TForm1::EditFormSheetCommand()
     if (!CurrentPage)
         return;
     CurrentPage->SetFormSheetEditing(!CurrentPage->EditingFormSheet);
+    ShowFormSheetBanner();
+    if (QAction* item = Act(QStringLiteral("Hintergrundbearbeiten")))
+        item->setChecked(CurrentPage->EditingFormSheet);
     RefreshPage();
+}
+
+QWidget* TForm1::BuildFormSheetBanner(QWidget* parent)
+{
+    Panel_Formblatt = new QFrame(parent);
+    Panel_Formblatt->setObjectName(QStringLiteral("Panel_Formblatt"));
+    Panel_Formblatt->setAutoFillBackground(true);
+    QPalette pal = Panel_Formblatt->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 192));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    Panel_Formblatt->setPalette(pal);
+    L_Formblatt = new QLabel(CaptionOf("L_Formblatt", Language), Panel_Formblatt);
+    L_Formblatt->setObjectName(QStringLiteral("L_Formblatt"));
+    L_Formblatt->setAccessibleName(L_Formblatt->text());
+    L_Formblatt->setAlignment(Qt::AlignCenter);
+    L_Formblatt->setCursor(Qt::PointingHandCursor);
+    QFont bold = L_Formblatt->font();
+    bold.setBold(true);
+    L_Formblatt->setFont(bold);
+    auto* layout = new QHBoxLayout(Panel_Formblatt);
+    layout->setContentsMargins(4, 3, 4, 3);
+    layout->addWidget(L_Formblatt);
+    Panel_Formblatt->hide();
+    return Panel_Formblatt;
+}
+
+void TForm1::ShowFormSheetBanner()
+{
+    if (Panel_Formblatt)
+        Panel_Formblatt->setVisible(CurrentPage && CurrentPage->EditingFormSheet);
 }
 
 void TForm1::TemplatesExplorerCommand()

@@ -315,6 +315,13 @@ bool TSurfaceFilter::originButton(QEvent* event)
 
 bool TSurfaceFilter::label(QLabel* l, QEvent* event)
 {
+    if (l == f_.L_Formblatt) {
+        const bool click = event->type() == QEvent::MouseButtonRelease &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        if (click)
+            f_.Execute(QStringLiteral("Hintergrundbearbeiten"));
+        return click;
+    }
     const bool scalePair = l == f_.L_Massstab || l == f_.L_Einheit;
     if (!scalePair && l != f_.L_Raster && l != f_.L_Zoomfaktor)
         return false;
@@ -419,10 +426,11 @@ void TForm1::buildStatusSurface()
     PB_Vert = new pf::ui::PaintBox(frame);
     PB_Vert->setObjectName(QStringLiteral("PB_Vert"));
     PB_Vert->setFixedWidth(kRuler);
-    grid->addWidget(PB_Center, 0, 0);
-    grid->addWidget(PB_Horz, 0, 1);
-    grid->addWidget(PB_Vert, 1, 0);
-    grid->addWidget(ScrollBox_Editor, 1, 1);
+    grid->addWidget(BuildFormSheetBanner(frame), 0, 0, 1, 2);
+    grid->addWidget(PB_Center, 1, 0);
+    grid->addWidget(PB_Horz, 1, 1);
+    grid->addWidget(PB_Vert, 2, 0);
+    grid->addWidget(ScrollBox_Editor, 2, 1);
     SB_Nullpunkt = new QToolButton(PB_Center);
     SB_Nullpunkt->setObjectName(QStringLiteral("SB_Nullpunkt"));
     SB_Nullpunkt->setToolTip(GermanCaption("SB_Nullpunkt"));
@@ -775,7 +783,11 @@ void TForm1::SetOrigin(int tag)
 
 void TForm1::IdleHandler()
 {
-    if (OriginDragging || !CurrentPage)
+    if (OriginDragging)
+        return;
+    for (const auto& hook : IdleHooks)
+        hook();
+    if (!CurrentPage)
         return;
     const QPoint local = ScrollBox_Editor->viewport()->mapFromGlobal(QCursor::pos());
     if (ScrollBox_Editor->viewport()->rect().contains(local))

@@ -38,6 +38,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QCursor>
+#include <QPointer>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -158,10 +160,12 @@ void TBiboView::mouseMoveEvent(QMouseEvent* e)
     }
     panel_.UpdateChildPopup(b.DragPending ? -1 : index, p);
     const QString caption = index >= 0 ? SymbolCaption(*b.Symbols[index]) : QString();
-    if (caption.isEmpty())
-        QToolTip::hideText();
-    else
+    if (caption.isEmpty()) {
+        panel_.HideHint();
+    } else {
         QToolTip::showText(mapToGlobal(b.CellRect(index).bottomLeft() + QPoint(-4, 1)), caption, this);
+        panel_.HintShown = true;
+    }
 }
 
 void TBiboView::mouseReleaseEvent(QMouseEvent*) { panel_.Library.DragPending = false; }
@@ -184,7 +188,7 @@ void TBiboView::leaveEvent(QEvent*)
 {
     panel_.Library.DragPending = false;
     panel_.HideChildPopup();
-    QToolTip::hideText();
+    panel_.HideHint();
 }
 
 void TBiboView::startDrag()
@@ -822,6 +826,21 @@ void TLibraryPanel::SetColumns(int columns)
     RefreshView();
 }
 
+void TLibraryPanel::HideHint()
+{
+    // Only our own hint: a tool tip of another control stays.
+    if (HintShown)
+        QToolTip::hideText();
+    HintShown = false;
+}
+
+void TLibraryPanel::HideHintOutside(QPoint global)
+{
+    const QWidget* view = ScrollBox_Bibo->viewport();
+    if (!view->rect().contains(view->mapFromGlobal(global)))
+        HideHint();
+}
+
 void TLibraryPanel::SB_HintClick()
 {
     Library.NamesAsHints = !Library.NamesAsHints;
@@ -988,6 +1007,10 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
     panel->Settings = &form.Settings;
     panel->CurrentPageZoom = [&form] { return form.CurrentPage ? double(form.CurrentPage->Zoom()) : G.ZoomX; };
     form.DockLibraryPanel(panel);
+    form.IdleHooks.push_back([p = QPointer<TLibraryPanel>(panel)] {
+        if (p)
+            p->HideHintOutside(QCursor::pos());
+    });
     form.PaintBox1->setAcceptDrops(true);
     form.PaintBox1->installEventFilter(new PageDropTarget(form));
     // Until the settings dialog has its library page, "Libraries..." opens the manager.

@@ -116,6 +116,11 @@ public:
     // ---- view
     void SetColumns(int columns);
     void SB_HintClick();
+    // The symbol's name shown beside the pointer; hidden once the pointer
+    // (at `global`) has left the symbols' view.
+    bool HintShown = false;
+    void HideHint();
+    void HideHintOutside(QPoint global);
     void UpdateLibraryMenu();
     void AdjustHeight();
     void RefreshView();

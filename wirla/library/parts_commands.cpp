@@ -12,6 +12,7 @@
 #include "wirla/elements/text_rect.h"
 #include "wirla/library/family_lists.h"
 #include "wirla/library/parts_list_window.h"
+#include "wirla/library/progress_window.h"
 #include "wirla/library/search_window.h"
 
 #include <QAction>
@@ -33,27 +34,6 @@
 namespace wirla {
 
 namespace {
-
-// The borderless progress window of long runs.
-class TF_Fortschritt : public QDialog {
-public:
-    explicit TF_Fortschritt(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
-    {
-        setObjectName(QStringLiteral("F_Fortschritt"));
-        setFixedSize(226, 50);
-        auto* layout = new QVBoxLayout(this);
-        L_Titel = new QLabel(this);
-        L_Titel->setObjectName(QStringLiteral("L_Titel"));
-        ProgressBar = new QProgressBar(this);
-        ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-        ProgressBar->setAccessibleName(QStringLiteral("Fortschritt"));
-        ProgressBar->setRange(0, 100);
-        layout->addWidget(L_Titel);
-        layout->addWidget(ProgressBar);
-    }
-    QLabel* L_Titel;
-    QProgressBar* ProgressBar;
-};
 
 bool executableFile(const QString& link)
 {
@@ -255,7 +235,7 @@ void TPartsCommands::TB_AutoNumClick()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TF_Fortschritt progress(&Form);
-    progress.show();
+    progress.Start();
     TAutoNumRecords records;
     for (size_t i = 0; i < Form.Pages.size(); ++i) {
         TEditor& ed = *Form.Pages[i];
@@ -267,13 +247,13 @@ void TPartsCommands::TB_AutoNumClick()
         if (i >= chosen->size() || !(*chosen)[i])
             continue;
         progress.L_Titel->setText(tr3("Blatt ", "Page ", "Page ") + u'"' + ed.Page().PageName + u'"');
-        progress.ProgressBar->setValue(0);
+        progress.SetPosition(0);
         ed.PushUndo();
         const pf::ScopedValue known(knownPage_, int(i));
-        NumberPage(ed.Elements(), n, records, [&](int percent) { progress.ProgressBar->setValue(percent); });
+        NumberPage(ed.Elements(), n, records, [&](int percent) { progress.SetPosition(percent); });
         Form.DocumentModified = true;
     }
-    progress.hide();
+    progress.Finish();
     QApplication::restoreOverrideCursor();
     Form.RefreshPage();
 }
@@ -528,6 +508,7 @@ void TPartsCommands::TB_SucheClick()
     w->OnSearch = [this](TF_Suchen&) { return RunSearch(); };
     w->OnShowFound = [this](TF_Suchen&, const TFoundRow& row) { ShowFoundComponent(row); };
     w->OnValueEdited = [this](TF_Suchen&, const TFoundRow& row) { ApplyFoundValue(row); };
+    w->DeleteMenuItem = Form.Act(QStringLiteral("Loeschen1"));
     w->show();
     w->raise();
 }

@@ -102,6 +102,27 @@ TF_Suchen::TF_Suchen(int language, QWidget* parent) : QDialog(parent), language_
     pf::ui::NameControls(this);
 }
 
+TF_Suchen::~TF_Suchen() { restoreDeleteShortcut(); }
+
+bool TF_Suchen::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && DeleteMenuItem && !shortcutLifted_) {
+        liftedShortcut_ = DeleteMenuItem->shortcut();
+        DeleteMenuItem->setShortcut({});
+        shortcutLifted_ = true;
+    } else if (e->type() == QEvent::WindowDeactivate) {
+        restoreDeleteShortcut();
+    }
+    return QDialog::event(e);
+}
+
+void TF_Suchen::restoreDeleteShortcut()
+{
+    if (shortcutLifted_ && DeleteMenuItem)
+        DeleteMenuItem->setShortcut(liftedShortcut_);
+    shortcutLifted_ = false;
+}
+
 void TF_Suchen::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -114,6 +135,7 @@ void TF_Suchen::hideEvent(QHideEvent* e)
 {
     Edit->hide();
     Timer1->stop();
+    restoreDeleteShortcut();
     QDialog::hideEvent(e);
 }
 

@@ -4,7 +4,10 @@
 // It stays open beside the main window.
 #include "wirla/elements/component_search.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QKeySequence>
+#include <QPointer>
 
 #include <functional>
 
@@ -21,6 +24,7 @@ class TF_Suchen : public QDialog {
     Q_OBJECT
 public:
     explicit TF_Suchen(int language, QWidget* parent = nullptr);
+    ~TF_Suchen() override;
 
     // Set by the main window each time it opens the window.
     std::function<std::vector<TFoundRow>(TF_Suchen&)> OnSearch;
@@ -50,13 +54,20 @@ public:
     QLabel* StatusBar = nullptr;
     QTimer* Timer1 = nullptr;
     int EditedRow = -1;
+    // The main window's "Löschen" item: its short-cut (Del) is lifted while
+    // this window is active, so that Del edits the search fields.
+    QPointer<QAction> DeleteMenuItem;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
+    void restoreDeleteShortcut();
+    QKeySequence liftedShortcut_;
+    bool shortcutLifted_ = false;
     void placeEdit();
     int language_;
     std::vector<TFoundRow> rows_;
