@@ -8,6 +8,7 @@ namespace pf::ui {
 
 TInputGuard::TInputGuard()
 {
+    ++live_;
     clock_.start();
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -15,6 +16,7 @@ TInputGuard::TInputGuard()
 
 TInputGuard::~TInputGuard()
 {
+    --live_;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;

@@ -23,6 +23,9 @@ public:
     void Pump(int intervalMs = 30);
     // Escape was pressed since the guard started.
     bool EscapePressed() const { return escape_; }
+    // Whether a long operation is under way: timers that would act on its
+    // half-done data (autosave) wait for the next turn.
+    static bool Active() { return live_ > 0; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,6 +33,7 @@ protected:
 private:
     bool escape_ = false;
     QElapsedTimer clock_;
+    static inline int live_ = 0;
 };
 
 }  // namespace pf::ui

@@ -8,6 +8,7 @@
 #include "platform/numeric.h"
 #include "platform/read_file.h"
 #include "platform/save_file.h"
+#include "platform/ui/input_guard.h"
 #include "platform/scoped_value.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
@@ -364,7 +365,8 @@ void TForm1::AlsVorlageSpeichernClick()
 
 bool TForm1::AutoSave()
 {
-    if (IsSymbolEditor)
+    // Not in the middle of a long run (numbering): its data is half done.
+    if (IsSymbolEditor || pf::ui::TInputGuard::Active())
         return false;
     if (CurrentFileName.isEmpty() || QFileInfo(CurrentFileName).suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0)
         return false;

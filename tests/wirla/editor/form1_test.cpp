@@ -4,6 +4,7 @@
 #include "platform/read_file.h"
 #include "platform/ui/message_box.h"
 #include "tools/wirla_fixtures.h"
+#include "platform/ui/input_guard.h"
 #include "wirla/editor/form1.h"
 #include "wirla/elements/polyline.h"
 
@@ -286,6 +287,12 @@ TEST_F(Form1Test, AutoSaveWritesBakAndKeepsTheModifiedFlag)
     auto f = make(0);
     f->CurrentFileName = path("plan.wry7");
     f->DocumentModified = true;
+    {
+        // A long run (numbering) is under way: its data is half done.
+        pf::ui::TInputGuard busy;
+        EXPECT_FALSE(f->AutoSave());
+        EXPECT_FALSE(QFile::exists(path("plan.bak")));
+    }
     ASSERT_TRUE(f->AutoSave());
     EXPECT_TRUE(QFile::exists(path("plan.bak")));
     EXPECT_TRUE(f->DocumentModified);
