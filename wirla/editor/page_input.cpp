@@ -53,8 +53,9 @@ void TPageInput::move(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifie
         false);
     if (!scrolled)
         return;
-    QTimer::singleShot(5, this, [this, serial, pos, buttons, mods] {
-        if (serial == moveSerial_ && current_ && current_())
+    // Only on the page that scrolled: another page shown meanwhile is left alone.
+    QTimer::singleShot(5, this, [this, serial, page = current_(), pos, buttons, mods] {
+        if (serial == moveSerial_ && current_() == page)
             move(pos, buttons, mods);
     });
 }
