@@ -36,12 +36,15 @@ class TEditor {
 public:
     TEditor();
     explicit TEditor(std::unique_ptr<TPage> page);
-    ~TEditor();
+    virtual ~TEditor();
     TEditor(const TEditor&) = delete;
     TEditor& operator=(const TEditor&) = delete;
 
     TPage& Page() { return *page_; }
     const TPage& Page() const { return *page_; }
+    // Called on the editor whose elements are being dragged while a page
+    // takes them; a page itself has nothing to do then.
+    virtual void DragSourceMoved() {}
     TElementList& Elements() { return page_->Elements; }
 
     // ---- events (receivers are main-window methods)

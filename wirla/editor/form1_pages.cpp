@@ -1,6 +1,7 @@
 #include "wirla/editor/form1.h"
 
 #include "wirla/editor/form1_util.h"
+#include "wirla/editor/page_input.h"
 #include "wirla/editor/page_tools.h"
 
 #include "platform/errors.h"
@@ -57,7 +58,11 @@ void TForm1::connectPage(TEditor& ed)
     };
     ed.OnChange = [this](TEditor*) { PaintBox1->invalidate(); };
     // Pasted elements follow the pointer until a click puts them down.
-    ed.OnStartPlacing = [](TEditor& page, TFloatPoint centre) { page.Tools().StartPlacing(centre); };
+    ed.OnStartPlacing = [this](TEditor& page, TFloatPoint centre) {
+        page.Tools().StartPlacing(centre);
+        if (PageInput && &page == CurrentPage)
+            PageInput->ConfineCursor();
+    };
     // The selection tool's right click: the page's or the node's pop-up there.
     ed.Tools().OnPopup = [this, page = &ed](TPopupKind kind, QPoint view, bool firstItemEnabled) {
         const QPoint global = PaintBox1->mapToGlobal(view);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/paint_box.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -15,6 +16,48 @@ TPageInput::TPageInput(pf::ui::PaintBox* view, std::function<TEditor*()> current
     view_->installEventFilter(this);
     view_->setMouseTracking(true);
     view_->setFocusPolicy(Qt::StrongFocus);
+    CursorPos = [this] { return view_->mapFromGlobal(QCursor::pos()); };
+    SetCursorPos = [this](QPoint p) { QCursor::setPos(view_->mapToGlobal(p)); };
+}
+
+QPointF TPageInput::confined(QPointF pos)
+{
+    TPageTools* t = tools();
+    if (!t)
+        return pos;
+    const QPoint p = pos.toPoint();
+    const QPoint c = t->ConfineCursor(p);
+    if (c == p)
+        return pos;
+    if (SetCursorPos)
+        SetCursorPos(c);
+    return c;
+}
+
+void TPageInput::ConfineCursor()
+{
+    if (CursorPos)
+        confined(CursorPos());
+}
+
+void TPageInput::move(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    const unsigned serial = ++moveSerial_;
+    const TPageEvent ev = pageEvent(pos, Qt::NoButton, buttons, mods);
+    bool scrolled = false;
+    dispatch(
+        [&](TPageTools& t) {
+            t.Move(ev);
+            scrolled = t.Autoscrolled();
+        },
+        false);
+    if (!scrolled)
+        return;
+    // Only on the page that scrolled: another page shown meanwhile is left alone.
+    QTimer::singleShot(5, this, [this, serial, page = current_(), pos, buttons, mods] {
+        if (serial == moveSerial_ && current_() == page)
+            move(pos, buttons, mods);
+    });
 }
 
 TPageTools* TPageInput::tools()
@@ -150,12 +193,12 @@ bool TPageInput::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
-        const TPageEvent ev = pageEvent(me->position(), Qt::NoButton, me->buttons(), me->modifiers());
-        dispatch([&](TPageTools& t) { t.Move(ev); }, false);
+        move(confined(me->position()), me->buttons(), me->modifiers());
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto* me = static_cast<QMouseEvent*>(event);
+        ++moveSerial_;
         const TPageEvent ev = pageEvent(me->position(), me->button(), me->buttons(), me->modifiers());
         dispatch([&](TPageTools& t) { t.Release(ev); }, true);
         return true;
@@ -174,6 +217,8 @@ bool TPageInput::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::Leave:
+        // Pasted elements being placed hold the pointer over the view.
+        ConfineCursor();
         // A drag keeps its preview: the pointer comes back or the release ends it.
         dispatch(
             [](TPageTools& t) {

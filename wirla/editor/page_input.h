@@ -25,6 +25,15 @@ public:
     // Whether Space is held for a zoom (the key is not passed on then).
     bool SpaceZoomActive() const;
 
+    // The pointer in view pixels, read and set; tests replace them so that
+    // the real pointer stays where it is.
+    std::function<QPoint()> CursorPos;
+    std::function<void(QPoint)> SetCursorPos;
+    // Keeps the pointer inside the area placing allows (pasted elements
+    // follow it); nothing when nothing is placed. Placing starts outside the
+    // mouse handling (a paste command), so the window calls this then too.
+    void ConfineCursor();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -38,8 +47,17 @@ private:
     // Runs f with the controller drawing on the view's surface, then shows it.
     void dispatch(const std::function<void(TPageTools&)>& f, bool repaint);
 
+    // The position of a move, kept inside the placing area (the pointer is
+    // put there too).
+    QPointF confined(QPointF pos);
+    // A pointer move. One that scrolled the view comes once more 5 ms later
+    // unless another mouse event came first: a pointer resting at the edge
+    // keeps the view scrolling.
+    void move(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+
     pf::ui::PaintBox* view_;
     std::function<TEditor*()> current_;
+    unsigned moveSerial_ = 0;  // counts the moves; a repeat runs only if none came since
 };
 
 }  // namespace wirla

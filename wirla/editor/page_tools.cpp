@@ -647,8 +647,8 @@ void TPageTools::Move(const TPageEvent& ev)
     if (ed_.Tool == ToolSelect && !ed_.MouseBusy)
         UpdateHoverCursor(ev.Page);
     // A scroll erases every overlay first; the drags below draw theirs anew.
-    if ((ev.LeftHeld && ed_.MouseBusy) || ed_.DrawingInProgress || ed_.Tool == ToolPlacing)
-        AutoScroll(ev.Page);
+    autoscrolled_ = ((ev.LeftHeld && ed_.MouseBusy) || ed_.DrawingInProgress || ed_.Tool == ToolPlacing) &&
+                    AutoScroll(ev.Page);
     if (ed_.Tool == ToolSelect && ev.LeftHeld && ed_.MouseBusy)
         selectMove(ev);
     else if (ed_.Tool == ToolPlacing && drag_ == TDragKind::Move)
@@ -663,10 +663,12 @@ void TPageTools::Move(const TPageEvent& ev)
         switch (ed_.Tool) {
         case ToolRect:
         case ToolEllipse:
-        case ToolSpecialShape:
             if (drawn() && ed_.PreChangeSnapshot.size() > 0)
                 setBoxCorner(q, ev.Mods.Shift);
             break;
+        // Shift squares only rectangles and ellipses: a special shape keeps
+        // the box as dragged (the regular polygon fits its width anyway).
+        case ToolSpecialShape:
         case ToolTextFrame:
             if (drawn() && ed_.PreChangeSnapshot.size() > 0)
                 setBoxCorner(q, false);

@@ -230,6 +230,14 @@ public:
     // down (one undo step, from the snapshot the paste took) or a right
     // click removes it.
     void StartPlacing(TFloatPoint from);
+    // While pasted elements are placed the pointer stays over the page view:
+    // its visible area (view pixels) less 4 pixels at each side; empty when
+    // nothing is placed, so every way out of placing releases the pointer.
+    QRect CursorConfinement() const;
+    // The pointer position (view pixels) placing allows for p: inside the
+    // confinement and, the first time after placing starts, at least 20
+    // pixels inside the view's left and top edges. p itself when not placing.
+    QPoint ConfineCursor(QPoint p);
     TFloatPoint LastCursor() const { return lastCursor_; }
     // Symbols dragged in from the library panel: `stream` is an element
     // stream; the first call reads it onto the page (one undo step), each
@@ -271,6 +279,9 @@ public:
     // Scrolls by 8 pixels towards an edge the cursor is within 10 pixels of
     // (while a button is held or a drawing runs); true when it scrolled.
     bool AutoScroll(TFloatPoint cursor);
+    // The last move scrolled the view: the pointer resting at the edge
+    // should produce another move shortly, so that scrolling goes on.
+    bool Autoscrolled() const { return autoscrolled_; }
     // Scroll positions (the page view's) and their change.
     QPoint ScrollPosition() const { return -ed_.Origin; }
     void SetScrollPosition(QPoint pos);
@@ -397,6 +408,8 @@ private:
     bool firstMovePending_ = false;
     bool dragStarted_ = false;  // the undo step of the drag is recorded
     bool scrolled_ = false;     // the view scrolled during this move
+    bool autoscrolled_ = false;  // the last move scrolled the view
+    bool confineEntering_ = false;  // placing started; the pointer not yet moved in
     TFloatPoint pressPage_{};   // the press point, not snapped
     TFloatPoint moveStart_{};
     TFloatPoint lastCursor_{};

@@ -1469,7 +1469,27 @@ void TPageTools::StartPlacing(TFloatPoint from)
     alignCorrection_ = {0, 0};
     drag_ = TDragKind::Move;
     ed_.MovingSelection = 1;
+    confineEntering_ = true;
     requestRepaint();
+}
+
+QRect TPageTools::CursorConfinement() const
+{
+    if (ed_.Tool != ToolPlacing)
+        return {};
+    return QRect(QPoint(0, 0), ed_.ViewSize).adjusted(4, 4, -4, -4);
+}
+
+QPoint TPageTools::ConfineCursor(QPoint p)
+{
+    const QRect r = CursorConfinement();
+    if (r.isEmpty())
+        return p;
+    if (confineEntering_) {
+        confineEntering_ = false;
+        p = {std::max(p.x(), 20), std::max(p.y(), 20)};
+    }
+    return {std::clamp(p.x(), r.left(), r.right()), std::clamp(p.y(), r.top(), r.bottom())};
 }
 
 void TPageTools::placingPress()

@@ -58,6 +58,12 @@ TBibo::TBibo()
     Page().Zoom = 1.0f;
 }
 
+void TBibo::DragSourceMoved()
+{
+    if (EraseDropMarker)
+        EraseDropMarker();
+}
+
 bool TBibo::IsMarked(const TElement* e) const { return std::find(Marked.begin(), Marked.end(), e) != Marked.end(); }
 
 namespace {

@@ -42,6 +42,11 @@ public:
     int32_t ScrollClientHeight = 400;
     int32_t PanelHeight = 400;
     std::function<void(TBibo*)> OnLibraryChanged;
+    // Erases the panel's drop marker when it is shown.
+    std::function<void()> EraseDropMarker;
+    // A page holds the dragged symbol now: the marker of a drop inside the
+    // panel must not stay behind.
+    void DragSourceMoved() override;
 
     bool IsMarked(const TElement* e) const;
     int CellWidth() const { return PanelWidth / std::max(1, Columns); }

@@ -202,6 +202,7 @@ void TBiboView::startDrag()
     mime->setData(SymbolMimeType(), stream);
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
+    SetPageDragCursor(*drag);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     setMarker(-1);
 }
@@ -223,10 +224,12 @@ void TBiboView::setMarker(int index)
 
 void TBiboView::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (e->source() == this && e->mimeData()->hasFormat(SymbolMimeType()))
-        e->acceptProposedAction();
-    else
+    if (e->source() == this && e->mimeData()->hasFormat(SymbolMimeType())) {
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+    } else {
         e->ignore();
+    }
 }
 
 void TBiboView::dragMoveEvent(QDragMoveEvent* e)
@@ -237,9 +240,12 @@ void TBiboView::dragMoveEvent(QDragMoveEvent* e)
     panel_.ScrollBox_Bibo->ensureVisible(p.x(), p.y(), 0, 20);
     b.DropIndex = b.SymbolAt(p.x(), p.y());
     setMarker(b.DropIndex);
-    if (b.DropIndex >= 0 && b.DropIndex != b.MarkedIndex)
-        e->acceptProposedAction();
-    else
+    // A move inside the panel keeps the ordinary drag cursor; a page takes
+    // the symbol as a copy and draws it under a blank one.
+    if (b.DropIndex >= 0 && b.DropIndex != b.MarkedIndex) {
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+    } else
         e->ignore();
 }
 
@@ -250,7 +256,8 @@ void TBiboView::dropEvent(QDropEvent* e)
     setMarker(-1);
     if (e->source() != this)
         return;
-    e->acceptProposedAction();
+    e->setDropAction(Qt::MoveAction);
+    e->accept();
     panel_.MoveMarkedTo(panel_.Library.DropIndex);
 }
 
@@ -285,6 +292,12 @@ TLibraryPanel::TLibraryPanel(int language, QWidget* parent) : QWidget(parent), L
     ScrollBox_Bibo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ScrollBox_Bibo->setWidgetResizable(false);
     View = new TBiboView(*this);
+    Library.EraseDropMarker = [this] {
+        if (DropMarker.isValid()) {
+            DropMarker = QRect();
+            View->invalidate();
+        }
+    };
     View->setAccessibleName(tr3("Bauteile", "Symbols", "Symboles"));
     ScrollBox_Bibo->setWidget(View);
     connect(ScrollBox_Bibo->verticalScrollBar(), &QScrollBar::valueChanged, View, [this] { View->invalidate(); });
@@ -893,7 +906,7 @@ namespace {
 // Takes symbols dropped on the page view and places them on the current page.
 class PageDropTarget : public QObject {
 public:
-    PageDropTarget(TForm1& form) : QObject(&form), form_(form) {}
+    PageDropTarget(TForm1& form, TLibraryPanel& panel) : QObject(&form), form_(form), panel_(panel) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -909,9 +922,12 @@ protected:
                 return true;
             }
             try {
-                if (DragSymbolOver(*page, e->mimeData()->data(SymbolMimeType()), worldAt(*page, e->position())))
-                    e->acceptProposedAction();
-                else
+                TEditor* source = e->source() == panel_.View ? &panel_.Library : nullptr;
+                if (DragSymbolOver(*page, e->mimeData()->data(SymbolMimeType()), worldAt(*page, e->position()),
+                                   source)) {
+                    e->setDropAction(Qt::CopyAction);
+                    e->accept();
+                } else
                     e->ignore();
                 form_.PaintBox1->invalidate();
             } catch (const pf::Error&) {
@@ -978,6 +994,7 @@ private:
     }
 
     TForm1& form_;
+    TLibraryPanel& panel_;
 };
 
 }  // namespace
@@ -1012,7 +1029,7 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
             p->HideHintOutside(QCursor::pos());
     });
     form.PaintBox1->setAcceptDrops(true);
-    form.PaintBox1->installEventFilter(new PageDropTarget(form));
+    form.PaintBox1->installEventFilter(new PageDropTarget(form, *panel));
     // Until the settings dialog has its library page, "Libraries..." opens the manager.
     panel->OnManageLibraries = [panel] {
         TBiboVerwaltenDlg dlg(panel->LibraryFolders, panel->Language, panel->window());

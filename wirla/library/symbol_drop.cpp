@@ -4,6 +4,9 @@
 #include "wirla/elements/bauteil.h"
 #include "wirla/library/bibo.h"
 
+#include <QDrag>
+#include <QPixmap>
+
 #include <algorithm>
 
 namespace wirla {
@@ -30,9 +33,20 @@ void groupAndLink(TElementList& list, size_t first)
 
 }  // namespace
 
-bool DragSymbolOver(TEditor& page, const QByteArray& stream, TFloatPoint at)
+bool DragSymbolOver(TEditor& page, const QByteArray& stream, TFloatPoint at, TEditor* source)
 {
-    return page.Tools().DragOver(stream, at, groupAndLink);
+    if (!page.Tools().DragOver(stream, at, groupAndLink))
+        return false;
+    if (source)
+        source->DragSourceMoved();
+    return true;
+}
+
+void SetPageDragCursor(QDrag& drag)
+{
+    QPixmap blank(32, 32);
+    blank.fill(Qt::transparent);
+    drag.setDragCursor(blank, Qt::CopyAction);
 }
 
 void EndSymbolDrag(TEditor& page, bool dropped) { page.Tools().FinishDrop(dropped); }

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+class QDrag;
+
 namespace wirla {
 
 // The MIME type of a symbol travelling from the library panel (an element
@@ -19,7 +21,12 @@ QString SymbolMimeType();
 // the pointer, kept inside the page and on its grid. False when the page
 // refuses it (a drawing is in progress) or the stream is empty; a damaged
 // stream throws pf::FormatError and leaves page and history unchanged.
-bool DragSymbolOver(TEditor& page, const QByteArray& stream, TFloatPoint at);
+// While the page holds the symbol, the drag's `source` (the library panel's
+// page, when known) hears of it through DragSourceMoved.
+bool DragSymbolOver(TEditor& page, const QByteArray& stream, TFloatPoint at, TEditor* source = nullptr);
+// The page draws the dragged symbol itself: over a page (a copy) the drag
+// shows a blank cursor.
+void SetPageDragCursor(QDrag& drag);
 // The drag ended: dropped on the page, the component may ask for its value
 // (the page tools' AskValue) and keeps its place; dragged on elsewhere, the
 // symbol and its undo step go again.

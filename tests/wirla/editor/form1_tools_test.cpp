@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -238,4 +239,81 @@ TEST_F(Form1Tools, DragPicturesForALook)
     if (!shots.isEmpty())
         measuring.save(shots + QStringLiteral("/wirla_measuring.png"));
     mouse(QEvent::MouseButtonRelease, 420, 330, Qt::LeftButton, Qt::NoButton);
+}
+
+// Placing pasted elements holds the pointer over the view: moved in when it
+// starts, pulled back at each move, let go when placing ends. The pointer is
+// the test's own.
+TEST_F(Form1Tools, PlacingHoldsThePointerInsideTheView)
+{
+    QPoint pointer(2, 3);
+    std::vector<QPoint> moved;
+    form->PageInput->CursorPos = [&] { return pointer; };
+    form->PageInput->SetCursorPos = [&](QPoint p) {
+        moved.push_back(p);
+        pointer = p;
+    };
+    const QSize view = form->PaintBox1->size();
+    auto move = [&](QPoint p) {
+        QMouseEvent ev(QEvent::MouseMove, QPointF(p), form->PaintBox1->mapToGlobal(QPointF(p)), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form->PaintBox1, &ev);
+    };
+
+    ed->TakeSnapshot();
+    auto r = std::make_unique<TRechteck>();
+    r->SetRect({100, 100, 200, 150});
+    r->SetSelected(true);
+    ed->Elements().push_back(std::move(r));
+    ASSERT_TRUE(ed->OnStartPlacing);
+    ed->Tool = ToolPlacing;
+    ed->OnStartPlacing(*ed, {150, 125});
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.back(), QPoint(20, 20));
+    move({view.width() + 40, 60});
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved.back(), QPoint(view.width() - 5, 60));
+    move({300, 200});
+    EXPECT_EQ(moved.size(), 2u) << "inside: left alone";
+    // Leaving the view (a fast pointer) brings it back too.
+    pointer = {-30, 100};
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form->PaintBox1, &leave);
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_EQ(moved.back(), QPoint(4, 100));
+
+    // A right click removes the pasted elements: the pointer is free again.
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(300, 200), form->PaintBox1->mapToGlobal(QPointF(300, 200)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(form->PaintBox1, &right);
+    EXPECT_NE(ed->Tool, ToolPlacing);
+    move({view.width() + 40, 60});
+    EXPECT_EQ(moved.size(), 3u);
+}
+
+// A pointer resting at the edge while a rectangle is drawn keeps the view
+// scrolling: each scroll brings another move 5 ms later, until the release.
+TEST_F(Form1Tools, AutoscrollGoesOnWhileThePointerRestsAtTheEdge)
+{
+    ASSERT_GT(ed->ControlSize().width(), form->PaintBox1->width() + 200);
+    form->PageInput->SetTool(ToolRect);
+    const QPoint edge(form->PaintBox1->width() - 3, 200);
+    auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent ev(type, QPointF(p), form->PaintBox1->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
+        QApplication::sendEvent(form->PaintBox1, &ev);
+    };
+    send(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, edge, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(ed->Tools().ScrollPosition().x(), 8);
+    QElapsedTimer clock;
+    clock.start();
+    while (ed->Tools().ScrollPosition().x() < 40 && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(ed->Tools().ScrollPosition().x(), 40) << "no move from the pointer itself";
+    send(QEvent::MouseButtonRelease, edge, Qt::LeftButton, Qt::NoButton);
+    const int stopped = ed->Tools().ScrollPosition().x();
+    clock.restart();
+    while (clock.elapsed() < 60)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(ed->Tools().ScrollPosition().x(), stopped) << "the release ends it";
 }

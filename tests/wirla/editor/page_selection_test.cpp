@@ -365,3 +365,25 @@ TEST_F(PageSelection, SpecialShapeRubberBandFollowsTheDrag)
     EXPECT_TRUE(ed.Elements().empty());
     EXPECT_EQ(img, blank);
 }
+
+// Shift squares the box of rectangles and ellipses only: the special shape
+// keeps the box as dragged.
+TEST_F(PageSelection, ShiftDoesNotSquareTheSpecialShape)
+{
+    RegisterSpecialShapeTool();
+    G.GridSnapOn = 0;
+    ed.Origin = {0, 0};
+    TPageTools& tools = ed.Tools();
+    tools.SetCanvas(&canvas);
+    SpecialShapeOptions().Page = 3;  // a sine: it spans the box
+    tools.SetTool(ToolSpecialShape);
+    tools.Press(at(100, 100, TPageButton::Left, true));
+    TPageEvent ev = at(260, 160, TPageButton::None, true);
+    ev.Mods.Shift = true;
+    tools.Move(ev);
+    EXPECT_EQ(tools.RubberBand.Rect, (TFloatRect{100, 100, 260, 160}));
+    tools.Release(at(260, 160, TPageButton::Left));
+    ASSERT_EQ(ed.Elements().size(), 1u);
+    const TFloatRect b = ed.Elements()[0]->GetBounds(nullptr);
+    EXPECT_GT(b.Right - b.Left, (b.Bottom - b.Top) * 2) << "160 x 60 at most, not a square";
+}

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLocale>
 
 using namespace wirla;
@@ -553,6 +555,51 @@ TEST_F(DragFixture, PlacingPastedElementsAndCancellingIt)
     EXPECT_EQ(done, 2);
     EXPECT_TRUE(ed.PreChangeSnapshot.isEmpty());
     EXPECT_EQ(ed.UndoStack.size(), 0u);
+}
+
+// Placing holds the pointer inside the view less 4 pixels, first moved at
+// least 20 pixels in from the left and top edges; every way out of placing
+// (place, remove, tool change, cancel) lets it go again.
+TEST_F(DragFixture, PlacingConfinesThePointerUntilItEnds)
+{
+    const QSize view = ed.ViewSize;
+    const QRect inside(QPoint(4, 4), QPoint(view.width() - 5, view.height() - 5));
+    EXPECT_TRUE(tools.CursorConfinement().isEmpty());
+    EXPECT_EQ(tools.ConfineCursor({-50, 3000}), QPoint(-50, 3000)) << "free while nothing is placed";
+
+    auto startPlacing = [&] {
+        ed.TakeSnapshot();
+        addRect({100, 100, 200, 150}).SetSelected(true);
+        tools.StartPlacing({150, 125});
+        EXPECT_EQ(tools.CursorConfinement(), inside);
+    };
+    using TWayOut = std::function<void()>;
+    const std::pair<const char*, TWayOut> waysOut[] = {
+        {"place", [&] { tools.Press(at({150, 125}, TPageButton::Left, true)); }},
+        {"remove", [&] { tools.Press(at({150, 125}, TPageButton::Right)); }},
+        {"tool change", [&] { tools.SetTool(ToolRect); }},
+        {"cancel", [&] { tools.Cancel(); }},
+    };
+    for (const auto& [name, wayOut] : waysOut) {
+        SCOPED_TRACE(name);
+        startPlacing();
+        // Entering: at least 20 pixels in from the left and top edges.
+        EXPECT_EQ(tools.ConfineCursor({2, 7}), QPoint(20, 20));
+        // Then only the 4 pixel margin holds, on every side.
+        EXPECT_EQ(tools.ConfineCursor({2, 7}), QPoint(4, 7));
+        EXPECT_EQ(tools.ConfineCursor({view.width() + 30, -9}), QPoint(view.width() - 5, 4));
+        EXPECT_EQ(tools.ConfineCursor({60, view.height()}), QPoint(60, view.height() - 5));
+        EXPECT_EQ(tools.ConfineCursor({60, 70}), QPoint(60, 70));
+        wayOut();
+        EXPECT_NE(ed.Tool, ToolPlacing);
+        EXPECT_TRUE(tools.CursorConfinement().isEmpty());
+        EXPECT_EQ(tools.ConfineCursor({-1, -1}), QPoint(-1, -1));
+        tools.SetTool(ToolSelect);
+    }
+    // A pointer already well inside is not moved at the start.
+    startPlacing();
+    EXPECT_EQ(tools.ConfineCursor({300, 200}), QPoint(300, 200));
+    tools.Cancel();
 }
 
 TEST_F(DragFixture, LibraryDropFollowsThePointerAndIsRefusedWhileDrawing)

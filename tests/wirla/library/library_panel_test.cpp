@@ -7,11 +7,13 @@
 #include "wirla/elements/geometry.h"
 #include "wirla/elements/state.h"
 #include "wirla/library/library_panel.h"
+#include "wirla/library/symbol_drop.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDrag>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -361,6 +363,47 @@ TEST_F(LibraryPanelTest, ScrolledDownTheLastCellsArePainted)
         for (int x = inPanel.left() + 2; x < inPanel.right() - 2; ++x)
             dark += (shot.pixel(x, y) & 0xFFFFFF) == 0;
     EXPECT_GT(dark, 20);
+}
+
+// A page that takes the dragged symbol tells the panel, which erases the
+// marker of a drop inside it; a page that refuses (a drawing runs) does not.
+TEST_F(LibraryPanelTest, PageTakingTheDragErasesTheDropMarker)
+{
+    TBibo& b = panel->Library;
+    b.SelectSymbol(1);
+    const QByteArray stream = b.WriteMarked();
+    ASSERT_FALSE(stream.isEmpty());
+    const QRect marker(5, 5, 10, 10);
+
+    TEditor busy;
+    busy.DrawingInProgress = 1;
+    panel->DropMarker = marker;
+    EXPECT_FALSE(DragSymbolOver(busy, stream, {500, 500}, &b));
+    EXPECT_EQ(panel->DropMarker, marker);
+
+    TEditor page;
+    EXPECT_TRUE(DragSymbolOver(page, stream, {500, 500}, &b));
+    EXPECT_FALSE(panel->DropMarker.isValid());
+    EXPECT_FALSE(page.Elements().empty());
+    // Every further move over the page: still nothing left in the panel.
+    panel->DropMarker = marker;
+    EXPECT_TRUE(DragSymbolOver(page, stream, {800, 600}, &b));
+    EXPECT_FALSE(panel->DropMarker.isValid());
+    EndSymbolDrag(page, false);
+    EXPECT_TRUE(page.Elements().empty());
+    // A page as the source has nothing to erase.
+    page.DragSourceMoved();
+
+    // Over a page (a copy) the drag cursor is blank; inside the panel (a
+    // move) it stays the ordinary one.
+    QDrag drag(panel->View);
+    SetPageDragCursor(drag);
+    const QImage blank = drag.dragCursor(Qt::CopyAction).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(blank.isNull());
+    for (int y = 0; y < blank.height(); ++y)
+        for (int x = 0; x < blank.width(); ++x)
+            ASSERT_EQ(qAlpha(blank.pixel(x, y)), 0);
+    EXPECT_TRUE(drag.dragCursor(Qt::MoveAction).isNull());
 }
 
 }  // namespace
