@@ -1433,11 +1433,16 @@ struct Agg2D::Impl {
         addTransformed(curve);
     }
 
+    bool untransformed() const
+    {
+        return mtx.sx == 1 && mtx.shy == 0 && mtx.shx == 0 && mtx.sy == 1 && mtx.tx == 0 && mtx.ty == 0;
+    }
+
     // The transformation, left out when it is exactly none.
     template <class VertexSource>
     void addTransformed(VertexSource& vs)
     {
-        if (mtx.sx == 1 && mtx.shy == 0 && mtx.shx == 0 && mtx.sy == 1 && mtx.tx == 0 && mtx.ty == 0) {
+        if (untransformed()) {
             ras.addPath(vs);
             return;
         }
@@ -1490,8 +1495,7 @@ struct Agg2D::Impl {
         roundStroker.line_cap(agg::round_cap);
         roundStroker.line_join(agg::round_join);
         roundStroker.approximation_scale(mtx.scale());
-        const bool identity =
-            mtx.sx == 1 && mtx.shy == 0 && mtx.shx == 0 && mtx.sy == 1 && mtx.tx == 0 && mtx.ty == 0;
+        const bool identity = untransformed();
         bool first = true;
         const auto putOutline = [&] {
             for (unsigned k = 0; k < roundOutline.size(); ++k) {

@@ -346,6 +346,55 @@ std::pair<int32_t, int32_t> TEigenschaftenDlg::Imax() const
 
 // --- Building the pages ---
 
+QFrame* TEigenschaftenDlg::BuildSpokePositions(QWidget* parent, const char* imageName, const char* buttonPrefix,
+                                               bool smd, std::array<QToolButton*, 8>& buttons,
+                                               std::function<void()> apply)
+{
+    auto* frame = new QFrame(parent);
+    auto* spokes = new QGridLayout(frame);
+    spokes->setContentsMargins(3, 3, 3, 3);
+    spokes->setSpacing(1);
+    auto* image = new TClickLabel(frame);
+    image->setObjectName(QLatin1String(imageName));
+    image->setPixmap(SpokePicture(smd));
+    image->setAlignment(Qt::AlignCenter);
+    spokes->addWidget(image, 1, 1);
+    for (int k = 0; k < 8; ++k) {
+        auto* b = new QToolButton(frame);
+        b->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(buttonPrefix)).arg(k + 1));
+        b->setFixedSize(14, 14);
+        b->setToolTip(QStringLiteral("%1°").arg(k * 45));
+        buttons[size_t(k)] = b;
+        spokes->addWidget(b, SpokeRow[k], SpokeCol[k]);
+        connect(b, &QToolButton::clicked, this, [this, k, &buttons, apply] {
+            if (Busy)
+                return;
+            Before();
+            ShowSpokeButtons(buttons, SpokeBits(buttons) ^ uint8_t(1u << k));
+            apply();
+        });
+    }
+    // A double click on the picture turns every spoke over.
+    image->OnDoubleClick = [this, frame, &buttons, apply] {
+        if (Busy || !frame->isEnabled())
+            return;
+        Before();
+        ShowSpokeButtons(buttons, uint8_t(~SpokeBits(buttons)));
+        apply();
+    };
+    return frame;
+}
+
+QSpinBox* TEigenschaftenDlg::ThermalWidthBox(QWidget* parent, const char* name)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(50, 300);
+    box->setSuffix(QStringLiteral(" %"));
+    box->setValue(100);
+    return box;
+}
+
 void TEigenschaftenDlg::BuildPadPage()
 {
     auto* page = new QWidget(Notebook);
@@ -387,44 +436,10 @@ void TEigenschaftenDlg::BuildPadPage()
     RB_LA_LayerEqual = Radio(Panel_TH, "RB_LA_LayerEqual");
     RB_LA_LayerIndividual = Radio(Panel_TH, "RB_LA_LayerIndividual");
     Label31 = Caption(Panel_TH, "Label31");
-    P_Positions = new QFrame(Panel_TH);
+    P_Positions = BuildSpokePositions(Panel_TH, "Image2", "SB_TH", false, SB_TH, [this] { ApplyPadPage(); });
+    Image2 = P_Positions->findChild<QLabel*>(QStringLiteral("Image2"));
     P_Positions->setObjectName(QStringLiteral("P_Positions"));
-    auto* spokes = new QGridLayout(P_Positions);
-    spokes->setContentsMargins(3, 3, 3, 3);
-    spokes->setSpacing(1);
-    auto* image = new TClickLabel(P_Positions);
-    image->setObjectName(QStringLiteral("Image2"));
-    image->setPixmap(SpokePicture(false));
-    image->setAlignment(Qt::AlignCenter);
-    Image2 = image;
-    spokes->addWidget(Image2, 1, 1);
-    for (int k = 0; k < 8; ++k) {
-        auto* b = new QToolButton(P_Positions);
-        b->setObjectName(QStringLiteral("SB_TH%1").arg(k + 1));
-        b->setFixedSize(14, 14);
-        b->setToolTip(QStringLiteral("%1°").arg(k * 45));
-        SB_TH[size_t(k)] = b;
-        spokes->addWidget(b, SpokeRow[k], SpokeCol[k]);
-        connect(b, &QToolButton::clicked, this, [this, k] {
-            if (Busy)
-                return;
-            Before();
-            ShowSpokeButtons(SB_TH, SpokeBits(SB_TH) ^ uint8_t(1u << k));
-            ApplyPadPage();
-        });
-    }
-    image->OnDoubleClick = [this] {
-        if (Busy || !P_Positions->isEnabled())
-            return;
-        Before();
-        ShowSpokeButtons(SB_TH, uint8_t(~SpokeBits(SB_TH)));
-        ApplyPadPage();
-    };
-    TB_ThermalWidth = new QSpinBox(Panel_TH);
-    TB_ThermalWidth->setObjectName(QStringLiteral("TB_ThermalWidth"));
-    TB_ThermalWidth->setRange(50, 300);
-    TB_ThermalWidth->setSuffix(QStringLiteral(" %"));
-    TB_ThermalWidth->setValue(100);
+    TB_ThermalWidth = ThermalWidthBox(Panel_TH, "TB_ThermalWidth");
     Label27 = Caption(Panel_TH, "Label27", TB_ThermalWidth);
     L_THWidth = Caption(Panel_TH, "L_THWidth");
     th->addWidget(RB_LA_LayerEqual, 0, 0, 1, 2);
@@ -526,43 +541,10 @@ void TEigenschaftenDlg::BuildSmdPage()
     Panel_SMD_TH->setObjectName(QStringLiteral("Panel_SMD_TH"));
     auto* th = new QGridLayout(Panel_SMD_TH);
     th->setContentsMargins(0, 0, 0, 0);
-    auto* positions = new QFrame(Panel_SMD_TH);
-    auto* spokes = new QGridLayout(positions);
-    spokes->setContentsMargins(3, 3, 3, 3);
-    spokes->setSpacing(1);
-    auto* image = new TClickLabel(positions);
-    image->setObjectName(QStringLiteral("Image3"));
-    image->setPixmap(SpokePicture(true));
-    image->setAlignment(Qt::AlignCenter);
-    Image3 = image;
-    spokes->addWidget(Image3, 1, 1);
-    for (int k = 0; k < 8; ++k) {
-        auto* b = new QToolButton(positions);
-        b->setObjectName(QStringLiteral("SB_SMD_TH%1").arg(k + 1));
-        b->setFixedSize(14, 14);
-        b->setToolTip(QStringLiteral("%1°").arg(k * 45));
-        SB_SMD_TH[size_t(k)] = b;
-        spokes->addWidget(b, SpokeRow[k], SpokeCol[k]);
-        connect(b, &QToolButton::clicked, this, [this, k] {
-            if (Busy)
-                return;
-            Before();
-            ShowSpokeButtons(SB_SMD_TH, SpokeBits(SB_SMD_TH) ^ uint8_t(1u << k));
-            ApplySmdPage();
-        });
-    }
-    image->OnDoubleClick = [this] {
-        if (Busy)
-            return;
-        Before();
-        ShowSpokeButtons(SB_SMD_TH, uint8_t(~SpokeBits(SB_SMD_TH)));
-        ApplySmdPage();
-    };
-    TB_SMD_ThermalWidth = new QSpinBox(Panel_SMD_TH);
-    TB_SMD_ThermalWidth->setObjectName(QStringLiteral("TB_SMD_ThermalWidth"));
-    TB_SMD_ThermalWidth->setRange(50, 300);
-    TB_SMD_ThermalWidth->setSuffix(QStringLiteral(" %"));
-    TB_SMD_ThermalWidth->setValue(100);
+    QFrame* positions =
+        BuildSpokePositions(Panel_SMD_TH, "Image3", "SB_SMD_TH", true, SB_SMD_TH, [this] { ApplySmdPage(); });
+    Image3 = positions->findChild<QLabel*>(QStringLiteral("Image3"));
+    TB_SMD_ThermalWidth = ThermalWidthBox(Panel_SMD_TH, "TB_SMD_ThermalWidth");
     Label28 = Caption(Panel_SMD_TH, "Label28", TB_SMD_ThermalWidth);
     L_SMD_THWidth = Caption(Panel_SMD_TH, "L_SMD_THWidth");
     th->addWidget(positions, 0, 0, 1, 2, Qt::AlignLeft);

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
+class QFrame;
 class QSpinBox;
 class QStackedWidget;
 class QTabBar;
@@ -175,6 +176,11 @@ private:
     void OnSpinChange(TPlqSpinEdit* e, const std::function<void()>& apply);
     void Changed();
     void Before();
+    // The eight spoke buttons round the pad picture (a double click on the
+    // picture turns them all over); `apply` writes the page back.
+    QFrame* BuildSpokePositions(QWidget* parent, const char* imageName, const char* buttonPrefix, bool smd,
+                                std::array<QToolButton*, 8>& buttons, std::function<void()> apply);
+    QSpinBox* ThermalWidthBox(QWidget* parent, const char* name);
     void ShowSpokeButtons(const std::array<QToolButton*, 8>& buttons, uint8_t bits);
     uint8_t SpokeBits(const std::array<QToolButton*, 8>& buttons) const;
     void ShowTextStrokeWidth();

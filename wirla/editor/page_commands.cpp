@@ -111,15 +111,8 @@ bool boundsOf(TEditor& ed, const std::function<bool(const TElement&)>& take, TFl
         if (!take(*e))
             continue;
         const TFloatRect b = e->GetBounds(nullptr);
-        if (!any) {
-            r = b;
-            any = true;
-        } else {
-            r.Left = std::min(r.Left, b.Left);
-            r.Top = std::min(r.Top, b.Top);
-            r.Right = std::max(r.Right, b.Right);
-            r.Bottom = std::max(r.Bottom, b.Bottom);
-        }
+        r = any ? BoundsUnion(r, b) : b;
+        any = true;
     }
     return any;
 }

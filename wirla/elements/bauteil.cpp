@@ -185,9 +185,7 @@ TFloatRect TBauteil::GetBounds(pf::Canvas* canvas)
         if (t->DisplayText.isEmpty())
             continue;
         const TFloatRect b = t->GetBounds(canvas);
-        r = any ? TFloatRect{std::min(r.Left, b.Left), std::min(r.Top, b.Top), std::max(r.Right, b.Right),
-                             std::max(r.Bottom, b.Bottom)}
-                : b;
+        r = any ? BoundsUnion(r, b) : b;
         any = true;
     }
     return r;
@@ -201,9 +199,7 @@ TIntRect TBauteil::DeviceRect(pf::Canvas& canvas)
         if (t->DisplayText.isEmpty())
             continue;
         const TIntRect b = t->DeviceRect(canvas);
-        r = any ? TIntRect{std::min(r.Left, b.Left), std::min(r.Top, b.Top), std::max(r.Right, b.Right),
-                           std::max(r.Bottom, b.Bottom)}
-                : b;
+        r = any ? BoundsUnion(r, b) : b;
         any = true;
     }
     return r;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -39,6 +40,12 @@ struct TIntRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool operator==(const TIntRect&) const = default;
 };
+// The smallest rectangle holding both.
+template <class Rect>
+Rect BoundsUnion(const Rect& a, const Rect& b)
+{
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
 // Rounded half to even and kept within +-kFarCoord (NaN gives 0).
 inline int ClampCoord(double v)
 {

@@ -179,7 +179,7 @@ TFloatRect TGruppe::GetBounds(pf::Canvas* canvas)
     TFloatRect r = Children[0]->GetBounds(canvas);
     for (size_t i = 1; i < Children.size(); ++i) {
         const TFloatRect b = Children[i]->GetBounds(canvas);
-        r = {std::min(r.Left, b.Left), std::min(r.Top, b.Top), std::max(r.Right, b.Right), std::max(r.Bottom, b.Bottom)};
+        r = BoundsUnion(r, b);
     }
     return r;
 }
@@ -191,7 +191,7 @@ TIntRect TGruppe::DeviceRect(pf::Canvas& canvas)
     TIntRect r = Children[0]->DeviceRect(canvas);
     for (size_t i = 1; i < Children.size(); ++i) {
         const TIntRect b = Children[i]->DeviceRect(canvas);
-        r = {std::min(r.Left, b.Left), std::min(r.Top, b.Top), std::max(r.Right, b.Right), std::max(r.Bottom, b.Bottom)};
+        r = BoundsUnion(r, b);
     }
     return r;
 }
