@@ -1,5 +1,6 @@
 #include "wirla/editor/component_dlg.h"
 
+#include "wirla/editor/change_marks.h"
 #include "wirla/editor/editor.h"
 #include "wirla/editor/element_dialogs.h"
 #include "wirla/editor/ex_text_dialog.h"
@@ -31,8 +32,9 @@ namespace wirla {
 
 namespace {
 
-// clSkyBlue: the change mark of a multi-edit.
-const QString kMarkedStyle = QStringLiteral("background-color: #a6caf0;");
+// The change mark of a multi-edit, as a style sheet: this dialog's edits and
+// boxes take their face from their style.
+const QString kMarkedStyle = QStringLiteral("background-color: %1;").arg(kChangeMarkColour.name());
 constexpr int kIdentifierEditLimit = 200;
 const char* const kTagProperty = "tag";
 

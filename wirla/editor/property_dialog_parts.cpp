@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/scoped_value.h"
 #include "platform/ui/help.h"
+#include "wirla/editor/change_marks.h"
 #include "wirla/editor/colour_store.h"
 #include "wirla/elements/element.h"
 
@@ -14,33 +15,11 @@
 
 namespace wirla::propdlg {
 
-void MarkControl(QWidget* w)
-{
-    if (!w)
-        return;
-    w->setProperty("tag", 1);
-    const QColor sky(pf::toQRgb(kMarkColor));
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, sky);
-    p.setColor(QPalette::Window, sky);
-    if (!qobject_cast<TColorField*>(w))
-        p.setColor(QPalette::Button, sky);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-    w->update();
-}
+void MarkControl(QWidget* w) { SetChangeMark(w, true, qobject_cast<TColorField*>(w) != nullptr); }
 
-void ClearMark(QWidget* w)
-{
-    if (!w)
-        return;
-    w->setProperty("tag", 0);
-    w->setPalette(QPalette());
-    w->setAutoFillBackground(false);
-    w->update();
-}
+void ClearMark(QWidget* w) { SetChangeMark(w, false); }
 
-bool IsMarked(const QWidget* w) { return w && w->property("tag").toInt() == 1; }
+bool IsMarked(const QWidget* w) { return HasChangeMark(w); }
 
 unsigned MarkedFields(const TMarkTable& table)
 {

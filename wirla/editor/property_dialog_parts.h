@@ -26,7 +26,7 @@ class TElement;
 namespace propdlg {
 
 // The mark colour of a control changed for all elements (sky blue).
-constexpr pf::TColor kMarkColor = 0xF0CAA6;
+constexpr pf::TColor kMarkColor = 0xF0CAA6;  // kChangeMarkColour as a TColor
 
 // A changed control: tag 1 and, where it has one, a sky-blue background.
 void MarkControl(QWidget* w);

@@ -39,7 +39,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Wirla");
 // The background of a marked control: red 166, green 202, blue 240.
-const QColor kMarkColour(166, 202, 240);
 
 struct PageInfo {
     const char* text[3];
@@ -168,31 +167,6 @@ QTableWidget* grid(QWidget* parent, const char* name, int columns)
 }
 
 }  // namespace
-
-// ------------------------------------------------------------ change marks
-
-void SetChangeMark(QWidget* control, bool marked)
-{
-    control->setProperty("Tag", marked ? 1 : 0);
-    // A list draws its face from its style, not from the palette.
-    if (qobject_cast<QComboBox*>(control))
-        control->setStyleSheet(marked ? QStringLiteral("QComboBox { background-color: %1; border: 1px solid gray; "
-                                                       "border-radius: 2px; padding: 1px 4px; }")
-                                            .arg(kMarkColour.name())
-                                      : QString());
-    if (marked) {
-        QPalette p = control->palette();
-        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
-            p.setColor(role, kMarkColour);
-        control->setPalette(p);
-        control->setAutoFillBackground(true);
-    } else {
-        control->setPalette(QPalette());
-        control->setAutoFillBackground(false);
-    }
-}
-
-bool HasChangeMark(const QWidget* control) { return control->property("Tag").toInt() == 1; }
 
 // ------------------------------------------------------------ lists
 

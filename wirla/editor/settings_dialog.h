@@ -7,6 +7,7 @@
 // library folder entries are the main window's own list, edited in place.
 // Its dimension page is lent to the dimension dialog for one call
 // (TDimensionPageLoan).
+#include "wirla/editor/change_marks.h"
 #include "wirla/editor/settings.h"
 #include "wirla/elements/user_texts.h"
 
@@ -30,11 +31,6 @@ class QTableWidget;
 class QTreeWidget;
 
 namespace wirla {
-
-// The change mark of the several-elements mode: a sky-blue background and
-// the tag 1. Unmarking gives the control its own background back.
-void SetChangeMark(QWidget* control, bool marked);
-bool HasChangeMark(const QWidget* control);
 
 // A colour list: the sixteen standard colours; a colour set from outside
 // that is not among them gets an item of its own, so nothing is lost.
