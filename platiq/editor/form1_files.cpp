@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "platform/language.h"
 #include "platform/scoped_value.h"
+#include "platform/ui/input_guard.h"
 #include "platform/ui/message_box.h"
 #include "platiq/editor/form1_texts.h"
 #include "platiq/model/panel_services.h"
@@ -343,9 +344,10 @@ void TForm1::SetAutoSave(bool on, int32_t intervalMs)
 
 void TForm1::AutoSaveTimerTimer()
 {
-    // Never in the middle of loading, switching boards or closing, and never
-    // while the window is busy with a backup already.
-    if (G.Busy || Project.AutoSaving)
+    // Never in the middle of loading, switching boards or closing, of a long
+    // run (its board may be shifted or half done), and never while the window
+    // is busy with a backup already.
+    if (G.Busy || pf::ui::TInputGuard::Active() || Project.AutoSaving)
         return;
     const QString& fileName = Project.FileName;
     if (fileName.isEmpty() || QFileInfo(fileName).suffix().toLower() == QStringLiteral("bak"))

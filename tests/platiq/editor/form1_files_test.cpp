@@ -1,6 +1,7 @@
 // The main window's file commands with real files in a temporary folder:
 // open, append, save, save as, recent files, autosave and the close question.
 #include "form1_test_support.h"
+#include "platform/ui/input_guard.h"
 #include "platform/ui/message_box.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/old_project_file.h"
@@ -513,6 +514,12 @@ TEST_F(FileCommandTest, AutosaveWritesOnlyTheBackup)
     G.Busy = 1;
     f.AutoSaveTimerTimer();
     G.Busy = 0;
+    EXPECT_FALSE(QFile::exists(Path("busy.plq6.bak")));
+    {
+        // A long run (milling paths, autoroute) may have the board shifted.
+        pf::ui::TInputGuard running;
+        f.AutoSaveTimerTimer();
+    }
     EXPECT_FALSE(QFile::exists(Path("busy.plq6.bak")));
 
     // A backup that cannot be written is reported once until one succeeds.
