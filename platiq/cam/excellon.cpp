@@ -11,6 +11,7 @@
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/view_state.h"
 
+#include <QDir>
 #include <QLocale>
 
 #include <algorithm>
@@ -121,8 +122,13 @@ QString ExcellonNumber(double units, const TExcellonOptions& o)
         digits = w + u'.' + QString::number(fraction).rightJustified(f.Decimals, u'0');
     } else {
         digits = QString::number(magnitude);
-        if (!o.NoLeadingZeros)
+        if (!o.NoLeadingZeros) {
+            // Readers take the first digits as the whole part: a longer number
+            // would name another position.
+            if (digits.size() > f.Integers + f.Decimals)
+                throw num::RangeError("Excellon coordinate: value out of range");
             digits = digits.rightJustified(f.Integers + f.Decimals, u'0');
+        }
     }
     return negative && magnitude != 0 ? u'-' + digits : digits;
 }
@@ -206,9 +212,13 @@ int WriteExcellonFile(const QString& path, const TExcellonOptions& o)
 {
     QByteArray data;
     int holes = 0;
-    {
+    try {
         const CamOriginShift shift;
         data = BuildExcellon(o, &holes);
+    } catch (const num::RangeError&) {
+        throw pf::Error(QStringLiteral("%1 could not be written: a hole lies too far outside the board "
+                                       "for drill coordinates.")
+                            .arg(QDir::toNativeSeparators(path)));
     }
     pf::saveFileAtomically(path, data);
     return holes;

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/numeric.h"
+#include "platform/read_file.h"
 #include "platform/scoped_value.h"
 #include "platiq/cam/import_numbers.h"
 #include "platiq/model/geometry.h"
@@ -379,16 +380,10 @@ float EvalGerberExpression(QStringView text, const TGerberParams& params)
 
 QByteArray ReadImportFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw pf::IoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (file.size() > MaxImportFileBytes)
-        throw pf::IoError(QStringLiteral("%1: the file is larger than %2 MB").arg(path).arg(MaxImportFileBytes >> 20));
-    QByteArray data = file.read(MaxImportFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw pf::IoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (data.size() > MaxImportFileBytes)
-        throw pf::IoError(QStringLiteral("%1: the file is larger than %2 MB").arg(path).arg(MaxImportFileBytes >> 20));
+    QByteArray data;
+    QString why;
+    if (!pf::readWholeFile(path, data, why, MaxImportFileBytes))
+        throw pf::IoError(QStringLiteral("%1: %2").arg(path, why));
     return data;
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/image_file.h"
 #include "platform/numeric.h"
+#include "platform/read_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace plq {
@@ -58,10 +58,11 @@ TTemplatePicture ReadTemplatePicture(const QString& path, const QString& project
         }
         picture.Path = moved;
     }
-    QFile f(picture.Path);
-    if (!f.open(QIODevice::ReadOnly))
+    // The project names this path: nothing larger than a document is read.
+    QByteArray data;
+    QString why;
+    if (!pf::readWholeFile(picture.Path, data, why))
         return picture;
-    const QByteArray data = f.readAll();
     if (picture.Path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) {
         picture.Image.loadFromData(data, "BMP");
         picture.Dpi = BmpResolution(data.left(54));

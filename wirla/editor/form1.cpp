@@ -12,6 +12,8 @@
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/paint_box.h"
+#include "platform/ui/qt_translations.h"
+#include "platform/ui/window_placement.h"
 #include "shared/info_dlg.h"
 #include "shared/scroll_box_ex.h"
 
@@ -45,6 +47,7 @@ const QString kTitle = QStringLiteral("Wirla 7.0");
 TForm1::TForm1(const QString& dataFolder, int language, QWidget* parent) : QMainWindow(parent)
 {
     Language = language < 0 ? pf::ReadLanguageIndex() : std::clamp(language, 0, 2);
+    pf::ui::InstallQtTranslations(Language);
     DataFolder = dataFolder.isEmpty() ? pf::SettingsDir(QStringLiteral("Wirla70"))
                                       : pf::withTrailingSlash(dataFolder);
     QDir().mkpath(DataFolder);
@@ -418,8 +421,7 @@ void TForm1::ReadSettings()
         setWindowState(Qt::WindowMaximized);
     } else {
         setWindowState(Qt::WindowNoState);
-        setGeometry(Settings.WindowX, Settings.WindowY, std::max(200, Settings.WindowW),
-                    std::max(150, Settings.WindowH));
+        pf::ui::PlaceWindow(*this, Settings.WindowX, Settings.WindowY, Settings.WindowW, Settings.WindowH);
     }
     AutoSaveTimer->setInterval(std::max(1000, Settings.AutoSaveInterval));
     if (Settings.AutoSave)

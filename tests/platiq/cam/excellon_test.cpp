@@ -226,6 +226,44 @@ TEST(Excellon, NumberFormats)
     }
 }
 
+TEST(Excellon, AHoleBeyondTheFixedDigitsIsRefusedNotMisplaced)
+{
+    // With leading zeros kept and no decimal point a reader takes the first
+    // digits as the whole part: X1181102 in 2:4 would be read as 11.81102
+    // inches in place of 118.1102. The other forms carry any number of digits.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("far.drl");
+    bt_test::writeAll(path, "old");
+    for (TExcellonUnit unit : {TExcellonUnit::Inch24, TExcellonUnit::MM32, TExcellonUnit::MM33}) {
+        for (int form = 0; form < 3; ++form) {
+            SCOPED_TRACE(::testing::Message() << "unit " << int(unit) << " form " << form);
+            cam_fixture::LoadDrillBoard();
+            G.CamNullpunkt = 1;
+            G.Nullpunkt = {-30000000, 0};  // three metres left of the board
+            TExcellonOptions o;
+            o.Unit = unit;
+            o.NoLeadingZeros = form == 1;
+            o.DecimalPoint = form == 2;
+            const QString before = fixture::DumpElements(G.Objekte);
+            if (form == 0) {
+                try {
+                    WriteExcellonFile(path, o);
+                    ADD_FAILURE() << "no error";
+                } catch (const pf::Error& e) {
+                    EXPECT_TRUE(e.message().contains("far.drl") && e.message().contains("too far outside"))
+                        << e.message().toStdString();
+                }
+                EXPECT_EQ(bt_test::readAll(path), "old") << "the old file stays";
+            } else {
+                EXPECT_EQ(WriteExcellonFile(path, o), 12);
+                EXPECT_EQ(HolesAsGerbvReadsThem(path).size(), 12u);
+                bt_test::writeAll(path, "old");
+            }
+            EXPECT_EQ(fixture::DumpElements(G.Objekte), before) << "the board was left shifted";
+        }
+    }
+}
+
 TEST(Excellon, SettingsSurviveAndTheLastTrueUnitWins)
 {
     pf::IniFile ini;

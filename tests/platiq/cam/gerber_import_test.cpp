@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace plq;
 
@@ -380,4 +384,36 @@ TEST(GerberImport, LargeFilesAreRead)
     TObjektList list;
     ASSERT_TRUE(ImportGerberFile(f.fileName(), 1, list));
     EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(GerberImport, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    // A pipe without a writer would block the reader for ever, a device never
+    // ends: neither is a Gerber or drill file.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.gbr");
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(fifoName.constData(), 0600), 0);
+    for (const QString& input : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+        auto reading = std::async(std::launch::async, [&] {
+            try {
+                ReadImportFile(input);
+                return QString();
+            } catch (const pf::IoError& e) {
+                return e.message();
+            }
+        });
+        if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            // Give the blocked open its writer, so that the test can end.
+            const int fd = ::open(fifoName.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            reading.wait();
+            ADD_FAILURE() << input.toStdString() << " blocked";
+            continue;
+        }
+        const QString message = reading.get();
+        EXPECT_TRUE(message.startsWith(input)) << message.toStdString();
+        EXPECT_TRUE(message.contains("not a regular file") || message.contains("folder")) << message.toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 // The main window's file commands with real files in a temporary folder:
 // open, append, save, save as, recent files, autosave and the close question.
 #include "form1_test_support.h"
+#include "platform/file_size_limit.h"
 #include "platform/ui/input_guard.h"
 #include "platform/ui/message_box.h"
 #include "platiq/model/objekt.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTimer>
+
+#include <cstring>
 
 using namespace plq;
 using pf::ui::MsgButton;
@@ -394,6 +397,31 @@ TEST_F(FileCommandTest, AFailedWriteIsReportedAndKeepsTheProjectUnsaved)
     f.SB_SaveClick();
     EXPECT_EQ(bt_test::readAll(old), "old");
     EXPECT_EQ(Project.FileName, old);
+    EXPECT_EQ(G.Modified, 1);
+}
+
+TEST_F(FileCommandTest, AWriteCutShortByAFullDiskSaysWhyOnce)
+{
+    // The size cap fails the write part way as a full disk does, with the
+    // system's reason (EFBIG in place of ENOSPC); the message says so once.
+    TForm1& f = Open();
+    const QString path = Path("full.plq6");
+    bt_test::writeAll(path, "old");
+    Project.FileName = path;
+    for (int i = 0; i < 400; ++i)
+        AddPad();
+    ScopedMsgResponder answers;
+    {
+        bt_test::FileSizeLimit limit(1000);
+        f.SB_SaveClick();
+    }
+    ASSERT_EQ(answers.requests().size(), 1u);
+    const QString text = answers.requests()[0].text;
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_EQ(text.count(reason), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("kann nicht gespeichert werden")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Unknown error"))) << text.toStdString();
+    EXPECT_EQ(bt_test::readAll(path), "old");
     EXPECT_EQ(G.Modified, 1);
 }
 

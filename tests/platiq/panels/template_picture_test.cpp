@@ -2,6 +2,7 @@
 // their resolutions as "identify" reports them, read from the headers.
 #include "platiq/editor/editor_test_support.h"
 #include "platiq/panels/template_picture.h"
+#include "platform/read_file.h"
 
 #include <QFile>
 
@@ -83,6 +84,23 @@ TEST(TemplatePictureTest, AMovedPictureIsFoundBesideItsProject)
     const TTemplatePicture gone = ReadTemplatePicture(QStringLiteral("/no/such/folder/other.jpg"), project);
     EXPECT_TRUE(gone.Missing);
     EXPECT_TRUE(gone.Image.isNull());
+}
+
+TEST(TemplatePictureTest, AFileLargerThanAnyPictureIsNotRead)
+{
+    // A project names its template's path: a file of many gigabytes there
+    // must not be read into memory. A sparse file takes no disk space; its
+    // head is a good picture, so that only the size can refuse it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/huge.bmp";
+    ASSERT_TRUE(QFile::copy(Fixtures + "mono600.bmp", path));
+    QFile f(path);
+    ASSERT_TRUE(f.resize(pf::MaxReadFileBytes + 1));
+    const TTemplatePicture p = ReadTemplatePicture(path, {});
+    EXPECT_FALSE(p.Missing);
+    EXPECT_TRUE(p.Image.isNull());
+    EXPECT_EQ(p.Dpi, 0);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -118,6 +120,38 @@ TEST_F(Form1Test, StartsWithoutSettingsAndWritesThemAtClose)
     auto g = make(1);
     EXPECT_EQ(G.AngleSnap, 300);
     EXPECT_EQ(g->Settings.RecentFiles, (QStringList{"/a/b.wry7", "/c/d.wry7"}));
+}
+
+TEST_F(Form1Test, AStoredPlacementOutsideTheScreenIsBroughtBack)
+{
+    // A settings file from a larger monitor, or edited by hand, must not put
+    // the window out of sight or beyond what the screen can map.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const char* window : {"WindowX=0\nWindowY=0\nWindowW=2147483647\nWindowH=2147483647\n",
+                               "WindowX=0\nWindowY=0\nWindowW=100000\nWindowH=100000\n",
+                               "WindowX=5000\nWindowY=3000\nWindowW=400\nWindowH=300\n",
+                               "WindowX=-90000\nWindowY=-70000\nWindowW=400\nWindowH=300\n"}) {
+        QDir().mkpath(data);
+        QFile ini(data + QStringLiteral("WIRLA70.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[General]\nWindowMax=0\n") + window);
+        ini.close();
+        auto f = make(1);
+        EXPECT_FALSE(f->windowState() & Qt::WindowMaximized) << window;
+        EXPECT_TRUE(area.contains(f->geometry())) << window;
+        f->DocumentModified = false;
+    }
+}
+
+TEST_F(Form1Test, QtsOwnButtonsFollowTheLanguage)
+{
+    // The standard buttons and file dialogs speak the program's language.
+    const char* yes[] = {"&Ja", "&Yes", "&Oui"};
+    for (int language : {2, 0, 1}) {
+        auto f = make(language);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes[language]) << language;
+        f->DocumentModified = false;
+    }
 }
 
 TEST_F(Form1Test, SettingsFileThatCannotBeWrittenKeepsItsOldContents)
