@@ -28,6 +28,12 @@ QString TooLarge(qint64 size, qint64 maxBytes)
 
 }  // namespace
 
+QString notRegularFileReason(unsigned mode)
+{
+    return S_ISDIR(mode) ? QStringLiteral("It is a folder, not a file.")
+                         : QStringLiteral("It is not a regular file (a device, pipe or socket).");
+}
+
 bool openRegularFile(QFile& file, QString& error, qint64 maxBytes)
 {
     // Opened without blocking, so that a pipe with no writer cannot hang the
@@ -44,8 +50,7 @@ bool openRegularFile(QFile& file, QString& error, qint64 maxBytes)
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? QStringLiteral("It is a folder, not a file.")
-                                    : QStringLiteral("It is not a regular file (a device, pipe or socket).");
+        error = notRegularFileReason(st.st_mode);
         ::close(fd);
         return false;
     }

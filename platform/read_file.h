@@ -23,4 +23,7 @@ bool openRegularFile(QFile& file, QString& error, qint64 maxBytes = MaxReadFileB
 // empty.
 bool readWholeFile(const QString& fileName, QByteArray& data, QString& error, qint64 maxBytes = MaxReadFileBytes);
 
+// Why a path of this stat mode is no document: a folder, a device or pipe.
+QString notRegularFileReason(unsigned mode);
+
 }  // namespace pf

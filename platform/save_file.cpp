@@ -1,12 +1,14 @@
 #include "platform/save_file.h"
 
 #include "platform/errors.h"
+#include "platform/read_file.h"
 
 #include <QDir>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace pf {
 
@@ -20,6 +22,13 @@ void saveFileAtomically(const QString& fileName, QByteArrayView data)
         f.cancelWriting();
         return IoError(QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(fileName), why));
     };
+    // The new file is renamed over the old name: over a device or a pipe that
+    // would replace the device itself (as root) instead of writing to it.
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        throw IoError(QStringLiteral("%1 could not be written: %2")
+                          .arg(QDir::toNativeSeparators(fileName), notRegularFileReason(st.st_mode)));
+    }
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw failed(0);
     // Unbuffered, a short write (a full disk) fails right here with its errno;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,6 +52,27 @@ TEST(SaveFile, ReportsAMissingFolder)
     } catch (const pf::IoError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("such.plq6")));
     }
+}
+
+TEST(SaveFile, NeverReplacesAPipeOrAFolder)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << std::strerror(errno);
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& p : {fifo, folder}) {
+        try {
+            pf::saveFileAtomically(p, "x");
+            ADD_FAILURE() << "no error for " << p.toStdString();
+        } catch (const pf::IoError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("not a"))) << e.message().toStdString();
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST(ReadWholeFile, GivesTheBytesOrTheReason)
