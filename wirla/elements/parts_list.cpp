@@ -224,7 +224,8 @@ std::vector<TExportRow> ExportRows(const QStringList& lines, const TExportOption
             TExportRow& row = grid.back();
             row[0] = line.left(tab >= 0 && tab < eq ? tab : eq).trimmed();
             const QString rest = line.mid(eq + 1, 250).trimmed();
-            const qsizetype open = rest.indexOf(u'('), close = rest.indexOf(u')');
+            // The ")" that closes the first "(": one earlier in the value ends nothing.
+            const qsizetype open = rest.indexOf(u'('), close = open >= 0 ? rest.indexOf(u')', open) : -1;
             if (open >= 0 && close >= 0) {
                 row[1] = rest.left(open).trimmed();
                 row[2] = rest.mid(open + 1, close - open - 1).trimmed();

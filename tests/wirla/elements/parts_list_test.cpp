@@ -139,6 +139,17 @@ TEST_F(PartsListTest, ExportReadsCountAndValueAroundTheTimesSign)
     EXPECT_EQ(rows[2], (TExportRow{"Lx", "1", "10µH"}));
 }
 
+TEST_F(PartsListTest, ExportTakesTheCommentBetweenTheFirstBracketAndTheOneClosingIt)
+{
+    // A ")" in the value before the comment's "(" must not reach the comment.
+    const QStringList text{"Stückliste", " ", "D1\t= a)b (SMD)", "D2\t= 1N4148 (THT)", "D3\t= x)"};
+    const auto rows = ExportRows(text, TExportOptions{});
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1], (TExportRow{"D1", "a)b", "SMD"}));
+    EXPECT_EQ(rows[2], (TExportRow{"D2", "1N4148", "THT"}));
+    EXPECT_EQ(rows[3], (TExportRow{"D3", "x)", ""}));
+}
+
 TEST_F(PartsListTest, EmptyListShowsOnlyTheTitle)
 {
     for (TBauteil* b : comps)
