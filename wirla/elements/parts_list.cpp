@@ -329,6 +329,10 @@ TPartsList ReadPartsListRtf(QByteArrayView data, const QString& fileName)
             --skipChars;
             return;
         }
+        // Line breaks come from \par alone: an escaped CR or LF would split
+        // the line in the window. Other controls but TAB carry nothing.
+        if (c.unicode() < 0x20 && c != u'\t')
+            return;
         if (!c.isSpace())
             lineUnderlined = lineUnderlined || stack.back().underline;
         line.Text += c;

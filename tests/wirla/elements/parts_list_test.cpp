@@ -203,6 +203,14 @@ TEST_F(PartsListTest, RtfReadsBackWhatWasWritten)
     }
 }
 
+TEST_F(PartsListTest, RtfEscapesOfLineBreaksAndControlsDoNotSplitALine)
+{
+    // A line break hidden in an escape would split one line of the list into
+    // two in the window; only TAB is kept of the control characters.
+    const TPartsList read = ReadPartsListRtf(QByteArray("{\\rtf1 R1\\u10?x\\'0dy\\u9?z\\'01\\par}"));
+    EXPECT_EQ(read.Texts(), QStringList{"R1xy\tz"});
+}
+
 TEST_F(PartsListTest, RtfReaderRefusesWhatIsNoRtf)
 {
     for (const char* bad : {"", "plain text", "{\\rtf1 {open", "}", "{\\rtf1 \\'4", "{\\rtf1 \\'zz}",
