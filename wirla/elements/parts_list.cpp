@@ -435,6 +435,13 @@ TPartsList ReadPartsListRtf(QByteArrayView data, const QString& fileName)
             ++i;
         const int p = int(std::clamp<qint64>(param, -1000000, 1000000));
         Group& g = stack.back();
+        if (word == "bin" && param > 0) {
+            // Raw bytes (a picture's): braces and backslashes in them are data.
+            if (param > n - i)
+                throw pf::FormatError(QStringLiteral("damaged RTF file: binary data runs past the end"), at, fileName);
+            i += qsizetype(param);
+            continue;
+        }
         if (skippedDestination(word)) {
             g.skip = true;
         } else if (word == "par" || word == "line") {

@@ -211,6 +211,14 @@ TEST_F(PartsListTest, RtfEscapesOfLineBreaksAndControlsDoNotSplitALine)
     EXPECT_EQ(read.Texts(), QStringList{"R1xy\tz"});
 }
 
+TEST_F(PartsListTest, RtfBinaryDataIsSkippedWhateverItHolds)
+{
+    // Picture bytes after \binN may hold braces and backslashes.
+    const TPartsList read = ReadPartsListRtf(QByteArray("{\\rtf1 {\\pict\\bin4 }\\{x}R1\\par}"));
+    EXPECT_EQ(read.Texts(), QStringList{"R1"});
+    EXPECT_THROW(ReadPartsListRtf(QByteArray("{\\rtf1 {\\pict\\bin99 ab}}")), pf::FormatError);
+}
+
 TEST_F(PartsListTest, RtfReaderRefusesWhatIsNoRtf)
 {
     for (const char* bad : {"", "plain text", "{\\rtf1 {open", "}", "{\\rtf1 \\'4", "{\\rtf1 \\'zz}",
