@@ -193,6 +193,10 @@ protected:
         const QImage shot = dlg.grab().toImage();
         EXPECT_TRUE(shot.save(outputDir() + u'/' + file + QStringLiteral(".png")));
         QStringList faults = layoutFaults(dlg);
+        // Enter after typing closes with OK, never opens a "..." or "File..." button.
+        for (QPushButton* b : dlg.findChildren<QPushButton*>())
+            if (b->isVisible() && QString(b->text()).remove(u'&') == QStringLiteral("OK") && !b->isDefault())
+                faults << QStringLiteral("OK is not the default button");
         dlg.hide();
         return faults;
     }
