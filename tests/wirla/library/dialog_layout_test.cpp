@@ -37,7 +37,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTextEdit>
 
@@ -181,7 +180,7 @@ struct DialogCase {
 };
 
 class DialogLayout : public ::testing::Test {
-protected:
+public:
     void TearDown() override { ResetState(); }
 
     // Shows the dialog, saves its picture and returns what is wrong with it.
@@ -201,7 +200,6 @@ protected:
         return faults;
     }
 
-    QTemporaryDir dir;
 };
 
 std::vector<DialogCase> dialogs()
@@ -240,44 +238,65 @@ std::vector<DialogCase> dialogs()
     };
 }
 
+// Every dialog in every language; `prefix` names the pictures. Returns the
+// visible texts of each dialog, by language.
+std::vector<std::vector<QStringList>> lookAtDialogs(DialogLayout& t, const QString& prefix);
+
 TEST_F(DialogLayout, EveryDialogShowsItsTextsWholeWithoutOverlapsAndNamesItsControls)
 {
+    const std::vector<DialogCase> cases = dialogs();
+    const auto texts = lookAtDialogs(*this, QString());
+    // Texts the other languages left as the German ones, to look at.
+    for (size_t d = 0; d < cases.size(); ++d)
+        for (size_t language = 1; language < 3; ++language)
+            if (texts[d][language].size() == texts[d][0].size())
+                for (qsizetype i = 0; i < texts[d][0].size(); ++i) {
+                    const QString& de = texts[d][0][i];
+                    if (de == texts[d][language][i] && de.count(QRegularExpression(QStringLiteral("[A-Za-zÄÖÜäöüß]"))) > 3)
+                        std::printf("same in language %d: %s \"%s\"\n", int(language), cases[d].name, qPrintable(de));
+                }
+}
+
+// A third larger system font: what users who need larger print see.
+TEST_F(DialogLayout, LargerSystemFont)
+{
+    struct FontGuard {
+        QFont before = QApplication::font();
+        ~FontGuard() { QApplication::setFont(before); }
+    } guard;
+    QFont big = guard.before;
+    big.setPointSizeF(guard.before.pointSizeF() * 1.3);
+    QApplication::setFont(big);
+    lookAtDialogs(*this, QStringLiteral("big_"));
+}
+
+std::vector<std::vector<QStringList>> lookAtDialogs(DialogLayout& t, const QString& prefix)
+{
+    std::vector<std::vector<QStringList>> texts;
     for (const DialogCase& c : dialogs()) {
-        std::vector<QStringList> texts;
+        texts.emplace_back();
         for (int language = 0; language < 3; ++language) {
             G.Language = language;
             std::unique_ptr<QWidget> dlg = c.make(language);
-            const QStringList faults =
-                look(*dlg, QStringLiteral("%1_%2").arg(QString::fromUtf8(c.name)).arg(language));
+            const QStringList faults = t.look(*dlg, prefix + QStringLiteral("%1_%2").arg(QString::fromUtf8(c.name)).arg(language));
             EXPECT_TRUE(faults.isEmpty()) << c.name << " language " << language << ":\n  "
                                           << faults.join(QStringLiteral("\n  ")).toStdString();
             dlg->show();
-            texts.push_back(visibleTexts(*dlg));
+            texts.back().push_back(visibleTexts(*dlg));
             dlg->hide();
         }
-        // Texts the other languages left as the German ones, to look at.
-        for (int language = 1; language < 3; ++language)
-            if (texts[size_t(language)].size() == texts[0].size())
-                for (qsizetype i = 0; i < texts[0].size(); ++i) {
-                    const QString& de = texts[0][i];
-                    if (de == texts[size_t(language)][i] && de.count(QRegularExpression(QStringLiteral("[A-Za-zÄÖÜäöüß]"))) > 3)
-                        std::printf("same in language %d: %s \"%s\"\n", language, c.name, qPrintable(de));
-                }
     }
-}
-
-TEST_F(DialogLayout, SettingsPagesInEveryLanguage)
-{
     for (int language = 0; language < 3; ++language) {
         G.Language = language;
         TOptionsDlg dlg(language);
         for (int page = 0; page < TOptionsDlg::PageCount; ++page) {
             dlg.SelectPage(page);
-            const QStringList faults = look(dlg, QStringLiteral("settings_%1_%2").arg(language).arg(page));
+            const QStringList faults = t.look(dlg, prefix + QStringLiteral("settings_%1_%2").arg(language).arg(page));
             EXPECT_TRUE(faults.isEmpty()) << "settings page " << page << " language " << language << ":\n  "
                                           << faults.join(QStringLiteral("\n  ")).toStdString();
         }
     }
+    return texts;
 }
 
 }  // namespace
