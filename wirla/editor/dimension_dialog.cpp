@@ -84,7 +84,7 @@ TBemassungDlg::TBemassungDlg(TOptionsDlg* settings, int language, QWidget* paren
     SB_DM = named(new QToolButton(this), "SB_DM");
     SB_DM->setText(QString(QChar(0xD8)));
     SB_DM->setCheckable(true);
-    SB_DM->setFixedSize(28, 28);
+    SB_DM->setFixedSize(QSize(28, 28).expandedTo(SB_DM->sizeHint()));
     E_Prefix = named(new QLineEdit(this), "E_Prefix");
     CB_Auto = named(new QCheckBox(QStringLiteral("Auto"), this), "CB_Auto");
     CB_Auto->setChecked(true);
@@ -147,6 +147,8 @@ TBemassungDlg::TBemassungDlg(TOptionsDlg* settings, int language, QWidget* paren
 
     Translate();
     loan_ = std::make_unique<TDimensionPageLoan>(*settings_, P_Bemassung);
+    // Larger system fonts need more room than the page's usual size.
+    P_Bemassung->setFixedSize(P_Bemassung->size().expandedTo(settings_->TS_Bemassung->minimumSizeHint()));
     pf::ui::NameControls(this);
     setFolded(false);
 }

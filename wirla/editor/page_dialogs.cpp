@@ -95,8 +95,9 @@ TBlattSortierenDlg::TBlattSortierenDlg(int language, const QStringList& names, Q
 {
     auto tr3 = [language](const char* de, const char* en, const char* fr) { return pf::Tr3(language, de, en, fr); };
     setWindowTitle(tr3("Blätter sortieren", "Sort pages", "Trier pages"));
-    auto* label = new QLabel(tr3("Liste mit Drag & Drop sortieren:", "Use drag & drop to sort list:",
-                                 "Utilisez drag & drop pour trier la liste:"),
+    // "&&": the label has a buddy, so a single "&" would be taken for a mnemonic.
+    auto* label = new QLabel(tr3("Liste mit Drag && Drop sortieren:", "Use drag && drop to sort list:",
+                                 "Utilisez drag && drop pour trier la liste:"),
                              this);
     LB_Pages = new QListWidget(this);
     LB_Pages->addItems(names);

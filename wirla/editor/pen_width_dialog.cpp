@@ -23,11 +23,13 @@ TStrichstaerkeDlg::TStrichstaerkeDlg(QWidget* parent) : QDialog(parent)
     RB_Fest = new QRadioButton(GroupBox1);
     RB_Fest->setChecked(true);
     SE_Breite = new QSpinBox(GroupBox1);
+    SE_Breite->setObjectName(QStringLiteral("SE_Breite"));
     SE_Breite->setRange(0, 100);
     SE_Breite->setValue(2);
     L_Einheit = new QLabel(QStringLiteral("[1/10 mm]"), GroupBox1);
     RB_Prozent = new QRadioButton(GroupBox1);
     SE_Prozent = new QSpinBox(GroupBox1);
+    SE_Prozent->setObjectName(QStringLiteral("SE_Prozent"));
     SE_Prozent->setRange(5, 1000);
     SE_Prozent->setValue(100);
     SE_Prozent->setEnabled(false);

@@ -323,6 +323,7 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("TextDlg"));
     GB_Text = new QGroupBox(this);
     E_Text = new QLineEdit(GB_Text);
+    E_Text->setObjectName(QStringLiteral("E_Text"));
     E_Text->setMaxLength(254);
     E_Text->setMinimumWidth(260);
     B_ExText = new QPushButton(QStringLiteral("..."), GB_Text);
@@ -616,9 +617,11 @@ TTextRectDlg::TTextRectDlg(QWidget* parent) : QDialog(parent)
     CB_Farbe->setAccessibleName(QStringLiteral("CB_Farbe"));
     GB_Hoehe = new QGroupBox(this);
     SE_mmHoehe = heightEdit(GB_Hoehe);
+    SE_mmHoehe->setObjectName(QStringLiteral("SE_mmHoehe"));
     GB_Ausrichtung = new QGroupBox(this);
     CB_Ausrichtung = new QComboBox(GB_Ausrichtung);
     CB_Ausrichtung->addItems({QString(), QString(), QString()});
+    CB_Ausrichtung->setObjectName(QStringLiteral("CB_Ausrichtung"));
     B_OK = new QPushButton(QStringLiteral("&OK"), this);
     B_Abbrechen = new QPushButton(this);
 

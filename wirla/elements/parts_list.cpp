@@ -224,7 +224,8 @@ std::vector<TExportRow> ExportRows(const QStringList& lines, const TExportOption
             TExportRow& row = grid.back();
             row[0] = line.left(tab >= 0 && tab < eq ? tab : eq).trimmed();
             const QString rest = line.mid(eq + 1, 250).trimmed();
-            const qsizetype open = rest.indexOf(u'('), close = rest.indexOf(u')');
+            // The ")" that closes the first "(": one earlier in the value ends nothing.
+            const qsizetype open = rest.indexOf(u'('), close = open >= 0 ? rest.indexOf(u')', open) : -1;
             if (open >= 0 && close >= 0) {
                 row[1] = rest.left(open).trimmed();
                 row[2] = rest.mid(open + 1, close - open - 1).trimmed();
@@ -328,6 +329,10 @@ TPartsList ReadPartsListRtf(QByteArrayView data, const QString& fileName)
             --skipChars;
             return;
         }
+        // Line breaks come from \par alone: an escaped CR or LF would split
+        // the line in the window. Other controls but TAB carry nothing.
+        if (c.unicode() < 0x20 && c != u'\t')
+            return;
         if (!c.isSpace())
             lineUnderlined = lineUnderlined || stack.back().underline;
         line.Text += c;
@@ -430,6 +435,13 @@ TPartsList ReadPartsListRtf(QByteArrayView data, const QString& fileName)
             ++i;
         const int p = int(std::clamp<qint64>(param, -1000000, 1000000));
         Group& g = stack.back();
+        if (word == "bin" && param > 0) {
+            // Raw bytes (a picture's): braces and backslashes in them are data.
+            if (param > n - i)
+                throw pf::FormatError(QStringLiteral("damaged RTF file: binary data runs past the end"), at, fileName);
+            i += qsizetype(param);
+            continue;
+        }
         if (skippedDestination(word)) {
             g.skip = true;
         } else if (word == "par" || word == "line") {

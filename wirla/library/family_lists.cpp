@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace wirla {
 
 namespace {
@@ -56,6 +58,10 @@ TGridListDlg::TGridListDlg(const QString& objectName, const QString& caption, co
     SG1->setAccessibleName(caption);
     SG1->setColumnCount(int(headers.size()));
     SG1->setHorizontalHeaderLabels(headers);
+    // Each column at least as wide as its caption, whatever the font.
+    for (int c = 0; c < int(headers.size()); ++c)
+        SG1->setColumnWidth(c, std::max(SG1->columnWidth(c),
+                                        SG1->horizontalHeader()->fontMetrics().horizontalAdvance(headers[c]) + 16));
     SG1->setSelectionBehavior(QAbstractItemView::SelectRows);
     SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SG1->horizontalHeader()->setSectionsMovable(true);

@@ -40,6 +40,7 @@ TBlattEinrichten_Dlg::TBlattEinrichten_Dlg(int language, QWidget* parent) : QDia
     setWindowTitle(tr3("Blatt einrichten", "Page properties", "Propriétés page"));
     auto* format = new QGroupBox(tr3("Format", "Format", "Format"), this);
     CB_Format = new QComboBox(format);
+    CB_Format->setObjectName(QStringLiteral("CB_Format"));
     CB_Format->addItem(tr3("Frei", "User", "User"));
     for (const char* f : {"A0", "A1", "A2", "A3", "A4", "A5", "B4", "B5", "C3", "C4", "C5"})
         CB_Format->addItem(QString::fromLatin1(f));
@@ -63,6 +64,7 @@ TBlattEinrichten_Dlg::TBlattEinrichten_Dlg(int language, QWidget* parent) : QDia
     gf->addWidget(RB_Quer, 3, 1);
     auto* nameBox = new QGroupBox(tr3("Name", "Name", "Nom"), this);
     E_Name = new QLineEdit(nameBox);
+    E_Name->setObjectName(QStringLiteral("E_Name"));
     E_Name->setMaxLength(30);
     auto* ln = new QVBoxLayout(nameBox);
     ln->addWidget(E_Name);

@@ -25,8 +25,12 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace wirla {
 
@@ -365,9 +369,24 @@ void TSListForm::Print()
     QPrintDialog dlg(&printer, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
+    PrintTo(printer);
+}
+
+void TSListForm::PrintTo(QPrinter& printer)
+{
     printer.setDocName(PartsListTitle(language_));
     printer.setPageMargins(QMarginsF(SE_Links->value(), SE_Oben->value(), 0, 0), QPageLayout::Millimeter);
-    RichEdit->document()->print(&printer);
+    // A document without a page size would get 2 cm margins of its own on top
+    // of ours and be laid out at the printer's resolution, which shrinks the
+    // indents and tab stops (set in screen pixels). Laid out on pages of the
+    // printable size in those pixels, it is scaled as a whole instead.
+    const std::unique_ptr<QTextDocument> doc(RichEdit->document()->clone());
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    doc->rootFrame()->setFrameFormat(frame);
+    const QRectF page = printer.pageLayout().paintRect(QPageLayout::Point);
+    doc->setPageSize(QSizeF(px(1) * page.width(), px(1) * page.height()));
+    doc->print(&printer);
 }
 
 void TSListForm::Export()

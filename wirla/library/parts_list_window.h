@@ -13,6 +13,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTableWidget;
+class QPrinter;
 class QTextEdit;
 
 namespace wirla {
@@ -69,6 +70,8 @@ public:
     bool OpenRtf(const QString& fileName);
     void CopyToClipboard();
     void Print();
+    // Prints on a printer already set up (Print asks for it first).
+    void PrintTo(QPrinter& printer);
     void Export();
 
     QTextEdit* RichEdit = nullptr;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace wirla;
@@ -292,6 +293,37 @@ TEST_F(PageSelection, ComponentsWithoutNumberingKeepTheirIdentifiers)
     EXPECT_EQ(a->Number, 0);
     EXPECT_FALSE(a->AutoNumbering);
     EXPECT_EQ(b->DesignatorLabel->Text, QStringLiteral("Y2"));
+}
+
+// Everything changed in the real dialog, contacts included, then Cancel:
+// the components are as they were, byte for byte, and nothing is recorded.
+TEST_F(PageSelection, ComponentDialogCancelChangesNothing)
+{
+    RegisterComponentDialog();
+    TBauteil* a = addResistor(ed, 0, 1, true);
+    TBauteil* b = addResistor(ed, 400, 2, true);
+    auto bytes = [this] {
+        pf::BinaryWriter w;
+        WriteElements(w, ed.Elements());
+        return w.data();
+    };
+    const QByteArray before = bytes();
+    testgui::WhenModal<TBauteilDlg>([](TBauteilDlg& d) {
+        for (QLineEdit* e : {d.E_Bezeichner, d.E_Wert, d.E_SLText, d.E_Beschreibung}) {
+            e->setText(QStringLiteral("changed"));
+            emit e->textEdited(QStringLiteral("changed"));
+        }
+        for (QCheckBox* c : {d.RB_BezSichtbar, d.RB_AutoNum, d.RB_WertSichtbar, d.RB_Nachfragen, d.CB_AcceptChilds, d.CB_Slist})
+            c->click();
+        for (int row = 0; row < d.SG_Kontakte->rowCount(); ++row)
+            for (int column = 0; column < 2; ++column)
+                d.SG_Kontakte->setItem(row, column, new QTableWidgetItem(QStringLiteral("x")));
+        d.CancelBtn->click();
+    });
+    ed.EditComponent(*a);
+    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(ed.UndoStack.empty());
+    EXPECT_TRUE(a->Selected && b->Selected);
 }
 
 // The special-shape tool shows the dragged box as a rubber band, with the

@@ -418,6 +418,20 @@ TEST_F(SymbolEditorTest, TheOriginMarkerIsDraggedOntoTheGrid)
 // the window's layout.
 TEST_F(SymbolEditorTest, ScreenshotOfTheEditorWindow)
 {
+    // The other languages too: look at wirla_symbol_editor_1.png and _2.png.
+    for (const int language : {1, 2}) {
+        auto c = component(100, 100, 2);
+        auto ed = make(language);
+        ed->setWindowState(Qt::WindowNoState);
+        ed->resize(900, 650);
+        ed->LoadComponent(*c, false);
+        ed->show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(ed->RenderWindow().save(testgui::OutputDir() + QStringLiteral("/wirla_symbol_editor_%1.png").arg(language)));
+        ed->hide();
+    }
+    ResetState();
     auto c = component(100, 100, 2);
     auto ed = make(0);
     ed->setWindowState(Qt::WindowNoState);

@@ -139,6 +139,17 @@ TEST_F(PartsListTest, ExportReadsCountAndValueAroundTheTimesSign)
     EXPECT_EQ(rows[2], (TExportRow{"Lx", "1", "10µH"}));
 }
 
+TEST_F(PartsListTest, ExportTakesTheCommentBetweenTheFirstBracketAndTheOneClosingIt)
+{
+    // A ")" in the value before the comment's "(" must not reach the comment.
+    const QStringList text{"Stückliste", " ", "D1\t= a)b (SMD)", "D2\t= 1N4148 (THT)", "D3\t= x)"};
+    const auto rows = ExportRows(text, TExportOptions{});
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1], (TExportRow{"D1", "a)b", "SMD"}));
+    EXPECT_EQ(rows[2], (TExportRow{"D2", "1N4148", "THT"}));
+    EXPECT_EQ(rows[3], (TExportRow{"D3", "x)", ""}));
+}
+
 TEST_F(PartsListTest, EmptyListShowsOnlyTheTitle)
 {
     for (TBauteil* b : comps)
@@ -190,6 +201,22 @@ TEST_F(PartsListTest, RtfReadsBackWhatWasWritten)
         EXPECT_EQ(back.Lines[i].Indent, list.Lines[i].Indent) << i;
         EXPECT_EQ(back.Lines[i].Title, list.Lines[i].Title) << i;
     }
+}
+
+TEST_F(PartsListTest, RtfEscapesOfLineBreaksAndControlsDoNotSplitALine)
+{
+    // A line break hidden in an escape would split one line of the list into
+    // two in the window; only TAB is kept of the control characters.
+    const TPartsList read = ReadPartsListRtf(QByteArray("{\\rtf1 R1\\u10?x\\'0dy\\u9?z\\'01\\par}"));
+    EXPECT_EQ(read.Texts(), QStringList{"R1xy\tz"});
+}
+
+TEST_F(PartsListTest, RtfBinaryDataIsSkippedWhateverItHolds)
+{
+    // Picture bytes after \binN may hold braces and backslashes.
+    const TPartsList read = ReadPartsListRtf(QByteArray("{\\rtf1 {\\pict\\bin4 }\\{x}R1\\par}"));
+    EXPECT_EQ(read.Texts(), QStringList{"R1"});
+    EXPECT_THROW(ReadPartsListRtf(QByteArray("{\\rtf1 {\\pict\\bin99 ab}}")), pf::FormatError);
 }
 
 TEST_F(PartsListTest, RtfReaderRefusesWhatIsNoRtf)

@@ -23,6 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QSpinBox>
+#include <QRegularExpression>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
@@ -168,6 +173,49 @@ TEST_F(PartsWindowTest, PartsListWindowShowsTheListAndExportsTheFile)
     };
     ASSERT_TRUE(form->RunCommand("Stuecklisteerstellen1"));
     EXPECT_TRUE(ran);
+}
+
+// The print margins are measured from the page's edge: "Links: 20 mm" puts
+// the text 20 mm from the left edge, not 20 mm plus a margin of the printer's own.
+TEST_F(PartsWindowTest, PartsListPrintsAtItsMargins)
+{
+    TSListForm w(0);
+    TPartsList list;
+    list.Lines = {{QStringLiteral("Stückliste"), 0, true}, {QStringLiteral(" "), 0, false},
+                  {QStringLiteral("R1\t= 10k"), 50, false}};
+    w.ShowList(list);
+    w.SE_Links->setValue(20);
+    w.SE_Oben->setValue(10);
+    for (const auto mode : {QPrinter::HighResolution, QPrinter::ScreenResolution}) {
+        SCOPED_TRACE(int(mode));
+        const QString pdf = dir.path() + QStringLiteral("/list%1.pdf").arg(int(mode));
+        {
+            QPrinter printer(mode);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            w.PrintTo(printer);
+        }
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        auto box = [&](const QString& word) {
+            const QRegularExpression re(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>") + word + u'<');
+            const QRegularExpressionMatch m = re.match(html);
+            EXPECT_TRUE(m.hasMatch()) << word.toStdString() << "\n" << html.toStdString();
+            return QPointF(m.captured(1).toDouble() / 72 * 25.4, m.captured(2).toDouble() / 72 * 25.4);  // mm
+        };
+        const QPointF title = box(QStringLiteral("Stückliste"));
+        EXPECT_NEAR(title.x(), 20, 1.5);
+        EXPECT_NEAR(title.y(), 10, 2.5);  // the top of the glyph box, a little under the margin
+        // The component line keeps its indent of 50 points (17.6 mm) and the
+        // value its tab stop of 40 points after the indent.
+        const QPointF r1 = box(QStringLiteral("R1"));
+        EXPECT_NEAR(r1.x(), 20 + 50 / 72.0 * 25.4, 1.5);
+        EXPECT_GT(r1.y(), title.y());
+        EXPECT_NEAR(box(QStringLiteral("=")).x(), 20 + 90 / 72.0 * 25.4, 1.5);
+    }
 }
 
 TEST_F(PartsWindowTest, ListWindowsCopyTheirTexts)
