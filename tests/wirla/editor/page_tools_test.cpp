@@ -239,6 +239,11 @@ TEST_F(ToolsFixture, PictureToolThroughTheChooser)
     tools.ChoosePicture = [&] { return chosen; };
     QString error;
     tools.ShowError = [&](const QString& m) { error = m; };
+    // A step undone: its redo must survive a file that cannot be read.
+    tools.SetTool(ToolJunction);
+    click(300, 200);
+    ASSERT_TRUE(ed.Undo());
+    ASSERT_EQ(ed.RedoStack.size(), 1u);
     tools.SetTool(ToolPicture);
     click(50, 50);
     EXPECT_TRUE(ed.Elements().empty()) << "cancelled";
@@ -247,6 +252,8 @@ TEST_F(ToolsFixture, PictureToolThroughTheChooser)
     EXPECT_TRUE(ed.Elements().empty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(ed.UndoStack.empty());
+    EXPECT_EQ(ed.RedoStack.size(), 1u) << "the failed load changed nothing";
+    EXPECT_FALSE(ed.MouseBusy);
     chosen = file;
     click(50, 50);
     ASSERT_EQ(ed.Elements().size(), 1u);
