@@ -13,6 +13,7 @@
 #include "wirla/editor/line_fill_dialogs.h"
 #include "wirla/editor/page_tools.h"
 #include "wirla/editor/property_dialogs.h"
+#include "wirla/editor/symbol_editor.h"
 #include "wirla/editor/text_dialogs.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/bezier.h"
@@ -1238,5 +1239,35 @@ TEST_F(PropertyDialogs, DrawingToolsOfTheWindowOpenTheirDialogs)
     EXPECT_EQ(page.Elements()[2]->Kind, kPixelBitmap);
     EXPECT_EQ(page.UndoStack.size(), steps + 1);
     EXPECT_FALSE(page.MouseBusy);
+    ElementDialogs().clear();
+}
+
+// The symbol editor's page draws texts and text frames as the main window's do.
+TEST_F(PropertyDialogs, SymbolEditorTextToolsOpenTheirDialogs)
+{
+    QTemporaryDir data;
+    TBauteilEditor editor(1, data.path() + QStringLiteral("/"));
+    ASSERT_TRUE(editor.SymbolPage);
+    TEditor& page = *editor.SymbolPage;
+    const size_t before = page.Elements().size();
+    TPageTools& tools = page.Tools();
+    tools.SetTool(ToolText);
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<TTextDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->E_Text->setText(QStringLiteral("Pin"));
+        d->accept();
+    });
+    TPageEvent ev;
+    ev.Page = {200, 200};
+    ev.Button = TPageButton::Left;
+    ev.LeftHeld = true;
+    tools.Press(ev);
+    ev.LeftHeld = false;
+    tools.Release(ev);
+    ASSERT_EQ(page.Elements().size(), before + 1);
+    ASSERT_EQ(page.Elements().back()->Kind, kText);
+    EXPECT_EQ(static_cast<TText&>(*page.Elements().back()).Text, QStringLiteral("Pin"));
+    EXPECT_TRUE(tools.TextFrameDone);
     ElementDialogs().clear();
 }
