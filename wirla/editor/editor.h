@@ -141,6 +141,10 @@ public:
     // ---- undo and redo (undo.cpp)
     void TakeSnapshot();
     void PushUndo();
+    // Takes back the step just recorded, with the oldest step and the redo
+    // steps that recording it let go: a change given up leaves the history
+    // as it was.
+    void RetractUndo();
     // False when nothing happened (button held, empty stack).
     bool Undo();
     bool Redo();
@@ -265,6 +269,11 @@ public:
 
 private:
     bool StepHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& keep);
+    void forgetRetract();
+    // What the last PushUndo let go, while RetractUndo may still give it back.
+    bool retractable_ = false;
+    QByteArray retractOldest_;
+    std::vector<QByteArray> retractRedo_;
 
     std::unique_ptr<TPage> page_;
     std::unique_ptr<TPageTools> tools_;

@@ -579,8 +579,13 @@ void TForm1::buildStatusSurface()
         defRow->addWidget(b);
     }
     row->addWidget(panel(bar, 54, L_Massstab, L_Einheit));
-    row->addWidget(panel(bar, 62, L_KX, L_KY));
-    row->addWidget(panel(bar, 50, L_DX, L_DY));
+    // Position and offset take what a page of a metre and more needs in the
+    // window's font: the classic widths cut "dX: 285.0 mm" short.
+    const auto fitting = [](const QLabel* l, int width, const char* sample) {
+        return std::max(width, l->fontMetrics().horizontalAdvance(QLatin1String(sample)) + 8);
+    };
+    row->addWidget(panel(bar, fitting(L_KX, 62, "X: -0000.0 mm"), L_KX, L_KY));
+    row->addWidget(panel(bar, fitting(L_DX, 50, "dX: -0000.0 mm"), L_DX, L_DY));
     row->addWidget(panel(bar, 100, L_Raster, L_Zoomfaktor));
     row->addWidget(panel(bar, 178, snaps));
     row->addWidget(panel(bar, 84, defaults));

@@ -1,5 +1,7 @@
 #include "wirla/editor/page_tools.h"
 
+#include "wirla/editor/edit_commands.h"
+
 #include "platform/format.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
@@ -547,25 +549,30 @@ void TPageTools::Press(const TPageEvent& ev)
             if (ed_.OnChange)
                 ed_.OnChange(&ed_);
         }
+        // Nothing follows the pointer, and the release may have gone to the dialog.
+        ed_.MouseBusy = 0;
         break;
     case ToolPicture: {
         ed_.DeselectAll();
-        const QString file = ChoosePicture ? ChoosePicture() : QString();
+        const QString file = ChoosePictureFile(*this);
+        ed_.MouseBusy = 0;
         if (file.isEmpty())
             break;
-        ed_.PushUndo();
         auto e = make();
+        if (!e)
+            break;
         auto& b = static_cast<TPixelBitmap&>(*e);
         QString error;
+        // Loaded before the step is recorded: a file that cannot be read
+        // leaves the history (redo included) as it was.
         if (b.LoadFromFile(file, p, &error)) {
+            ed_.PushUndo();
             startElement(std::move(e));
             drawn()->SetSelected(true);
+            ed_.CacheBitmaps();
             Frame.Update(ed_.Elements());
         } else {
-            // Nothing changed after all: the step just recorded goes again.
-            ed_.UndoStack.pop_back();
-            if (ShowError)
-                ShowError(error);
+            ShowPictureError(*this, error);
         }
         PictureFolder = QFileInfo(file).absolutePath();
         break;

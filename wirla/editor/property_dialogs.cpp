@@ -6,15 +6,19 @@
 #include "wirla/editor/form1.h"
 #include "wirla/editor/label_fonts_dialog.h"
 #include "wirla/editor/line_fill_dialogs.h"
+#include "wirla/editor/page_tools.h"
 #include "wirla/editor/property_dialog_parts.h"
 #include "wirla/editor/settings_transfer.h"
 #include "wirla/editor/text_dialogs.h"
 #include "wirla/elements/gruppe.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace wirla {
 
@@ -333,10 +337,63 @@ void ChangeSelectionPenWidth(TEditor& page, QWidget* parent, const std::function
     page.SetSelectionPenWidth(confirmedPenWidth().Fixed, confirmedPenWidth().Width, confirmedPenWidth().Percent);
 }
 
+bool PlaceNewText(TEditor& page, TFloatPoint at, bool firstText, const std::function<bool(TTextDlg&)>& run)
+{
+    TTextDlg& d = persistent<TTextDlg>();
+    d.EditedText = nullptr;
+    d.ManyElements = false;
+    d.E_Text->setEnabled(true);
+    d.B_Mehr->setEnabled(true);
+    if (firstText) {
+        const TFontDefaults& f = G.TextDefaultFont;
+        d.E_Text->setText(G.Language == 2 ? QStringLiteral("Texte...") : QStringLiteral("Text..."));
+        d.CB_Font->SetFontName(f.Name);
+        d.SE_mmHoehe->setValue(f.Height);
+        d.CB_Bold->setChecked(f.Bold);
+        d.CB_Italic->setChecked(f.Italic);
+        d.CB_Farbe->SetColor(f.Color);
+    }
+    d.CB_Link->setChecked(false);
+    d.L_LinkZiel->clear();
+    d.E_Link->clear();
+    d.CB_Ausrichtung->setCurrentIndex(0);
+    d.ResetChangeMarks();
+    d.UpdatePreview();
+    if (!(run ? run(d) : d.exec() == QDialog::Accepted))
+        return false;
+    page.PushUndo();
+    auto text = std::make_unique<TText>();
+    page.Callbacks().Wire(*text);
+    if (page.EditingFormSheet)
+        text->SetFormSheet(true);
+    text->SetPosition(at);
+    // The dialog's font becomes the default of the next text as well.
+    d.ApplyToText(*text);
+    text->SetSelected(true);
+    page.Elements().push_back(std::move(text));
+    page.Tools().ShowSelectionFrame();
+    return true;
+}
+
+void ConnectPageTextTools(TEditor& page)
+{
+    // The text dialog starts from "Text..." and the text defaults once per page.
+    page.Tools().PlaceText = [firstText = true](TEditor& p, TFloatPoint at) mutable {
+        const bool placed = PlaceNewText(p, at, firstText);
+        firstText = false;
+        return placed;
+    };
+    page.Tools().TextFrameDone = [](TEditor& p, TElement& frame) { p.EditTextFrame(frame); };
+}
+
 void RegisterPropertyDialogs(TForm1& form)
 {
     SetCustomColorsFolder(form.DataFolder);
     RegisterPropertyDialogFactories(&form);
+    // Without these the text tool placed nothing and a drawn text frame stayed empty.
+    form.PageConnectedHooks.push_back(ConnectPageTextTools);
+    for (const auto& p : form.Pages)
+        ConnectPageTextTools(*p);
     form.SetCommand(QStringLiteral("Strichstaerkeveraendern1"), [&form] {
         if (form.CurrentPage) {
             ChangeSelectionPenWidth(*form.CurrentPage, &form);

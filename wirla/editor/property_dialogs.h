@@ -49,6 +49,14 @@ void RegisterPropertyDialogs(TForm1& form);
 // out, sorted in natural order; a text with placeholders shows " | " and its
 // expanded text after its own.
 void FillLinkTargetMenu(TForm1& form, QMenu* menu, TText* edited, const std::function<void(const QString&)>& pick);
+// The text tool's click at `at`: the text dialog (with "Text..." and the text
+// defaults for the first text of a page), then with OK one undo step and a
+// new selected text there in the dialog's values. `run` shows the dialog
+// (tests answer in its place). RegisterPropertyDialogs gives every page this
+// and, for a drawn text frame, its dialog (ConnectPageTextTools).
+class TTextDlg;
+bool PlaceNewText(TEditor& page, TFloatPoint at, bool firstText, const std::function<bool(TTextDlg&)>& run = {});
+void ConnectPageTextTools(TEditor& page);
 // Tests without a main window: the factories only (no parent widget).
 void RegisterPropertyDialogFactories(QWidget* parent);
 

@@ -1354,8 +1354,8 @@ void TPageTools::cancelDrag()
         pts[i] = sub(pts[i], alignCorrection_);
         pts[j] = sub(pts[j], alignCorrection_);
     }
-    if (dragStarted_ && !ed_.UndoStack.empty())
-        ed_.UndoStack.pop_back();
+    if (dragStarted_)
+        ed_.RetractUndo();
     showHiddenElements();
     connectedPoints_.clear();
     connectionPoints_.clear();
@@ -1671,8 +1671,8 @@ void TPageTools::FinishDrop(bool onThisPage)
                 ed_.OnBeforeRemove(&ed_);
             std::erase_if(list, [](const auto& e) { return e->Selected && !e->Locked; });
         }
-        if (ed_.UndoStack.size() == dropUndoDepth_ && !ed_.UndoStack.empty())
-            ed_.UndoStack.pop_back();
+        if (ed_.UndoStack.size() == dropUndoDepth_)
+            ed_.RetractUndo();
         if (ed_.OnChange)
             ed_.OnChange(&ed_);
     }

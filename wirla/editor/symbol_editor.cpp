@@ -1,5 +1,7 @@
 #include "wirla/editor/symbol_editor.h"
 
+#include "wirla/editor/property_dialogs.h"
+
 #include "wirla/editor/page_tools.h"
 
 #include "platform/language.h"
@@ -136,6 +138,9 @@ TBauteilEditor::TBauteilEditor(int language, const QString& dataFolder) : TForm1
                            tr3("Änderungen speichern?", "Save changes?", "Sauvegarder changements ?"),
                            pf::ui::Yes | pf::ui::No, pf::ui::Yes, pf::ui::MsgIcon::Question) == pf::ui::Yes;
     };
+    // Its page places texts and text frames through their dialogs, as the main window's pages do.
+    for (const auto& p : Pages)
+        ConnectPageTextTools(*p);
     buildEditorControls();
     hideDocumentControls();
     wireOriginMarker();

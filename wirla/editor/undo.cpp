@@ -81,8 +81,16 @@ void TEditor::TakeSnapshot()
 
 void TEditor::PushUndo()
 {
-    if (UndoStack.size() > size_t(std::max(UndoDepth, 0)))
+    // What this step lets go is kept until the next change of the history,
+    // so that RetractUndo can give it back.
+    retractOldest_.clear();
+    if (UndoStack.size() > size_t(std::max(UndoDepth, 0))) {
+        retractOldest_ = std::move(UndoStack.front());
         UndoStack.erase(UndoStack.begin());
+    }
+    retractRedo_ = std::move(RedoStack);
+    RedoStack.clear();
+    retractable_ = true;
     if (PreChangeSnapshot.size() >= 3) {
         QByteArray s;
         s.reserve(PreChangeSnapshot.size() + 1);
@@ -96,7 +104,26 @@ void TEditor::PushUndo()
     CacheBitmaps();
     if (OnChange)
         OnChange(this);
-    RedoStack.clear();
+}
+
+void TEditor::RetractUndo()
+{
+    if (UndoStack.empty())
+        return;
+    UndoStack.pop_back();
+    if (retractable_) {
+        if (!retractOldest_.isEmpty())
+            UndoStack.insert(UndoStack.begin(), std::move(retractOldest_));
+        RedoStack = std::move(retractRedo_);
+    }
+    forgetRetract();
+}
+
+void TEditor::forgetRetract()
+{
+    retractable_ = false;
+    retractOldest_.clear();
+    retractRedo_.clear();
 }
 
 // One undo or redo step: the present page goes onto `keep`, the newest
@@ -106,6 +133,7 @@ bool TEditor::StepHistory(std::vector<QByteArray>& from, std::vector<QByteArray>
     // Not while elements are being dragged or placed: the drag holds them.
     if (MouseBusy || MovingSelection || from.empty())
         return false;
+    forgetRetract();
     CacheBitmaps();
     keep.push_back(pageSnapshot(*this, true));
     // The frame and the node handles point into the elements about to go.
@@ -134,6 +162,7 @@ void TEditor::ClearUndo()
 {
     UndoStack.clear();
     RedoStack.clear();
+    forgetRetract();
     BitmapCache.clear();
 }
 

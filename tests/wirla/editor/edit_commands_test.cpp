@@ -778,3 +778,82 @@ TEST_F(EditFixture, LabelFontsOfSelectedComponents)
     EXPECT_EQ(other->ValueLabel->RoundedHeight(), otherHeight);
     EXPECT_EQ(ed.UndoStack.size(), 1u);
 }
+
+// Every command that changes the page is one undo step: undo gives back the
+// page exactly as it was, redo the changed one.
+TEST_F(EditFixture, EveryPageCommandIsOneUndoStep)
+{
+    EditHooks().AskValue = [](const QString&, double start, double, double) { return std::optional<double>(150); };
+    EditHooks().ChooseColor = [](TColor, std::vector<TColor>&) { return std::optional<TColor>(pf::clBlue); };
+    QTemporaryDir dir;
+    EditHooks().CustomColorsFile = dir.filePath(QStringLiteral("colors.dat"));
+    G.GridSnapOn = 1;
+    auto bytes = [this] {
+        pf::BinaryWriter w;
+        ed.WriteElements(w, false);
+        ed.WriteMagneticLines(w);
+        return w.data();
+    };
+    // The page: a rectangle, a four-node polyline, a polygon and a component,
+    // the first two selected unless a case chooses otherwise.
+    auto build = [this] {
+        ed.ClearUndo();
+        ed.Elements().clear();
+        ed.Page().Lines = {};
+        add(rect({100, 100, 200, 150}), true);
+        auto* line = static_cast<TPolyline*>(add(polyline({{300, 100}, {403, 107}, {400, 200}, {500, 200}}), true));
+        line->EndStyle = 2;
+        add(polygon({{600, 100}, {700, 100}, {650, 180}, {610, 170}}));
+        add(fixtures::MakeResistor({800, 300}, QStringLiteral("R"), 1, QStringLiteral("1k")));
+        showFrame();
+    };
+    auto only = [this](size_t i, int node = -1) {
+        ed.DeselectAll();
+        ed.Elements()[i]->SetSelected(true);
+        showFrame();
+        if (node >= 0) {
+            ed.NodePopupElement = ed.Elements()[i].get();
+            ed.NodePopupIndex = node;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"rotate", {}, [this] { ed.RotateSelection(45); }},
+        {"mirror h", {}, [this] { ed.MirrorSelectionH(); }},
+        {"mirror v", {}, [this] { ed.MirrorSelectionV(); }},
+        {"scale", {}, [this] { ed.ScaleDialog(); }},
+        {"to front", [&] { only(0); }, [this] { ed.BringToFront(); }},
+        {"to back", [&] { only(2); }, [this] { ed.SendToBack(); }},
+        {"group", {}, [this] { ed.GroupSelection(); }},
+        {"delete", {}, [this] { ed.DeleteSelection(); }},
+        {"align", {}, [this] { ed.AlignSelection(3); }},
+        {"pen width", {}, [this] { ed.SetSelectionPenWidth(9); }},
+        {"colour", {}, [this] { ed.ColorizeSelection(); }},
+        {"explode", [&] { only(3); }, [this] { ed.ExplodeComponent(); }},
+        {"nudge", {}, [this] { ed.Tools().Nudge(1, false); }},
+        {"delete node", [&] { only(1, 2); }, [this] { ed.DeleteNode(); }},
+        {"split", [&] { only(1, 1); }, [this] { ed.SplitLine(); }},
+        {"insert node", [&] { only(2, 0); }, [this] { ed.InsertNode(); }},
+        {"nodes to grid", [&] { only(1, 0); }, [this] { ed.AlignNodesToGrid(); }},
+        {"straighten", [&] { only(1, 0); }, [this] { ed.StraightenLine(); }},
+        {"new line", {}, [this] { ed.Tools().AddVerticalLine(); }},
+    };
+    for (const Case& c : cases) {
+        build();
+        if (c.select)
+            c.select();
+        const QByteArray before = bytes();
+        c.run();
+        const QByteArray after = bytes();
+        EXPECT_NE(after, before) << c.name << " changed nothing";
+        EXPECT_EQ(ed.UndoStack.size(), 1u) << c.name;
+        ASSERT_TRUE(ed.Undo()) << c.name;
+        EXPECT_EQ(bytes(), before) << c.name << ": undo";
+        ASSERT_TRUE(ed.Redo()) << c.name;
+        EXPECT_EQ(bytes(), after) << c.name << ": redo";
+    }
+}

@@ -662,3 +662,31 @@ TEST_F(MainWindow, MenusInThreeLanguages)
 }
 
 }  // namespace
+
+// The cursor position and the drag offset of a move across the whole page
+// fit their status-bar panels, in the window's own font.
+TEST_F(MainWindow, StatusPositionAndOffsetFitTheirPanels)
+{
+    ed->SetZoom(1);
+    form->RefreshPage();
+    ed->Page().ZeroPointX = 0;
+    auto fits = [](QLabel* l) {
+        return l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width();
+    };
+    // A move from one corner of the page to the other, at the far corner.
+    addRect(10, 10, true);
+    form->PageInput->SetTool(ToolSelect);
+    ed->Tools().ShowSelectionFrame();
+    mouse(form->PaintBox1, QEvent::MouseMove, px(10, 10), Qt::NoButton, Qt::NoButton);
+    mouse(form->PaintBox1, QEvent::MouseButtonPress, px(10, 10), Qt::LeftButton, Qt::LeftButton);
+    ed->Tools().SetScrollPosition({2000, 1400});
+    const TFloatPoint far{2850, 2050};
+    mouse(form->PaintBox1, QEvent::MouseMove, px(far.X, far.Y), Qt::NoButton, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->L_KX->text().startsWith(QStringLiteral("X: 28")));
+    ASSERT_TRUE(form->L_DX->text().startsWith(QStringLiteral("dX: 28")));
+    for (QLabel* l : {form->L_KX, form->L_KY, form->L_DX, form->L_DY})
+        EXPECT_TRUE(fits(l)) << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\" in "
+                             << l->contentsRect().width() << " px";
+    mouse(form->PaintBox1, QEvent::MouseButtonRelease, px(far.X, far.Y), Qt::LeftButton, Qt::NoButton);
+}

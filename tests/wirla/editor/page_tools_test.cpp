@@ -4,11 +4,14 @@
 #include "platform/canvas.h"
 #include "support/test_support.h"
 #include "wirla/editor/page_tools.h"
+#include "wirla/editor/special_shapes.h"
 #include "wirla/elements/bemassung.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/kreis.h"
+#include "wirla/elements/pixel_bitmap.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
+#include "wirla/elements/text.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,11 @@ TEST_F(ToolsFixture, PictureToolThroughTheChooser)
     tools.ChoosePicture = [&] { return chosen; };
     QString error;
     tools.ShowError = [&](const QString& m) { error = m; };
+    // A step undone: its redo must survive a file that cannot be read.
+    tools.SetTool(ToolJunction);
+    click(300, 200);
+    ASSERT_TRUE(ed.Undo());
+    ASSERT_EQ(ed.RedoStack.size(), 1u);
     tools.SetTool(ToolPicture);
     click(50, 50);
     EXPECT_TRUE(ed.Elements().empty()) << "cancelled";
@@ -247,6 +255,8 @@ TEST_F(ToolsFixture, PictureToolThroughTheChooser)
     EXPECT_TRUE(ed.Elements().empty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(ed.UndoStack.empty());
+    EXPECT_EQ(ed.RedoStack.size(), 1u) << "the failed load changed nothing";
+    EXPECT_FALSE(ed.MouseBusy);
     chosen = file;
     click(50, 50);
     ASSERT_EQ(ed.Elements().size(), 1u);
@@ -466,7 +476,28 @@ TEST_F(ToolsFixture, EveryKindDrawnSavedAndDumped)
     click(100, 260);
     tools.SetTool(ToolTextFrame);
     drag(300, 10, 400, 60);
-    ASSERT_EQ(ed.Elements().size(), 8u);
+    // The text, picture and special-shape tools through their hooks.
+    tools.PlaceText = [](TEditor& page, TFloatPoint p) {
+        page.PushUndo();
+        auto t = std::make_unique<TText>();
+        t->SetText(QStringLiteral("Hallo"));
+        t->SetPosition(p);
+        page.Elements().push_back(std::move(t));
+        return true;
+    };
+    tools.SetTool(ToolText);
+    click(300, 120);
+    QTemporaryDir pictures;
+    QImage pic(5, 3, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    ASSERT_TRUE(pic.save(pictures.filePath("p.bmp"), "BMP"));
+    tools.ChoosePicture = [&] { return pictures.filePath("p.bmp"); };
+    tools.SetTool(ToolPicture);
+    click(300, 200);
+    RegisterSpecialShapeTool();
+    tools.SetTool(ToolSpecialShape);
+    drag(320, 220, 380, 280);
+    ASSERT_EQ(ed.Elements().size(), 11u);
 
     TDocument doc;
     const std::vector<const TPage*> pages{&ed.Page()};
@@ -479,9 +510,26 @@ TEST_F(ToolsFixture, EveryKindDrawnSavedAndDumped)
     f.close();
     const bt_test::ProcessRun run = bt_test::runProgram(QStringLiteral(BT_BIN_DIR "/wirla-harness"), {"dump", path});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    for (const char* kind : {"rectangle", "ellipse", "polyline", "polygon", "bezier", "dot", "dimension", "textrect"})
+    for (const char* kind : {"rectangle", "ellipse", "polyline", "polygon", "bezier", "dot", "dimension", "textrect",
+                             "text", "bitmap"})
         EXPECT_TRUE(run.out.contains(QLatin1String(kind), Qt::CaseInsensitive)) << kind << "\n"
                                                                                 << run.out.toStdString();
+    // Read back, every element is the one drawn: same kind, same place.
+    TReadOptions options;
+    const TReadResult back = ReadDocument(data, options);
+    ASSERT_EQ(back.Status, TReadStatus::Ok);
+    ASSERT_EQ(back.Document.Pages.size(), 1u);
+    const TElementList& read = back.Document.Pages[0]->Elements;
+    ASSERT_EQ(read.size(), ed.Elements().size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i]->Kind, ed.Elements()[i]->Kind) << i;
+        const TFloatRect a = read[i]->GetBounds(nullptr), b = ed.Elements()[i]->GetBounds(nullptr);
+        EXPECT_NEAR(a.Left, b.Left, 0.01) << i;
+        EXPECT_NEAR(a.Top, b.Top, 0.01) << i;
+        EXPECT_NEAR(a.Right, b.Right, 0.01) << i;
+        EXPECT_NEAR(a.Bottom, b.Bottom, 0.01) << i;
+    }
+    EXPECT_EQ(static_cast<const TPixelBitmap&>(*read[9]).Picture.pixelColor(1, 1), QColor(Qt::red));
 }
 
 TEST_F(ToolsFixture, StatusTextsAgainstTheZeroPoint)

@@ -11,12 +11,15 @@
 #include "wirla/editor/form1.h"
 #include "wirla/editor/label_fonts_dialog.h"
 #include "wirla/editor/line_fill_dialogs.h"
+#include "wirla/editor/page_tools.h"
 #include "wirla/editor/property_dialogs.h"
+#include "wirla/editor/symbol_editor.h"
 #include "wirla/editor/text_dialogs.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/kreis.h"
+#include "wirla/elements/pixel_bitmap.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
 
@@ -30,6 +33,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -1135,4 +1139,135 @@ TEST_F(PropertyDialogs, Screenshots)
         }
     }
     EXPECT_TRUE(QFile::exists(screenshotDir() + QStringLiteral("fill_fr.png")));
+}
+
+// The window's text, text-frame and picture tools reach their dialogs: a
+// click places a text, a drawn frame opens its dialog, and the picture tool
+// without a hook of its own shows the open dialog.
+TEST_F(PropertyDialogs, DrawingToolsOfTheWindowOpenTheirDialogs)
+{
+    QTemporaryDir data;
+    TForm1 form(data.path() + QStringLiteral("/"), 1);
+    RegisterPropertyDialogs(form);
+    TEditor& page = *form.CurrentPage;
+    TPageTools& tools = page.Tools();
+    auto click = [&](TFloatPoint p, TPageButton b = TPageButton::Left) {
+        TPageEvent ev;
+        ev.Page = p;
+        tools.Move(ev);
+        ev.Button = b;
+        ev.LeftHeld = b == TPageButton::Left;
+        tools.Press(ev);
+        ev.LeftHeld = false;
+        tools.Release(ev);
+    };
+    auto answer = [](auto&& act) {
+        QTimer::singleShot(0, [act] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            act(*d);
+        });
+    };
+
+    // Text: the first dialog starts from "Text..." and the text defaults.
+    G.TextDefaultFont.Height = 55;
+    tools.SetTool(ToolText);
+    QString shown;
+    answer([&](QDialog& d) {
+        shown = static_cast<TTextDlg&>(d).E_Text->text();
+        EXPECT_EQ(static_cast<TTextDlg&>(d).SE_mmHoehe->value(), 55);
+        static_cast<TTextDlg&>(d).E_Text->setText(QStringLiteral("Hallo"));
+        d.accept();
+    });
+    click({123, 46});
+    EXPECT_EQ(shown, QStringLiteral("Text..."));
+    ASSERT_EQ(page.Elements().size(), 1u);
+    ASSERT_EQ(page.Elements()[0]->Kind, kText);
+    auto& t = static_cast<TText&>(*page.Elements()[0]);
+    EXPECT_EQ(t.Text, QStringLiteral("Hallo"));
+    EXPECT_EQ(t.Corners[0], (TFloatPoint{120, 50}));
+    EXPECT_GT(t.GetBounds(nullptr).Right - t.GetBounds(nullptr).Left, 20);
+    EXPECT_TRUE(t.Selected);
+    EXPECT_EQ(page.UndoStack.size(), 1u);
+    EXPECT_FALSE(page.MouseBusy) << "the release went to the dialog";
+    // Cancel places nothing and records nothing.
+    answer([](QDialog& d) { d.reject(); });
+    click({300, 300});
+    EXPECT_EQ(page.Elements().size(), 1u);
+    EXPECT_EQ(page.UndoStack.size(), 1u);
+
+    // Text frame: drawn, then its dialog opens for it.
+    tools.SetTool(ToolTextFrame);
+    answer([](QDialog& d) {
+        static_cast<TTextRectDlg&>(d).Memo1->setPlainText(QStringLiteral("Zeile"));
+        d.accept();
+    });
+    TPageEvent ev;
+    ev.Page = {100, 200};
+    ev.Button = TPageButton::Left;
+    ev.LeftHeld = true;
+    tools.Press(ev);
+    ev.Button = TPageButton::None;
+    ev.Page = {300, 300};
+    tools.Move(ev);
+    ev.Button = TPageButton::Left;
+    ev.LeftHeld = false;
+    tools.Release(ev);
+    ASSERT_EQ(page.Elements().size(), 2u);
+    ASSERT_EQ(page.Elements()[1]->Kind, kTextRect);
+    EXPECT_EQ(static_cast<TTextRect&>(*page.Elements()[1]).Lines, QStringList{QStringLiteral("Zeile")});
+
+    // Picture: the open dialog, since the page has no chooser of its own.
+    QImage pic(6, 4, QImage::Format_RGB32);
+    pic.fill(Qt::green);
+    const QString file = data.filePath(QStringLiteral("p.bmp"));
+    ASSERT_TRUE(pic.save(file, "BMP"));
+    ASSERT_FALSE(tools.ChoosePicture);
+    tools.SetTool(ToolPicture);
+    bool dialogSeen = false;
+    answer([&](QDialog& d) {
+        dialogSeen = true;
+        auto* fd = qobject_cast<QFileDialog*>(&d);
+        ASSERT_TRUE(fd);
+        fd->selectFile(file);
+        static_cast<QDialog*>(fd)->accept();
+    });
+    const size_t steps = page.UndoStack.size();
+    click({400, 100});
+    EXPECT_TRUE(dialogSeen);
+    ASSERT_EQ(page.Elements().size(), 3u);
+    EXPECT_EQ(page.Elements()[2]->Kind, kPixelBitmap);
+    EXPECT_EQ(page.UndoStack.size(), steps + 1);
+    EXPECT_FALSE(page.MouseBusy);
+    ElementDialogs().clear();
+}
+
+// The symbol editor's page draws texts and text frames as the main window's do.
+TEST_F(PropertyDialogs, SymbolEditorTextToolsOpenTheirDialogs)
+{
+    QTemporaryDir data;
+    TBauteilEditor editor(1, data.path() + QStringLiteral("/"));
+    ASSERT_TRUE(editor.SymbolPage);
+    TEditor& page = *editor.SymbolPage;
+    const size_t before = page.Elements().size();
+    TPageTools& tools = page.Tools();
+    tools.SetTool(ToolText);
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<TTextDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->E_Text->setText(QStringLiteral("Pin"));
+        d->accept();
+    });
+    TPageEvent ev;
+    ev.Page = {200, 200};
+    ev.Button = TPageButton::Left;
+    ev.LeftHeld = true;
+    tools.Press(ev);
+    ev.LeftHeld = false;
+    tools.Release(ev);
+    ASSERT_EQ(page.Elements().size(), before + 1);
+    ASSERT_EQ(page.Elements().back()->Kind, kText);
+    EXPECT_EQ(static_cast<TText&>(*page.Elements().back()).Text, QStringLiteral("Pin"));
+    EXPECT_TRUE(tools.TextFrameDone);
+    ElementDialogs().clear();
 }

@@ -641,11 +641,26 @@ TEST_F(DragFixture, LibraryDropFollowsThePointerAndIsRefusedWhileDrawing)
     ASSERT_TRUE(ed.Undo());
     EXPECT_EQ(ed.Elements().size(), 1u);
 
-    // Dragged on elsewhere: the symbol and its step go again.
+    // Dragged on elsewhere: the symbol and its step go again, and the drop
+    // just undone can still be redone.
+    ASSERT_EQ(ed.RedoStack.size(), 1u);
     ASSERT_TRUE(tools.DragOver(stream, {500, 500}));
     tools.FinishDrop(false);
     EXPECT_EQ(ed.Elements().size(), 1u);
     EXPECT_TRUE(ed.UndoStack.empty());
+    EXPECT_EQ(ed.RedoStack.size(), 1u);
+    // So can it after a move that was given up.
+    TElement& wire = *ed.Elements()[0];
+    select(wire);
+    tools.Move(at({150, 100}));
+    tools.Press(at({150, 100}, TPageButton::Left, true));
+    tools.Move(at({170, 130}, TPageButton::None, true));
+    tools.Move(at({190, 160}, TPageButton::None, true));
+    tools.Cancel();
+    EXPECT_TRUE(ed.UndoStack.empty());
+    EXPECT_EQ(ed.RedoStack.size(), 1u);
+    ASSERT_TRUE(ed.Redo());
+    EXPECT_EQ(ed.Elements().size(), 2u);
 }
 
 namespace {

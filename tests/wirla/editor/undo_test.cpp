@@ -147,3 +147,33 @@ TEST_F(UndoFixture, DamagedSnapshotLeavesThePage)
     EXPECT_EQ(ed.UndoStack.size(), 1u);
     EXPECT_TRUE(ed.RedoStack.empty());
 }
+
+// A change given up after its step was recorded (a cancelled drag, a library
+// symbol dragged on past the page) takes the step back and gives back what
+// recording it let go: the redo steps and, at full depth, the oldest step.
+TEST_F(UndoFixture, StepTakenBackLeavesTheHistoryAsItWas)
+{
+    TEditor ed;
+    for (int i = 0; i < 33; ++i)
+        addDot(ed, float(i));
+    ASSERT_TRUE(ed.Undo());
+    ASSERT_TRUE(ed.Undo());
+    const std::vector<QByteArray> undo = ed.UndoStack, redo = ed.RedoStack;
+    ASSERT_EQ(undo.size(), 29u);
+    // Two more steps to reach the depth, then one that drops the oldest.
+    ed.PushUndo();
+    ed.RetractUndo();
+    EXPECT_EQ(ed.UndoStack, undo);
+    EXPECT_EQ(ed.RedoStack, redo);
+    addDot(ed, 100);
+    addDot(ed, 101);
+    addDot(ed, 102);
+    ASSERT_EQ(ed.UndoStack.size(), 31u);
+    const std::vector<QByteArray> full = ed.UndoStack;
+    ed.PushUndo();
+    ed.RetractUndo();
+    EXPECT_EQ(ed.UndoStack, full) << "the oldest step is back";
+    // Only the last step is taken back, once.
+    ed.RetractUndo();
+    EXPECT_EQ(ed.UndoStack.size(), 30u);
+}
