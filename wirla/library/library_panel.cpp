@@ -300,6 +300,9 @@ TLibraryPanel::TLibraryPanel(int language, QWidget* parent) : QWidget(parent), L
     };
     View->setAccessibleName(tr3("Bauteile", "Symbols", "Symboles"));
     ScrollBox_Bibo->setWidget(View);
+    // The scroll box may take its final width after the column's own resize
+    // (a column docked before the window shows): the grid follows the box.
+    ScrollBox_Bibo->viewport()->installEventFilter(this);
     connect(ScrollBox_Bibo->verticalScrollBar(), &QScrollBar::valueChanged, View, [this] { View->invalidate(); });
     layout->addWidget(ScrollBox_Bibo, 1);
 
@@ -389,6 +392,14 @@ void TLibraryPanel::resizeEvent(QResizeEvent* e)
     AdjustHeight();
     if (Settings)
         Settings->BiboWidth = width();
+}
+
+bool TLibraryPanel::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && ScrollBox_Bibo && watched == ScrollBox_Bibo->viewport() &&
+        View->width() != ScrollBox_Bibo->viewport()->width())
+        AdjustHeight();
+    return QWidget::eventFilter(watched, e);
 }
 
 bool TLibraryPanel::FolderExists() const { return !LibraryFolder.isEmpty() && QDir(LibraryFolder).exists(); }

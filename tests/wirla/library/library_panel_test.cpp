@@ -408,3 +408,29 @@ TEST_F(LibraryPanelTest, PageTakingTheDragErasesTheDropMarker)
 
 }  // namespace
 }  // namespace wirla
+
+namespace wirla {
+namespace {
+
+// The symbols fill the width the scroll box shows, also when the column got
+// its size before it was shown (as when the main window docks it).
+TEST_F(LibraryPanelTest, SymbolsFollowTheWidthOfTheScrollBox)
+{
+    TLibraryPanel late(1);
+    late.Settings = &settings;
+    late.ApplySettings(settings);
+    late.resize(240, 500);
+    late.show();
+    QApplication::processEvents();
+    const int shown = late.ScrollBox_Bibo->viewport()->width();
+    EXPECT_GT(shown, 150);
+    EXPECT_EQ(late.View->width(), shown);
+    EXPECT_EQ(late.Library.PanelWidth, shown);
+
+    panel->resize(300, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->View->width(), panel->ScrollBox_Bibo->viewport()->width());
+}
+
+}  // namespace
+}  // namespace wirla
