@@ -370,7 +370,7 @@ TLibraryPanel::TLibraryPanel(int language, QWidget* parent) : QWidget(parent), L
     A_PageInfo = add("Bibliothek-Seite-Info...", "Library page info...", "Info page de librairie...",
                      [this] { Information(); });
     BiboPopup->addSeparator();
-    A_Explorer = add("Explorer...", "Explorer...", "Explorer...", [this] {
+    A_Explorer = add("Explorer...", "Explorer...", "Explorateur...", [this] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(LibraryFolder));
     });
 

@@ -1,13 +1,17 @@
 // The library manager over two temporary folders.
 #include "library_fixtures.h"
 
+#include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 #include "wirla/elements/geometry.h"
 #include "wirla/library/library_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +83,29 @@ TEST(LibraryManager, CopyMoveAndDeleteBetweenFolders)
     dlg.SelectFiles(0, {"LIB5.LIB"});
     EXPECT_FALSE(dlg.B_Copy12->isEnabled());
     EXPECT_TRUE(dlg.B_Delete[0]->isEnabled());
+}
+
+// F1 and the frame's help button ask the main window for the manager's topic.
+TEST(LibraryManager, HelpAsksTheMainWindowForItsTopic)
+{
+    struct Main : QMainWindow {
+        int topic = -1;
+        bool event(QEvent* e) override
+        {
+            if (e->type() == pf::ui::THelpTopicEvent::EventType) {
+                topic = static_cast<pf::ui::THelpTopicEvent*>(e)->Topic;
+                return true;
+            }
+            return QMainWindow::event(e);
+        }
+    } main;
+    QDialog settings(&main);
+    TBiboVerwaltenDlg dlg({}, 0, &settings);
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowContextHelpButtonHint);
+    dlg.show();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &f1);
+    EXPECT_EQ(main.topic, 5200);
 }
 
 }  // namespace
