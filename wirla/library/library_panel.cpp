@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -341,7 +342,9 @@ TLibraryPanel::TLibraryPanel(int language, QWidget* parent) : QWidget(parent), L
     PB_BiboChilds->setAccessibleName(tr3("Teile des Bauteils", "Parts of the component", "Parties du composant"));
     PB_BiboChilds->onPaint = [this](pf::Surface& s) {
         pf::Canvas canvas(s);
-        const int want = Library.PaintChildPopup(canvas, s.width(), s.height());
+        // A damaged symbol may ask for any width: never wider than the screen.
+        const int want = std::min(Library.PaintChildPopup(canvas, s.width(), s.height()),
+                                  P_BiboChilds->screen()->availableGeometry().width());
         // The row's width is known once it is drawn: the pop-up follows it.
         if (want > 0 && want != P_BiboChilds->width())
             QMetaObject::invokeMethod(

@@ -255,6 +255,35 @@ TEST(BiboFamilies, ChildPartsTravelWithTheirSymbol)
     bibo.Paint(canvas);
 }
 
+// A family moved behind its child parts (a drop inside the panel) and then
+// cleared, as choosing another library does: the child parts go first and
+// the parent must not look at them afterwards.
+TEST(BiboFamilies, ClearingAfterTheParentMovedBehindItsChildren)
+{
+    TBibo bibo;
+    bibo.PanelWidth = 190;
+    bibo.Columns = 2;
+    auto parent = testlib::Symbol(0, 0, 100, 100);
+    auto* p = static_cast<TBauteil*>(parent.get());
+    p->IsParent = true;
+    bibo.Elements().push_back(std::move(parent));
+    for (int i = 0; i < 2; ++i) {
+        auto child = testlib::Symbol(500, 500, 40, 40);
+        static_cast<TBauteil*>(child.get())->ParentId = p->Id;
+        bibo.Elements().push_back(std::move(child));
+    }
+    bibo.Elements().push_back(testlib::Symbol(0, 0, 60, 30));
+    LinkComponents(bibo.Elements(), 0);
+    bibo.RebuildSymbolList();
+    ASSERT_EQ(bibo.Symbols.size(), 2u);
+    bibo.SelectSymbol(0);
+    ASSERT_TRUE(bibo.MoveSymbol(0, 1));
+    ASSERT_EQ(bibo.Elements().back().get(), p);
+    bibo.ClearSymbols();
+    EXPECT_TRUE(bibo.Elements().empty());
+    EXPECT_TRUE(bibo.Symbols.empty());
+}
+
 TEST(SymbolDrop, LooseElementsBecomeOneGroupKeptOnThePage)
 {
     TElementList loose;

@@ -434,3 +434,74 @@ TEST_F(LibraryPanelTest, SymbolsFollowTheWidthOfTheScrollBox)
 
 }  // namespace
 }  // namespace wirla
+
+namespace wirla {
+namespace {
+
+// Damaged library files, cut short or with bytes changed, are listed,
+// chosen, painted, marked and dragged without harm, and choosing one never
+// writes to it.
+TEST_F(LibraryPanelTest, DamagedLibraryFilesDoNoHarm)
+{
+    // A family (a parent with two child parts) and plain symbols.
+    auto page = testlib::LibraryPage("Schaden", 3);
+    auto parent = testlib::Symbol(0, 0, 100, 100);
+    auto* p = static_cast<TBauteil*>(parent.get());
+    p->IsParent = true;
+    p->Id = 4711;
+    page->Elements.push_back(std::move(parent));
+    for (int i = 0; i < 2; ++i) {
+        auto child = testlib::Symbol(500, 500, 40, 40);
+        static_cast<TBauteil*>(child.get())->ParentId = 4711;
+        page->Elements.push_back(std::move(child));
+    }
+    const QString path = folder + "LIB3.LIB";
+    SaveLibraryFile(path, *page);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    ASSERT_GT(good.size(), 100);
+
+    std::vector<QByteArray> cases;
+    for (qsizetype n = 0; n < good.size(); n += 9)
+        cases.push_back(good.left(n));
+    for (qsizetype at = 0; at < good.size(); at += 5)
+        for (char v : {char(0xFF), char(0x80)}) {
+            QByteArray b = good;
+            b[at] = v;
+            cases.push_back(b);
+        }
+    pf::ui::ScopedMsgResponder msgs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(cases[i]);
+        out.close();
+        panel->ListLibraries();
+        const int index = int(panel->LibraryFiles.indexOf(path));
+        if (index < 0)
+            continue;
+        panel->CB_Bibo->setCurrentIndex(index);
+        panel->CB_BiboChange();
+        panel->View->repaintNow();
+        TBibo& b = panel->Library;
+        for (int s = 0; s < int(b.Symbols.size()); ++s) {
+            b.SelectSymbol(s);
+            (void)b.WriteMarked();
+        }
+        if (b.Symbols.size() > 1) {
+            panel->UpdateChildPopup(int(b.Symbols.size()) - 1, b.CellRect(int(b.Symbols.size()) - 1).bottomRight());
+            QImage pop(60, 40, QImage::Format_RGB32);
+            pf::Canvas canvas(pop);
+            (void)b.PaintChildPopup(canvas, pop.width(), pop.height());
+        }
+        QFile back(path);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        ASSERT_EQ(back.readAll(), cases[i]) << "case " << i;
+    }
+    panel->HideChildPopup();
+}
+
+}  // namespace
+}  // namespace wirla
