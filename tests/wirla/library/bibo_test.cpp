@@ -172,17 +172,8 @@ TEST(BiboFamilies, ChildPartsTravelWithTheirSymbol)
     TBibo bibo;
     bibo.PanelWidth = 190;
     bibo.Columns = 2;
-    auto parent = testlib::Symbol(0, 0, 100, 100);
-    auto* p = static_cast<TBauteil*>(parent.get());
-    p->IsParent = true;
+    TBauteil* p = testlib::AddFamily(bibo.Elements(), bibo.Elements().end(), 2);
     p->LibraryCaption = QStringLiteral("7400");
-    bibo.Elements().push_back(std::move(parent));
-    for (int i = 0; i < 2; ++i) {
-        auto child = testlib::Symbol(500, 500, 40, 40);
-        auto* c = static_cast<TBauteil*>(child.get());
-        c->ParentId = p->Id;
-        bibo.Elements().push_back(std::move(child));
-    }
     bibo.Elements().push_back(testlib::Symbol(0, 0, 60, 30));
     LinkComponents(bibo.Elements(), 0);
     bibo.RebuildSymbolList();
@@ -263,15 +254,7 @@ TEST(BiboFamilies, ClearingAfterTheParentMovedBehindItsChildren)
     TBibo bibo;
     bibo.PanelWidth = 190;
     bibo.Columns = 2;
-    auto parent = testlib::Symbol(0, 0, 100, 100);
-    auto* p = static_cast<TBauteil*>(parent.get());
-    p->IsParent = true;
-    bibo.Elements().push_back(std::move(parent));
-    for (int i = 0; i < 2; ++i) {
-        auto child = testlib::Symbol(500, 500, 40, 40);
-        static_cast<TBauteil*>(child.get())->ParentId = p->Id;
-        bibo.Elements().push_back(std::move(child));
-    }
+    TBauteil* p = testlib::AddFamily(bibo.Elements(), bibo.Elements().end(), 2);
     bibo.Elements().push_back(testlib::Symbol(0, 0, 60, 30));
     LinkComponents(bibo.Elements(), 0);
     bibo.RebuildSymbolList();

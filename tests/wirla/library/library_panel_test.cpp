@@ -105,15 +105,7 @@ TEST_F(LibraryPanelTest, CtrlWheelStepsLibrariesAndTheZoomGoesBackToThePage)
 TEST_F(LibraryPanelTest, ChildPopupAndTheHiddenLibraryMenu)
 {
     TBibo& b = panel->Library;
-    auto parent = testlib::Symbol(0, 0, 100, 100);
-    auto* p = static_cast<TBauteil*>(parent.get());
-    p->IsParent = true;
-    b.Elements().insert(b.Elements().begin(), std::move(parent));
-    for (int i = 0; i < 2; ++i) {
-        auto child = testlib::Symbol(500, 500, 40, 40);
-        static_cast<TBauteil*>(child.get())->ParentId = p->Id;
-        b.Elements().push_back(std::move(child));
-    }
+    TBauteil* p = testlib::AddFamily(b.Elements(), b.Elements().begin(), 2);
     LinkComponents(b.Elements(), 0);
     b.RebuildSymbolList();
     panel->AdjustHeight();
@@ -445,16 +437,7 @@ TEST_F(LibraryPanelTest, DamagedLibraryFilesDoNoHarm)
 {
     // A family (a parent with two child parts) and plain symbols.
     auto page = testlib::LibraryPage("Schaden", 3);
-    auto parent = testlib::Symbol(0, 0, 100, 100);
-    auto* p = static_cast<TBauteil*>(parent.get());
-    p->IsParent = true;
-    p->Id = 4711;
-    page->Elements.push_back(std::move(parent));
-    for (int i = 0; i < 2; ++i) {
-        auto child = testlib::Symbol(500, 500, 40, 40);
-        static_cast<TBauteil*>(child.get())->ParentId = 4711;
-        page->Elements.push_back(std::move(child));
-    }
+    testlib::AddFamily(page->Elements, page->Elements.end(), 2);
     const QString path = folder + "LIB3.LIB";
     SaveLibraryFile(path, *page);
     QFile f(path);
