@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -32,9 +34,11 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <map>
+#include <tuple>
 
 namespace wirla {
 namespace {
@@ -232,6 +236,40 @@ TEST(WindowPictures, MenusLibraryExportAndPreviewInThreeLanguages)
             EXPECT_NE(seen, nullptr) << which.toStdString();
         }
     }
+}
+
+// While a polyline is drawn the library column is out of reach as well as
+// the menus; cancelling the line gives both back.
+TEST(WindowPictures, ADrawnPolylineLocksTheLibraryColumn)
+{
+    Window w(1);
+    TEditor& ed = *w.form->CurrentPage;
+    auto click = [&](float x, float y) {
+        const QPointF p(ed.Origin.x() + x * ed.Zoom(), ed.Origin.y() + y * ed.Zoom());
+        for (auto [type, button, held] : {std::tuple{QEvent::MouseMove, Qt::NoButton, Qt::MouseButtons()},
+                                          std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+                                          std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons()}}) {
+            QMouseEvent ev(type, p, w.form->PaintBox1->mapToGlobal(p), button, held, Qt::NoModifier);
+            QApplication::sendEvent(w.form->PaintBox1, &ev);
+        }
+    };
+    EXPECT_TRUE(w.panel->isEnabledTo(nullptr));
+    w.form->TB_ModeClick(5);
+    click(100, 100);
+    click(300, 100);
+    ASSERT_TRUE(ed.DrawingInProgress);
+    EXPECT_FALSE(w.panel->View->isEnabledTo(nullptr));
+    EXPECT_FALSE(w.panel->CB_Bibo->isEnabledTo(nullptr));
+    EXPECT_FALSE(w.panel->SB_BiboSeiteDown->isEnabledTo(nullptr));
+    for (QAction* a : w.form->menuBar()->actions())
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.form->PaintBox1, &esc);
+    QKeyEvent escUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.form->PaintBox1, &escUp);
+    ASSERT_FALSE(ed.DrawingInProgress);
+    EXPECT_TRUE(w.panel->View->isEnabledTo(nullptr));
+    EXPECT_TRUE(w.panel->CB_Bibo->isEnabledTo(nullptr));
 }
 
 }  // namespace
