@@ -76,6 +76,21 @@ TEST(LibraryManager, CopyMoveAndDeleteBetweenFolders)
     }
     EXPECT_FALSE(QFileInfo::exists(a + "LIB1.LIB"));
 
+    // A file that cannot be removed (a folder took its name meanwhile) is named in a message.
+    testlib::WriteLibrary(a, "LIB7.LIB", "Sieben", 0);
+    dlg.FillSide(0);
+    dlg.SelectFiles(0, {"LIB7.LIB"});
+    QFile::remove(a + "LIB7.LIB");
+    QDir().mkpath(a + "LIB7.LIB/x");
+    {
+        pf::ui::ScopedMsgResponder yes(pf::ui::Yes);
+        dlg.DeleteSelected(0);
+        ASSERT_EQ(yes.requests().size(), 2u);
+        EXPECT_TRUE(yes.requests()[1].text.startsWith("These files could not be deleted:"));
+        EXPECT_TRUE(yes.requests()[1].text.contains("LIB7.LIB"));
+    }
+    QDir(a + "LIB7.LIB").removeRecursively();
+
     // The same folder on both sides: no transfers.
     dlg.CB_Bibo[1]->setCurrentIndex(0);
     testlib::WriteLibrary(a, "LIB5.LIB", "Fünf", 0);
