@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -270,6 +271,26 @@ TEST(WindowPictures, ADrawnPolylineLocksTheLibraryColumn)
     ASSERT_FALSE(ed.DrawingInProgress);
     EXPECT_TRUE(w.panel->View->isEnabledTo(nullptr));
     EXPECT_TRUE(w.panel->CB_Bibo->isEnabledTo(nullptr));
+}
+
+// Every button of the two tool bars says what it does, in each language.
+TEST(WindowPictures, EveryToolButtonHasAHint)
+{
+    for (int lang = 0; lang < 3; ++lang) {
+        Window w(lang);
+        for (QToolBar* bar : {w.form->ToolBar1, w.form->TB_Modus})
+            for (QAction* a : bar->actions()) {
+                if (a->isSeparator() || !a->isVisible())
+                    continue;
+                // The dimension button is a widget of its own on the bar.
+                const QWidget* b = bar->widgetForAction(a);
+                const QString tip = b ? b->toolTip() : a->toolTip();
+                EXPECT_FALSE(tip.trimmed().isEmpty()) << kTags[lang] << " " << a->objectName().toStdString();
+            }
+        const auto* bitmap = w.form->findChild<QAction*>("TB_PixelBitmap");
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->toolTip(), lang == 2 ? "Image" : "Bitmap");
+    }
 }
 
 }  // namespace
