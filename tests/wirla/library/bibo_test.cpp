@@ -3,6 +3,7 @@
 #include "library_fixtures.h"
 
 #include "platform/binary_io.h"
+#include "platform/errors.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/library/bibo.h"
@@ -330,6 +331,54 @@ TEST(SymbolDrop, EachDropIsOneUndoStep)
     EXPECT_EQ(DropSymbol(page, {}, {0, 0}), nullptr);
     EXPECT_EQ(page.UndoStack.size(), steps);
     EXPECT_TRUE(page.PreChangeSnapshot.isEmpty());
+}
+
+}  // namespace
+}  // namespace wirla
+
+namespace wirla {
+namespace {
+
+// A drag offered by another program may carry any bytes under the symbol
+// type: damaged streams are refused, and whatever is accepted is dropped,
+// dragged on and taken away again without harm.
+TEST(SymbolDrop, DamagedStreamsFromOutsideDoNoHarm)
+{
+    TBibo bibo;
+    TBauteil* p = testlib::AddFamily(bibo.Elements(), bibo.Elements().end(), 2);
+    p->LibraryCaption = QStringLiteral("7400");
+    LinkComponents(bibo.Elements(), 0);
+    bibo.RebuildSymbolList();
+    bibo.SelectSymbol(0);
+    const QByteArray good = bibo.WriteMarked();
+    ASSERT_GT(good.size(), 100);
+    std::vector<QByteArray> cases;
+    for (qsizetype n = 0; n < good.size(); n += 7)
+        cases.push_back(good.left(n));
+    for (qsizetype at = 0; at < good.size(); at += 3)
+        for (char v : {char(0xFF), char(0x80), char(0x01)}) {
+            QByteArray b = good;
+            b[at] = v;
+            cases.push_back(b);
+        }
+    int accepted = 0;
+    for (const QByteArray& stream : cases) {
+        TEditor page;
+        try {
+            if (DragSymbolOver(page, stream, {500, 500})) {
+                ++accepted;
+                DragSymbolOver(page, stream, {2500, 1500});
+                EndSymbolDrag(page, accepted % 2 == 0);
+            }
+        } catch (const pf::Error&) {
+            EXPECT_TRUE(page.Elements().empty());
+            EXPECT_TRUE(page.UndoStack.empty());
+        }
+        QImage image(300, 200, QImage::Format_RGB32);
+        pf::Canvas canvas(image);
+        page.Render(canvas, QPoint(0, 0), 0.1, 0.1, QPoint(0, 0), false, false);
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 }  // namespace
