@@ -176,6 +176,17 @@ TEST_F(LibraryPanelTest, ScreenshotsInTwoAndThreeColumns)
     panel->SetColumns(11);
     EXPECT_EQ(panel->Library.Columns, 3);
     EXPECT_EQ(settings.BiboColumns, 3);
+    // One column: rows as high as their symbols; names as hints: no captions.
+    panel->SetColumns(1);
+    panel->SetColumns(0);
+    EXPECT_EQ(panel->Library.Columns, 1);
+    if (!out.isEmpty())
+        panel->RenderPanel().save(out + QStringLiteral("/library_panel_1_column.png"));
+    panel->SetColumns(2);
+    panel->SB_HintClick();
+    EXPECT_TRUE(settings.BiboHint);
+    if (!out.isEmpty())
+        panel->RenderPanel().save(out + QStringLiteral("/library_panel_hints.png"));
 }
 
 TEST_F(LibraryPanelTest, NewLibraryPageNextToLib1AndLib2IsLib3)
