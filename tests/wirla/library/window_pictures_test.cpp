@@ -236,6 +236,12 @@ TEST(WindowPictures, MenusLibraryExportAndPreviewInThreeLanguages)
             run();
             EXPECT_NE(seen, nullptr) << which.toStdString();
         }
+
+        // The longest tool hints in the status bar (choosing a tool ends the selection).
+        w.form->TB_ModeClick(4);
+        QApplication::processEvents();
+        save(w.form->RenderWindow(), "app_window_polygon_tool_" + tag);
+        w.form->SelectStandardTool();
     }
 }
 
