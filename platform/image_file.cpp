@@ -159,6 +159,11 @@ QByteArray EncodeGif(const QImage& image)
 {
     if (image.isNull())
         Fail("GIF");
+    // The format stores each side in 16 bits: a larger one would be cut.
+    if (image.width() > 65535 || image.height() > 65535)
+        throw Error(QStringLiteral("The picture is too large for a GIF file (%1 x %2 pixels, at most 65535 a side).")
+                        .arg(image.width())
+                        .arg(image.height()));
     QImage indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
                          ? image.convertToFormat(QImage::Format_Indexed8)
                          : image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);

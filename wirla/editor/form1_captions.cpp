@@ -137,6 +137,7 @@ const std::vector<TCaption>& MainWindowCaptions()
         {"TB_Loetpunkt", "Lötpunkt", "Connection", "Connexion", true},
         {"TB_Text", "Text", "Label", "Texte", true},
         {"TB_TextRect", "Mengentext", "TextRect", "Texte-Long", true},
+        {"TB_PixelBitmap", "Bitmap", "Bitmap", "Image", true},
         {"TB_Zoom", "Zoom", "Zoom", "Zoom", true},
         {"TB_Messen", "Messen", "Measure", "Mesure", true},
         {"SB_Rasterfang", "Rasterfang ein/aus", "Snap to grid on/off", "Capture grille on/off", true},

@@ -4,6 +4,7 @@
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
 #include "wirla/elements/bauteil.h"
+#include "wirla/elements/numbering.h"
 #include "wirla/elements/relink.h"
 #include "wirla/elements/state.h"
 
@@ -250,7 +251,7 @@ int TBibo::PaintChildPopup(pf::Canvas& canvas, int width, int h)
     canvas.setViewportOrg(0, 0);
     for (size_t i = 0; i < kids.size(); ++i)
         std::tie(kids[i]->ShowDesignator, kids[i]->ShowValue) = labels[i];
-    return num::rndClamp(lastRight * z) + 12;
+    return num::rndClamp(lastRight * z + 12);
 }
 
 int TBibo::LayoutSymbols(pf::Canvas& canvas)
@@ -417,9 +418,12 @@ void TBibo::ClearSymbols()
     Marked.clear();
     Symbols.clear();
     CellBottoms.clear();
-    for (auto& e : Elements())
-        if (TBauteil* c = AsComponent(e.get()))
-            c->SetParent(nullptr);
+    // Both ends of every link go: the elements are freed in list order, and
+    // a parent freed after its child parts must not reach back to them.
+    for (TBauteil* c : wirla::CollectComponents(Elements())) {
+        c->SetParent(nullptr);
+        c->Children.clear();
+    }
     Elements().clear();
     MarkedIndex = -1;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/ui/accessible_names.h"
+#include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 #include "wirla/elements/geometry.h"
 #include "wirla/library/library_files.h"
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -85,6 +87,16 @@ TBiboVerwaltenDlg::TBiboVerwaltenDlg(const std::vector<TBiboEintrag>& folders, i
     CB_Bibo[1]->setCurrentIndex(folders_.size() > 1 ? 1 : folders_.empty() ? -1 : 0);
     FillSide(0);
     FillSide(1);
+    OnHelpRequest = [this](int topic) {
+        QWidget* main = parentWidget();
+        while (main && !qobject_cast<QMainWindow*>(main))
+            main = main->parentWidget();
+        pf::ui::RequestHelpTopic(main, topic);
+    };
+    pf::ui::InstallHelpButton(this, [this] {
+        if (OnHelpRequest)
+            OnHelpRequest(HelpTopic);
+    });
     pf::ui::NameControls(this);
 }
 

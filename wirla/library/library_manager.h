@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -15,6 +17,7 @@ namespace wirla {
 class TBiboVerwaltenDlg : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int HelpTopic = 5200;
     TBiboVerwaltenDlg(const std::vector<TBiboEintrag>& folders, int language, QWidget* parent = nullptr);
 
     // Fills a side (0 left, 1 right) from its combo's folder.
@@ -37,6 +40,8 @@ public:
     QPushButton* B_Copy21 = nullptr;
     QPushButton* B_Move21 = nullptr;
     QPushButton* B_Close = nullptr;
+    // The frame's help button and F1; asks the main window by default.
+    std::function<void(int topic)> OnHelpRequest;
 
 private:
     QString tr3(const char* de, const char* en, const char* fr) const;

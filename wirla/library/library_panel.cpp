@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -300,6 +301,9 @@ TLibraryPanel::TLibraryPanel(int language, QWidget* parent) : QWidget(parent), L
     };
     View->setAccessibleName(tr3("Bauteile", "Symbols", "Symboles"));
     ScrollBox_Bibo->setWidget(View);
+    // The scroll box may take its final width after the column's own resize
+    // (a column docked before the window shows): the grid follows the box.
+    ScrollBox_Bibo->viewport()->installEventFilter(this);
     connect(ScrollBox_Bibo->verticalScrollBar(), &QScrollBar::valueChanged, View, [this] { View->invalidate(); });
     layout->addWidget(ScrollBox_Bibo, 1);
 
@@ -338,7 +342,9 @@ TLibraryPanel::TLibraryPanel(int language, QWidget* parent) : QWidget(parent), L
     PB_BiboChilds->setAccessibleName(tr3("Teile des Bauteils", "Parts of the component", "Parties du composant"));
     PB_BiboChilds->onPaint = [this](pf::Surface& s) {
         pf::Canvas canvas(s);
-        const int want = Library.PaintChildPopup(canvas, s.width(), s.height());
+        // A damaged symbol may ask for any width: never wider than the screen.
+        const int want = std::min(Library.PaintChildPopup(canvas, s.width(), s.height()),
+                                  P_BiboChilds->screen()->availableGeometry().width());
         // The row's width is known once it is drawn: the pop-up follows it.
         if (want > 0 && want != P_BiboChilds->width())
             QMetaObject::invokeMethod(
@@ -367,7 +373,7 @@ TLibraryPanel::TLibraryPanel(int language, QWidget* parent) : QWidget(parent), L
     A_PageInfo = add("Bibliothek-Seite-Info...", "Library page info...", "Info page de librairie...",
                      [this] { Information(); });
     BiboPopup->addSeparator();
-    A_Explorer = add("Explorer...", "Explorer...", "Explorer...", [this] {
+    A_Explorer = add("Explorer...", "Explorer...", "Explorateur...", [this] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(LibraryFolder));
     });
 
@@ -389,6 +395,14 @@ void TLibraryPanel::resizeEvent(QResizeEvent* e)
     AdjustHeight();
     if (Settings)
         Settings->BiboWidth = width();
+}
+
+bool TLibraryPanel::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && ScrollBox_Bibo && watched == ScrollBox_Bibo->viewport() &&
+        View->width() != ScrollBox_Bibo->viewport()->width())
+        AdjustHeight();
+    return QWidget::eventFilter(watched, e);
 }
 
 bool TLibraryPanel::FolderExists() const { return !LibraryFolder.isEmpty() && QDir(LibraryFolder).exists(); }

@@ -159,6 +159,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QString tr3(const char* de, const char* en, const char* fr) const;

@@ -193,7 +193,8 @@ void TDruckVorschau::buildControls()
     leftLayout->addWidget(B_Setup);
     leftLayout->addWidget(B_Print);
     leftLayout->addWidget(B_Close);
-    left->setFixedWidth(200);
+    // As wide as the longest caption needs (the French ones are longer).
+    left->setFixedWidth(std::max(200, left->sizeHint().width()));
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);

@@ -3,6 +3,7 @@
 #include "library_fixtures.h"
 
 #include "platform/binary_io.h"
+#include "platform/errors.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/library/bibo.h"
@@ -172,17 +173,8 @@ TEST(BiboFamilies, ChildPartsTravelWithTheirSymbol)
     TBibo bibo;
     bibo.PanelWidth = 190;
     bibo.Columns = 2;
-    auto parent = testlib::Symbol(0, 0, 100, 100);
-    auto* p = static_cast<TBauteil*>(parent.get());
-    p->IsParent = true;
+    TBauteil* p = testlib::AddFamily(bibo.Elements(), bibo.Elements().end(), 2);
     p->LibraryCaption = QStringLiteral("7400");
-    bibo.Elements().push_back(std::move(parent));
-    for (int i = 0; i < 2; ++i) {
-        auto child = testlib::Symbol(500, 500, 40, 40);
-        auto* c = static_cast<TBauteil*>(child.get());
-        c->ParentId = p->Id;
-        bibo.Elements().push_back(std::move(child));
-    }
     bibo.Elements().push_back(testlib::Symbol(0, 0, 60, 30));
     LinkComponents(bibo.Elements(), 0);
     bibo.RebuildSymbolList();
@@ -255,6 +247,27 @@ TEST(BiboFamilies, ChildPartsTravelWithTheirSymbol)
     bibo.Paint(canvas);
 }
 
+// A family moved behind its child parts (a drop inside the panel) and then
+// cleared, as choosing another library does: the child parts go first and
+// the parent must not look at them afterwards.
+TEST(BiboFamilies, ClearingAfterTheParentMovedBehindItsChildren)
+{
+    TBibo bibo;
+    bibo.PanelWidth = 190;
+    bibo.Columns = 2;
+    TBauteil* p = testlib::AddFamily(bibo.Elements(), bibo.Elements().end(), 2);
+    bibo.Elements().push_back(testlib::Symbol(0, 0, 60, 30));
+    LinkComponents(bibo.Elements(), 0);
+    bibo.RebuildSymbolList();
+    ASSERT_EQ(bibo.Symbols.size(), 2u);
+    bibo.SelectSymbol(0);
+    ASSERT_TRUE(bibo.MoveSymbol(0, 1));
+    ASSERT_EQ(bibo.Elements().back().get(), p);
+    bibo.ClearSymbols();
+    EXPECT_TRUE(bibo.Elements().empty());
+    EXPECT_TRUE(bibo.Symbols.empty());
+}
+
 TEST(SymbolDrop, LooseElementsBecomeOneGroupKeptOnThePage)
 {
     TElementList loose;
@@ -318,6 +331,54 @@ TEST(SymbolDrop, EachDropIsOneUndoStep)
     EXPECT_EQ(DropSymbol(page, {}, {0, 0}), nullptr);
     EXPECT_EQ(page.UndoStack.size(), steps);
     EXPECT_TRUE(page.PreChangeSnapshot.isEmpty());
+}
+
+}  // namespace
+}  // namespace wirla
+
+namespace wirla {
+namespace {
+
+// A drag offered by another program may carry any bytes under the symbol
+// type: damaged streams are refused, and whatever is accepted is dropped,
+// dragged on and taken away again without harm.
+TEST(SymbolDrop, DamagedStreamsFromOutsideDoNoHarm)
+{
+    TBibo bibo;
+    TBauteil* p = testlib::AddFamily(bibo.Elements(), bibo.Elements().end(), 2);
+    p->LibraryCaption = QStringLiteral("7400");
+    LinkComponents(bibo.Elements(), 0);
+    bibo.RebuildSymbolList();
+    bibo.SelectSymbol(0);
+    const QByteArray good = bibo.WriteMarked();
+    ASSERT_GT(good.size(), 100);
+    std::vector<QByteArray> cases;
+    for (qsizetype n = 0; n < good.size(); n += 7)
+        cases.push_back(good.left(n));
+    for (qsizetype at = 0; at < good.size(); at += 3)
+        for (char v : {char(0xFF), char(0x80), char(0x01)}) {
+            QByteArray b = good;
+            b[at] = v;
+            cases.push_back(b);
+        }
+    int accepted = 0;
+    for (const QByteArray& stream : cases) {
+        TEditor page;
+        try {
+            if (DragSymbolOver(page, stream, {500, 500})) {
+                ++accepted;
+                DragSymbolOver(page, stream, {2500, 1500});
+                EndSymbolDrag(page, accepted % 2 == 0);
+            }
+        } catch (const pf::Error&) {
+            EXPECT_TRUE(page.Elements().empty());
+            EXPECT_TRUE(page.UndoStack.empty());
+        }
+        QImage image(300, 200, QImage::Format_RGB32);
+        pf::Canvas canvas(image);
+        page.Render(canvas, QPoint(0, 0), 0.1, 0.1, QPoint(0, 0), false, false);
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 }  // namespace

@@ -169,6 +169,30 @@ TEST(GraphicsExport, RefusesAbsurdPictures)
     EXPECT_THROW(RenderToBitmap(*ed, {0, 0}, 100000, 100000, false, false, 150), pf::Error);
 }
 
+// GIF and JPEG hold at most 65535 (JPEG 65500) pixels a side: a wider
+// picture is refused with a message rather than written with a cut size.
+TEST(GraphicsExport, PicturesBeyondTheFormatsLimitsAreRefused)
+{
+    QTemporaryDir dir;
+    TEditor ed;
+    // A 6 m line: at 300 dpi about 70900 pixels wide, 94 high.
+    ed.Elements().push_back(line({{0, 500}, {60000, 500}}, 5));
+    WireElements(ed.Elements(), ed.Callbacks());
+    TExportRequest rq;
+    rq.Area = TExportArea::Elements;
+    rq.Dpi = 300;
+    for (TExportFormat f : {TExportFormat::Gif, TExportFormat::Jpg}) {
+        rq.Format = f;
+        const QString file = dir.filePath(f == TExportFormat::Gif ? "wide.gif" : "wide.jpg");
+        EXPECT_THROW(WriteExport(ed, file, rq), pf::Error) << file.toStdString();
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    }
+    // A BMP of that size is no problem.
+    rq.Format = TExportFormat::Bmp;
+    WriteExport(ed, dir.filePath("wide.bmp"), rq);
+    EXPECT_GT(QImage(dir.filePath("wide.bmp")).width(), 65535);
+}
+
 TEST(GraphicsExport, MetafileFrameIsTheElementsArea)
 {
     auto ed = samplePage();

@@ -16,6 +16,20 @@ std::unique_ptr<TElement> Symbol(float x, float y, float w, float h)
     return c;
 }
 
+TBauteil* AddFamily(TElementList& list, TElementList::iterator at, int children)
+{
+    auto parent = Symbol(0, 0, 100, 100);
+    auto* p = static_cast<TBauteil*>(parent.get());
+    p->IsParent = true;
+    at = list.insert(at, std::move(parent)) + 1;
+    for (int i = 0; i < children; ++i) {
+        auto child = Symbol(500, 500, 40, 40);
+        static_cast<TBauteil*>(child.get())->ParentId = p->Id;
+        at = list.insert(at, std::move(child)) + 1;
+    }
+    return p;
+}
+
 std::unique_ptr<TPage> LibraryPage(const QString& name, int count)
 {
     auto page = std::make_unique<TPage>();

@@ -1,13 +1,17 @@
 // The library manager over two temporary folders.
 #include "library_fixtures.h"
 
+#include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 #include "wirla/elements/geometry.h"
 #include "wirla/library/library_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +76,21 @@ TEST(LibraryManager, CopyMoveAndDeleteBetweenFolders)
     }
     EXPECT_FALSE(QFileInfo::exists(a + "LIB1.LIB"));
 
+    // A file that cannot be removed (a folder took its name meanwhile) is named in a message.
+    testlib::WriteLibrary(a, "LIB7.LIB", "Sieben", 0);
+    dlg.FillSide(0);
+    dlg.SelectFiles(0, {"LIB7.LIB"});
+    QFile::remove(a + "LIB7.LIB");
+    QDir().mkpath(a + "LIB7.LIB/x");
+    {
+        pf::ui::ScopedMsgResponder yes(pf::ui::Yes);
+        dlg.DeleteSelected(0);
+        ASSERT_EQ(yes.requests().size(), 2u);
+        EXPECT_TRUE(yes.requests()[1].text.startsWith("These files could not be deleted:"));
+        EXPECT_TRUE(yes.requests()[1].text.contains("LIB7.LIB"));
+    }
+    QDir(a + "LIB7.LIB").removeRecursively();
+
     // The same folder on both sides: no transfers.
     dlg.CB_Bibo[1]->setCurrentIndex(0);
     testlib::WriteLibrary(a, "LIB5.LIB", "Fünf", 0);
@@ -79,6 +98,29 @@ TEST(LibraryManager, CopyMoveAndDeleteBetweenFolders)
     dlg.SelectFiles(0, {"LIB5.LIB"});
     EXPECT_FALSE(dlg.B_Copy12->isEnabled());
     EXPECT_TRUE(dlg.B_Delete[0]->isEnabled());
+}
+
+// F1 and the frame's help button ask the main window for the manager's topic.
+TEST(LibraryManager, HelpAsksTheMainWindowForItsTopic)
+{
+    struct Main : QMainWindow {
+        int topic = -1;
+        bool event(QEvent* e) override
+        {
+            if (e->type() == pf::ui::THelpTopicEvent::EventType) {
+                topic = static_cast<pf::ui::THelpTopicEvent*>(e)->Topic;
+                return true;
+            }
+            return QMainWindow::event(e);
+        }
+    } main;
+    QDialog settings(&main);
+    TBiboVerwaltenDlg dlg({}, 0, &settings);
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowContextHelpButtonHint);
+    dlg.show();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &f1);
+    EXPECT_EQ(main.topic, 5200);
 }
 
 }  // namespace

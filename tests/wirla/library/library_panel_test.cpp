@@ -105,15 +105,7 @@ TEST_F(LibraryPanelTest, CtrlWheelStepsLibrariesAndTheZoomGoesBackToThePage)
 TEST_F(LibraryPanelTest, ChildPopupAndTheHiddenLibraryMenu)
 {
     TBibo& b = panel->Library;
-    auto parent = testlib::Symbol(0, 0, 100, 100);
-    auto* p = static_cast<TBauteil*>(parent.get());
-    p->IsParent = true;
-    b.Elements().insert(b.Elements().begin(), std::move(parent));
-    for (int i = 0; i < 2; ++i) {
-        auto child = testlib::Symbol(500, 500, 40, 40);
-        static_cast<TBauteil*>(child.get())->ParentId = p->Id;
-        b.Elements().push_back(std::move(child));
-    }
+    TBauteil* p = testlib::AddFamily(b.Elements(), b.Elements().begin(), 2);
     LinkComponents(b.Elements(), 0);
     b.RebuildSymbolList();
     panel->AdjustHeight();
@@ -184,6 +176,17 @@ TEST_F(LibraryPanelTest, ScreenshotsInTwoAndThreeColumns)
     panel->SetColumns(11);
     EXPECT_EQ(panel->Library.Columns, 3);
     EXPECT_EQ(settings.BiboColumns, 3);
+    // One column: rows as high as their symbols; names as hints: no captions.
+    panel->SetColumns(1);
+    panel->SetColumns(0);
+    EXPECT_EQ(panel->Library.Columns, 1);
+    if (!out.isEmpty())
+        panel->RenderPanel().save(out + QStringLiteral("/library_panel_1_column.png"));
+    panel->SetColumns(2);
+    panel->SB_HintClick();
+    EXPECT_TRUE(settings.BiboHint);
+    if (!out.isEmpty())
+        panel->RenderPanel().save(out + QStringLiteral("/library_panel_hints.png"));
 }
 
 TEST_F(LibraryPanelTest, NewLibraryPageNextToLib1AndLib2IsLib3)
@@ -404,6 +407,94 @@ TEST_F(LibraryPanelTest, PageTakingTheDragErasesTheDropMarker)
         for (int x = 0; x < blank.width(); ++x)
             ASSERT_EQ(qAlpha(blank.pixel(x, y)), 0);
     EXPECT_TRUE(drag.dragCursor(Qt::MoveAction).isNull());
+}
+
+}  // namespace
+}  // namespace wirla
+
+namespace wirla {
+namespace {
+
+// The symbols fill the width the scroll box shows, also when the column got
+// its size before it was shown (as when the main window docks it).
+TEST_F(LibraryPanelTest, SymbolsFollowTheWidthOfTheScrollBox)
+{
+    TLibraryPanel late(1);
+    late.Settings = &settings;
+    late.ApplySettings(settings);
+    late.resize(240, 500);
+    late.show();
+    QApplication::processEvents();
+    const int shown = late.ScrollBox_Bibo->viewport()->width();
+    EXPECT_GT(shown, 150);
+    EXPECT_EQ(late.View->width(), shown);
+    EXPECT_EQ(late.Library.PanelWidth, shown);
+
+    panel->resize(300, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->View->width(), panel->ScrollBox_Bibo->viewport()->width());
+}
+
+}  // namespace
+}  // namespace wirla
+
+namespace wirla {
+namespace {
+
+// Damaged library files, cut short or with bytes changed, are listed,
+// chosen, painted, marked and dragged without harm, and choosing one never
+// writes to it.
+TEST_F(LibraryPanelTest, DamagedLibraryFilesDoNoHarm)
+{
+    // A family (a parent with two child parts) and plain symbols.
+    auto page = testlib::LibraryPage("Schaden", 3);
+    testlib::AddFamily(page->Elements, page->Elements.end(), 2);
+    const QString path = folder + "LIB3.LIB";
+    SaveLibraryFile(path, *page);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    ASSERT_GT(good.size(), 100);
+
+    std::vector<QByteArray> cases;
+    for (qsizetype n = 0; n < good.size(); n += 9)
+        cases.push_back(good.left(n));
+    for (qsizetype at = 0; at < good.size(); at += 5)
+        for (char v : {char(0xFF), char(0x80)}) {
+            QByteArray b = good;
+            b[at] = v;
+            cases.push_back(b);
+        }
+    pf::ui::ScopedMsgResponder msgs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(cases[i]);
+        out.close();
+        panel->ListLibraries();
+        const int index = int(panel->LibraryFiles.indexOf(path));
+        if (index < 0)
+            continue;
+        panel->CB_Bibo->setCurrentIndex(index);
+        panel->CB_BiboChange();
+        panel->View->repaintNow();
+        TBibo& b = panel->Library;
+        for (int s = 0; s < int(b.Symbols.size()); ++s) {
+            b.SelectSymbol(s);
+            (void)b.WriteMarked();
+        }
+        if (b.Symbols.size() > 1) {
+            panel->UpdateChildPopup(int(b.Symbols.size()) - 1, b.CellRect(int(b.Symbols.size()) - 1).bottomRight());
+            QImage pop(60, 40, QImage::Format_RGB32);
+            pf::Canvas canvas(pop);
+            (void)b.PaintChildPopup(canvas, pop.width(), pop.height());
+        }
+        QFile back(path);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        ASSERT_EQ(back.readAll(), cases[i]) << "case " << i;
+    }
+    panel->HideChildPopup();
 }
 
 }  // namespace

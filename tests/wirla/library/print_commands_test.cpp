@@ -10,6 +10,7 @@
 #include "wirla/library/print_export_commands.h"
 #include "wirla/library/print_preview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -416,4 +417,24 @@ TEST(PageSetup, FormatsOrientationAndTheCommand)
     EXPECT_EQ(form.CurrentPage->Page().PageName, "Neu");
     EXPECT_TRUE(form.Blatt_Tabs->tabText(0).contains("Neu"));
     EXPECT_TRUE(form.DocumentModified);
+}
+
+// Every caption of the preview's controls shows in full, in each language.
+TEST(PrintPreview, CaptionsAreNotCutInAnyLanguage)
+{
+    for (int lang = 0; lang < 3; ++lang) {
+        TDruckVorschau preview(lang);
+        preview.resize(1200, 800);
+        preview.show();
+        QApplication::processEvents();
+        for (QAbstractButton* b : preview.findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty())
+                continue;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << lang << " " << b->text().toStdString();
+        }
+        for (QLabel* l : preview.findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty())
+                EXPECT_GE(l->width(), l->sizeHint().width()) << lang << " " << l->text().toStdString();
+        preview.hide();
+    }
 }
