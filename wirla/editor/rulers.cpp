@@ -116,6 +116,9 @@ void PaintRuler(pf::Canvas& c, QSize size, bool horizontal, const TRulerView& vi
     c.brush().style = pf::BrushStyle::Clear;
     c.setTextAlign(pf::TextAlign::Left | pf::TextAlign::Top);
     const int inner = horizontal ? h : w;
+    const QString unit = (QLatin1Char(' ') + unitName + QLatin1Char(' ')).left(10);
+    // A number running into the unit at the far end would read as one text.
+    const int labelEnd = (horizontal ? w : h) - c.textWidth(unit);
     for (const TRulerTick& t : RulerTicks(view)) {
         const int len = t.Long ? 7 : 3;
         if (horizontal)
@@ -125,14 +128,13 @@ void PaintRuler(pf::Canvas& c, QSize size, bool horizontal, const TRulerView& vi
         if (t.Label.isEmpty())
             continue;
         const int tw = c.textWidth(t.Label);
-        if (t.Pos - tw / 2 <= 0)
+        if (t.Pos - tw / 2 <= 0 || t.Pos - tw / 2 + tw > labelEnd)
             continue;
         if (horizontal)
             c.textOut(t.Pos - tw / 2 + 1, 2, t.Label);
         else
             c.textOut(3, t.Pos + tw / 2, t.Label);
     }
-    const QString unit = (QLatin1Char(' ') + unitName + QLatin1Char(' ')).left(10);
     if (horizontal)
         c.textOut(w - c.textWidth(unit), 2, unit);
     else

@@ -46,8 +46,8 @@ struct TRulerTick {
 std::vector<TRulerTick> RulerTicks(const TRulerView& view);
 
 // Paints a ruler of `size` pixels: background, edge lines, ticks, labels
-// (left out where they would start at or before the ruler's start) and the
-// unit at the far end. Without a page (`hasPage` false) only the background.
+// (left out where they would start at or before the ruler's start or reach
+// into the unit) and the unit at the far end. Without a page (`hasPage` false) only the background.
 void PaintRuler(pf::Canvas& canvas, QSize size, bool horizontal, const TRulerView& view, const QString& unitName,
                 bool white, bool hasPage);
 // The ruler corner: background and edge lines.

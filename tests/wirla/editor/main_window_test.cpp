@@ -9,6 +9,8 @@
 #include "shared/scroll_box_ex.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/page_tools.h"
+#include "wirla/editor/rulers.h"
+#include "platform/canvas.h"
 #include "wirla/elements/rechteck.h"
 
 #include <gtest/gtest.h>
@@ -406,6 +408,50 @@ TEST_F(MainWindow, WheelZoomsAboutTheCursorWithinTheLimits)
     ed->SetZoom(0.05f);
     wheel(-120);
     EXPECT_FLOAT_EQ(ed->Zoom(), 0.05f);
+}
+
+// The number of a long tick under the unit at the ruler's end is left out,
+// while the one before it stays: "350" and "mm" ran into one text.
+TEST(WirlaRuler, NoNumberRunsIntoTheUnit)
+{
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        TRulerView view;
+        view.Zoom = 0.2;
+        view.Length = 2000;
+        std::vector<TRulerTick> labelled;
+        for (const TRulerTick& t : RulerTicks(view))
+            if (!t.Label.isEmpty() && t.Pos > 150)
+                labelled.push_back(t);
+        ASSERT_GE(labelled.size(), 2u);
+        const TRulerTick last = labelled[1], before = labelled[0];
+
+        QImage probe(10, 10, QImage::Format_RGB32);
+        pf::Canvas m(probe);
+        pf::Font f;
+        f.name = QStringLiteral("Arial");
+        f.height = horizontal ? 14 : 12;
+        m.setFont(f);
+        const int unitWidth = m.textWidth(QStringLiteral(" mm "));
+        const int labelWidth = m.textWidth(last.Label);
+        // The unit starts at the tick, so the number's first half would stand
+        // before it.
+        view.Length = last.Pos + unitWidth;
+        const QSize size = horizontal ? QSize(view.Length, 22) : QSize(22, view.Length);
+        QImage img(size, QImage::Format_RGB32);
+        pf::Canvas c(img);
+        PaintRuler(c, size, horizontal, view, QStringLiteral("mm"), true, true);
+        // Text pixels in the label band along [from, to) of the ruler.
+        auto ink = [&](int from, int to) {
+            int n = 0;
+            for (int a = from; a < to; ++a)
+                for (int b = 3; b < 14; ++b)
+                    n += qGray(horizontal ? img.pixel(a, b) : img.pixel(b, a)) < 128;
+            return n;
+        };
+        EXPECT_EQ(ink(last.Pos - labelWidth / 2 - 1, last.Pos - 1), 0);
+        EXPECT_GT(ink(before.Pos - labelWidth / 2, before.Pos + labelWidth / 2), 0);
+    }
 }
 
 TEST_F(MainWindow, RulerTicksAndGuideLines)
