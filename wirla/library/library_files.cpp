@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace wirla {
 
@@ -84,6 +85,13 @@ std::vector<TTransferResult> TransferLibraries(const QStringList& files, const Q
         r.Target = folder + QFileInfo(source).fileName();
         if (QFileInfo::exists(r.Target))
             r.Target = NewLibraryFileName(folder);
+        // A pipe named like a library would block the copy for ever.
+        struct stat st {};
+        if (::stat(QFile::encodeName(source).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            r.Error = pf::notRegularFileReason(st.st_mode);
+            out.push_back(r);
+            continue;
+        }
         QFile in(source);
         // QFile::copy never replaces an existing file: a name taken meanwhile fails.
         if (!in.copy(r.Target)) {

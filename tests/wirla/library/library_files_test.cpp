@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace wirla {
 namespace {
 
@@ -119,6 +121,16 @@ TEST(LibraryTransfer, CopyAndMoveNeverOverwrite)
     EXPECT_FALSE(mixed[0].Ok);
     EXPECT_TRUE(mixed[1].Ok);
     EXPECT_EQ(mixed[1].Target, b.path() + "/LIB3.LIB");
+
+    // A pipe named like a library is refused at once, never read.
+    const QString pipe = a.path() + "/Pipe.LIB";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const auto piped = TransferLibraries({pipe}, b.path(), true);
+    ASSERT_EQ(piped.size(), 1u);
+    EXPECT_FALSE(piped[0].Ok);
+    EXPECT_TRUE(piped[0].Error.contains("not a regular file")) << piped[0].Error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pipe));
+    EXPECT_FALSE(QFileInfo::exists(b.path() + "/Pipe.LIB"));
 
     QString error;
     EXPECT_TRUE(DeleteLibraryFile(one, error));
