@@ -296,8 +296,8 @@ void FillLinkTargetMenu(TForm1& form, QMenu* menu, TText* edited, const std::fun
                          [](const auto& a, const auto& b) { return NaturalCompare(a.first, b.first) < 0; });
         const QString& name = form.Pages[i]->Page().PageName;
         QMenu* sub = menu->addMenu(G.TabPageNumbers ? QStringLiteral("%1: %2").arg(i + 1).arg(name) : name);
-        for (const auto& [caption, target] : items)
-            sub->addAction(caption, menu, [pick, target] { pick(target); });
+        for (const auto& item : items)
+            sub->addAction(item.first, menu, [pick, target = item.second] { pick(target); });
     }
 }
 

@@ -328,6 +328,9 @@ TPartsList ReadPartsListRtf(QByteArrayView data, const QString& fileName)
             --skipChars;
             return;
         }
+        // A line break from an escape (\'0a, \u10) would split the line.
+        if (c == u'\r' || c == u'\n')
+            return;
         if (!c.isSpace())
             lineUnderlined = lineUnderlined || stack.back().underline;
         line.Text += c;
