@@ -1,10 +1,9 @@
 // Wirla's settings file may be damaged or edited by hand: whatever it holds
 // is read, and the file written from what was read reads back to the same
 // file.
+#include "fuzz/fuzz_app.h"
 #include "platform/ini_file.h"
 #include "wirla/editor/settings.h"
-
-#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,12 +12,7 @@ using namespace wirla;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Names the file holds but the writer refuses are expected here.
-    static const bool quiet = [] {
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::silenceQtMessages();
     const QString folder = QStringLiteral("/data/Wirla70/");
     const int language = int(size % 3);
     pf::IniFile ini;

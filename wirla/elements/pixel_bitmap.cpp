@@ -52,6 +52,13 @@ bool plausibleBmp(const QByteArray& file)
     return w > 0 && h > 0 && w * h <= kMaxPixels && w * h <= 128 * qint64(file.size()) + 4096;
 }
 
+// A picture the document reader would refuse must not get into a document:
+// the whole file would no longer open.
+bool fitsDocument(const QImage& image)
+{
+    return !image.isNull() && qint64(image.width()) * image.height() <= kMaxPixels;
+}
+
 QImage decodeBmp(const QByteArray& file, const pf::BinaryReader& r, qint64 at)
 {
     QImage image;
@@ -125,6 +132,8 @@ bool TPixelBitmap::LoadFromFile(const QString& fileName, TFloatPoint p, QString*
             image = pf::DecodeJpeg(data);
         }
     }
+    if (!fitsDocument(image))
+        image = QImage();
     if (image.isNull()) {
         if (error)
             *error = BitmapLoadErrorText();
@@ -139,7 +148,7 @@ bool TPixelBitmap::LoadFromFile(const QString& fileName, TFloatPoint p, QString*
 
 bool TPixelBitmap::PasteImage(const QImage& image, QString* error)
 {
-    if (image.isNull()) {
+    if (!fitsDocument(image)) {
         if (error)
             *error = BitmapLoadErrorText();
         return false;
