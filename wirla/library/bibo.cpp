@@ -250,7 +250,7 @@ int TBibo::PaintChildPopup(pf::Canvas& canvas, int width, int h)
     canvas.setViewportOrg(0, 0);
     for (size_t i = 0; i < kids.size(); ++i)
         std::tie(kids[i]->ShowDesignator, kids[i]->ShowValue) = labels[i];
-    return num::rndClamp(lastRight * z) + 12;
+    return num::rndClamp(lastRight * z + 12);
 }
 
 int TBibo::LayoutSymbols(pf::Canvas& canvas)
