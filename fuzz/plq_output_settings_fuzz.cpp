@@ -21,6 +21,7 @@ using namespace plq;
 
 namespace {
 
+// Reads every output setting from `in` and writes it into a new file.
 QByteArray WriteAll(const pf::IniFile& in)
 {
     TPrintOptions print;
@@ -42,6 +43,16 @@ QByteArray WriteAll(const pf::IniFile& in)
     TSizeFavourites pads(false), smds(true);
     pads.Load(in);
     smds.Load(in);
+
+    // A favourites section without entries reads as a missing one, that is
+    // as the defaults.
+    const pf::IniFile none;
+    if (tracks.Widths.empty())
+        tracks.Load(none);
+    if (pads.Hints.empty())
+        pads.Load(none);
+    if (smds.Hints.empty())
+        smds.Load(none);
 
     pf::IniFile out;
     WritePrintSettings(out, print);
