@@ -18,4 +18,15 @@ inline void ensureApp()
     (void)app;
 }
 
+// Names a file holds but the writer refuses are expected in the settings
+// targets; their warnings would bury the fuzzer's own output.
+inline void silenceQtMessages()
+{
+    static const bool quiet = [] {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        return true;
+    }();
+    (void)quiet;
+}
+
 }  // namespace fuzz

@@ -1,21 +1,14 @@
 // The settings-file parser must take any bytes, and what it writes must read
 // back to the same text.
+#include "fuzz/fuzz_app.h"
 #include "platform/ini_file.h"
-
-#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Names the file holds but the writer refuses are expected here; their
-    // warnings would bury the fuzzer's own output.
-    static const bool quiet = [] {
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::silenceQtMessages();
     pf::IniFile ini;
     ini.setData(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     const QByteArray first = ini.toData();

@@ -493,7 +493,13 @@ private:
     // Zero cells after each row, so that the sweep reads four at a time.
     static constexpr int GridPad = 3;
 
-    static int upscale(double v) { return agg::iround(v * double(agg::poly_subpixel_scale)); }
+    // Saturated as libagg's int_sat conversion: a vertex millions of pixels
+    // off (damaged data) stays within the integers the clipper works in.
+    static int upscale(double v)
+    {
+        const double s = v * double(agg::poly_subpixel_scale);
+        return std::isnan(s) ? 0 : agg::saturation<agg::poly_max_coord>::iround(s);
+    }
 
     // libagg's figures: each move closes the open figure, as does the end.
     template <class MoveFn, class LineFn>

@@ -839,13 +839,14 @@ bool ImportGerberData(QByteArrayView data, int layer, TObjektList& target, const
         reader.ReadGerberMacros();
         reader.ReadGerberApertures();
         TInterpreter(reader, layer, fresh).Run();
+        // Rounding a zone's points may still meet a number out of range.
+        ThinImportedZones(fresh);
+        RecogniseOctagons(fresh);
     } catch (const pf::FormatError& e) {
         throw pf::FormatError(e.detail(), -1, fileName, e.line());
     } catch (const num::RangeError&) {
         throw pf::FormatError(QStringLiteral("a number lies out of range"), -1, fileName);
     }
-    ThinImportedZones(fresh);
-    RecogniseOctagons(fresh);
     target.AppendAll(std::move(fresh));
     return true;
 }

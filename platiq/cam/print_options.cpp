@@ -163,6 +163,12 @@ TPrintCalibration ReadPrintCalibration(const pf::IniFile& ini)
     TPrintCalibration c;
     c.FactorX = ini.ReadInteger(Correction, QStringLiteral("X"), 1000000) / 1e6;
     c.FactorY = ini.ReadInteger(Correction, QStringLiteral("Y"), 1000000) / 1e6;
+    // A factor the calibration dialog would refuse (a damaged or hand-edited
+    // file; zero would divide the print by zero) prints uncorrected.
+    if (!CalibrationInRange(c.FactorX, 1))
+        c.FactorX = 1;
+    if (!CalibrationInRange(1, c.FactorY))
+        c.FactorY = 1;
     return c;
 }
 

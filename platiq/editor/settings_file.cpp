@@ -106,7 +106,9 @@ TToolHotkeys ToolHotkeysFromText(const QString& text)
     TToolHotkeys keys{};
     for (size_t i = 0; i < keys.size() && i < size_t(text.size()); ++i) {
         const QChar c = text[qsizetype(i)];
-        keys[i] = c == QChar(NoHotkey) || c.unicode() > 0xFF ? 0 : static_cast<uint8_t>(c.unicode());
+        // A control character is no key one can press (and a line break
+        // would not survive the settings file).
+        keys[i] = c == QChar(NoHotkey) || c.unicode() > 0xFF || c.unicode() < 0x20 ? 0 : static_cast<uint8_t>(c.unicode());
     }
     return keys;
 }

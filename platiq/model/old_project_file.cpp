@@ -595,7 +595,8 @@ std::unique_ptr<TProjectData> ReadProjectV0(pf::BinaryReader& r, int version)
     p.PlatineHeight = ScaledLength(r.i32());
     p.ScrollX = 0;
     p.ScrollY = 0;
-    p.Nullpunkt = {0, -p.PlatineHeight};
+    // In 64 bits: the check below refuses a height whose negation overflows.
+    p.Nullpunkt = {0, int32_t(std::clamp<int64_t>(-int64_t(p.PlatineHeight), INT32_MIN, INT32_MAX))};
     CheckBoardRecord(r, at, p);
     ReadOldObjektList(r, version, p.ObjektList);
     CleanObjektList(p.ObjektList);

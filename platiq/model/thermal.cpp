@@ -173,7 +173,7 @@ TCorners PadThermalSpokeCornersAt(const TObjekt& obj, double r, int k, double ro
 TCorners SmdThermalSpokeCorners(const TObjekt& obj, int k, double rotation)
 {
     const double sx = obj.Size1, sy = obj.Size2, c = obj.Clearance;
-    const double w = num::rnd(std::min(sx, sy) / 3 / 100 * obj.Param);
+    const double w = num::rndClamp(std::min(sx, sy) / 3 / 100 * obj.Param);
     double m, o = 0;
     if (k == 1 || k == 5) {
         m = sy / 2 + c;

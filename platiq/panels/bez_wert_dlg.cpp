@@ -274,13 +274,18 @@ TBezWertDlg::TBezWertDlg(QWidget* parent) : QDialog(parent)
         MarkChanged(CB_PickPlaceData);
         EnablePickPlaceControls(on);
     });
-    for (auto [b, centre] : {std::pair{RB_Kupfer, 0}, std::pair{RB_Best, 1}, std::pair{RB_KupferBest, 2}})
+    // Plain copies, not the structured binding: clang before 16 cannot capture
+    // bindings, and the fuzz build uses clang.
+    for (const auto& choice : {std::pair{RB_Kupfer, 0}, std::pair{RB_Best, 1}, std::pair{RB_KupferBest, 2}}) {
+        QRadioButton* const b = choice.first;
+        const int centre = choice.second;
         connect(b, &QRadioButton::clicked, this, [this, b, centre] {
             if (loading_ || !Core.IdText)
                 return;
             MarkerChange([this, centre] { Core.IdText->PlaceCentre = uint8_t(centre); });
             MarkChanged(b);
         });
+    }
     for (TPlqSpinEdit* e : {SE_X, SE_Y})
         e->OnEditChange = [this](TPlqSpinEdit* s) {
             if (!Core.IdText)

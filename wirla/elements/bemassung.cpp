@@ -201,7 +201,7 @@ void TDimensionText::WriteSVG(TSVG& svg)
     const double measured = MeasureText().width();
     svg.Divisor = 100;
     svg.Text(SvgValue(x, 100), SvgValue(y, 100), DisplayText, FreeFontFamily(FontName),
-             ClampCoord(std::abs(FontHeight) * 0.75 / 1.08), FontStyle & 1, FontStyle & 2, FontColor, -alpha * kDeg,
+             ClampCoord(std::fabs(double(FontHeight)) * 0.75 / 1.08), FontStyle & 1, FontStyle & 2, FontColor, -alpha * kDeg,
              measured > 0 ? width / measured : 1, 1);
     svg.Divisor = 1;
 }

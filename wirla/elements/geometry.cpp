@@ -149,6 +149,9 @@ TFloatPoint PointFXToFloat(const POINTFX& p)
 
 FIXED FloatToFixed(double v)
 {
+    // A box of a damaged file may give no number at all.
+    if (std::isnan(v))
+        v = 0;
     const double ip = v >= 0 ? std::trunc(v) : std::floor(v);
     FIXED f;
     // The integer part lives in 16 bits; larger values wrap as the glyph API's would.
@@ -278,6 +281,11 @@ QString ReadLibraryName(const QString& fileName)
     QString error;
     if (!pf::readWholeFile(fileName, data, error))
         throw pf::IoError(fileName + ": " + error);
+    return ReadLibraryName(QByteArrayView(data), fileName);
+}
+
+QString ReadLibraryName(QByteArrayView data, const QString& fileName)
+{
     pf::BinaryReader r(data, fileName);
     r.skip(11 + 4 + 4);
     const qint64 at = r.pos();

@@ -126,6 +126,8 @@ bool IsTrueTypeFont(const QString& fontName);
 // The library name stored at the start of a library file; throws
 // pf::IoError when the file cannot be read and pf::FormatError when it is short.
 QString ReadLibraryName(const QString& fileName);
+// The same from the file's bytes; `fileName` names it in the messages.
+QString ReadLibraryName(QByteArrayView data, const QString& fileName);
 // The first Folder + "LIB" + n + ".LIB" (n = 1, 2, ...) that does not exist.
 QString NewLibraryFileName(const QString& folder);
 

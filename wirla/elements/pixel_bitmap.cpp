@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -52,11 +53,32 @@ bool plausibleBmp(const QByteArray& file)
     return w > 0 && h > 0 && w * h <= kMaxPixels && w * h <= 128 * qint64(file.size()) + 4096;
 }
 
-QImage decodeBmp(const QByteArray& file, const pf::BinaryReader& r, qint64 at)
+// A picture the document reader would refuse must not get into a document:
+// the whole file would no longer open.
+bool fitsDocument(const QImage& image)
+{
+    return !image.isNull() && qint64(image.width()) * image.height() <= kMaxPixels;
+}
+
+// Qt's reader refuses pictures beyond 128 MB unless told otherwise; a
+// document may hold up to kMaxPixels, and must read back what it wrote.
+QImage loadBmp(const QByteArray& file)
 {
     QImage image;
-    if (plausibleBmp(file))
-        image.loadFromData(file, "BMP");
+    if (!plausibleBmp(file))
+        return image;
+    struct Limit {
+        const int saved = QImageReader::allocationLimit();
+        Limit() { QImageReader::setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1); }
+        ~Limit() { QImageReader::setAllocationLimit(saved); }
+    } limit;
+    image.loadFromData(file, "BMP");
+    return image;
+}
+
+QImage decodeBmp(const QByteArray& file, const pf::BinaryReader& r, qint64 at)
+{
+    const QImage image = loadBmp(file);
     if (image.isNull())
         throw pf::FormatError(QStringLiteral("damaged picture"), at, r.fileName());
     return image;
@@ -107,8 +129,7 @@ bool TPixelBitmap::LoadFromFile(const QString& fileName, TFloatPoint p, QString*
     int32_t dpiX = 100, dpiY = 100;
     if (pf::readWholeFile(fileName, data, why)) {
         if (fileName.toUpper().endsWith(QStringLiteral(".BMP"))) {
-            if (plausibleBmp(data))
-                image.loadFromData(data, "BMP");
+            image = loadBmp(data);
             auto ppm = [&](int at) {
                 uint32_t v = 0;
                 for (int i = 0; i < 4; ++i)
@@ -125,6 +146,8 @@ bool TPixelBitmap::LoadFromFile(const QString& fileName, TFloatPoint p, QString*
             image = pf::DecodeJpeg(data);
         }
     }
+    if (!fitsDocument(image))
+        image = QImage();
     if (image.isNull()) {
         if (error)
             *error = BitmapLoadErrorText();
@@ -139,7 +162,7 @@ bool TPixelBitmap::LoadFromFile(const QString& fileName, TFloatPoint p, QString*
 
 bool TPixelBitmap::PasteImage(const QImage& image, QString* error)
 {
-    if (image.isNull()) {
+    if (!fitsDocument(image)) {
         if (error)
             *error = BitmapLoadErrorText();
         return false;

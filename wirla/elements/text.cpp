@@ -126,7 +126,13 @@ double TText::BoxHeight() const
     return h == 0 ? 1.0 : h;
 }
 
-int TText::RoundedHeight() const { return num::rndClamp(BoxHeight()); }
+int TText::RoundedHeight() const
+{
+    // A height of zero is no height (readers take it as one): a box flatter
+    // than half a unit is one unit high.
+    const int h = num::rndClamp(BoxHeight());
+    return h == 0 ? 1 : h;
+}
 
 void TText::ScaleToHeight(double h)
 {
@@ -282,7 +288,7 @@ TFloatPoint TText::GlyphToWorld(TFloatPoint g) const
 int TText::DescentOffset() const
 {
     const pf::FontFace* face = FaceOf(Font);
-    return num::rndClamp((face ? face->metrics().descent : 0) * Font.height / 100.0);
+    return num::rndClamp((face ? face->metrics().descent : 0) * double(Font.height) / 100.0);
 }
 
 void TText::EnsureOutlines()
@@ -349,8 +355,10 @@ void TText::RenderOutlines(pf::Canvas& canvas)
         return;
     }
     const QRect clip = canvas.clipRegion() ? canvas.clipBox() : image->rect();
-    const QRect box = QRect(QPoint(int(std::floor(b.Left)) - 1, int(std::floor(b.Top)) - 1),
-                            QPoint(int(std::ceil(b.Right)) + 1, int(std::ceil(b.Bottom)) + 1))
+    // Bounds far off the image (a damaged file) must not overflow the pixel box.
+    auto px = [](double v) { return std::clamp(num::rndClamp(v), -(1 << 29), 1 << 29); };
+    const QRect box = QRect(QPoint(px(std::floor(b.Left)) - 1, px(std::floor(b.Top)) - 1),
+                            QPoint(px(std::ceil(b.Right)) + 1, px(std::ceil(b.Bottom)) + 1))
                           .intersected(clip)
                           .intersected(image->rect());
     if (box.isEmpty())
@@ -827,6 +835,11 @@ void TText::ReadTextRecord(pf::BinaryReader& r)
         IsLinkTarget = false;
         LinkTarget.clear();
     }
+    // Newer files have labels and placeholder texts fitted to their boxes
+    // when read (above); older ones are fitted the same way, so that a file
+    // written and read again keeps its bytes.
+    if (v < 62 && (HasPlaceholders() || IsDesignatorLabel))
+        Refit();
     OutlineDirty = true;
 }
 

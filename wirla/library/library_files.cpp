@@ -52,6 +52,11 @@ std::unique_ptr<TPage> LoadLibraryFile(const QString& fileName)
     QString error;
     if (!pf::readWholeFile(fileName, data, error))
         throw pf::IoError(fileName + QStringLiteral(": ") + error);
+    return ReadLibraryData(data, fileName);
+}
+
+std::unique_ptr<TPage> ReadLibraryData(QByteArrayView data, const QString& fileName)
+{
     TReadOptions o;
     o.Kind = TContainerKind::Library;
     o.FileName = fileName;

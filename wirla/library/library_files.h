@@ -30,6 +30,8 @@ TLibraryListing ListLibraryFolder(const QString& folder);
 // The library page of a file; throws pf::Error with a message for a file that
 // cannot be read, is foreign or newer.
 std::unique_ptr<TPage> LoadLibraryFile(const QString& fileName);
+// The same from the file's bytes; `fileName` names it in the messages.
+std::unique_ptr<TPage> ReadLibraryData(QByteArrayView data, const QString& fileName);
 // Writes a library page through a temporary file, so a failed write leaves
 // the old file intact; throws pf::Error.
 void SaveLibraryFile(const QString& fileName, const TPage& page);

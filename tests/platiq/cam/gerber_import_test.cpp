@@ -359,7 +359,10 @@ TEST(GerberImport, BadFilesAddNothing)
                                   Metric("%ADD10C,1*%\nD10*\nX0Y0D03*\nX99999999999999Y0D03*\n"),
                                   QByteArray("%FSLAXY*%\n"), Metric("%ADDxxC,1*%\n"),
                                   Metric("%ADD10C,1001*%\nD10*\nX0Y0D03*\n"),
-                                  Metric("%ADD10C,1*%\nD10*\nX0Y0D02*\nG75*\nG03X0Y0I99999999J0D01*\n")}) {
+                                  Metric("%ADD10C,1*%\nD10*\nX0Y0D02*\nG75*\nG03X0Y0I99999999J0D01*\n"),
+                                  // A polygon turned so far that its corners are no numbers.
+                                  Metric("%AMP*5,1,8,0,0,1,444444444444444444444444444444444444442*%\n"
+                                         "%ADD11P*%\nD11*\nX0Y0D03*\n")}) {
         EXPECT_THROW(ImportGerberData(bad, 1, list, "bad.gbr"), pf::FormatError) << bad.toStdString();
         EXPECT_EQ(list.Count(), 1);
     }

@@ -53,6 +53,13 @@ TEST_F(PrintTest, CalibrationIsStoredInMillionthsAndChecked)
     EXPECT_EQ(ini.ReadInteger("PRINT_CORRECTION", "Y", 0), 1000000) << "999999.5 to even";
     EXPECT_FALSE(ini.ValueExists("PRINT_CORRECTION", "Stray")) << "the section is rewritten";
     EXPECT_DOUBLE_EQ(ReadPrintCalibration(ini).FactorX, 1.01);
+    // Factors the dialog refuses print uncorrected, each on its own.
+    ini.WriteInteger("PRINT_CORRECTION", "X", 0);
+    ini.WriteInteger("PRINT_CORRECTION", "Y", 1100000);
+    EXPECT_DOUBLE_EQ(ReadPrintCalibration(ini).FactorX, 1);
+    EXPECT_DOUBLE_EQ(ReadPrintCalibration(ini).FactorY, 1.1);
+    ini.WriteInteger("PRINT_CORRECTION", "Y", -1000000);
+    EXPECT_DOUBLE_EQ(ReadPrintCalibration(ini).FactorY, 1);
 
     EXPECT_FALSE(CalibrationDiffers({1.0000004, 1}));
     EXPECT_TRUE(CalibrationDiffers({1, 1.000001}));

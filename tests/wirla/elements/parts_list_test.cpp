@@ -231,6 +231,10 @@ TEST_F(PartsListTest, RtfReaderRefusesWhatIsNoRtf)
     const TPartsList read = ReadPartsListRtf(other);
     EXPECT_EQ(read.Texts(), (QStringList{"R1\t= 10k", "\u2126µF"}));
     EXPECT_EQ(read.Lines[0].Indent, 50);
+    // Line breaks from escapes stay out of a line: written back, they would
+    // split it or vanish.
+    const TPartsList breaks = ReadPartsListRtf(QByteArray("{\\rtf1 R1\\u10?,R2\\'0d\\'0a;R3\\par}"));
+    EXPECT_EQ(breaks.Texts(), QStringList{"R1,R2;R3"});
 }
 
 }  // namespace

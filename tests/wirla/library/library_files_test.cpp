@@ -3,7 +3,9 @@
 #include "library_fixtures.h"
 
 #include "platform/errors.h"
+#include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
+#include "wirla/elements/state.h"
 #include "wirla/library/library_files.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,33 @@ TEST(LibraryFile, RoundTripAndFailures)
     QByteArray cut = before.left(before.size() - 7);
     WriteBytes(dir.path() + "/cut.LIB", cut);
     EXPECT_THROW(LoadLibraryFile(dir.path() + "/cut.LIB"), pf::Error);
+}
+
+TEST(LibraryFile, FamiliesReadFromBytes)
+{
+    // A parent with two child parts and a lone symbol, as the panel saves them.
+    auto page = testlib::LibraryPage(QStringLiteral("Logik"), 2);
+    auto* parent = static_cast<TBauteil*>(page->Elements[0].get());
+    parent->IsParent = true;
+    for (int i = 0; i < 2; ++i) {
+        auto child = testlib::Symbol(500, 500, 40, 40);
+        static_cast<TBauteil&>(*child).ParentId = parent->Id;
+        page->Elements.push_back(std::move(child));
+    }
+    TDocument header;
+    const QByteArray bytes = WriteDocument(header, {page.get()}, TContainerKind::Library);
+
+    EXPECT_EQ(ReadLibraryName(bytes, "mem.LIB"), QString("Logik"));
+    const auto read = ReadLibraryData(bytes, "mem.LIB");
+    ASSERT_EQ(read->Elements.size(), 4u);
+    auto* p = static_cast<TBauteil*>(read->Elements[0].get());
+    ASSERT_EQ(p->Children.size(), 2u);
+    EXPECT_EQ(p->Children[0], read->Elements[2].get());
+    EXPECT_EQ(static_cast<TBauteil*>(read->Elements[3].get())->Parent, p);
+    EXPECT_TRUE(G.LoadedComponents.empty());
+
+    EXPECT_THROW(ReadLibraryName(bytes.left(40), "mem.LIB"), pf::FormatError);
+    EXPECT_THROW(ReadLibraryData(bytes.left(bytes.size() - 3), "mem.LIB"), pf::Error);
 }
 
 TEST(LibraryTransfer, CopyAndMoveNeverOverwrite)
