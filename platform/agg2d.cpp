@@ -497,8 +497,11 @@ private:
     // off (damaged data) stays within the integers the clipper works in.
     static int upscale(double v)
     {
+        constexpr double limit = agg::poly_max_coord;
         const double s = v * double(agg::poly_subpixel_scale);
-        return std::isnan(s) ? 0 : agg::saturation<agg::poly_max_coord>::iround(s);
+        if (s >= -limit && s <= limit) [[likely]]
+            return agg::iround(s);
+        return s > 0 ? agg::poly_max_coord : s < 0 ? -agg::poly_max_coord : 0;  // NaN: 0
     }
 
     // libagg's figures: each move closes the open figure, as does the end.
