@@ -26,12 +26,20 @@ QString TooLarge(qint64 size, qint64 maxBytes)
         .arg(SizeText(size), SizeText(maxBytes));
 }
 
-}  // namespace
-
-QString notRegularFileReason(unsigned mode)
+QString notRegularFileReason(mode_t mode)
 {
     return S_ISDIR(mode) ? QStringLiteral("It is a folder, not a file.")
                          : QStringLiteral("It is not a regular file (a device, pipe or socket).");
+}
+
+}  // namespace
+
+QString notRegularFileAt(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    return notRegularFileReason(st.st_mode);
 }
 
 bool openRegularFile(QFile& file, QString& error, qint64 maxBytes)

@@ -23,7 +23,10 @@ bool openRegularFile(QFile& file, QString& error, qint64 maxBytes = MaxReadFileB
 // empty.
 bool readWholeFile(const QString& fileName, QByteArray& data, QString& error, qint64 maxBytes = MaxReadFileBytes);
 
-// Why a path of this stat mode is no document: a folder, a device or pipe.
-QString notRegularFileReason(unsigned mode);
+// Why the path is no document when something other than a regular file
+// (a folder, device or pipe) stands there; empty for a regular file or
+// nothing at all. Writers check it before replacing a name, copies before
+// opening one.
+QString notRegularFileAt(const QString& path);
 
 }  // namespace pf

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace pf {
 
@@ -24,11 +23,8 @@ void saveFileAtomically(const QString& fileName, QByteArrayView data)
     };
     // The new file is renamed over the old name: over a device or a pipe that
     // would replace the device itself (as root) instead of writing to it.
-    struct stat st {};
-    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        throw IoError(QStringLiteral("%1 could not be written: %2")
-                          .arg(QDir::toNativeSeparators(fileName), notRegularFileReason(st.st_mode)));
-    }
+    if (const QString why = notRegularFileAt(fileName); !why.isEmpty())
+        throw IoError(QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(fileName), why));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw failed(0);
     // Unbuffered, a short write (a full disk) fails right here with its errno;

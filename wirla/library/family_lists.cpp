@@ -2,6 +2,7 @@
 
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
+#include "platform/ui/column_widths.h"
 #include "platform/ui/message_box.h"
 
 #include <QApplication>
@@ -58,10 +59,7 @@ TGridListDlg::TGridListDlg(const QString& objectName, const QString& caption, co
     SG1->setAccessibleName(caption);
     SG1->setColumnCount(int(headers.size()));
     SG1->setHorizontalHeaderLabels(headers);
-    // Each column at least as wide as its caption, whatever the font.
-    for (int c = 0; c < int(headers.size()); ++c)
-        SG1->setColumnWidth(c, std::max(SG1->columnWidth(c),
-                                        SG1->horizontalHeader()->fontMetrics().horizontalAdvance(headers[c]) + 16));
+    pf::ui::WidenSectionsToCaptions(SG1->horizontalHeader());
     SG1->setSelectionBehavior(QAbstractItemView::SelectRows);
     SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SG1->horizontalHeader()->setSectionsMovable(true);

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace wirla {
 
@@ -91,9 +90,8 @@ std::vector<TTransferResult> TransferLibraries(const QStringList& files, const Q
         if (QFileInfo::exists(r.Target))
             r.Target = NewLibraryFileName(folder);
         // A pipe named like a library would block the copy for ever.
-        struct stat st {};
-        if (::stat(QFile::encodeName(source).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            r.Error = pf::notRegularFileReason(st.st_mode);
+        r.Error = pf::notRegularFileAt(source);
+        if (!r.Error.isEmpty()) {
             out.push_back(r);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
+#include "platform/ui/column_widths.h"
 #include "platform/ui/help.h"
 
 #include <QCheckBox>
@@ -15,9 +16,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <utility>
 
 namespace wirla {
 
@@ -66,11 +64,10 @@ TF_Suchen::TF_Suchen(int language, QWidget* parent) : QDialog(parent), language_
     LB_Found->setColumnCount(3);
     LB_Found->setHeaderLabels({tr3(language, "Bezeichner", "Identifier", "Identificateur"),
                                tr3(language, "Wert", "Value", "Valeur"), tr3(language, "Blatt", "Page", "Page")});
-    // At least as wide as the caption: "Identificateur" needs more than 75 pixels.
-    const QFontMetrics headerFont = LB_Found->header()->fontMetrics();
-    for (const auto& [column, width] : {std::pair{0, 75}, std::pair{1, 90}})
-        LB_Found->setColumnWidth(
-            column, std::max(width, headerFont.horizontalAdvance(LB_Found->headerItem()->text(column)) + 16));
+    LB_Found->setColumnWidth(0, 75);
+    LB_Found->setColumnWidth(1, 90);
+    // "Identificateur" needs more than 75 pixels.
+    pf::ui::WidenSectionsToCaptions(LB_Found->header());
     LB_Found->setRootIsDecorated(false);
     LB_Found->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LB_Found->viewport()->installEventFilter(this);
