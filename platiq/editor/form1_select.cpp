@@ -38,12 +38,6 @@ namespace plq {
 
 namespace {
 
-std::function<void(TObjekt&)>& ElementEditor()
-{
-    static std::function<void(TObjekt&)> editor;
-    return editor;
-}
-
 // The items of the node menu, in order; the first is present but never shown.
 constexpr const char* NodeItems[] = {
     "NeuerKnoten1",
@@ -55,8 +49,6 @@ constexpr const char* NodeItems[] = {
 };
 
 }  // namespace
-
-void SetElementEditor(std::function<void(TObjekt&)> editor) { ElementEditor() = std::move(editor); }
 
 // --- Host ---
 
@@ -177,14 +169,15 @@ void TFormSelectHost::ShowContextMenu(int) {}
 
 void TFormSelectHost::EditElement(TObjekt& obj)
 {
-    if (!ElementEditor())
+    if (!OnEditElement)
         return;
     // Started after the double-click is over: the dialogs are modal.
     const int index = G.Objekte.IndexOf(&obj);
     QTimer::singleShot(0, &f_, [this, index] {
         if (index < 0 || index >= G.Objekte.Count() || G.ToolMode != 0)
             return;
-        ElementEditor()(*G.Objekte[index]);
+        if (OnEditElement)
+            OnEditElement(*G.Objekte[index]);
         f_.UpdateBoardView();
         Panels().ComponentList.RebuildList();
         f_.UpdateCommandStates();
@@ -321,6 +314,12 @@ void TForm1::PopupMenuPopup()
         a->setCheckable(true);
         a->setChecked(panel && panel->isVisible());
     }
+}
+
+TObjekt* TForm1::ContextElement() const
+{
+    const int i = select_ ? select_->PopupElement : -1;
+    return i >= 0 && i < G.Objekte.Count() ? G.Objekte[i] : nullptr;
 }
 
 void TForm1::NodeMenuCommand(int item)

@@ -235,6 +235,9 @@ void TForm1::BuildTools()
     ModusTimer->setInterval(10);
     connect(ModusTimer, &QTimer::timeout, this, &TForm1::ModusTimerTimer);
     SetCommand(QStringLiteral("SB_LineText"), [this] { ModusTimer->start(); });
+    SetCommand(QStringLiteral("SB_Vieleck"), [this] { ModusTimer->start(); });
+    // Offered once the program attached the dialog.
+    Action(QStringLiteral("SB_Vieleck"))->setEnabled(false);
 
     // The keep-out tools of the ground-plane panel.
     for (QToolButton* b : {SB_Sperrflaeche_Polygon, SB_Sperrflaeche_Rect}) {
@@ -515,7 +518,7 @@ void TForm1::ModusTimerTimer()
 void TForm1::SetSpecialShapeDialog(std::function<bool(double& fitZoom)> dialog)
 {
     specialShapeDialog_ = std::move(dialog);
-    SetCommand(QStringLiteral("SB_Vieleck"), [this] { ModusTimer->start(); });
+    Action(QStringLiteral("SB_Vieleck"))->setEnabled(bool(specialShapeDialog_));
 }
 
 void TForm1::ClickToolButton(const QString& name)
