@@ -299,6 +299,8 @@ void TForm1::ApplicationHint()
                                      "Déplacer la souris de haut en bas pour modifier la valeur"));
     else if (mouseInBoard_)
         L_Hilfetext->setText(ToolHelpText());
+    // The key legend follows the same state.
+    UpdateKeyLegend();
 }
 
 bool TForm1::event(QEvent* event)

@@ -180,6 +180,7 @@ public:
     void SetGridMark(int32_t mark);
     void SetDotGrid(bool on);
     void SetGridVisible(bool on);
+    void RepaintMakroPreview();
     // Adds a grid to the user grids of the grid menu, sorted by pitch; a
     // grid that is there already is not added twice.
     void AddUserGrid(int32_t tag);

@@ -4,6 +4,7 @@
 #include "platiq/editor/makro_panel.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLayout>
 #include <QMenu>
 #include <QTreeWidget>
@@ -48,6 +49,10 @@ void TForm1::StartMakroLibrary()
 {
     if (!MakroPanel)
         return;
+    // The library's root is made on the first start, so that the macros
+    // saved there show in the tree.
+    if (!settings_.MakroDir.isEmpty())
+        QDir().mkpath(settings_.MakroDir);
     MakroPanel->Library.MakroDir = settings_.MakroDir;
     MakroPanel->Library.BezWertFlip = settings_.BezWertFlip;
     MakroPanel->ScanMakroFolder();

@@ -6,6 +6,7 @@
 #include "platform/language.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
+#include "platiq/editor/board_editing.h"
 #include "platiq/editor/board_keys.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/clipboard_copy.h"
@@ -15,6 +16,7 @@
 #include "platiq/editor/form1.h"
 #include "platiq/editor/form1_tools.h"
 #include "platiq/editor/node_edit.h"
+#include "platiq/editor/plq_spin_edit.h"
 #include "platiq/editor/rubber_band.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/groups.h"
@@ -60,6 +62,10 @@ bool TFormSelectHost::NearZeroPoint(TFPoint) const
 
 void TFormSelectHost::SelectionChanged()
 {
+    // The marking's values in the tool panel; with Ctrl held they become the
+    // values of new elements when the settings ask for it.
+    if (TBoardEditing* editing = BoardEditing(f_))
+        editing->ShowSelectionInToolPanel(QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
     f_.UpdateCommandStates();
     f_.RefreshPropertiesPanel();
 }
@@ -378,7 +384,9 @@ void TForm1::UpdateKeyLegend()
         return;
     const bool moving = select_ && (select_->DraggingElements() || select_->NodeDragging());
     const bool drawn = tools_ && tools_->Element();
-    const TKeyLegend k = KeyLegend(G.ToolMode, mouseInBoard_, moving, drawn, false, G.Language);
+    // A tool-panel wheel dragged in coarse steps shows that Ctrl refines them.
+    const bool coarseDrag = SpinWheelDragging && SpinWheelCoarse;
+    const TKeyLegend k = KeyLegend(G.ToolMode, mouseInBoard_, moving, drawn, coarseDrag, G.Language);
     KeyPanel->setVisible(k.Shown);
     if (!k.Shown)
         return;
