@@ -309,9 +309,9 @@ void TForm1::BuildTools()
     grid->setContentsMargins(4, 0, 4, 0);
     grid->setVerticalSpacing(0);
     const auto label = [readout](const char* name, const QString& text) {
+        // Read by its text, whatever it shows.
         auto* l = new QLabel(text, readout);
         l->setObjectName(QString::fromLatin1(name));
-        l->setAccessibleName(QString::fromLatin1(name));
         return l;
     };
     L_X = label("L_X", QStringLiteral("X:"));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace bt_test {
 
 // Path of a file below tests/fixtures.
@@ -24,5 +26,9 @@ ProcessRun runProgram(const QString& program, const QStringList& args, int timeo
 
 // Number of pixels whose channels differ by more than `tolerance`.
 int differingPixels(const QImage& a, const QImage& b, int tolerance);
+
+// The name a screen reader reads for a widget: its accessible name, else a
+// window's title or a label's text.
+QString spokenName(QWidget* w);
 
 }  // namespace bt_test

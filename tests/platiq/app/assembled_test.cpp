@@ -588,3 +588,26 @@ TEST_F(Assembled, ACoarseWheelDragOfAToolValueShowsTheFineAdjustmentKey)
     EXPECT_FALSE(SpinWheelDragging);
     EXPECT_FALSE(f().KeyPanel->isVisible()) << "the pointer is not over the board";
 }
+
+TEST_F(Assembled, TheWindowReadsAsItsTitlesTextsAndCaptions)
+{
+    OpenAll();
+    // The read-outs show their values once the pointer moved over the board.
+    MoveHeld(20, -20, Qt::NoButton);
+    EXPECT_EQ(bt_test::spokenName(f().L_XPos), f().L_XPos->text());
+    EXPECT_FALSE(f().L_XPos->text().isEmpty());
+    EXPECT_EQ(bt_test::spokenName(&f()), f().windowTitle());
+    QStringList faults;
+    for (QWidget* w : f().findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow())
+            continue;
+        const bool control = w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(w);
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!control && !(label && !label->text().isEmpty()))
+            continue;
+        const QString name = bt_test::spokenName(w);
+        if (name.isEmpty() || (name == w->objectName() && !label))
+            faults << QStringLiteral("%1 %2 reads as \"%3\"").arg(w->metaObject()->className(), w->objectName(), name);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
