@@ -44,22 +44,35 @@ QString stripped(const QString& text)
     return out;
 }
 
-// The name declared by a statement that starts with a std::function type
-// (or a vector of one), or an empty string when it declares something else.
-QString hookName(const QString& statement, bool* list)
+// The name declared by a statement that starts with a std::function type,
+// an alias of one (`aliases`), or a vector of either; an empty string when
+// it declares something else.
+QString hookName(const QString& statement, const QStringList& aliases, bool* list)
 {
     static const QRegularExpression start(
         QStringLiteral("^\\s*(?:(?:static|inline|mutable|extern|const)\\s+)*(std::vector\\s*<\\s*)?std::function\\s*<"));
-    const auto m = start.match(statement);
-    if (!m.hasMatch())
+    qsizetype i = -1;
+    if (const auto m = start.match(statement); m.hasMatch()) {
+        *list = m.capturedLength(1) > 0;
+        i = m.capturedEnd();
+        int depth = 1;
+        while (i < statement.size() && depth > 0) {
+            if (statement[i] == '<') ++depth;
+            else if (statement[i] == '>') --depth;
+            ++i;
+        }
+    } else if (!aliases.isEmpty()) {
+        const QRegularExpression aliased(
+            QStringLiteral("^\\s*(?:(?:static|inline|mutable|extern|const)\\s+)*(std::vector\\s*<\\s*)?"
+                           "(?:[A-Za-z_]\\w*::)*(?:%1)\\b")
+                .arg(aliases.join(u'|')));
+        const auto a = aliased.match(statement);
+        if (!a.hasMatch())
+            return {};
+        *list = a.capturedLength(1) > 0;
+        i = a.capturedEnd();
+    } else {
         return {};
-    *list = m.capturedLength(1) > 0;
-    qsizetype i = m.capturedEnd();
-    int depth = 1;
-    while (i < statement.size() && depth > 0) {
-        if (statement[i] == '<') ++depth;
-        else if (statement[i] == '>') --depth;
-        ++i;
     }
     // A variable, or an accessor that hands out a hook slot by reference.
     static const QRegularExpression rest(
@@ -74,12 +87,31 @@ QString hookName(const QString& statement, bool* list)
     return r.captured(3);
 }
 
+// The names that `using NAME = std::function<...>;` and
+// `typedef std::function<...> NAME;` give a hook type.
+QStringList hookAliases(const QString& code)
+{
+    static const QRegularExpression usingAlias(
+        QStringLiteral("\\busing\\s+([A-Za-z_]\\w*)\\s*=\\s*std::function\\s*<"));
+    static const QRegularExpression typedefAlias(
+        QStringLiteral("\\btypedef\\s+std::function\\s*<[^;]*>\\s*([A-Za-z_]\\w*)\\s*;"));
+    QStringList names;
+    for (const auto* re : {&usingAlias, &typedefAlias})
+        for (auto it = re->globalMatch(code); it.hasNext();)
+            names << it.next().captured(1);
+    names.removeDuplicates();
+    return names;
+}
+
 }  // namespace
 
-std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text)
+std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text,
+                                                    const QStringList& hookTypes)
 {
     std::vector<HookDeclaration> found;
     const QString code = stripped(text);
+    QStringList aliases = hookTypes + hookAliases(code);
+    aliases.removeDuplicates();
     struct Scope { QString name; bool isClass; };
     std::vector<Scope> scopes;
     static const QRegularExpression classHead(
@@ -102,13 +134,13 @@ std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const Q
             statementLine = line;
         if (c == ';') {
             bool list = false;
-            const QString name = hookName(statement, &list);
+            const QString name = hookName(statement, aliases, &list);
             if (!name.isEmpty())
                 record(name, list);
             statement.clear();
         } else if (c == '{') {
             bool list = false;
-            const QString name = hookName(statement, &list);
+            const QString name = hookName(statement, aliases, &list);
             if (!name.isEmpty()) {
                 // A default value in braces or a lambda: skip it to the end of the statement.
                 record(name, list);
@@ -155,6 +187,10 @@ std::vector<HookDeclaration> scanHookDeclarations(const QString& sourceRoot, con
 {
     std::vector<HookDeclaration> all;
     const QDir root(sourceRoot);
+    // Every header first: an alias of a hook type declared in one header
+    // may type the members of another.
+    std::vector<std::pair<QString, QString>> headers;
+    QStringList aliases;
     for (const QString& folder : folders) {
         QDirIterator it(root.filePath(folder), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         QStringList files;
@@ -165,9 +201,14 @@ std::vector<HookDeclaration> scanHookDeclarations(const QString& sourceRoot, con
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
                 continue;
-            const auto found = scanHookDeclarationsIn(root.relativeFilePath(path), QString::fromUtf8(f.readAll()));
-            all.insert(all.end(), found.begin(), found.end());
+            headers.emplace_back(root.relativeFilePath(path), QString::fromUtf8(f.readAll()));
+            aliases += hookAliases(stripped(headers.back().second));
         }
+    }
+    aliases.removeDuplicates();
+    for (const auto& [file, text] : headers) {
+        const auto found = scanHookDeclarationsIn(file, text, aliases);
+        all.insert(all.end(), found.begin(), found.end());
     }
     return all;
 }

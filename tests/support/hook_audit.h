@@ -20,10 +20,14 @@ struct HookDeclaration {
 };
 
 // Every std::function data member or variable (and vector of them) declared
-// in the headers below `folders` (relative to the source root).
+// in the headers below `folders` (relative to the source root), also when it
+// is typed by an alias (`using TPainter = std::function<...>;`) that any of
+// those headers declares.
 std::vector<HookDeclaration> scanHookDeclarations(const QString& sourceRoot, const QStringList& folders);
-// The same scan over one header's text (exposed for the scanner's own test).
-std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text);
+// The same scan over one header's text (exposed for the scanner's own test);
+// `hookTypes` are aliases declared elsewhere, besides those of the text.
+std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text,
+                                                    const QStringList& hookTypes = {});
 
 // What a test knows about one hook of the assembled program: either a probe
 // that says whether the program set it, or the reason its empty default is right.

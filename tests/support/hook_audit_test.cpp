@@ -53,6 +53,31 @@ private:
     EXPECT_EQ(found[0].line, 6);
 }
 
+TEST(HookScan, FindsHooksTypedByAnAlias)
+{
+    const char* header = R"(
+#pragma once
+#include <functional>
+namespace plq {
+using TPainter = std::function<void(int)>;
+typedef std::function<bool()> TAsk;
+class Dlg {
+public:
+    TPainter OnPreview;
+    std::vector<TPainter> Painters;
+    TAsk& AskSlot();
+    TPainter MakePainter(int x);   // a function, not a hook
+    TPainterSet Set;               // another type that starts alike
+    using Event = std::function<void(Dlg*)>;
+    Event OnChange;
+    pf::TElsewhere Elsewhere;      // an alias of another header, qualified
+};
+}  // namespace plq
+)";
+    EXPECT_EQ(keys(scanHookDeclarationsIn("y.h", header, {"TElsewhere"})),
+              QStringList({"Dlg::OnPreview", "Dlg::Painters[]", "Dlg::AskSlot", "Dlg::OnChange", "Dlg::Elsewhere"}));
+}
+
 TEST(HookAudit, NamesEveryGap)
 {
     const std::vector<HookDeclaration> declared = {
