@@ -288,7 +288,8 @@ private:
 };
 
 // Page editors hold pages whose callbacks point at them; reading into an
-// editor makes sure every element reached is wired to it.
+// editor makes sure every element reached is wired to it: group members,
+// component bodies and labels, frame lines and dimension texts included.
 void WireElements(TElementList& list, const TElementCallbacks& callbacks);
 
 }  // namespace wirla

@@ -75,6 +75,14 @@ void TForm1::connectPage(TEditor& ed)
         if (PageInput && &page == CurrentPage)
             PageInput->ConfineCursor();
     };
+    // A double click's element dialog starts after the mouse handler has
+    // returned, on the page clicked if it is still shown.
+    ed.Tools().OnEditElement = [this, page = &ed](QPoint at) {
+        QTimer::singleShot(0, this, [this, page, at] {
+            if (CurrentPage == page)
+                page->EditElementAt(at);
+        });
+    };
     // The selection tool's right click: the page's or the node's pop-up there.
     ed.Tools().OnPopup = [this, page = &ed](TPopupKind kind, QPoint view, bool firstItemEnabled) {
         const QPoint global = PaintBox1->mapToGlobal(view);
@@ -177,6 +185,14 @@ void TForm1::ShowPage(int index)
     }
     ShowFormSheetBanner();
     PaintBox1->invalidate();
+    // A page shown without a tab change (a document read, a page removed)
+    // brings its commands, labels and rulers along all the same.
+    UpdateEditCommands(CurrentPage);
+    if (L_Raster) {
+        ShowGridLabel(index);
+        ShowScaleLabels();
+        RepaintRulers();
+    }
 }
 
 void TForm1::tabChanged(int index)
