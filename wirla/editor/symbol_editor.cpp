@@ -141,9 +141,11 @@ TBauteilEditor::TBauteilEditor(int language, const QString& dataFolder) : TForm1
                            tr3("Änderungen speichern?", "Save changes?", "Sauvegarder changements ?"),
                            pf::ui::Yes | pf::ui::No, pf::ui::Yes, pf::ui::MsgIcon::Question) == pf::ui::Yes;
     };
-    // Its page places texts and text frames through their dialogs, as the main window's pages do.
+    // Its page places texts and text frames through their dialogs, as the
+    // main window's pages do; pen width and the line and fill presets work here too.
     for (const auto& p : Pages)
         ConnectPageTextTools(*p);
+    AttachPropertyCommands(*this);
     buildEditorControls();
     hideDocumentControls();
     wireOriginMarker();

@@ -45,6 +45,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,10 @@ TEST_F(AssembledWirla, EveryHookIsSetOrHasAReasonToStayEmpty)
                                 whileShown<TBauteilEditor>([&] { d.OpenEditor(); },
                                                            [&](TBauteilEditor& e) {
                                                                found["TBauteilEditor::AskSaveChanges"] = bool(e.AskSaveChanges);
+                                                               // Its own window's commands: presets and pen width.
+                                                               EXPECT_TRUE(e.HasCommand(QStringLiteral("SB_LineDefault")));
+                                                               EXPECT_TRUE(e.HasCommand(QStringLiteral("Strichstaerkeveraendern1")));
+                                                               EXPECT_TRUE(e.SB_FillDefault->isEnabled());
                                                            });
                             });
     bool contactFontOpened = false;

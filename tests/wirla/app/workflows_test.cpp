@@ -275,6 +275,10 @@ TEST_F(Workflow, AHighlightedFamilyShowsItsPagesInBlueTabs)
     EXPECT_EQ(form->Blatt_Tabs->tabTextColor(0), QColor(Qt::blue));
     EXPECT_EQ(form->Blatt_Tabs->tabTextColor(1), QColor(Qt::blue)) << "the child's page";
     EXPECT_EQ(form->Blatt_Tabs->tabTextColor(2), QColor(Qt::black));
+    if (const QString shots = QString::fromLocal8Bit(qgetenv("BT_SCREENSHOT_DIR")); !shots.isEmpty()) {
+        form->RenderWindow().save(shots + QStringLiteral("/wirla_family_tabs.png"));
+        form->SaveDocument(shots + QStringLiteral("/family.wry7"), false, false, false);
+    }
 
     // A click on the empty page takes the highlight away.
     clickPage(view({3000, 2000}));
