@@ -344,6 +344,37 @@ TEST_F(Window, CursorBlinksAndStaysOnColumn80)
     }
 }
 
+// The narrowest letters at 9 points: bold keeps the gaps between their strokes.
+TEST_F(Window, ScreenshotOfBoldLettersAt9Points)
+{
+    TerminalWindow w;
+    w.terminal().feed("mwMW\r\n\x1b[1mmwMW\x1b[0m\r\nmmmm\r\n\x1b[1mmmmm\x1b[0m\r\n");
+    w.statusTick();
+    const QImage shot = w.grab().toImage();
+    ASSERT_TRUE(shot.save(QStringLiteral(BT_BIN_DIR "/vistel_bold_9pt.png")));
+    const QPoint origin = w.screenView()->pos();
+    const int cw = 8, ch = 12;
+    const auto ink = [&](int col, int row, int x, int y) {
+        return shot.pixelColor(origin.x() + (col - 1) * cw + x, origin.y() + (row - 1) * ch + y) != QColor(0, 0, 0);
+    };
+    for (int col = 1; col <= 4; ++col) {
+        int regularInk = 0, boldInk = 0;
+        for (int y = 0; y < ch; ++y) {
+            // As many strokes in each pixel row: no two of them ran together.
+            int regularStrokes = 0, boldStrokes = 0;
+            for (int x = 0; x < cw; ++x) {
+                regularInk += ink(col, 1, x, y);
+                boldInk += ink(col, 2, x, y);
+                regularStrokes += ink(col, 1, x, y) && (x == 0 || !ink(col, 1, x - 1, y));
+                boldStrokes += ink(col, 2, x, y) && (x == 0 || !ink(col, 2, x - 1, y));
+            }
+            EXPECT_EQ(boldStrokes, regularStrokes) << "mwMW"[col - 1] << " pixel row " << y;
+        }
+        EXPECT_GT(boldInk, regularInk) << "mwMW"[col - 1];
+        EXPECT_LT(boldInk, cw * 6) << "mwMW"[col - 1] << " is no solid block";
+    }
+}
+
 TEST_F(Window, ScreenshotOfTextWithGraphics)
 {
     TerminalWindow w;
