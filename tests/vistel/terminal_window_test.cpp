@@ -1,6 +1,7 @@
 // The terminal window offline: typing, menus, status line, command log,
 // copy view, fonts, and a screenshot of text with graphics.
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_placement.h"
 #include "tests/vistel/fakes.h"
 #include "tests/vistel/socat_pair.h"
 #include "vistel/command_log_window.h"
@@ -106,6 +107,16 @@ TEST_F(Window, ConnectDialogPreselection)
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("CONNECT . . ."));
         EXPECT_EQ(dlg.baudBox()->count(), 15);
     }
+}
+
+// Window managers cut a title that does not fit ("CONN... T . . ."): the
+// dialog is as wide as its title bar needs, and still of fixed size.
+TEST_F(Window, ConnectDialogIsWideEnoughForItsTitle)
+{
+    ConnectDialog dlg({"ttyS0"}, "ttyS0", "9600");
+    dlg.show();
+    EXPECT_GE(dlg.width(), pf::ui::TitleBarWidth(QStringLiteral("CONNECT . . ."), pf::ui::TitleFont()));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
 }
 
 TEST_F(Window, NoPortsEndsOffline)
