@@ -111,12 +111,24 @@ TEST_F(Window, ConnectDialogPreselection)
 
 // Window managers cut a title that does not fit ("CONN... T . . ."): the
 // dialog is as wide as its title bar needs, and still of fixed size.
-TEST_F(Window, ConnectDialogIsWideEnoughForItsTitle)
+TEST_F(Window, DialogsAreWideEnoughForTheirTitles)
 {
     ConnectDialog dlg({"ttyS0"}, "ttyS0", "9600");
     dlg.show();
     EXPECT_GE(dlg.width(), pf::ui::TitleBarWidth(QStringLiteral("CONNECT . . ."), pf::ui::TitleFont()));
     EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+    // The command log's list fills the wider window.
+    TerminalWindow w;
+    w.showCommandWindow();
+    QApplication::processEvents();
+    QWidget* log = w.commandWindow();
+    EXPECT_GE(log->width(), pf::ui::TitleBarWidth(QStringLiteral("VT and GFX  Commands"), pf::ui::TitleFont()));
+    EXPECT_EQ(log->minimumSize(), log->maximumSize());
+    const QPlainTextEdit* lines = log->findChild<QPlainTextEdit*>();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_GE(lines->width(), 241);
+    EXPECT_EQ(lines->height(), 137);
+    EXPECT_GE(lines->width(), log->width() - 8);
 }
 
 TEST_F(Window, NoPortsEndsOffline)
