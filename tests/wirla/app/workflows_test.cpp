@@ -103,6 +103,17 @@ protected:
         form->ZoomWholePage();
         settle();
     }
+    // A page holding a text at `textAt` and a line, opened.
+    void openTextAndLine(TFloatPoint textAt, std::vector<TFloatPoint> points)
+    {
+        std::vector<TElementList> pages(1);
+        pages[0].push_back(fixtures::MakeText(QStringLiteral("Label"), textAt, 40));
+        auto line = std::make_unique<TPolyline>();
+        line->ApplyDefaults();
+        line->Points = std::move(points);
+        pages[0].push_back(std::move(line));
+        openDocument(std::move(pages));
+    }
     template <typename T>
     T& element(size_t i, size_t pageIndex = 0)
     {
@@ -298,13 +309,7 @@ TEST_F(Workflow, AHighlightedFamilyShowsItsPagesInBlueTabs)
 TEST_F(Workflow, ShiftKeepsTextsUprightWhenRotatingAndMirrorsTheirLetters)
 {
     start();
-    std::vector<TElementList> pages(1);
-    pages[0].push_back(fixtures::MakeText(QStringLiteral("Label"), {500, 500}, 40));
-    auto line = std::make_unique<TPolyline>();
-    line->ApplyDefaults();
-    line->Points = {{400, 700}, {900, 700}};
-    pages[0].push_back(std::move(line));
-    openDocument(std::move(pages));
+    openTextAndLine({500, 500}, {{400, 700}, {900, 700}});
     auto& text = element<TText>(0);
     auto& poly = element<TPolyline>(1);
     const auto corners = text.Corners;
@@ -328,7 +333,7 @@ TEST_F(Workflow, ShiftKeepsTextsUprightWhenRotatingAndMirrorsTheirLetters)
     EXPECT_FALSE(text.IsMirrored());
     click(toolButton("TB_SpiegelnH"), Qt::ShiftModifier);
     EXPECT_TRUE(text.IsMirrored());
-    // The page pop-up's mirror item hears Shift too.
+    // Top-bottom with Shift mirrors the letters once more.
     click(toolButton("TB_SpiegelnV"), Qt::ShiftModifier);
     EXPECT_FALSE(text.IsMirrored()) << "mirrored twice is readable again";
 }
@@ -336,13 +341,7 @@ TEST_F(Workflow, ShiftKeepsTextsUprightWhenRotatingAndMirrorsTheirLetters)
 TEST_F(Workflow, ShiftHeldWhileTurningTheSelectionWithItsHandlesKeepsTextsUpright)
 {
     start();
-    std::vector<TElementList> pages(1);
-    pages[0].push_back(fixtures::MakeText(QStringLiteral("Label"), {800, 800}, 40));
-    auto line = std::make_unique<TPolyline>();
-    line->ApplyDefaults();
-    line->Points = {{700, 1000}, {1500, 1000}};
-    pages[0].push_back(std::move(line));
-    openDocument(std::move(pages));
+    openTextAndLine({800, 800}, {{700, 1000}, {1500, 1000}});
     auto& text = element<TText>(0);
     auto& poly = element<TPolyline>(1);
     const auto corners = text.Corners;
