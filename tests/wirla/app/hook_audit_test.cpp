@@ -437,6 +437,11 @@ TEST_F(AssembledWirla, EveryCommandIsBoundOnceToANameAControlRuns)
     // has, a command of the window's own.
     for (const char* wrong : {"TB_Print", "Bauteilesuchen1", "Blatteinrichten2", "Exportieren1", "Hintergrundbearbeiten"})
         EXPECT_FALSE(form->CommandBindingFault(QLatin1String(wrong)).isEmpty()) << wrong;
+#ifndef QT_NO_DEBUG
+    // A debug build stops at such a binding rather than running on with it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(form->SetCommand(QStringLiteral("TB_SList"), [] {}), "bound twice");
+#endif
 }
 
 }  // namespace
