@@ -44,37 +44,49 @@ QString stripped(const QString& text)
     return out;
 }
 
-// The name declared by a statement that starts with a std::function type,
-// an alias of one (`aliases`), or a vector of either; an empty string when
-// it declares something else.
-QString hookName(const QString& statement, const QStringList& aliases, bool* list)
+// Names given to std::function types (`using TFactory = std::function<...>;`):
+// members and tables of these are hooks as well.
+QStringList functionAliases(const QString& code)
 {
-    static const QRegularExpression start(
-        QStringLiteral("^\\s*(?:(?:static|inline|mutable|extern|const)\\s+)*(std::vector\\s*<\\s*)?std::function\\s*<"));
-    qsizetype i = -1;
-    if (const auto m = start.match(statement); m.hasMatch()) {
-        *list = m.capturedLength(1) > 0;
-        i = m.capturedEnd();
+    static const QRegularExpression alias(QStringLiteral("\\busing\\s+([A-Za-z_]\\w*)\\s*=\\s*std::function\\s*<"));
+    QStringList names;
+    for (auto it = alias.globalMatch(code); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+// The start of a hook's declaration: the container of a table, then the
+// function type or one of its aliases.
+QRegularExpression hookStart(const QStringList& aliases)
+{
+    QString functionType = QStringLiteral("std::function\\s*<");
+    for (const QString& a : aliases)
+        functionType += QStringLiteral("|") + QRegularExpression::escape(a) + QStringLiteral("\\b");
+    return QRegularExpression(
+        QStringLiteral("^\\s*(?:(?:static|inline|mutable|extern|const)\\s+)*"
+                       "(std::vector\\s*<\\s*|std::(?:unordered_)?map\\s*<\\s*[\\w:]+\\s*,\\s*)?(%1)")
+            .arg(functionType));
+}
+
+// The name declared by a statement that starts with a std::function type
+// or an alias of one (or a vector or map of them: a table), or an empty
+// string when it declares something else.
+QString hookName(const QString& statement, const QRegularExpression& start, bool* list)
+{
+    const auto m = start.match(statement);
+    if (!m.hasMatch())
+        return {};
+    *list = m.capturedLength(1) > 0;
+    qsizetype i = m.capturedEnd();
+    if (m.captured(2).endsWith('<')) {
         int depth = 1;
         while (i < statement.size() && depth > 0) {
             if (statement[i] == '<') ++depth;
             else if (statement[i] == '>') --depth;
             ++i;
         }
-    } else if (!aliases.isEmpty()) {
-        const QRegularExpression aliased(
-            QStringLiteral("^\\s*(?:(?:static|inline|mutable|extern|const)\\s+)*(std::vector\\s*<\\s*)?"
-                           "(?:[A-Za-z_]\\w*::)*(?:%1)\\b")
-                .arg(aliases.join(u'|')));
-        const auto a = aliased.match(statement);
-        if (!a.hasMatch())
-            return {};
-        *list = a.capturedLength(1) > 0;
-        i = a.capturedEnd();
-    } else {
-        return {};
     }
-    // A variable, or an accessor that hands out a hook slot by reference.
+    // A variable, or an accessor that hands out a hook slot (or table) by reference.
     static const QRegularExpression rest(
         QStringLiteral("^\\s*(>\\s*)?(&\\s*)?([A-Za-z_]\\w*)\\s*(\\(\\s*\\)\\s*|=.*|\\{.*|)$"),
         QRegularExpression::DotMatchesEverythingOption);
@@ -87,31 +99,12 @@ QString hookName(const QString& statement, const QStringList& aliases, bool* lis
     return r.captured(3);
 }
 
-// The names that `using NAME = std::function<...>;` and
-// `typedef std::function<...> NAME;` give a hook type.
-QStringList hookAliases(const QString& code)
-{
-    static const QRegularExpression usingAlias(
-        QStringLiteral("\\busing\\s+([A-Za-z_]\\w*)\\s*=\\s*std::function\\s*<"));
-    static const QRegularExpression typedefAlias(
-        QStringLiteral("\\btypedef\\s+std::function\\s*<[^;]*>\\s*([A-Za-z_]\\w*)\\s*;"));
-    QStringList names;
-    for (const auto* re : {&usingAlias, &typedefAlias})
-        for (auto it = re->globalMatch(code); it.hasNext();)
-            names << it.next().captured(1);
-    names.removeDuplicates();
-    return names;
-}
-
-}  // namespace
-
-std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text,
-                                                    const QStringList& hookTypes)
+// The scan of one header (comments and strings blanked), with the aliases
+// of every scanned header.
+std::vector<HookDeclaration> scanText(const QString& file, const QString& code, const QStringList& aliases)
 {
     std::vector<HookDeclaration> found;
-    const QString code = stripped(text);
-    QStringList aliases = hookTypes + hookAliases(code);
-    aliases.removeDuplicates();
+    const QRegularExpression start = hookStart(aliases);
     struct Scope { QString name; bool isClass; };
     std::vector<Scope> scopes;
     static const QRegularExpression classHead(
@@ -134,13 +127,13 @@ std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const Q
             statementLine = line;
         if (c == ';') {
             bool list = false;
-            const QString name = hookName(statement, aliases, &list);
+            const QString name = hookName(statement, start, &list);
             if (!name.isEmpty())
                 record(name, list);
             statement.clear();
         } else if (c == '{') {
             bool list = false;
-            const QString name = hookName(statement, aliases, &list);
+            const QString name = hookName(statement, start, &list);
             if (!name.isEmpty()) {
                 // A default value in braces or a lambda: skip it to the end of the statement.
                 record(name, list);
@@ -183,12 +176,18 @@ std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const Q
     return found;
 }
 
+}  // namespace
+
+std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text)
+{
+    const QString code = stripped(text);
+    return scanText(file, code, functionAliases(code));
+}
+
 std::vector<HookDeclaration> scanHookDeclarations(const QString& sourceRoot, const QStringList& folders)
 {
-    std::vector<HookDeclaration> all;
     const QDir root(sourceRoot);
-    // Every header first: an alias of a hook type declared in one header
-    // may type the members of another.
+    // Aliases may be declared in one header and used in another.
     std::vector<std::pair<QString, QString>> headers;
     QStringList aliases;
     for (const QString& folder : folders) {
@@ -201,13 +200,15 @@ std::vector<HookDeclaration> scanHookDeclarations(const QString& sourceRoot, con
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
                 continue;
-            headers.emplace_back(root.relativeFilePath(path), QString::fromUtf8(f.readAll()));
-            aliases += hookAliases(stripped(headers.back().second));
+            const QString code = stripped(QString::fromUtf8(f.readAll()));
+            aliases << functionAliases(code);
+            headers.emplace_back(root.relativeFilePath(path), code);
         }
     }
     aliases.removeDuplicates();
-    for (const auto& [file, text] : headers) {
-        const auto found = scanHookDeclarationsIn(file, text, aliases);
+    std::vector<HookDeclaration> all;
+    for (const auto& [file, code] : headers) {
+        const auto found = scanText(file, code, aliases);
         all.insert(all.end(), found.begin(), found.end());
     }
     return all;

@@ -15,19 +15,17 @@ struct HookDeclaration {
     int line = 0;
     QString owner;  // innermost class or struct; empty at namespace scope
     QString name;
-    bool list = false;  // a std::vector of std::function: a hook table
+    bool list = false;  // a std::vector or std::map of them: a hook table
     QString key() const { return owner.isEmpty() ? name : owner + QStringLiteral("::") + name; }
 };
 
-// Every std::function data member or variable (and vector of them) declared
-// in the headers below `folders` (relative to the source root), also when it
-// is typed by an alias (`using TPainter = std::function<...>;`) that any of
-// those headers declares.
+// Every std::function data member or variable (also of a type alias of
+// std::function, and vectors and maps of them), and every accessor handing
+// one out by reference, declared in the headers below `folders` (relative
+// to the source root).
 std::vector<HookDeclaration> scanHookDeclarations(const QString& sourceRoot, const QStringList& folders);
-// The same scan over one header's text (exposed for the scanner's own test);
-// `hookTypes` are aliases declared elsewhere, besides those of the text.
-std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text,
-                                                    const QStringList& hookTypes = {});
+// The same scan over one header's text (exposed for the scanner's own test).
+std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text);
 
 // What a test knows about one hook of the assembled program: either a probe
 // that says whether the program set it, or the reason its empty default is right.

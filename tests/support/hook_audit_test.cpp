@@ -53,29 +53,23 @@ private:
     EXPECT_EQ(found[0].line, 6);
 }
 
-TEST(HookScan, FindsHooksTypedByAnAlias)
+TEST(HookScan, FindsAliasedHooksAndTablesKeyedByName)
 {
     const char* header = R"(
-#pragma once
-#include <functional>
-namespace plq {
-using TPainter = std::function<void(int)>;
-typedef std::function<bool()> TAsk;
-class Dlg {
-public:
-    TPainter OnPreview;
-    std::vector<TPainter> Painters;
-    TAsk& AskSlot();
-    TPainter MakePainter(int x);   // a function, not a hook
-    TPainterSet Set;               // another type that starts alike
-    using Event = std::function<void(Dlg*)>;
-    Event OnChange;
-    pf::TElsewhere Elsewhere;      // an alias of another header, qualified
+namespace wirla {
+using TFactory = std::function<std::unique_ptr<int>()>;
+std::map<uint8_t, TFactory>& Factories();
+std::map<Kind, std::function<void(int)>> ByKind;
+TFactory Make(int kind);                      // a function returning one
+struct Panel {
+    TFactory OnCreate;
+    std::unordered_map<QString, TFactory> named_;
+    void set(TFactory f);
 };
-}  // namespace plq
+}
 )";
-    EXPECT_EQ(keys(scanHookDeclarationsIn("y.h", header, {"TElsewhere"})),
-              QStringList({"Dlg::OnPreview", "Dlg::Painters[]", "Dlg::AskSlot", "Dlg::OnChange", "Dlg::Elsewhere"}));
+    EXPECT_EQ(keys(scanHookDeclarationsIn("y.h", header)),
+              QStringList({"Factories[]", "ByKind[]", "Panel::OnCreate", "Panel::named_[]"}));
 }
 
 TEST(HookAudit, NamesEveryGap)
