@@ -369,9 +369,6 @@ bool TMakroPanel::PaintBox1DragOver(QDragMoveEvent* event)
     dragPoint_ = p;
     dragSnapped_ = snapped;
     form_->ToolHost().DrawDragPreview(ShownElements(), false, p, p, snapped);
-    // A drag runs an event loop of its own that leaves deferred updates of
-    // the view unpainted until it ends: show the macro now.
-    form_->PaintBox1->repaint();
     form_->ShowCursorPosition(p);
     return true;
 }
@@ -381,11 +378,9 @@ void TMakroPanel::DragEnded()
     if (!dragActive_)
         return;
     dragActive_ = false;
-    // The macro drawn over the view goes with the background it was drawn on
-    // (now: the drag may go on elsewhere).
+    // The macro drawn over the view goes with the background it was drawn on.
     FreeViewSnapshot();
     form_->RepaintBoard();
-    form_->PaintBox1->repaint();
 }
 
 void TMakroPanel::PaintBox1DragDrop(QDropEvent* event)
