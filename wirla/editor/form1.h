@@ -60,11 +60,13 @@ public:
     TUserVars UserVars;
     // The text constants of USERTEXT.DAT in the data folder.
     TTextConstants TextConstants;
-    // Parent/child links after elements were read (documents, copied pages)
-    // and the parent flags after a document was read; the component kind
-    // fills them in (RelinkParents, MarkParents).
+    // Parent/child links after elements were read (copied pages, undo);
+    // the component commands fill it in (RelinkParents).
     std::function<void()> OnRelinkParents;
-    std::function<void()> OnMarkParents;
+    // After pages were read from a file (a whole document, or a page file
+    // added to the open one): the steps wirla-harness runs as well (parent
+    // links, placeholders, parent flags; RunPostLoadSteps). Unset: nothing.
+    std::function<void(bool wholeDocument)> OnDocumentRead;
     // Run for every page editor the window makes or reads, after the window
     // has wired its own events: units outside the editor wire theirs here
     // (placeholder expansion, parent links, link clicks).
@@ -173,6 +175,9 @@ public:
     QStringList CommandNames() const;
     // Called after SetCommand, so that controls built earlier enable themselves.
     std::vector<std::function<void(const QString& name)>> CommandAttachedHooks;
+    // Runs `attach`, which attaches many commands in a row (the attach
+    // sequence): the edit commands follow once at its end, not after each.
+    void AttachInOneGo(const std::function<void()>& attach);
 
     // ---- controls
     QTabBar* Blatt_Tabs = nullptr;
@@ -313,6 +318,7 @@ private:
     void updateRange();
     void paintView(pf::Surface& surface);
     void showFileError(const QString& text, bool error);
+    QString CannotWriteText(const QString& fileName) const;
     void replaceDocument(TDocument& doc, const QString& fileName);
     QString firstPageName() const;
     TDocument documentHeader() const;
@@ -323,6 +329,14 @@ private:
     void connectPageSurface(TEditor& ed);
 
     bool firstShowPending_ = true;
+    // A failed save says nothing (autosave after it told its failure once).
+    bool quietSaveFailure_ = false;
+    // The autosave copy whose failure the user was told, until it is saved.
+    QString autoSaveFailedFor_;
+    int attachBatch_ = 0;
+    bool attachBatchDirty_ = false;
+    // Whether paste has something to take, while the clipboard stays as it was.
+    std::optional<bool> clipboardUsable_;
     std::map<QString, std::function<void()>> commands_;
     QPointer<QDialog> splash_;
     bool tabsUpdating_ = false;

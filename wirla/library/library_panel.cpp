@@ -520,11 +520,12 @@ bool TLibraryPanel::writeLibrary(const QString& path)
 {
     try {
         SaveLibraryFile(path, Library.Page());
-    } catch (const pf::Error&) {
+    } catch (const pf::Error& e) {
         pf::ui::showMessage(this, Caption(),
                             tr3("Die Datei %1 kann nicht geschrieben werden.", "The file %1 can not be written.",
                                 "Le fichier %1 n´a pas pu être sauvé.")
-                                .arg(Quoted(path)),
+                                    .arg(Quoted(path)) +
+                                u'\r' + e.message(),
                             pf::ui::MsgIcon::Error);
         return false;
     }
