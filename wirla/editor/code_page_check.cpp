@@ -4,12 +4,15 @@
 #include "platform/ui/message_box.h"
 #include "wirla/elements/record_strings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableWidget>
+
+#include <functional>
 
 namespace wirla {
 
@@ -28,18 +31,11 @@ QString spaced(const QString& lost)
 }
 
 // Fits one text, collecting what it loses.
-void fit(QString text, QString& lost, const std::function<void(const QString&)>& set)
+void fit(const QString& text, QString& lost, const std::function<void(const QString&)>& set)
 {
-    const QString gone = LostCharacters(text);
-    if (gone.isEmpty())
+    if (LostCharacters(text).isEmpty())
         return;
-    for (qsizetype i = 0; i < gone.size(); ++i) {
-        QString c(gone.at(i));
-        if (gone.at(i).isHighSurrogate() && i + 1 < gone.size())
-            c += gone.at(++i);
-        if (!lost.contains(c))
-            lost += c;
-    }
+    lost = LostCharacters(lost + text);
     set(StorableText(text));
 }
 
@@ -56,8 +52,8 @@ QString LostCharactersText(int language, const QString& lost)
 void TellLostCharacters(QWidget* parent, int language, const QString& lost)
 {
     if (!lost.isEmpty())
-        pf::ui::showMessage(parent, QStringLiteral("Wirla"), LostCharactersText(language, lost),
-                            pf::ui::MsgIcon::Warning);
+        pf::ui::showMessage(parent ? parent : QApplication::activeWindow(), QStringLiteral("Wirla"),
+                            LostCharactersText(language, lost), pf::ui::MsgIcon::Warning);
 }
 
 void GuardDocumentText(QDialog& dialog, int language, std::vector<QWidget*> fields)

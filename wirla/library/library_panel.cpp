@@ -1,5 +1,6 @@
 #include "wirla/library/library_panel.h"
 
+#include "wirla/editor/code_page_check.h"
 #include "platform/binary_io.h"
 #include "platform/errors.h"
 #include "platform/ui/accessible_names.h"
@@ -77,6 +78,7 @@ std::optional<QString> AskLibraryName(QWidget* parent, int language, const QStri
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     layout->addWidget(buttons);
+    GuardDocumentText(dlg, language, {edit});
     pf::ui::NameControls(&dlg);
     edit->selectAll();
     edit->setFocus();

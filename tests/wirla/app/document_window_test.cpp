@@ -9,6 +9,7 @@
 #include "wirla/editor/element_dialogs.h"
 #include "wirla/editor/form1.h"
 #include "wirla/editor/settings_transfer.h"
+#include "wirla/editor/text_dialogs.h"
 #include "wirla/elements/document.h"
 #include "wirla/elements/rechteck.h"
 
@@ -19,9 +20,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
-#include <QStackedWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace wirla;
 
@@ -186,6 +189,36 @@ TEST_F(DocumentWindow, PastedTextTellsWhichCharactersTheDocumentCannotKeep)
     ASSERT_EQ(r.Document.Pages[0]->Elements.size(), 1u);
     EXPECT_EQ(static_cast<const TText&>(*r.Document.Pages[0]->Elements[0]).Text, QStringLiteral("5\u00b5F ? ? ?"));
     QApplication::clipboard()->clear();
+}
+
+TEST_F(DocumentWindow, TheTextDialogTellsOnceWhichCharactersGo)
+{
+    auto text = fixtures::MakeText(QStringLiteral("R1"), {100, 100}, 40);
+    text->Selected = true;
+    TText* t = text.get();
+    form->CurrentPage->Elements().push_back(std::move(text));
+    form->UpdateEditCommands(form->CurrentPage);
+    pf::ui::ScopedMsgResponder box;
+    int shown = 0;
+    // The user types into the dialog the properties command opens, and confirms.
+    std::function<void()> play = [&] {
+        auto* dlg = qobject_cast<TTextDlg*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            QTimer::singleShot(10, play);
+            return;
+        }
+        ++shown;
+        dlg->E_Text->setText(QStringLiteral("5\u00b5F \u03a9"));
+        dlg->E_Link->setText(QStringLiteral("http://example.org/\u03a9\u2126"));
+        dlg->B_OK->click();
+    };
+    QTimer::singleShot(0, play);
+    form->Execute(QStringLiteral("Eigenschaften1"));
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(box.requests().size(), 1u);
+    EXPECT_TRUE(box.requests()[0].text.contains(QStringLiteral(": \u03a9 \u2126\r"))) << box.requests()[0].text.toStdString();
+    EXPECT_EQ(t->Text, QStringLiteral("5\u00b5F ?"));
+    EXPECT_EQ(t->ExternalLink, QStringLiteral("http://example.org/??"));
 }
 
 TEST_F(DocumentWindow, AFailedSaveNamesTheReasonAndAutosaveTellsItOnce)
