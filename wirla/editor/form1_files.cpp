@@ -79,10 +79,17 @@ bool TForm1::SaveDocument(const QString& fileName, bool isLibrary, bool currentP
                                                   : TContainerKind::Document;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        pf::saveFileAtomically(fileName, WriteDocument(documentHeader(), pagePointers(), kind));
+        const QByteArray data = WriteDocument(documentHeader(), pagePointers(), kind);
+        // "Keep file information": the file itself takes the new contents, so
+        // its links, permissions and owner stay; else a new file replaces it.
+        if (Settings.KeepFileInfo)
+            pf::saveFileInPlace(fileName, data);
+        else
+            pf::saveFileAtomically(fileName, data);
     } catch (const pf::Error& e) {
         QApplication::restoreOverrideCursor();
-        // The reason the system gave (a full disk, a read-only folder) follows the sentence.
+        // The reason the system gave (a full disk, a read-only folder; written
+        // in place, where the new contents were left) follows the sentence.
         if (!quietSaveFailure_)
             showFileError(CannotWriteText(fileName) + u'\r' + e.message(), false);
         return false;

@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -283,7 +285,10 @@ TEST_F(DocumentWindow, SettingsDialogBuiltWhenFirstOpenedIsReachedEveryWay)
     };
     form->Execute(QStringLiteral("Grundeinstellungen1"));
     form->Execute(QStringLiteral("TB_Raster"));
-    form->RunCommand(QStringLiteral("L_Massstab"));
+    // A click on the scale in the status bar.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(form->L_Massstab, &release);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1].first, 6);
     EXPECT_EQ(seen[2].first, 8);
