@@ -24,11 +24,11 @@ QString Caption(QString text)
 
 QString NameOf(QWidget* w, const QHash<QWidget*, QString>& buddies)
 {
-    // A window is read by its title as it is when read (the value-entry
-    // dialog's caption changes with every use), and so is a label that has
-    // no text yet (a read-out): no fixed name for them.
+    // A window is named by its title; one without a title yet (the
+    // value-entry dialog takes each question's caption) is read by the title
+    // it has when read, and so is a label that has no text yet (a read-out).
     if (w->isWindow())
-        return {};
+        return w->windowTitle().trimmed();
     auto* label = qobject_cast<QLabel*>(w);
     if (label && !label->text().isEmpty())
         return Caption(label->text());
