@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -415,6 +416,76 @@ TEST_F(Assembled, ADoubleClickOnTheMacroPreviewEditsItAsAComponent)
     texts.sort();
     EXPECT_EQ(texts, (QStringList{"BC547", "Q1"}));
     EXPECT_EQ(r.Makro->Text1, "pair");
+}
+
+TEST_F(Assembled, TurningAMacroKeepsItsLabelsInPlaceAndItsViaSwitchIsShownAndPlaced)
+{
+    const QString file = MakroDir() + QStringLiteral("/Pins.qmx");
+    {
+        TObjektList list;
+        for (double x : {-20000.0, 20000.0}) {
+            auto o = NewObjekt();
+            InitPad(*o, MakeFPoint(x, 0), 1, 8000, 4000, PadRound);
+            list.Add(std::move(o));
+        }
+        QDir().mkpath(MakroDir());
+        ASSERT_TRUE(SaveMakro(file, QString(), list, QString()).Ok);
+    }
+    OpenAll();
+    TMakroPanel& panel = *f().MakroPanel;
+    ChooseMakro(QStringLiteral("Pins"));
+    // Labels at their standard places, made through the preview's dialog.
+    OnModal<TBezWertDlg> dialog([](TBezWertDlg& d) {
+        QTest::keyClicks(d.E_Bez, "J1");
+        QTest::keyClicks(d.E_Wert, "PINS");
+        d.CB_Bez->setChecked(true);
+        d.CB_Wert->setChecked(true);
+        d.OKBtn->click();
+    });
+    QTest::mouseDClick(panel.PB_Makro, Qt::LeftButton);
+    ASSERT_EQ(dialog.seen, 1);
+    TComponentDialog& labels = Panels().ComponentDialog;
+    labels.LoadComponent(G.MakroObjekte, 0);
+    ASSERT_TRUE(labels.IdText && labels.ValueText);
+    ASSERT_TRUE(labels.AlignTexts(false));
+    const TFPoint before = labels.IdText->Pos;
+    QTest::mouseClick(panel.SB_MakroRotieren, Qt::LeftButton);
+    labels.LoadComponent(G.MakroObjekte, 0);
+    EXPECT_TRUE(labels.AlignTexts(false)) << "the labels went back to their places after the turn";
+    EXPECT_NE(labels.IdText->Pos.x, before.x) << "the body turned, and the labels with it";
+
+    // The via switch: the preview shows the pads as vias, and they are placed so.
+    f().MakroPanel->PB_Makro->repaintNow();
+    const QImage plain = panel.PB_Makro->pixels().image().copy();
+    EXPECT_GT(Differing(plain, QImage(plain.size(), plain.format()), plain.rect()), 0);
+    QTest::mouseClick(panel.SB_MakroDurchkontaktieren, Qt::LeftButton);
+    ASSERT_TRUE(panel.SB_MakroDurchkontaktieren->isChecked());
+    panel.PB_Makro->repaintNow();
+    EXPECT_GT(Differing(plain, panel.PB_Makro->pixels().image(), plain.rect()), 20) << "drawn as vias";
+    for (const TObjekt* o : G.MakroObjekte)
+        EXPECT_EQ(o->Via, 0) << "the preview itself stays as stored";
+    // The preview shows the grid through its grip point.
+    int gridPixels = 0;
+    const QImage& shown = panel.PB_Makro->pixels().image();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            gridPixels += (shown.pixel(x, y) & 0xFFFFFF) == (pf::toQRgb(pf::TColor(G.Colors[10])) & 0xFFFFFF);
+    EXPECT_GT(gridPixels, 50) << "grid lines";
+    QMimeData data;
+    data.setData(QString::fromLatin1(MakroDragMime), QByteArray());
+    const QPoint at = ViewPixelAt(40, -40);
+    // Placed as loose pads this time.
+    QTest::mouseClick(panel.CB_Bauteil, Qt::LeftButton, {}, QPoint(6, panel.CB_Bauteil->height() / 2));
+    ASSERT_FALSE(panel.CB_Bauteil->isChecked());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f().PaintBox1, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f().PaintBox1, &drop);
+    QApplication::processEvents();
+    int vias = 0;
+    for (const TObjekt* o : G.Objekte)
+        vias += o->Kind == KindPad && o->Via;
+    EXPECT_EQ(vias, 2);
 }
 
 TEST_F(Assembled, SavingAMacroOnAFreshInstallationShowsItInTheTree)
