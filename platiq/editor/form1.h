@@ -69,6 +69,7 @@ class TPlqSpinEdit;
 class TShape;
 
 class TMakroPanel;
+class TPanelSplitter;
 
 class TForm1 : public QMainWindow, public TBoardWindow {
     Q_OBJECT
@@ -301,11 +302,12 @@ public:
     // The tool mode when the right button last went down: the context menu
     // that follows belongs to the standard tool only.
     uint8_t RightDownMode = 0;
-    int32_t LastTrackWidth = 4000;
+    // The sizes the next new elements get; from the settings at start.
+    int32_t LastTrackWidth = 8000;
     int32_t LastPadDiameter = 18000;
-    int32_t LastDrill = 8000;
-    int32_t LastSmdX = 15000;
-    int32_t LastSmdY = 15000;
+    int32_t LastDrill = 6000;
+    int32_t LastSmdX = 9000;
+    int32_t LastSmdY = 18000;
     QTimer* ModusTimer = nullptr;
     QLabel* L_X = nullptr;
     QLabel* L_XPos = nullptr;
@@ -377,6 +379,9 @@ public:
     QStringList CommandNames() const;
     TBoardView* PaintBox1 = nullptr;
     TMakroPanel* MakroPanel = nullptr;
+    // The bars left of the macro panel and of the component panel.
+    TPanelSplitter* Splitter1 = nullptr;
+    TPanelSplitter* Splitter2 = nullptr;
     shared::TScrollBoxEx* ScrollBoxEx1 = nullptr;
     pf::ui::PaintBox* HScalePaintBox = nullptr;
     pf::ui::PaintBox* VScalePaintbox = nullptr;
@@ -427,6 +432,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // form1.cpp
+    // The settings just read, shown by the controls that stand for them, and
+    // the controls' state taken back for writing.
+    void ApplySettingsToWindow();
+    void TakeSettingsFromWindow();
     // form1_layout.cpp
     void BuildToolPanel();
     void BuildCentre();
@@ -502,6 +512,7 @@ private:
     bool wheelClockValid_ = false;
     int wheelRest_ = 0;
     bool shown_ = false;
+    bool splashDone_ = false;
     bool closed_ = false;
     bool mouseInBoard_ = false;
     QPointer<QWidget> splash_;

@@ -348,11 +348,7 @@ void TForm1::BuildTools()
         m->hide();
         *marker = m;
     }
-    // The settings are read after the window is built.
-    QTimer::singleShot(0, SB_Fang, [this] {
-        SB_Fang->setChecked(G.MagneticSnapOn != 0);
-        ShowRubberBandLevel();
-    });
+    // The settings, read after the window is built, set both once more.
     ShowRubberBandLevel();
     ReadToolValues();
 }
