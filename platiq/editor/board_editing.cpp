@@ -992,7 +992,7 @@ bool TBoardEditing::FormKeyDown(const TBoardKeyEvent& e)
         return true;
     }
     if (e.Key == '0') {
-        f_.NewZeroPoint = f_.PaintBox1->mapFromGlobal(QCursor::pos());
+        f_.NewZeroPoint = QCursor::pos();
         f_.Nullpunktsetzen1Click(e.Ctrl);
         return true;
     }

@@ -123,7 +123,7 @@ void TForm1::BuildCentre()
         return HandleWheel(e->position().toPoint(), delta.y());
     };
     PaintBox1->OnContextMenu = [this](QContextMenuEvent* e) {
-        NewZeroPoint = e->pos();
+        NewZeroPoint = e->globalPos();
         EraseOverlays();
         PopupMenu->popup(e->globalPos());
     };
@@ -131,11 +131,7 @@ void TForm1::BuildCentre()
         mouseInBoard_ = true;
         ApplicationHint();
     };
-    PaintBox1->OnMouseLeave = [this] {
-        mouseInBoard_ = false;
-        EraseOverlays();
-        ApplicationHint();
-    };
+    PaintBox1->OnMouseLeave = [this] { PaintBox1MouseLeave(); };
 
     ScrollBoxEx1->OnScroll = [this](shared::TScrollBoxEx*, uint16_t, bool horz) { ScrollBoxEx1Scroll(horz); };
     ScrollBoxEx1->OnPositionChanged = [this](shared::TScrollBoxEx* box) {

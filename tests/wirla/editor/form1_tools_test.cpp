@@ -248,8 +248,8 @@ TEST_F(Form1Tools, PlacingHoldsThePointerInsideTheView)
 {
     QPoint pointer(2, 3);
     std::vector<QPoint> moved;
-    form->PageInput->CursorPos = [&] { return pointer; };
-    form->PageInput->SetCursorPos = [&](QPoint p) {
+    form->PageInput->Hold.CursorPos = [&] { return pointer; };
+    form->PageInput->Hold.SetCursorPos = [&](QPoint p) {
         moved.push_back(p);
         pointer = p;
     };
