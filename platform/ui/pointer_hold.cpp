@@ -1,5 +1,6 @@
 #include "platform/ui/pointer_hold.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QRect>
@@ -25,7 +26,9 @@ TPointerHold::TPointerHold(QWidget* view, QObject* parent) : QObject(parent), vi
 
 QPointF TPointerHold::Confine(QPointF pos)
 {
-    if (!Limit)
+    // Never away from a dialog or a menu on top, nor from another program.
+    if (!Limit || !view_->window()->isActiveWindow() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
         return pos;
     const QPoint p = pos.toPoint();
     const QPoint c = Limit(p);

@@ -4,7 +4,9 @@
 // pointer): each move is kept inside the area the owner allows and the
 // pointer is put there, and a pointer that leaves the view in one fast move
 // is brought back at once. The owner feeds its moves through Confine and says
-// by Limit where the pointer may be; with no limit the pointer is free.
+// by Limit where the pointer may be; with no limit the pointer is free. It is
+// free too while a dialog or a menu stands over the window or another
+// program is active.
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
