@@ -50,18 +50,20 @@ int TPanelSplitter::PanelSize() const { return vertical() ? panel_->width() : pa
 
 int TPanelSplitter::maximum() const
 {
+    // Before the window has its size the room is not known: a screen's worth
+    // bounds the panel then.
     const QWidget* room = panel_->parentWidget();
     const int whole = room ? (vertical() ? room->width() : room->height()) : 0;
-    return std::max(minimum_, whole - KeptForTheRest);
+    if (whole <= KeptForTheRest + minimum_)
+        return 4000;
+    return whole - KeptForTheRest;
 }
 
 int TPanelSplitter::SetPanelSize(int size)
 {
-    const int least = std::max(minimum_, vertical() ? panel_->minimumSizeHint().width() : panel_->minimumSizeHint().height());
-    // Before the window has its size the room is not known: only the least
-    // size and a screen's worth bound it then.
-    const int most = isVisible() || panel_->isVisible() ? maximum() : 4000;
-    const int taken = std::clamp(size, least, std::max(least, most));
+    const QSize contents = panel_->minimumSizeHint();
+    const int least = std::max(minimum_, vertical() ? contents.width() : contents.height());
+    const int taken = std::clamp(size, least, std::max(least, maximum()));
     if (vertical())
         panel_->setFixedWidth(taken);
     else

@@ -183,3 +183,19 @@ TEST_F(SettingsWindow, TheLabelFlipOptionReachesTheMacroLibraryAtOnce)
     Quit();
     EXPECT_EQ(Setting("Optionen", "BezWertFlip"), "0");
 }
+
+TEST_F(SettingsWindow, PanelSizesFromAnotherScreenFitTheWindow)
+{
+    // Sizes no window of this one's size can hold, and sizes below what the
+    // panels' controls need.
+    WriteSettingsFile("[Optionen]\nMakro=1\nBauteile=1\nMakroBreite=100000\nMakroHoehe=-7\nBauteileBreite=3\n");
+    TForm1& w = Start();
+    const int room = w.centralWidget()->width();
+    EXPECT_LE(w.Splitter1->PanelSize(), room - 100);
+    EXPECT_GT(w.PaintBox1->width(), 50) << "the board view keeps its room";
+    EXPECT_GE(w.MakroPanel->Splitter3->PanelSize(), w.MakroPanel->P_MakroPanel->minimumSizeHint().height());
+    EXPECT_GE(w.Splitter2->PanelSize(), 120);
+    Quit();
+    EXPECT_LT(Setting("Optionen", "MakroBreite").toInt(), 100000);
+    EXPECT_GT(Setting("Optionen", "MakroHoehe").toInt(), 0);
+}
