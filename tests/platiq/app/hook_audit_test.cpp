@@ -47,6 +47,7 @@
 #include "platiq/panels/vorlage_dlg.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/paint_box.h"
+#include "platform/ui/pointer_hold.h"
 #include "shared/info_dlg.h"
 #include "shared/iupdater.h"
 #include "shared/scroll_box_ex.h"
@@ -370,6 +371,9 @@ TEST_F(HookAudit, EveryHookIsSetOrListedWithItsReason)
         {"TColorPanel::OnMouseDown",
          set(std::all_of(print->Print_Dlg->ColorPanels.begin(), print->Print_Dlg->ColorPanels.end(),
                          [](TColorPanel* p) { return p && p->OnMouseDown; })), {}},
+        {"TPointerHold::Limit", set(f.PointerHold && f.PointerHold->Limit), {}},
+        {"TPointerHold::CursorPos", set(f.PointerHold && f.PointerHold->CursorPos), {}},
+        {"TPointerHold::SetCursorPos", set(f.PointerHold && f.PointerHold->SetCursorPos), {}},
         // Test helpers of the platform.
         {"ScopedMsgResponder::previous_", {}, "a test helper's memory of the responder it stands in for"},
     };
