@@ -646,22 +646,25 @@ TEST_F(Assembled, TheToolPanelShowsWhatThePropertiesPanelChanged)
     EXPECT_EQ(f().Tools().Element()->Width, num::rnd(double(f().ToolSpinEdits[0]->GetValue()) * 10000));
 }
 
-TEST_F(Assembled, ACoarseWheelDragOfAToolValueShowsTheFineAdjustmentKey)
+TEST_F(Assembled, ACoarseWheelDragShowsTheFineAdjustmentKey)
 {
     OpenAll();
-    TPlqSpinEdit* width = f().ToolSpinEdits[0];
-    f().Action(QStringLiteral("SB_Line"))->trigger();
+    // The board's width in the properties panel steps coarsely.
+    f().Action(QStringLiteral("TB_Eigenschaften"))->trigger();
+    auto* properties = f().findChild<TEigenschaftenDlg*>();
+    ASSERT_NE(properties, nullptr);
+    TPlqSpinEdit* width = properties->SE_BoardX;
+    ASSERT_TRUE(width->isVisible());
     QWidget* wheel = width->findChild<TMyImage*>();
     ASSERT_NE(wheel, nullptr);
     QTest::mousePress(wheel, Qt::LeftButton, {}, QPoint(4, 4));
     QApplication::processEvents();
     ASSERT_TRUE(SpinWheelDragging);
-    if (SpinWheelCoarse) {
-        EXPECT_TRUE(f().KeyPanel->isVisible());
-        EXPECT_EQ(f().KeyPanel->findChild<QLabel*>(QStringLiteral("L_Key_Strg2"))->text(),
-                  QStringLiteral(" = Fine adjustment   "));
-        EXPECT_FALSE(f().KeyPanel->findChild<QLabel*>(QStringLiteral("L_Key_Shift"))->isVisible());
-    }
+    ASSERT_TRUE(SpinWheelCoarse) << "the board width steps coarsely unless Ctrl is held";
+    EXPECT_TRUE(f().KeyPanel->isVisible());
+    EXPECT_EQ(f().KeyPanel->findChild<QLabel*>(QStringLiteral("L_Key_Strg2"))->text(),
+              QStringLiteral(" = Fine adjustment   "));
+    EXPECT_FALSE(f().KeyPanel->findChild<QLabel*>(QStringLiteral("L_Key_Shift"))->isVisible());
     QTest::mouseRelease(wheel, Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_FALSE(SpinWheelDragging);
     if (f().KeyPanel->isVisible()) {
