@@ -373,7 +373,7 @@ bool TMakroPanel::PaintBox1DragOver(QDragMoveEvent* event)
         SnapshotBoardView(form_->PaintBox1->pixels().image());
         dragPoint_ = TFPoint{std::numeric_limits<float>::quiet_NaN(), 0};
     }
-    TFPoint p = form_->DeviceToBoard(event->position().toPoint(), false);
+    TFPoint p = form_->DeviceToBoard(event->position().toPoint() + form_->ScrollPosition(), false);
     TSnapContext ctx;
     ctx.Mods.Ctrl = event->modifiers() & Qt::ControlModifier;
     ctx.Mods.Shift = event->modifiers() & Qt::ShiftModifier;
@@ -409,7 +409,7 @@ void TMakroPanel::PaintBox1DragDrop(QDropEvent* event)
     // Where the preview was drawn last; a drop without a move before it
     // takes the drop position.
     if (!dragActive_ || std::isnan(dragPoint_.x)) {
-        dragPoint_ = form_->DeviceToBoard(event->position().toPoint(), false);
+        dragPoint_ = form_->DeviceToBoard(event->position().toPoint() + form_->ScrollPosition(), false);
         SnapPoint(dragPoint_, G.Objekte, TSnapContext{});
     }
     form_->SaveUndoStep();

@@ -60,10 +60,6 @@ public:
     void RepaintPreview();
     // Writes an edited preview back (leaving the program).
     void Leave() { Library.WriteBack(); }
-    // Whether a drag of the preview is over the board, and where its grip
-    // point is (snapped, board units).
-    bool Dragging() const { return dragActive_; }
-    TFPoint DragPoint() const { return dragPoint_; }
 
     QTreeWidget* TV_Makros = nullptr;
     QCheckBox* CB_Bauteil = nullptr;

@@ -329,6 +329,10 @@ TEST_F(Assembled, AMacroDroppedAsAComponentFollowsThePointerAndGetsItsLabels)
     ChooseMakro(QStringLiteral("Pair"));
     ASSERT_EQ(G.MakroObjekte.Count(), 2);
     SetAsComponent(true);
+    // A view scrolled away from the board's corner.
+    f().SetZoom(-1, -1, 0.004);
+    f().SetScrollPosition(QPoint(400, 300));
+    ASSERT_EQ(f().ScrollPosition(), QPoint(400, 300));
     f().RepaintBoard();
 
     // Dragged over the board, the macro is drawn under the pointer and
@@ -343,18 +347,18 @@ TEST_F(Assembled, AMacroDroppedAsAComponentFollowsThePointerAndGetsItsLabels)
         EXPECT_TRUE(move.isAccepted());
         return at;
     };
-    const QPoint at = ViewPixelAt(40, -40);
+    const QPoint at = ViewPixelAt(15, -12);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(f().PaintBox1, &enter);
-    drag(40, -40);
+    drag(15, -12);
     const QImage first = f().PaintBox1->pixels().image().copy();
-    const QRect around(at - QPoint(40, 40), QSize(80, 80));
+    const QRect around(at - QPoint(100, 60), QSize(200, 120));
     EXPECT_GT(Differing(before, first, around), 50) << "the macro is drawn at the pointer";
-    const QPoint later = drag(70, -50);
+    const QPoint later = drag(22, -19);
     const QImage second = f().PaintBox1->pixels().image().copy();
     EXPECT_LT(Differing(before, second, around), Differing(before, first, around) / 5)
         << "and leaves the place it was drawn before (the crosshair's lines cross it)";
-    EXPECT_GT(Differing(before, second, QRect(later - QPoint(40, 40), QSize(80, 80))), 50);
+    EXPECT_GT(Differing(before, second, QRect(later - QPoint(100, 60), QSize(200, 120))), 50);
     f().grab().save(ShotPath("assembled_makro_drag.png"));
 
     // Dropped: copies that become one component, with labels, and its dialog.
@@ -382,12 +386,13 @@ TEST_F(Assembled, AMacroDroppedAsAComponentFollowsThePointerAndGetsItsLabels)
     ASSERT_NE(Label(list, id, false), nullptr);
     EXPECT_EQ(Label(list, id, true)->Text, "U1");
     EXPECT_EQ(Label(list, id, false)->Text, "74HC00");
-    // Where it was dropped: the grip point, the pads' middle, at 70/-50 mm.
+    // Where it was dropped: the grip point, the pads' middle, at 22/-19 mm
+    // of the scrolled view.
     TFPoint a{}, b{};
     ObjektCentre(*list[0], a);
     ObjektCentre(*list[1], b);
-    EXPECT_NEAR((a.x + b.x) / 2, 700000, 13000);
-    EXPECT_NEAR((a.y + b.y) / 2, -500000, 13000);
+    EXPECT_NEAR((a.x + b.x) / 2, 220000, 13000);
+    EXPECT_NEAR((a.y + b.y) / 2, -190000, 13000);
 }
 
 TEST_F(Assembled, ADoubleClickOnTheMacroPreviewEditsItAsAComponent)
