@@ -82,6 +82,8 @@ public:
     double BoxHeight() const;
     bool IsMirrored() const;
     void ScaleToHeight(double h);
+    // How near to height h the box's corners can hold it.
+    double HeightTolerance(double h) const;
     bool HasPlaceholders() const;
     bool IsWebAddress() const;
     // 0 none, 1 left target triangle, 2 right link triangle, 3 lower fifth

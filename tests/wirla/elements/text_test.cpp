@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace wirla;
@@ -311,6 +312,56 @@ TEST_F(TextTest, WritesVersion70AndReadsItBackUnchanged)
     EXPECT_EQ(back.ExternalLink, t.ExternalLink);
     EXPECT_EQ(back.Corners, t.Corners);
     EXPECT_EQ(recordOf(back), record);
+}
+
+// Texts with placeholders are refitted when read and before they are
+// written. A box too far out for a float to hold its fitted height (damaged
+// files have them) is kept as it was; one at a usual place still takes the
+// height, turned or not.
+TEST_F(TextTest, ABoxThatCannotBeFittedIsWrittenBackAsRead)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // The identifier label of a component in an old form sheet after its
+    // first save, as the fuzzer found it: no width, its height along the x
+    // axis; the second save moved its far corners.
+    {
+        const QByteArray saved = QByteArray::fromHex(
+            "7400000000000000000007426c610000000000000028010000004f000000000000004f000000007cb89a590000083f7cb8"
+            "9a590000083f00000000000500000005417269616c01000000"
+            "2f010000000000000000000000000000000000000000000000");
+        TText t;
+        t.IsDesignatorLabel = true;
+        readWhole(t, saved);
+        EXPECT_EQ(recordOf(t), saved);
+    }
+    const std::array<TFloatPoint, 4> boxes[] = {
+        {{{2.14748e9f, 0}, {2.14748e9f, 0}, {1.63312e16f, 1.59375f}, {1.63312e16f, 1.59375f}}},
+        {{{0, 0}, {3e38f, 0}, {3e38f, 2e38f}, {0, 2e38f}}},
+        {{{nan, 0}, {10, 0}, {10, 20}, {nan, 20}}},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box[2].X);
+        TText t;
+        t.SetText(QStringLiteral("Blatt <PAGENO>"));
+        t.Corners = box;
+        const QByteArray first = recordOf(t);
+        TText back;
+        readWhole(back, first);
+        EXPECT_EQ(recordOf(back), first);
+    }
+    for (const double turn : {0.0, 0.7, 2.1}) {
+        TText t;
+        t.SetTextAndFont(QStringLiteral("R12"), t.Font, 0, 40);
+        t.SetPosition({8123.4f, 11877.7f});
+        t.RotateAbout({0, 0}, turn);
+        t.SetTextAndFont(t.Text, t.Font, 0, 35);
+        EXPECT_EQ(t.RoundedHeight(), 35) << turn;
+        EXPECT_NEAR(t.BoxHeight(), 35, 0.01) << turn;
+        const QByteArray record = recordOf(t);
+        TText back;
+        readWhole(back, record);
+        EXPECT_EQ(recordOf(back), record) << turn;
+    }
 }
 
 TEST_F(TextTest, StringsLongerThanTheirFieldAreCut)
