@@ -1,10 +1,6 @@
 // Every file plq-harness writes goes through the programs' checked, atomic
 // save: onto a pipe a command ends with the reason, onto a full disk it fails
 // and the earlier file stays; a listing that cannot be printed is a failure.
-#include "platiq/fixture_board.h"
-#include "platiq/model/platine.h"
-#include "platiq/model/project_file.h"
-#include "platiq/model/view_state.h"
 #include "support/harness_writes.h"
 #include "support/test_support.h"
 
@@ -21,11 +17,9 @@ const QString Program = QStringLiteral(BT_BIN_DIR "/plq-harness");
 TEST(HarnessWrites, EveryOutputIsWrittenWholeOrNotAtAll)
 {
     QTemporaryDir dir;
+    // The generated project: boards with copper, holes and an outline.
     const QString project = dir.filePath("every.plq6");
-    fixture::LoadEveryKindBoard();
-    bt_test::writeAll(project, plq::WriteCurrentProject());
-    plq::ResetProject();
-    plq::ResetState();
+    ASSERT_EQ(bt_test::runProgram(Program, {"sample", project}).exitCode, 0);
     const auto out = [&](const QString& name) { return dir.filePath(QStringLiteral("out/") + name); };
     ASSERT_TRUE(QDir().mkpath(dir.filePath("out")));
 
