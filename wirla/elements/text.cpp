@@ -159,10 +159,13 @@ void TText::ScaleToHeight(double h)
     c[2] = lerp(c[1], c[2], f);
     c[1] = lerp(c[0], c[1], f);
     c[2] = lerp(c[3], c[2], f);
-    // A box that floats cannot bring to the height (corners too far apart,
-    // as only damaged files have) keeps its corners: refitting it again
-    // would move it again, and it would never be written back as read.
-    if (!(std::fabs(BoxHeight() - h) <= HeightTolerance(h)))
+    // A box that floats cannot bring to the height (corners too far apart
+    // or too close together, as only damaged files have) keeps its corners:
+    // refitting it again would move it again, and it would never be written
+    // back as read.
+    const bool finite = std::all_of(c.begin(), c.end(),
+                                    [](TFloatPoint p) { return std::isfinite(p.X) && std::isfinite(p.Y); });
+    if (!finite || !(std::fabs(BoxHeight() - h) <= HeightTolerance(h)))
         Corners = before;
 }
 

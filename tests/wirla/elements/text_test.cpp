@@ -338,6 +338,8 @@ TEST_F(TextTest, ABoxThatCannotBeFittedIsWrittenBackAsRead)
         {{{2.14748e9f, 0}, {2.14748e9f, 0}, {1.63312e16f, 1.59375f}, {1.63312e16f, 1.59375f}}},
         {{{0, 0}, {3e38f, 0}, {3e38f, 2e38f}, {0, 2e38f}}},
         {{{nan, 0}, {10, 0}, {10, 20}, {nan, 20}}},
+        // So flat that scaling it to a unit's height overflows.
+        {{{2.40609e-38f, 9.62965e-35f}, {0, 9.80909e-45f}, {0, 3.20897e-43f}, {0, 0}}},
     };
     for (const auto& box : boxes) {
         SCOPED_TRACE(box[2].X);
