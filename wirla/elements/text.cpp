@@ -165,7 +165,8 @@ void TText::ScaleToHeight(double h)
     // back as read.
     const bool finite = std::all_of(c.begin(), c.end(),
                                     [](TFloatPoint p) { return std::isfinite(p.X) && std::isfinite(p.Y); });
-    if (!finite || !(std::fabs(BoxHeight() - h) <= HeightTolerance(h)))
+    const double reached = BoxHeight();
+    if (!finite || !(std::fabs(reached - h) <= HeightTolerance(h)) || num::rndClamp(reached) != num::rndClamp(h))
         Corners = before;
 }
 

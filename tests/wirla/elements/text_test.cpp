@@ -340,6 +340,9 @@ TEST_F(TextTest, ABoxThatCannotBeFittedIsWrittenBackAsRead)
         {{{nan, 0}, {10, 0}, {10, 20}, {nan, 20}}},
         // So flat that scaling it to a unit's height overflows.
         {{{2.40609e-38f, 9.62965e-35f}, {0, 9.80909e-45f}, {0, 3.20897e-43f}, {0, 0}}},
+        // Higher than an int holds: scaled to the clamped height it would
+        // fall to nothing.
+        {{{1.70227e25f, 6.09098e-39f}, {2.40609e-38f, 9.62965e-35f}, {0, 9.80909e-45f}, {1.4013e-45f, 3.20897e-43f}}},
     };
     for (const auto& box : boxes) {
         SCOPED_TRACE(box[2].X);
