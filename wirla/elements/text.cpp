@@ -163,11 +163,17 @@ void TText::ScaleToHeight(double h)
     // or too close together, as only damaged files have) keeps its corners:
     // refitting it again would move it again, and it would never be written
     // back as read.
-    const bool finite = std::all_of(c.begin(), c.end(),
-                                    [](TFloatPoint p) { return std::isfinite(p.X) && std::isfinite(p.Y); });
-    const double reached = BoxHeight();
-    if (!finite || !(std::fabs(reached - h) <= HeightTolerance(h)) || num::rndClamp(reached) != num::rndClamp(h))
+    if (!HoldsHeight(h))
         Corners = before;
+}
+
+bool TText::HoldsHeight(double h) const
+{
+    for (const TFloatPoint& p : Corners)
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            return false;
+    const double box = BoxHeight();
+    return std::fabs(box - h) <= HeightTolerance(h) && num::rndClamp(box) == num::rndClamp(h);
 }
 
 void TText::SetTextAndFont(const QString& s, const pf::Font& f, int32_t alignment, int height)
@@ -185,6 +191,7 @@ void TText::SetTextAndFont(const QString& s, const pf::Font& f, int32_t alignmen
     MeasureText(w1, h);
     const double r = w1 / w0;
     std::array<TFloatPoint, 4>& c = Corners;
+    const std::array<TFloatPoint, 4> unstretched = c;
     // The same width leaves the box untouched (no rounding creeps in).
     if (r == 1 || !std::isfinite(r)) {
         // nothing to stretch
@@ -201,6 +208,10 @@ void TText::SetTextAndFont(const QString& s, const pf::Font& f, int32_t alignmen
         c[1] = lerp(c[0], c[1], r);
         c[2] = lerp(c[3], c[2], r);
     }
+    // Widening keeps a sound box's height; a box of a damaged file whose
+    // height it changes stays as it was, so that the next fit leaves it.
+    if (c != unstretched && !HoldsHeight(height))
+        c = unstretched;
     if (Font.name != oldName || FontStyleBits(Font) != oldStyle)
         OutlineDirty = true;
 }
