@@ -12,6 +12,7 @@
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 #include "wirla/elements/bauteil.h"
+#include "wirla/elements/families.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -404,6 +405,9 @@ public:
         : dlg_(std::make_unique<TBauteilDlg>(G.Language, QApplication::activeWindow()))
     {
         dlg_->LibrarySymbol = page.IsLibraryPanel != 0;
+        // A parent that stops accepting children lets every one go, on
+        // whichever page it lies, each repainted.
+        dlg_->DetachChildren = [](TBauteil& parent) { wirla::DetachChildren(parent); };
     }
 
     void Fill(TElement& element, bool many) override

@@ -166,11 +166,14 @@ public:
 
     // ---- edit commands: each records one undo step, repaints what changed
     // and fires OnChange; most do nothing while a mouse button is held.
-    void RotateDialog();
-    void RotateSelection(double degrees);
+    // `shiftHeld`: the Shift key was down when the command was given (the
+    // caller reads it from its event): texts, text frames and pictures then
+    // keep their orientation, and mirrored texts mirror their letters.
+    void RotateDialog(bool shiftHeld = false);
+    void RotateSelection(double degrees, bool shiftHeld = false);
     void ScaleDialog();
-    void MirrorSelectionH();
-    void MirrorSelectionV();
+    void MirrorSelectionH(bool shiftHeld = false);
+    void MirrorSelectionV(bool shiftHeld = false);
     // The property dialog of the element under the view point, else of the
     // only selected element; the second form uses the point of the last
     // right click.
@@ -285,7 +288,8 @@ private:
 };
 
 // Page editors hold pages whose callbacks point at them; reading into an
-// editor makes sure every element reached is wired to it.
+// editor makes sure every element reached is wired to it: group members,
+// component bodies and labels, frame lines and dimension texts included.
 void WireElements(TElementList& list, const TElementCallbacks& callbacks);
 
 }  // namespace wirla

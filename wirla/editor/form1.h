@@ -84,6 +84,8 @@ public:
     std::function<QString(const QString& folder, const QString& name)> ChooseSaveFile;
     std::function<std::optional<int>(int pageCount, int currentTab)> ChooseInsertIndex;
     std::function<std::optional<QStringList>(const QStringList& names)> ChoosePageOrder;
+    // The open dialog of pictures ("Insert picture...", the picture tool), starting in `folder`.
+    std::function<QString(const QString& folder)> ChooseOpenPicture;
 
     // ---- pages
     void AddPage(const QString& name);
@@ -91,6 +93,9 @@ public:
     void ShowPage(int index);
     int CurrentIndex() const;
     void UpdateTabCaptions();
+    // Tab captions in blue for the pages that hold a highlighted
+    // parent/child family (with the colouring on), else black.
+    void UpdateTabColours();
     QString TabCaption(int index) const;
     // Tab and Shift+Tab paging, wrapping at both ends.
     void NextPage(bool backwards);
@@ -163,10 +168,17 @@ public:
 
     // ---- named commands
     // Menu items, tool buttons and keys run commands by name: the handler's
-    // name without "Click" (e.g. "Stuecklisteerstellen1"). Units the editor
+    // name without "Click" (e.g. "TB_SList"). Units the editor
     // does not link (library, output, parts lists) attach theirs through
-    // AttachAll; a command without a handler is disabled.
+    // AttachAll; a command without a handler is disabled. A name is bound
+    // once, and only one that a control (or WindowRunCommands) runs and the
+    // window does not handle itself: anything else fails loudly in debug
+    // builds and is refused otherwise.
     void SetCommand(const QString& name, std::function<void()> handler);
+    // Why binding `name` now would be wrong; empty when it is fine.
+    QString CommandBindingFault(const QString& name) const;
+    // The commands the window's own code runs by name, without a control.
+    static QStringList WindowRunCommands();
     bool HasCommand(const QString& name) const;
     // False when no handler is attached.
     bool RunCommand(const QString& name);
@@ -244,14 +256,18 @@ public:
     void UpdateGridSnapButton();
     void UpdateRubberBandButton();
     void UpdateConnectionSnapButton();
+    // The snap switches, both angle snaps and the parent/child button as
+    // the program-wide settings say (after reading them).
+    void UpdateSettingControls();
     void DrawLineDefaultGlyph();
     void DrawFillDefaultGlyph();
     void BEM_ModeClick(int tag);
     void ShowDimensions();
     void SetOrigin(int tag);
-    // The special-shape tool's dialog; false when not confirmed. Unset: the
-    // tool is applied without asking.
-    std::function<bool()> SpecialShapeDialog;
+    // The settings dialog opened at one of its pages (the grid button: 6,
+    // the scale and unit labels: 8). Unset (a window without the dialog):
+    // the grid button shows the grid list, the labels do nothing.
+    std::function<void(int page)> ShowOptionsPage;
     // The value-entry dialog of the angle snaps and the zoom label; tests
     // replace it. No value is Cancel.
     std::function<std::optional<double>(const QString& caption, double start, double min, double max)> AskValue;
@@ -298,6 +314,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Elements repaint themselves through the program-wide canvas and
+    // request (G.ElementCanvas, G.InvalidateEditor): they reach this
+    // window's page view from now on.
+    void BindElementRepaints();
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -323,6 +343,9 @@ private:
     void connectPageSurface(TEditor& ed);
 
     bool firstShowPending_ = true;
+    // Over the page view's pixels, in the mapping of the page last painted:
+    // the canvas an element measures itself on when it asks to be repainted.
+    std::unique_ptr<pf::Canvas> viewCanvas_;
     std::map<QString, std::function<void()>> commands_;
     QPointer<QDialog> splash_;
     bool tabsUpdating_ = false;

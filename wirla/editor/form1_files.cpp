@@ -72,14 +72,23 @@ bool TForm1::SaveDocument(const QString& fileName, bool isLibrary, bool currentP
                                                   : TContainerKind::Document;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        pf::saveFileAtomically(fileName, WriteDocument(documentHeader(), pagePointers(), kind));
-    } catch (const pf::Error&) {
+        const QByteArray data = WriteDocument(documentHeader(), pagePointers(), kind);
+        // "Keep file information": the file itself takes the new contents, so
+        // its links, permissions and owner stay; else a new file replaces it.
+        if (Settings.KeepFileInfo)
+            pf::saveFileInPlace(fileName, data);
+        else
+            pf::saveFileAtomically(fileName, data);
+    } catch (const pf::Error& e) {
         QApplication::restoreOverrideCursor();
         const QString q = form1::Quoted(fileName);
-        showFileError(tr3("Die Datei %1 kann nicht geschrieben werden.", "The file %1 can not be written.",
-                          "Le fichier %1 n´a pas pu être sauvé.")
-                          .arg(q),
-                      false);
+        QString text = tr3("Die Datei %1 kann nicht geschrieben werden.", "The file %1 can not be written.",
+                           "Le fichier %1 n´a pas pu être sauvé.")
+                           .arg(q);
+        // Written in place, a failure may leave the new contents beside the file: say where.
+        if (Settings.KeepFileInfo)
+            text += QStringLiteral("\n\n") + e.message();
+        showFileError(text, false);
         return false;
     }
     QApplication::restoreOverrideCursor();

@@ -201,7 +201,11 @@ void TSettingsTransfer::EditTextLists(int page)
     d.SortTextConstants();
     d.SortUserVars();
     d.SelectPage(page);
-    ExecDialog(d);
+    if (ExecDialog(d) != QDialog::Accepted) {
+        // Cancel: the lists as they were, on disk and in the dialog.
+        fillTextLists();
+        return;
+    }
     takeTextLists(d.UserVarsChanged);
     if (d.UserVarsChanged)
         form_.RefreshPage();
@@ -438,8 +442,7 @@ void RegisterSettingsDialogs(TForm1& form)
 {
     TSettingsTransfer& transfer = SettingsTransfer(form);
     form.SetCommand(QStringLiteral("Grundeinstellungen1"), [&transfer] { transfer.ShowOptionsDialog(-1); });
-    form.SetCommand(QStringLiteral("TB_Raster"), [&transfer] { transfer.ShowOptionsDialog(6); });
-    form.SetCommand(QStringLiteral("L_Massstab"), [&transfer] { transfer.ShowOptionsDialog(8); });
+    form.ShowOptionsPage = [&transfer](int page) { transfer.ShowOptionsDialog(page); };
     RegisterDimensionDialog(&transfer.Dialog());
     // What the window shows of the settings follows them at once.
     TForm1* f = &form;

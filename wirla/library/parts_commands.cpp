@@ -216,8 +216,7 @@ void TPartsCommands::ClearHighlights()
                 b->Invalidate();
     for (TBauteil* b : CollectAllComponents(PageRefs()))
         b->Highlighted = false;
-    if (Form.Blatt_Tabs)
-        Form.Blatt_Tabs->update();
+    Form.UpdateTabColours();
 }
 
 // ----------------------------------------------------------------- numbering
@@ -672,12 +671,12 @@ TPartsCommands* AttachPartsCommands(TForm1& form)
         for (const char* n : names)
             form.SetCommand(QString::fromLatin1(n), handler);
     };
-    // Both the tool button's and the menu item's handler name run a command.
-    set({"TB_AutoNum", "Bauteileneunummerieren1"}, [c] { c->TB_AutoNumClick(); });
-    set({"TB_SList", "Stuecklisteerstellen1"}, [c] { c->TB_SListClick(); });
-    set({"TB_Suche", "Bauteilesuchen1"}, [c] { c->TB_SucheClick(); });
+    // The menu items run the tool buttons' handlers (the window's aliases).
+    set({"TB_AutoNum"}, [c] { c->TB_AutoNumClick(); });
+    set({"TB_SList"}, [c] { c->TB_SListClick(); });
+    set({"TB_Suche"}, [c] { c->TB_SucheClick(); });
     set({"Kontaktlisteerstellen1"}, [c] { c->Kontaktlisteerstellen1Click(); });
-    set({"Linklisteerstellen1", "Linkerstellen1"}, [c] { c->Linklisteerstellen1Click(); });
+    set({"Linklisteerstellen1"}, [c] { c->Linklisteerstellen1Click(); });
     set({"ParentChildListeerstellen1"}, [c] { c->ParentChildListeerstellen1Click(); });
     set({"LinkFolgen1"}, [c] { c->LinkFolgen1Click(); });
     set({"TB_ShowParentChild"}, [c] {
@@ -685,8 +684,7 @@ TPartsCommands* AttachPartsCommands(TForm1& form)
         auto* button = c->Form.findChild<QAction*>(QStringLiteral("TB_ShowParentChild"));
         G.ParentChildColouring = button && button->isCheckable() ? button->isChecked() : !G.ParentChildColouring;
         c->Form.RefreshPage();
-        if (c->Form.Blatt_Tabs)
-            c->Form.Blatt_Tabs->update();
+        c->Form.UpdateTabColours();
     });
     SettingsTransfer(form).OnRefreshPlaceholderTexts = [c](bool identifiers) { c->RefreshPlaceholderTexts(identifiers); };
     // The page pop-up fills its two sub-menus through these when it opens.
