@@ -382,6 +382,7 @@ bool TIUpdater::DownloadAndCheck()
         [this](int64_t bytes) { return FTPWork(bytes); }, UpdateSize);
     if (got == TFtpClient::GetResult::TooLarge) {
         download_.Remove();
+        ProgressBar->setValue(0);
         ShowError(pf::Tr3(l, "Das Update auf dem Server ist größer als die %1, die das Verzeichnis angibt. Der Download wurde abgebrochen und gelöscht.",
                           "The update on the server is larger than the %1 its listing states. The download was stopped and deleted.",
                           "La mise à jour sur le serveur dépasse les %1 indiqués dans la liste. Le téléchargement a été interrompu et supprimé.")

@@ -439,6 +439,7 @@ TEST_F(UpdaterTest, AnUpdateThatGrewSinceTheSearchStopsAtTheListedSize)
                   .arg(program.size()));
     EXPECT_TRUE(events_.isEmpty()) << events_.join(' ').toStdString();
     EXPECT_TRUE(TempEmpty()) << "the partial file is removed";
+    EXPECT_EQ(u->ProgressBar->value(), 0) << "the bar does not show a finished download";
     EXPECT_TRUE(u->B_Download->isEnabled() && u->B_Beenden->isEnabled());
     // The server ends its side once it notices the closed connection.
     QString transfers;
