@@ -1,5 +1,6 @@
 #include "wirla/editor/component_dlg.h"
 
+#include "wirla/editor/code_page_check.h"
 #include "wirla/editor/change_marks.h"
 #include "wirla/editor/editor.h"
 #include "wirla/editor/element_dialogs.h"
@@ -205,6 +206,7 @@ TBauteilDlg::TBauteilDlg(int language, QWidget* parent) : QDialog(parent), Langu
         pf::ui::ShowHelpPage(this, QStringLiteral("Wirla"), QStringLiteral("4200"), Language);
     });
     SetContactsUnfolded(false);
+    GuardDocumentText(*this, Language, {E_Bezeichner, E_Wert, E_SLText, E_Beschreibung});
     pf::ui::NameControls(this);
 }
 

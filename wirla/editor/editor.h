@@ -54,6 +54,9 @@ public:
                        float zoom, QPoint cursor)>
         OnStatus;
     std::function<void(TEditor*)> OnChange;
+    // The undo or the redo list changed: a step recorded, taken back,
+    // undone or redone, or both lists emptied (after the document was saved).
+    std::function<void(TEditor*)> OnHistoryChange;
     std::function<void(TEditor*)> OnDrawingStateChange;
     std::function<void(TEditor*, const QString& label, TColor color, const QString& value)> OnHoverComponent;
     std::function<void(TElement*, int arg)> OnExpandText;
@@ -273,6 +276,7 @@ public:
 private:
     bool StepHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& keep);
     void forgetRetract();
+    void historyChanged();
     // What the last PushUndo let go, while RetractUndo may still give it back.
     bool retractable_ = false;
     QByteArray retractOldest_;

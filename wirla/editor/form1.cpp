@@ -472,11 +472,8 @@ bool TForm1::WriteSettings()
     wirla::WriteSettings(Ini, Settings);
     try {
         Ini.UpdateFile();
-    } catch (const pf::Error&) {
-        showFileError(tr3("Die Datei %1 kann nicht geschrieben werden.", "The file %1 can not be written.",
-                          "Le fichier %1 n´a pas pu être sauvé.")
-                          .arg(form1::Quoted(Ini.fileName())),
-                      false);
+    } catch (const pf::Error& e) {
+        showFileError(CannotWriteText(Ini.fileName()) + u'\r' + e.message(), false);
         return false;
     }
     return true;
@@ -531,6 +528,18 @@ void TForm1::SetCommand(const QString& name, std::function<void()> handler)
     commands_[name] = std::move(handler);
     for (const auto& hook : CommandAttachedHooks)
         hook(name);
+}
+
+void TForm1::AttachInOneGo(const std::function<void()>& attach)
+{
+    {
+        pf::ScopedValue batch(attachBatch_, attachBatch_ + 1);
+        attach();
+    }
+    if (attachBatch_ == 0 && attachBatchDirty_) {
+        attachBatchDirty_ = false;
+        UpdateEditCommands(CurrentPage);
+    }
 }
 
 bool TForm1::HasCommand(const QString& name) const

@@ -60,11 +60,13 @@ public:
     TUserVars UserVars;
     // The text constants of USERTEXT.DAT in the data folder.
     TTextConstants TextConstants;
-    // Parent/child links after elements were read (documents, copied pages)
-    // and the parent flags after a document was read; the component kind
-    // fills them in (RelinkParents, MarkParents).
+    // Parent/child links after elements were read (copied pages, undo);
+    // the component commands fill it in (RelinkParents).
     std::function<void()> OnRelinkParents;
-    std::function<void()> OnMarkParents;
+    // After pages were read from a file (a whole document, or a page file
+    // added to the open one): the steps wirla-harness runs as well (parent
+    // links, placeholders, parent flags; RunPostLoadSteps). Unset: nothing.
+    std::function<void(bool wholeDocument)> OnDocumentRead;
     // Run for every page editor the window makes or reads, after the window
     // has wired its own events: units outside the editor wire theirs here
     // (placeholder expansion, parent links, link clicks).
@@ -185,6 +187,9 @@ public:
     QStringList CommandNames() const;
     // Called after SetCommand, so that controls built earlier enable themselves.
     std::vector<std::function<void(const QString& name)>> CommandAttachedHooks;
+    // Runs `attach`, which attaches many commands in a row (the attach
+    // sequence): the edit commands follow once at its end, not after each.
+    void AttachInOneGo(const std::function<void()>& attach);
 
     // ---- controls
     QTabBar* Blatt_Tabs = nullptr;
@@ -333,6 +338,7 @@ private:
     void updateRange();
     void paintView(pf::Surface& surface);
     void showFileError(const QString& text, bool error);
+    QString CannotWriteText(const QString& fileName) const;
     void replaceDocument(TDocument& doc, const QString& fileName);
     QString firstPageName() const;
     TDocument documentHeader() const;
@@ -343,6 +349,14 @@ private:
     void connectPageSurface(TEditor& ed);
 
     bool firstShowPending_ = true;
+    // A failed save says nothing (autosave after it told its failure once).
+    bool quietSaveFailure_ = false;
+    // The autosave copy whose failure the user was told, until it is saved.
+    QString autoSaveFailedFor_;
+    int attachBatch_ = 0;
+    bool attachBatchDirty_ = false;
+    // Whether paste has something to take, while the clipboard stays as it was.
+    std::optional<bool> clipboardUsable_;
     // Over the page view's pixels, in the mapping of the page last painted:
     // the canvas an element measures itself on when it asks to be repainted.
     std::unique_ptr<pf::Canvas> viewCanvas_;

@@ -681,6 +681,12 @@ void TForm1::connectPageSurface(TEditor& ed)
             change(page);
         UpdateEditCommands(page);
     };
+    auto history = ed.OnHistoryChange;
+    ed.OnHistoryChange = [this, history](TEditor* page) {
+        if (history)
+            history(page);
+        UpdateEditCommands(page);
+    };
     auto scroll = ed.OnScroll;
     ed.OnScroll = [this, scroll](TEditor* page, bool h, bool v) {
         if (scroll)

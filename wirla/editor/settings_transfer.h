@@ -25,7 +25,8 @@ class TSettingsTransfer : public QObject {
 public:
     explicit TSettingsTransfer(TForm1& form);
 
-    TOptionsDlg& Dialog() { return *dialog_; }
+    // Made when first asked for.
+    TOptionsDlg& Dialog();
 
     // Shows the dialog modally; returns QDialog::Accepted or Rejected. Tests replace it.
     std::function<int(TOptionsDlg&)> ExecDialog;

@@ -1,5 +1,6 @@
 #include "wirla/library/library_panel.h"
 
+#include "wirla/editor/code_page_check.h"
 #include "platform/binary_io.h"
 #include "platform/errors.h"
 #include "platform/ui/accessible_names.h"
@@ -77,6 +78,7 @@ std::optional<QString> AskLibraryName(QWidget* parent, int language, const QStri
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     layout->addWidget(buttons);
+    GuardDocumentText(dlg, language, {edit});
     pf::ui::NameControls(&dlg);
     edit->selectAll();
     edit->setFocus();
@@ -520,11 +522,12 @@ bool TLibraryPanel::writeLibrary(const QString& path)
 {
     try {
         SaveLibraryFile(path, Library.Page());
-    } catch (const pf::Error&) {
+    } catch (const pf::Error& e) {
         pf::ui::showMessage(this, Caption(),
                             tr3("Die Datei %1 kann nicht geschrieben werden.", "The file %1 can not be written.",
                                 "Le fichier %1 n´a pas pu être sauvé.")
-                                .arg(Quoted(path)),
+                                    .arg(Quoted(path)) +
+                                u'\r' + e.message(),
                             pf::ui::MsgIcon::Error);
         return false;
     }

@@ -8,6 +8,7 @@
 #include "wirla/editor/settings_transfer.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
+#include "wirla/elements/post_load.h"
 #include "wirla/elements/relink.h"
 #include "wirla/elements/text_rect.h"
 #include "wirla/library/family_lists.h"
@@ -110,19 +111,13 @@ int TPartsCommands::indexOf(const TEditor* ed) const
 
 TPlaceholderData TPartsCommands::PlaceholderData() const
 {
-    TPlaceholderData d;
-    d.Time = PlaceholderTime();
-    d.Date = PlaceholderDate();
-    d.FileName = Form.CurrentFileName;
-    d.ReplaceUserVars = [this](const QString& s) { return Form.UserVars.Replace(s); };
-    d.Pages = PageLists();
-    for (const auto& p : Form.Pages)
-        d.PageNames.push_back(p->Page().PageName);
-    d.SymbolEditor = Form.IsSymbolEditor;
-    d.PlaceholderPageName = G.PlaceholderPageName;
-    d.CompPageNumbers = G.CompPageNumbers;
-    d.Context = G.InsertContext;
-    d.CurrentPage = Form.CurrentIndex();
+    TDocumentView view;
+    view.Pages = PageRefs();
+    view.FileName = Form.CurrentFileName;
+    view.UserVars = &Form.UserVars;
+    view.CurrentPage = Form.CurrentIndex();
+    view.SymbolEditor = Form.IsSymbolEditor;
+    TPlaceholderData d = PlaceholderDataOf(view);
     d.KnownPage = knownPage_;
     return d;
 }
@@ -204,7 +199,11 @@ void TPartsCommands::PagesChanged()
     });
 }
 
-void TPartsCommands::MarkParents() { wirla::MarkParents<TBauteil>(CollectAllComponents(PageRefs())); }
+void TPartsCommands::DocumentRead(bool wholeDocument)
+{
+    RunPostLoadSteps(PageRefs(), wholeDocument, [this](bool identifiers) { RefreshPlaceholderTexts(identifiers); });
+    Form.RefreshPage();
+}
 
 void TPartsCommands::DetachSelectedParents(TEditor& ed) { wirla::DetachSelectedParents(ed.Elements()); }
 
@@ -697,7 +696,7 @@ TPartsCommands* AttachPartsCommands(TForm1& form)
             c->FillChildMenu(m);
     });
     form.OnRelinkParents = [c] { c->RelinkParents(); };
-    form.OnMarkParents = [c] { c->MarkParents(); };
+    form.OnDocumentRead = [c](bool wholeDocument) { c->DocumentRead(wholeDocument); };
     form.PageConnectedHooks.push_back([c](TEditor& ed) { c->ConnectPage(ed); });
     form.PagesChangedHooks.push_back([c] { c->PagesChanged(); });
     for (const auto& p : form.Pages)

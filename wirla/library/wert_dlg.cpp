@@ -1,5 +1,6 @@
 #include "wirla/library/wert_dlg.h"
 
+#include "wirla/editor/code_page_check.h"
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
 #include "wirla/elements/bauteil.h"
@@ -33,6 +34,7 @@ TWertDlg::TWertDlg(int language, const QString& value, QWidget* parent) : QDialo
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     Wert->setFocus();
     Wert->selectAll();
+    GuardDocumentText(*this, language, {Wert});
     pf::ui::NameControls(this);
 }
 
