@@ -417,7 +417,9 @@ bool ObjektCentre(const TObjekt& o, TFPoint& out)
         return true;
     case KindZone:
     case KindText: {
-        out = CentreOfRect(ObjektOutlineBounds(o));
+        // Zones and texts carry no thermal spokes: their outline leaves them
+        // as they are.
+        out = CentreOfRect(ObjektOutlineBounds(const_cast<TObjekt&>(o)));
         return true;
     }
     case KindSmdPad:
@@ -707,7 +709,7 @@ template <typename List>
 TRect BoundsOf(const List& list, bool selectedOnly)
 {
     TRect r;
-    for (const TObjekt* o : list)
+    for (TObjekt* o : list)
         if (!selectedOnly || o->Selected)
             r = UnionRect(r, ObjektOutlineBounds(*o));
     return r;
