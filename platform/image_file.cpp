@@ -1,6 +1,7 @@
 #include "platform/image_file.h"
 
 #include "platform/errors.h"
+#include "platform/png_writer.h"
 #include "platform/save_file.h"
 
 #include <QBuffer>
@@ -247,6 +248,11 @@ void SaveImageFile(const QString& path, const QImage& image, ImageFileType type)
     case ImageFileType::Bmp: bytes = EncodeBmp(image); break;
     case ImageFileType::Gif: bytes = EncodeGif(image); break;
     case ImageFileType::Jpeg: bytes = EncodeJpeg(image); break;
+    case ImageFileType::Png:
+        bytes = EncodePng(image);
+        if (bytes.isEmpty())
+            Fail("PNG");
+        break;
     }
     saveFileAtomically(path, bytes);
 }

@@ -42,10 +42,9 @@
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
+#include "platform/image_file.h"
 #include "platform/ini_file.h"
 #include "platform/numeric.h"
-#include "platform/png_writer.h"
-#include "platform/save_file.h"
 #include "platform/scoped_value.h"
 #include "platiq/cam/excellon.h"
 #include "platiq/cam/gerber_export.h"
@@ -61,6 +60,7 @@
 #include "platiq/model/project_file.h"
 #include "platiq/model/vector_text.h"
 #include "platiq/model/view_state.h"
+#include "tools/harness_output.h"
 #include "tools/plq_fixtures.h"
 
 #include <QCoreApplication>
@@ -450,20 +450,12 @@ int RenderCommand(const QStringList& args)
     if (!current)
         return ExitBadInput;
     pf::ScopedValue<std::array<uint8_t, 7>> visible(current->Platine.LayerVisible, {1, 1, 1, 1, 1, 1, 1});
-    const QImage picture = RenderBoardImage(ppmm);
-    // Encoded first and written through the checked save: a short write
-    // must not replace an earlier picture with a cut-off one.
-    const QByteArray png = pf::EncodePng(picture);
-    bool written = !png.isEmpty();
-    if (written) {
-        try {
-            pf::saveFileAtomically(args[1], png);
-        } catch (const pf::IoError&) {
-            written = false;
-        }
-    }
-    if (!written) {
-        err() << "plq-harness: cannot write " << args[1] << '\n';
+    // Through the programs' checked save: a short write must not replace an
+    // earlier picture with a cut-off one.
+    try {
+        pf::SaveImageFile(args[1], RenderBoardImage(ppmm), pf::ImageFileType::Png);
+    } catch (const pf::Error& e) {
+        err() << "plq-harness: " << e.message() << '\n';
         err().flush();
         return ExitWriteFailed;
     }
@@ -674,7 +666,14 @@ int main(int argc, char** argv)
             return Usage();
         try {
             const int exit = c.run(args);
-            return exit == ExitUsage ? Usage() : exit;
+            if (exit == ExitUsage)
+                return Usage();
+            if (const QString failure = harness::StandardOutputFailure(); !failure.isEmpty()) {
+                err() << "plq-harness: " << failure << '\n';
+                err().flush();
+                return exit == ExitOk ? ExitWriteFailed : exit;
+            }
+            return exit;
         } catch (const std::exception& e) {
             err() << "plq-harness: " << e.what() << '\n';
             err().flush();
