@@ -23,6 +23,11 @@
 //   plq-harness print IN.plq6 OUT.pdf [--board N]
 //                                            the board printed with the default print options (every
 //                                            layer it has, 1:1, info line) on an A4 page of a PDF file
+//   plq-harness drc IN.plq6 [--board N] [--threads N]
+//                                            the design-rule check of the whole board with the rules of
+//                                            the settings file (the defaults without one): a line per
+//                                            error, then the count by rule; exit 0 whatever it found.
+//                                            N threads for the clearance check (default 0: all cores)
 //   plq-harness import-gerber OUT.plq6 [--no-vias] [--no-join] [--inch|--mm] [--zeros MODE]
 //                                        [--digits I.D] FILE...
 //                                            a project of one board "XGerber" from Gerber and Excellon
@@ -42,6 +47,7 @@
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/numeric.h"
 #include "platform/png_writer.h"
@@ -55,7 +61,10 @@
 #include "platiq/model/panel_services.h"
 #include "platiq/cam/print_painter.h"
 #include "platiq/editor/post_load.h"
+#include "platiq/editor/settings_file.h"
 #include "platiq/model/board_paint.h"
+#include "platiq/model/drc_check.h"
+#include "platiq/model/geometry.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/project_file.h"
@@ -77,6 +86,7 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -503,6 +513,65 @@ int PrintCommand(const QStringList& args)
     return ExitOk;
 }
 
+// --- drc ---
+
+// The design-rule check of the whole board with the rules of the settings
+// file: one line per error (its text, its marker's centre in mm from the
+// board's zero point, its layer), then the count of errors by rule.
+int DrcCommand(const QStringList& args)
+{
+    int board = -1, threads = 0;
+    for (int i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return ExitUsage;
+        bool number = false;
+        if (args[i] == QLatin1String("--board")) {
+            board = args[i + 1].toInt(&number);
+            number = number && board >= 0;
+        } else if (args[i] == QLatin1String("--threads")) {
+            threads = args[i + 1].toInt(&number);
+            number = number && threads >= 0;
+        }
+        if (!number)
+            return ExitUsage;
+    }
+    if (const int opened = OpenBoard(args[0], board); opened != ExitOk)
+        return opened;
+    const pf::IniFile settings(pf::SettingsDir(QStringLiteral("Platiq60")) + SettingsFileName);
+    if (!settings.loadError().isEmpty()) {
+        err() << "plq-harness: " << settings.loadError() << '\n';
+        err().flush();
+        return ExitBadInput;
+    }
+    // The board and whatever lies beyond its edges.
+    TRect area{0, -G.PlatineHeight, G.PlatineWidth, 0};
+    NormalizeRect(area);
+    for (const TObjekt* o : G.Objekte)
+        area = UnionRect(area, ObjektRect(*o));
+    const TDrcResult result = RunDrc(ReadDrcRules(&settings), area, {}, threads);
+
+    QByteArray out;
+    auto mm = [](double units) { return QByteArray::number(units / 10000.0, 'f', 3); };
+    std::map<TDrcText, int> byRule;
+    for (const TDrcError& e : result.Errors) {
+        const double x = (double(e.Marker.Left) + e.Marker.Right) / 2 - G.Nullpunkt.x;
+        const double y = (double(e.Marker.Top) + e.Marker.Bottom) / 2 - G.Nullpunkt.y;
+        out += DrcErrorText(e.Text, G.Language).toUtf8() + ": " + mm(x) + ", " + mm(y) + " mm, layer " +
+               QByteArray::number(e.Layer) + '\n';
+        ++byRule[e.Text];
+    }
+    out += QByteArray::number(qulonglong(result.Errors.size())) + (result.Errors.size() == 1 ? " error" : " errors");
+    const char* separator = ": ";
+    for (const auto& [text, count] : byRule) {
+        out += separator + DrcErrorText(text, G.Language).toUtf8() + ' ' + QByteArray::number(count);
+        separator = ", ";
+    }
+    out += '\n';
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+    return ExitOk;
+}
+
 // --- import-gerber ---
 
 // The slot a file goes to: named, recognised by content and name, or the
@@ -600,6 +669,15 @@ int ImportGerberCommand(const QStringList& args)
             return ExitBadInput;
         }
     }
+    // The program asks whether to go on with a file that holds no Gerber or
+    // drill data; without anyone to ask, such a file is refused.
+    auto refuse = [](const QString& file, bool drillFile) {
+        err() << file << ": " << NotImportDataText(G.Language, drillFile) << "\nplq-harness: nothing imported\n";
+        err().flush();
+        return ExitBadInput;
+    };
+    if (const QString& d = files[DrillSlot - 1]; !d.isEmpty() && !ProbeExcellonFile(d))
+        return refuse(d, true);
     ResetProject();
     AddPlatine(QStringLiteral("XGerber"), 1600000, 1000000);
     const TImportOutcome outcome = ImportAllSlots(files, drill, G.Objekte);
@@ -608,6 +686,8 @@ int ImportGerberCommand(const QStringList& args)
         err().flush();
         return ExitBadInput;
     }
+    if (!outcome.WithoutFormat.empty())
+        return refuse(outcome.WithoutFormat.front(), false);
     if (join) {
         TProgressWindow silent;
         JoinImportedTracks(G.Objekte, silent);
@@ -635,6 +715,7 @@ const std::vector<Command>& Commands()
         {"milling", 2, 4, "milling IN.plq6 OUTDIR [--board N]", MillingCommand},
         {"render", 2, 6, "render IN.plq6 OUT.png [--board N] [--ppmm P]", RenderCommand},
         {"print", 2, 4, "print IN.plq6 OUT.pdf [--board N]", PrintCommand},
+        {"drc", 1, 5, "drc IN.plq6 [--board N] [--threads N]", DrcCommand},
         {"import-gerber", 1, 1000, "import-gerber OUT.plq6 [--no-vias] [--no-join] [--inch|--mm] [--zeros MODE] [--digits I.D] FILE...", ImportGerberCommand},
     };
     return commands;

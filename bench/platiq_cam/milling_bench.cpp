@@ -1,11 +1,14 @@
 // Isolation milling of a board of 10,000 elements in three passes (goal:
 // under 2 s), and its drill file (goal: under 0.1 s).
 #include "large_board.h"
+#include "platform/ini_file.h"
 #include "platiq/cam/excellon.h"
 #include "platiq/cam/hpgl_program.h"
 #include "platiq/cam/milling_paths.h"
 #include "platiq/model/drill_list.h"
+#include "platiq/model/platine.h"
 #include "platiq/model/view_state.h"
+#include "tools/plq_fixtures.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -55,6 +58,29 @@ void BM_MillingProgram(benchmark::State& state)
     FreeMillingPaths();
 }
 BENCHMARK(BM_MillingProgram)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What `plq-harness milling` makes of the project `plq-harness sample OUT
+// 10000` writes: both sides with a 0.2 mm tool, the holes and the outline.
+void BM_MillingSampleProject(benchmark::State& state)
+{
+    ResetState();
+    ResetProject();
+    InstallProject(plq_fixtures::LargeProject(int(state.range(0))), false);
+    TMillingOptions o;
+    ReadMillingSettings(pf::IniFile(), o);
+    o.ToolWidth = 2000;
+    o.ToolWidthText = QStringLiteral("0.20");
+    o.DrillSide = 1;
+    o.OutlineSide = 1;
+    o = ApplyAvailability(o, MillingAvailability(o));
+    const QStringList jobs = BuildJobList(o, MillingAvailability(o), 1);
+    qsizetype lines = 0;
+    for (auto _ : state)
+        lines = BuildMillingProgram(o, jobs, nullptr).size();
+    state.counters["lines"] = double(lines);
+    FreeMillingPaths();
+}
+BENCHMARK(BM_MillingSampleProject)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExcellonExport(benchmark::State& state)
 {

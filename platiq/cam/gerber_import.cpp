@@ -11,8 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 
 namespace plq {
@@ -27,6 +30,8 @@ constexpr int32_t ImportClearance = 4000;
 constexpr double MaxImportSize = 1e7;
 constexpr int MaxPolygonCorners = 1000;
 constexpr int MaxMoireRings = 1000;
+// Arcs flattened into a region's contour may not make it larger than this.
+constexpr size_t MaxRegionPoints = 1000000;
 
 [[noreturn]] void Fail(const QString& what) { throw pf::FormatError(what, -1); }
 
@@ -422,6 +427,13 @@ private:
     bool draw_ = false;
     bool inRegion_ = false;
     std::vector<TFPoint> contour_;
+    // The region so far is one full circle (file units): it becomes a
+    // filled ring rather than a polygon.
+    struct Circle {
+        TFPoint Centre;
+        double Radius = 0;
+    };
+    std::optional<Circle> circle_;
     bool multiQuadrant_ = false;
     bool clockwise_ = false;
     bool dark_ = true;
@@ -501,7 +513,9 @@ private:
     void Primitive(TFPoint p, const TGerberPrimitive& prim);
     void Segment(TFPoint from, TFPoint to, int32_t dcode);
     void Region();
+    TFPoint ArcCentre(TFPoint start, TFPoint end, double i, double j) const;
     void Arc(TFPoint start, TFPoint end, double i, double j, int32_t dcode);
+    void RegionArc(TFPoint start, TFPoint end, double i, double j);
 };
 
 void TInterpreter::Run()
@@ -524,6 +538,7 @@ void TInterpreter::Run()
             if (Has(line, "G36")) {
                 inRegion_ = true;
                 contour_.assign(1, current_);
+                circle_.reset();
             }
             if (Has(line, "D02") && inRegion_) {
                 Region();
@@ -557,13 +572,22 @@ void TInterpreter::Run()
                 // circle needs a centre away from its point.
                 const bool fullCircle = next == current_;
                 const bool draws = draw_ || (fullCircle && (i != 0 || j != 0));
-                if (dark_ && draws && !(fullCircle && i == 0 && j == 0))
+                const bool empty = fullCircle && i == 0 && j == 0;
+                // In a region an arc is a piece of the contour, not a stroke.
+                if (inRegion_) {
+                    if (draw_ && !empty)
+                        RegionArc(current_, next, i, j);
+                } else if (dark_ && draws && !empty) {
                     Arc(current_, next, i, j, aperture_);
+                }
             } else if ((hasX || hasY) && !Has(line, "D03")) {
                 if (inRegion_) {
-                    if (draw_)
+                    if (draw_) {
+                        if (contour_.size() >= MaxRegionPoints)
+                            Fail(QStringLiteral("a region has more than %1 points").arg(MaxRegionPoints));
                         contour_.push_back(next);
-                    else if (contour_.size() == 1)
+                        circle_.reset();
+                    } else if (contour_.size() == 1)
                         contour_[0] = next;
                 } else if (draw_ && dark_) {
                     Segment(current_, next, aperture_);
@@ -587,8 +611,28 @@ void TInterpreter::Run()
 
 void TInterpreter::Region()
 {
+    const std::optional<Circle> circle = std::exchange(circle_, std::nullopt);
     if (!dark_ || contour_.size() <= 2)
         return;
+    if (circle) {
+        const TFPoint c = Board(circle->Centre);
+        const int32_t radius = num::rnd(Size(circle->Radius));
+        if (radius >= 101) {
+            // Our own writer strokes a filled ring's circle and then fills
+            // it: the stroke read just before becomes the filled ring again.
+            if (!out_.Empty()) {
+                TObjekt& last = *out_[out_.Count() - 1];
+                const double mid = (double(last.Size1) + last.Size2) / 2;
+                if (last.Kind == KindRing && !last.Fill && last.Layer == layer_ && last.Spokes == last.Width &&
+                    FPointsNear(last.Pos, c, 1) && std::fabs(mid - radius) <= 1) {
+                    last.Fill = 1;
+                    return;
+                }
+            }
+            Ring(c, radius, radius, true);
+            return;
+        }
+    }
     std::vector<TFPoint> pts;
     pts.reserve(contour_.size());
     for (TFPoint p : contour_)
@@ -737,12 +781,8 @@ void TInterpreter::Segment(TFPoint from, TFPoint to, int32_t dcode)
         Zone({B, C, D, H, E, F});
 }
 
-void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t dcode)
+TFPoint TInterpreter::ArcCentre(TFPoint start, TFPoint end, double i, double j) const
 {
-    const TGerberAperture* a = Aperture(dcode);
-    if (!a)
-        return;
-    const double d = a->Params[1];
     double cx, cy;
     if (multiQuadrant_) {
         cx = start.x + i;
@@ -764,6 +804,17 @@ void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t d
         cx = (q == 1 || q == 4) ? start.x - i : start.x + i;
         cy = (q == 1 || q == 2) ? start.y - j : start.y + j;
     }
+    return MakeFPoint(cx, cy);
+}
+
+void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t dcode)
+{
+    const TGerberAperture* a = Aperture(dcode);
+    if (!a)
+        return;
+    const double d = a->Params[1];
+    const TFPoint centre = ArcCentre(start, end, i, j);
+    const double cx = centre.x, cy = centre.y;
     const double r = std::hypot(start.x - cx, start.y - cy);
     const int32_t outer = num::rnd(Size(r + d / 2));
     const int32_t inner = num::rnd(Size(r - d / 2));
@@ -773,6 +824,35 @@ void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t d
     o->Spokes = (clockwise_ ? ae : as) * 1000;
     o->Width = (clockwise_ ? as : ae) * 1000;
     Finish(o);
+}
+
+void TInterpreter::RegionArc(TFPoint start, TFPoint end, double i, double j)
+{
+    const TFPoint centre = ArcCentre(start, end, i, j);
+    const double r = std::hypot(double(start.x) - centre.x, double(start.y) - centre.y);
+    const double boardRadius = Size(r);
+    const bool full = start == end;
+    if (full && contour_.size() == 1 && contour_[0] == start)
+        circle_ = Circle{centre, r};
+    else
+        circle_.reset();
+    // Flattened as a ring's outline is: the finer the larger the circle.
+    const double aS = std::atan2(double(start.y) - centre.y, double(start.x) - centre.x);
+    const double aE = std::atan2(double(end.y) - centre.y, double(end.x) - centre.x);
+    double sweep = clockwise_ ? aS - aE : aE - aS;
+    while (sweep <= 0)
+        sweep += 2 * std::numbers::pi;
+    if (full)
+        sweep = 2 * std::numbers::pi;
+    const double perTurn = num::rnd(boardRadius / 5000) + 24;
+    const int steps = std::max(1, int(std::ceil(perTurn * sweep / (2 * std::numbers::pi))));
+    if (contour_.size() + size_t(steps) > MaxRegionPoints)
+        Fail(QStringLiteral("a region has more than %1 points").arg(MaxRegionPoints));
+    for (int k = 1; k < steps; ++k) {
+        const double a = clockwise_ ? aS - sweep * k / steps : aS + sweep * k / steps;
+        contour_.push_back(MakeFPoint(centre.x + r * std::cos(a), centre.y + r * std::sin(a)));
+    }
+    contour_.push_back(end);
 }
 
 }  // namespace
@@ -795,26 +875,26 @@ void ThinImportedZones(TObjektList& list)
 
 void RecogniseOctagons(TObjektList& list)
 {
-    for (int i = 0; i < list.Count();) {
-        TObjekt* z = list[i];
-        bool octagon = z->Kind == KindZone && z->Points.size() == 8;
-        if (octagon) {
-            const auto& p = z->Points;
-            const double first = FPointDistance(p[0], p[1]);
-            octagon = first > 0;
-            for (size_t k = 0; octagon && k < 8; ++k) {
-                const double e = FPointDistance(p[k], p[(k + 1) % 8]);
-                octagon = std::fabs(e - first) <= first / 100 && e <= 900000;
-            }
-        }
-        if (!octagon) {
-            ++i;
+    // The zones go in one pass at the end; their pads follow the other
+    // elements in the zones' order.
+    std::vector<const TObjekt*> octagons;
+    std::vector<std::unique_ptr<TObjekt>> pads;
+    for (const TObjekt* z : list) {
+        if (z->Kind != KindZone || z->Points.size() != 8)
             continue;
+        const auto& p = z->Points;
+        const double first = FPointDistance(p[0], p[1]);
+        bool octagon = first > 0;
+        for (size_t k = 0; octagon && k < 8; ++k) {
+            const double e = FPointDistance(p[k], p[(k + 1) % 8]);
+            octagon = std::fabs(e - first) <= first / 100 && e <= 900000;
         }
+        if (!octagon)
+            continue;
         TFPoint centre;
         ObjektCentre(*z, centre);
-        const double radius = FPointDistance(z->Points[0], z->Points[5]) / 2;
-        const double angle = VectorAngle(z->Points[0], z->Points[1]) * 180.0 / std::numbers::pi;
+        const double radius = FPointDistance(p[0], p[5]) / 2;
+        const double angle = VectorAngle(p[0], p[1]) * 180.0 / std::numbers::pi;
         auto pad = NewObjekt();
         InitPad(*pad, centre, z->Layer, radius, 0, PadOctagon);
         pad->Clearance = z->Clearance;
@@ -822,9 +902,15 @@ void RecogniseOctagons(TObjektList& list)
             pf::ScopedValue<double> turn(G.RotationAngle, angle);
             RotateObjekt(*pad, centre);
         }
-        list.Delete(i);
-        list.Add(std::move(pad));
+        octagons.push_back(z);
+        pads.push_back(std::move(pad));
     }
+    if (octagons.empty())
+        return;
+    std::sort(octagons.begin(), octagons.end());
+    list.DeleteIf([&octagons](const TObjekt& o) { return std::binary_search(octagons.begin(), octagons.end(), &o); });
+    for (auto& pad : pads)
+        list.Add(std::move(pad));
 }
 
 bool ImportGerberData(QByteArrayView data, int layer, TObjektList& target, const QString& fileName)

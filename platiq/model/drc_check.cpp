@@ -1,5 +1,6 @@
 #include "platiq/model/drc_check.h"
 
+#include "platform/ini_file.h"
 #include "platform/language.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
@@ -828,6 +829,58 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+const QString DrcSection = QStringLiteral("DRC");
+
+// One rule's switch and, for the measured ones, its value.
+struct TRuleKey {
+    bool TDrcRules::* on;
+    const char* key;
+    double TDrcRules::* mm;
+    const char* valueKey;
+    int32_t defaultUnits;
+};
+
+const TRuleKey RuleKeys[] = {
+    {&TDrcRules::Copper, "Kupfer", &TDrcRules::CopperMM, "WKupfer", 1500},
+    {&TDrcRules::DrillSpacing, "Bohrungen", &TDrcRules::DrillSpacingMM, "WBohrungen", 5000},
+    {&TDrcRules::DrillMin, "BohrMin", &TDrcRules::DrillMinMM, "WBohrMin", 3000},
+    {&TDrcRules::DrillMax, "BohrMax", &TDrcRules::DrillMaxMM, "WBohrMax", 80000},
+    {&TDrcRules::TrackMin, "TrackMin", &TDrcRules::TrackMinMM, "WTrackMin", 2000},
+    {&TDrcRules::RingMin, "RingMin", &TDrcRules::RingMinMM, "WRingMin", 2000},
+    {&TDrcRules::SilkMin, "BestMin", &TDrcRules::SilkMinMM, "WBestMin", 1500},
+    {&TDrcRules::SilkOnPad, "SilkOnPad", nullptr, nullptr, 0},
+    {&TDrcRules::HoleOnSmd, "HoleOnSMD", nullptr, nullptr, 0},
+    {&TDrcRules::PadWithoutMask, "PadOhneLS", nullptr, nullptr, 0},
+    {&TDrcRules::MaskOutsidePads, "LSFremd", nullptr, nullptr, 0},
+};
+
+}  // namespace
+
+TDrcRules ReadDrcRules(const pf::IniFile* ini)
+{
+    TDrcRules r;
+    for (const TRuleKey& k : RuleKeys) {
+        r.*k.on = ini ? ini->ReadBool(DrcSection, QString::fromLatin1(k.key), true) : true;
+        if (k.mm) {
+            const int32_t units =
+                ini ? ini->ReadInteger(DrcSection, QString::fromLatin1(k.valueKey), k.defaultUnits) : k.defaultUnits;
+            r.*k.mm = units / 10000.0;
+        }
+    }
+    return r;
+}
+
+void WriteDrcRules(pf::IniFile& ini, const TDrcRules& rules)
+{
+    for (const TRuleKey& k : RuleKeys) {
+        ini.WriteBool(DrcSection, QString::fromLatin1(k.key), rules.*k.on);
+        if (k.mm)
+            ini.WriteInteger(DrcSection, QString::fromLatin1(k.valueKey), Units(rules.*k.mm));
+    }
+}
 
 QString DrcErrorText(TDrcText text, int language)
 {
