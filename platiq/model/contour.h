@@ -23,6 +23,9 @@ struct TContourNode {
     std::vector<TPoint> Crossings;
     std::vector<TContourNode*> Next;  // not owned
     TContourNode* Prev = nullptr;     // not owned
+    // Milling graph: the node's place in the path being walked, -1 outside
+    // a walk.
+    int32_t WalkIndex = -1;
 };
 
 // A closed polygon: the last vertex joins the first, which is not repeated.

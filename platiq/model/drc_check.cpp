@@ -3,6 +3,7 @@
 #include "platform/ini_file.h"
 #include "platform/language.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/scoped_value.h"
 #include "platiq/model/connectivity.h"
 #include "platiq/model/geometry.h"
@@ -241,28 +242,7 @@ void ParallelFor(int count, int threads, F&& body)
 {
     // A thread pays only for a few hundred polygon tests: starting it, and
     // waiting for it on a busy machine, costs more than fewer tests take.
-    threads = std::min(threads, count / 256);
-    if (threads <= 1) {
-        for (int k = 0; k < count; ++k)
-            body(k);
-        return;
-    }
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (;;) {
-            const int start = next.fetch_add(16);
-            if (start >= count)
-                return;
-            for (int k = start; k < std::min(count, start + 16); ++k)
-                body(k);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    pf::ParallelFor(size_t(std::max(count, 0)), std::min(threads, count / 256), 16, [&body](size_t k) { body(int(k)); });
 }
 
 class Runner {
@@ -274,7 +254,7 @@ public:
         checkMM_ = NormalizeFloatRect({float(check_.Left / 10000.0), float(check_.Top / 10000.0),
                                        float(check_.Right / 10000.0), float(check_.Bottom / 10000.0)});
         if (threads_ <= 0)
-            threads_ = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+            threads_ = pf::CoreThreads();
     }
 
     TDrcResult Run()
