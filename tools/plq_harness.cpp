@@ -587,7 +587,8 @@ int ImportSlotFor(QString& file, const TImportFiles& taken)
                 return slot;
             }
     }
-    if (!ProbeGerberFile(file) && ProbeExcellonFile(file))
+    // The drill test first: it is quick for a file that is no drill file.
+    if (ProbeExcellonFile(file) && !ProbeGerberFile(file))
         return DrillSlot;
     const TGerberSettings defaults;
     for (const TGerberOutput& o : GerberOutputs)

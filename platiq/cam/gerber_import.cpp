@@ -59,7 +59,32 @@ QStringView NumberAfter(QStringView line, qsizetype letterAt)
 }
 
 bool StartsWith(const QString& s, const char* prefix) { return s.startsWith(QLatin1String(prefix)); }
-bool Has(const QString& s, const char* part) { return s.contains(QLatin1String(part)); }
+
+// The two-digit D and G codes a line holds anywhere in it (as a search
+// for each would find them), taken in one pass: the lines are short and
+// many.
+class TLineCodes {
+public:
+    explicit TLineCodes(const QString& line)
+    {
+        const QChar* d = line.constData();
+        for (qsizetype i = 0, last = line.size() - 3; i <= last; ++i) {
+            const char16_t c = d[i].unicode();
+            if ((c == u'D' || c == u'G') && IsDigit(d[i + 1]) && IsDigit(d[i + 2]))
+                bits_[c == u'D' ? 0 : 1] |= uint128(1) << ((d[i + 1].unicode() - u'0') * 10 + (d[i + 2].unicode() - u'0'));
+        }
+    }
+    // Has("D01"), Has("G36") ...
+    bool Has(const char (&code)[4]) const
+    {
+        const int n = (code[1] - '0') * 10 + (code[2] - '0');
+        return (bits_[code[0] == 'D' ? 0 : 1] >> n) & 1;
+    }
+
+private:
+    using uint128 = unsigned __int128;
+    uint128 bits_[2] = {0, 0};
+};
 
 }  // namespace
 
@@ -83,65 +108,102 @@ QStringList SplitImportLines(QByteArrayView data)
 
 void TGerberReader::Load(QByteArrayView data) { ImportLines = SplitImportLines(data); }
 
-void TGerberReader::NormaliseGerberLines()
+namespace {
+
+// The four passes of the normalising in one go over the file's bytes
+// (taken as Latin-1): each line trimmed of blanks and control characters,
+// empty lines dropped, cut after each "*" (the "%" that closes an extended
+// command stays with it, the rest is not trimmed again), extended commands
+// spread over lines joined, D1/D2/D3 written as D01/D02/D03 outside
+// extended commands.
+QStringList NormalisedLines(QByteArrayView data)
 {
-    // Trimmed of blanks and control characters; empty lines go.
-    QStringList trimmed;
-    for (const QString& raw : std::as_const(ImportLines)) {
-        qsizetype a = 0, b = raw.size();
-        while (a < b && raw[a] <= u' ')
+    QStringList out;
+    QByteArray joined;  // an extended command being joined
+    bool joining = false;
+    auto add = [&out](QByteArrayView line) {
+        auto shortCode = [&line](qsizetype k) {
+            return line[k] == 'D' && k + 2 < line.size() && line[k + 1] >= '1' && line[k + 1] <= '3' &&
+                   line[k + 2] == '*';
+        };
+        qsizetype first = -1;
+        if (!line.startsWith('%'))
+            for (qsizetype k = 0; k < line.size() && first < 0; ++k)
+                if (shortCode(k))
+                    first = k;
+        if (first < 0) {
+            out << QString::fromLatin1(line);
+            return;
+        }
+        QByteArray text = line.first(first).toByteArray();
+        for (qsizetype k = first; k < line.size(); ++k) {
+            text += line[k];
+            if (shortCode(k))
+                text += '0';
+        }
+        out << QString::fromLatin1(text);
+    };
+    auto piece = [&](QByteArrayView p) {
+        if (joining) {
+            joined += p;
+            if (p.endsWith('%')) {
+                add(joined);
+                joining = false;
+            }
+        } else if (p.startsWith('%') && !p.endsWith('%')) {
+            joined = p.toByteArray();
+            joining = true;
+        } else {
+            add(p);
+        }
+    };
+    const qsizetype n = data.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && data[i] != '\r' && data[i] != '\n')
+            continue;
+        qsizetype a = start, b = i;
+        if (i + 1 < n && data[i] == '\r' && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+        while (a < b && uchar(data[a]) <= ' ')
             ++a;
-        while (b > a && raw[b - 1] <= u' ')
+        while (b > a && uchar(data[b - 1]) <= ' ')
             --b;
-        if (b > a)
-            trimmed << raw.mid(a, b - a);
-    }
-    // One command per line: cut after each "*"; the rest is not trimmed
-    // again. The "%" that closes an extended command stays with it, so that
-    // a file written on one line splits into whole commands.
-    QStringList split;
-    for (const QString& line : std::as_const(trimmed)) {
+        if (a == b)
+            continue;
+        const QByteArrayView line = data.sliced(a, b - a);
         qsizetype from = 0;
         bool extended = false;
         for (;;) {
-            if (from < line.size() && line[from] == u'%')
+            if (from < line.size() && line[from] == '%')
                 extended = true;
-            const qsizetype star = line.indexOf(u'*', from);
+            const qsizetype star = line.indexOf('*', from);
             if (star < 0 || star + 1 >= line.size()) {
-                split << line.mid(from);
+                piece(line.sliced(from));
                 break;
             }
             qsizetype end = star + 1;
-            if (extended && line[end] == u'%') {
+            if (extended && line[end] == '%') {
                 ++end;
                 extended = false;
             }
-            split << line.mid(from, end - from);
+            piece(line.sliced(from, end - from));
             from = end;
             if (from >= line.size())
                 break;
         }
     }
-    // Extended commands spread over lines become one line again.
-    QStringList joined;
-    for (qsizetype i = 0; i < split.size(); ++i) {
-        QString line = split[i];
-        if (line.startsWith(u'%') && !line.endsWith(u'%')) {
-            while (i + 1 < split.size()) {
-                line += split[++i];
-                if (split[i].endsWith(u'%'))
-                    break;
-            }
-        }
-        if (!line.startsWith(u'%')) {
-            line.replace(QLatin1String("D1*"), QLatin1String("D01*"));
-            line.replace(QLatin1String("D2*"), QLatin1String("D02*"));
-            line.replace(QLatin1String("D3*"), QLatin1String("D03*"));
-        }
-        joined << line;
-    }
-    ImportLines = std::move(joined);
+    if (joining)
+        add(joined);
+    return out;
 }
+
+}  // namespace
+
+void TGerberReader::NormaliseGerberLines() { ImportLines = NormalisedLines(ImportLines.join(u'\n').toLatin1()); }
+
+void TGerberReader::LoadNormalised(QByteArrayView data) { ImportLines = NormalisedLines(data); }
 
 int TGerberReader::FindLineContaining(QStringView text) const
 {
@@ -319,15 +381,27 @@ double ParseCoordinate(QStringView line, QChar letter, int32_t intDigits, int32_
     } else if (!text.isEmpty() && !IsDigit(text[0])) {
         text = {};
     }
-    QString digits = text.toString();
-    const int wanted = intDigits + decDigits;
-    if (digits.size() < wanted) {
-        const QString zeros(wanted - digits.size(), u'0');
-        digits = leadingOmitted ? zeros + digits : digits + zeros;
-    }
-    const double whole = intDigits > 0 ? ToDecimal(QStringView(digits).left(intDigits)) : 0.0;
-    const QStringView fraction = QStringView(digits).mid(intDigits).left(10);
-    const double value = whole + (fraction.isEmpty() ? 0.0 : ToDecimal(fraction) / std::pow(10.0, decDigits));
+    // Only digits are left: padded with zeros to the format's length, the
+    // first intDigits (at most 9) are the whole part, the next (at most 10)
+    // the fraction, each read as a whole number, exactly as a decimal
+    // conversion reads it.
+    const qsizetype wanted = intDigits + decDigits;
+    const qsizetype pad = std::max<qsizetype>(0, wanted - text.size());
+    const qsizetype length = text.size() + pad;
+    auto digitAt = [&](qsizetype k) -> int {
+        const qsizetype at = leadingOmitted ? k - pad : k;
+        return at >= 0 && at < text.size() ? text[at].unicode() - u'0' : 0;
+    };
+    auto number = [&](qsizetype from, qsizetype count) {
+        uint64_t v = 0;
+        for (qsizetype k = from; k < from + count; ++k)
+            v = v * 10 + uint64_t(digitAt(k));
+        return double(v);
+    };
+    const qsizetype whole = std::min<qsizetype>(std::max(intDigits, 0), length);
+    const qsizetype fractionDigits = std::min<qsizetype>(length - whole, 10);
+    const double value = (whole > 0 ? number(0, whole) : 0.0) +
+                         (fractionDigits > 0 ? number(whole, fractionDigits) / std::pow(10.0, decDigits) : 0.0);
     return negative ? -value : value;
 }
 
@@ -396,8 +470,7 @@ bool ProbeGerberFile(const QString& path)
 {
     try {
         TGerberReader reader;
-        reader.Load(ReadImportFile(path));
-        reader.NormaliseGerberLines();
+        reader.LoadNormalised(ReadImportFile(path));
         return reader.ReadGerberFormat();
     } catch (const pf::Error&) {
         return false;
@@ -430,7 +503,7 @@ private:
     // The region so far is one full circle (file units): it becomes a
     // filled ring rather than a polygon.
     struct Circle {
-        TFPoint Centre;
+        double X = 0, Y = 0;
         double Radius = 0;
     };
     std::optional<Circle> circle_;
@@ -513,7 +586,11 @@ private:
     void Primitive(TFPoint p, const TGerberPrimitive& prim);
     void Segment(TFPoint from, TFPoint to, int32_t dcode);
     void Region();
-    TFPoint ArcCentre(TFPoint start, TFPoint end, double i, double j) const;
+    // File units, in full precision.
+    struct Centre {
+        double x, y;
+    };
+    Centre ArcCentre(TFPoint start, TFPoint end, double i, double j) const;
     void Arc(TFPoint start, TFPoint end, double i, double j, int32_t dcode);
     void RegionArc(TFPoint start, TFPoint end, double i, double j);
 };
@@ -531,34 +608,35 @@ void TInterpreter::Run()
                 dark_ = false;
             if (line.contains(u'%'))
                 continue;
-            if (Has(line, "D01"))
+            const TLineCodes codes(line);
+            if (codes.Has("D01"))
                 draw_ = true;
-            if (Has(line, "D02"))
+            if (codes.Has("D02"))
                 draw_ = false;
-            if (Has(line, "G36")) {
+            if (codes.Has("G36")) {
                 inRegion_ = true;
                 contour_.assign(1, current_);
                 circle_.reset();
             }
-            if (Has(line, "D02") && inRegion_) {
+            if (codes.Has("D02") && inRegion_) {
                 Region();
                 contour_.assign(1, current_);
             }
-            if (Has(line, "G37")) {
+            if (codes.Has("G37")) {
                 inRegion_ = false;
                 Region();
                 contour_.clear();
             }
-            if (Has(line, "G75"))
+            if (codes.Has("G75"))
                 multiQuadrant_ = true;
-            if (Has(line, "G74"))
+            if (codes.Has("G74"))
                 multiQuadrant_ = false;
-            if (Has(line, "G03"))
+            if (codes.Has("G03"))
                 clockwise_ = false;
-            if (Has(line, "G02"))
+            if (codes.Has("G02"))
                 clockwise_ = true;
             const bool hasI = line.contains(u'I'), hasJ = line.contains(u'J');
-            const bool arc = (hasI || hasJ || Has(line, "G02") || Has(line, "G03")) && !Has(line, "G01");
+            const bool arc = (hasI || hasJ || codes.Has("G02") || codes.Has("G03")) && !codes.Has("G01");
             const bool hasX = line.contains(u'X'), hasY = line.contains(u'Y');
             TFPoint next = current_;
             if (hasX)
@@ -580,7 +658,7 @@ void TInterpreter::Run()
                 } else if (dark_ && draws && !empty) {
                     Arc(current_, next, i, j, aperture_);
                 }
-            } else if ((hasX || hasY) && !Has(line, "D03")) {
+            } else if ((hasX || hasY) && !codes.Has("D03")) {
                 if (inRegion_) {
                     if (draw_) {
                         if (contour_.size() >= MaxRegionPoints)
@@ -598,7 +676,7 @@ void TInterpreter::Run()
                 if (code >= 10 && code <= 9999)
                     aperture_ = code;
             }
-            if (Has(line, "D03") && dark_)
+            if (codes.Has("D03") && dark_)
                 Flash(next, aperture_);
             current_ = next;
         } catch (const pf::FormatError& e) {
@@ -615,7 +693,7 @@ void TInterpreter::Region()
     if (!dark_ || contour_.size() <= 2)
         return;
     if (circle) {
-        const TFPoint c = Board(circle->Centre);
+        const TFPoint c = Board(circle->X, circle->Y);
         const int32_t radius = num::rnd(Size(circle->Radius));
         if (radius >= 101) {
             // Our own writer strokes a filled ring's circle and then fills
@@ -781,7 +859,7 @@ void TInterpreter::Segment(TFPoint from, TFPoint to, int32_t dcode)
         Zone({B, C, D, H, E, F});
 }
 
-TFPoint TInterpreter::ArcCentre(TFPoint start, TFPoint end, double i, double j) const
+TInterpreter::Centre TInterpreter::ArcCentre(TFPoint start, TFPoint end, double i, double j) const
 {
     double cx, cy;
     if (multiQuadrant_) {
@@ -804,7 +882,7 @@ TFPoint TInterpreter::ArcCentre(TFPoint start, TFPoint end, double i, double j) 
         cx = (q == 1 || q == 4) ? start.x - i : start.x + i;
         cy = (q == 1 || q == 2) ? start.y - j : start.y + j;
     }
-    return MakeFPoint(cx, cy);
+    return {cx, cy};
 }
 
 void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t dcode)
@@ -813,7 +891,7 @@ void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t d
     if (!a)
         return;
     const double d = a->Params[1];
-    const TFPoint centre = ArcCentre(start, end, i, j);
+    const Centre centre = ArcCentre(start, end, i, j);
     const double cx = centre.x, cy = centre.y;
     const double r = std::hypot(start.x - cx, start.y - cy);
     const int32_t outer = num::rnd(Size(r + d / 2));
@@ -828,12 +906,12 @@ void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t d
 
 void TInterpreter::RegionArc(TFPoint start, TFPoint end, double i, double j)
 {
-    const TFPoint centre = ArcCentre(start, end, i, j);
+    const Centre centre = ArcCentre(start, end, i, j);
     const double r = std::hypot(double(start.x) - centre.x, double(start.y) - centre.y);
     const double boardRadius = Size(r);
     const bool full = start == end;
     if (full && contour_.size() == 1 && contour_[0] == start)
-        circle_ = Circle{centre, r};
+        circle_ = Circle{centre.x, centre.y, r};
     else
         circle_.reset();
     // Flattened as a ring's outline is: the finer the larger the circle.
@@ -916,8 +994,7 @@ void RecogniseOctagons(TObjektList& list)
 bool ImportGerberData(QByteArrayView data, int layer, TObjektList& target, const QString& fileName)
 {
     TGerberReader reader;
-    reader.Load(data);
-    reader.NormaliseGerberLines();
+    reader.LoadNormalised(data);
     TObjektList fresh;
     try {
         if (!reader.ReadGerberFormat())
