@@ -332,7 +332,7 @@ private:
                                        [&](int k, double x) { return list_[k]->Pos.x < x; });
             std::vector<int> near;
             for (auto it = lo; it != byX.end() && list_[*it]->Pos.x <= p.Pos.x + reach; ++it)
-                if (*it > i)
+                if (*it > i && std::fabs(double(list_[*it]->Pos.y) - p.Pos.y) <= reach)
                     near.push_back(*it);
             std::sort(near.begin(), near.end());
             for (int j : near) {
@@ -514,16 +514,35 @@ private:
         std::vector<char> part(static_cast<size_t>(n), 0);
         std::vector<int> ids;
         for (int k = 0; k < n; ++k) {
-            TObjekt& o = *list_[k];
-            if (!TakesPartInClearance(o))
+            if (!TakesPartInClearance(*list_[k]))
                 continue;
-            rects[size_t(k)] = GrownRect(o, c);
             part[size_t(k)] = 1;
             ids.push_back(k);
+        }
+        // Each element is grown and measured on its own: side by side.
+        {
+            const pf::ScopedValue padGrowing(G.PadGrowing, 1);
+            ParallelFor(int(ids.size()), threads_, [&](int k) {
+                TObjekt& o = *list_[ids[size_t(k)]];
+                const ScopedGrowth grown(o, c);
+                rects[size_t(ids[size_t(k)])] = ObjektRect(o);
+            });
+        }
+        // The outlines the net search compares, built side by side; those
+        // of pads with thermal relief depend on the layer at hand and are
+        // built when needed.
+        {
+            std::vector<TObjekt*> conducting;
+            for (TObjekt* o : list_)
+                if (IsCopperLayer(o->Layer) && !o->Thermal && !o->KeepOut && !IsMaskOnlyZone(*o) && !IsBareHole(*o) &&
+                    !IsHiddenComponentText(*o))
+                    conducting.push_back(o);
+            ParallelFor(int(conducting.size()), threads_, [&](int k) { CachedObjektOutline(*conducting[size_t(k)]); });
         }
         RectGrid grid;
         grid.Build(rects, ids);
         grown_ = std::vector<Outline>(static_cast<size_t>(n));
+        queued_.assign(static_cast<size_t>(n), 0);
         viaGrown_ = std::vector<std::array<Outline, 7>>(static_cast<size_t>(n));
         Nets nets(list_);
         CentreSet centres;
@@ -558,6 +577,28 @@ private:
                     pr.layer = layer;
                     pairs.push_back(pr);
                 }
+            }
+            // The grown outlines that do not depend on the layer (neither
+            // vias nor pads with thermal relief) side by side, each element
+            // grown on its own; the others one at a time.
+            {
+                std::vector<int> wanted;
+                for (const Pair& pr : pairs)
+                    for (int e : {pr.i, pr.j}) {
+                        const TObjekt& o = *list_[e];
+                        if (!IsViaPad(o) && !o.Thermal && !grown_[size_t(e)].poly && !queued_[size_t(e)]) {
+                            queued_[size_t(e)] = 1;
+                            wanted.push_back(e);
+                        }
+                    }
+                const pf::ScopedValue padGrowing(G.PadGrowing, 1);
+                ParallelFor(int(wanted.size()), threads_, [&](int k) {
+                    TObjekt& o = *list_[wanted[size_t(k)]];
+                    Outline& slot = grown_[size_t(wanted[size_t(k)])];
+                    const ScopedGrowth grownShape(o, grow);
+                    slot.poly = std::make_unique<pf::TPolygon32>(ObjektOutline(o, 1));
+                    slot.bounds = FloatBounds(*slot.poly);
+                });
             }
             // Outlines are built one at a time: growing changes the elements.
             for (Pair& pr : pairs) {
@@ -682,10 +723,10 @@ private:
         const pf::ScopedValue noSpokes(G.NoThermalOutline, 1);
         const int n = list_.Count();
         std::vector<TRect> rects(static_cast<size_t>(n));
+        ParallelFor(n, threads_, [&](int k) { rects[size_t(k)] = ElementRect(*list_[k]); });
         std::vector<int> silk;
         for (int k = 0; k < n; ++k) {
-            TObjekt& o = *list_[k];
-            rects[size_t(k)] = ElementRect(o);
+            const TObjekt& o = *list_[k];
             if ((o.Layer == 2 || o.Layer == 4) && !IsHiddenComponentText(o))
                 silk.push_back(k);
         }
@@ -805,6 +846,7 @@ private:
     bool aborted_ = false;
     std::vector<TDrcError> errors_;
     std::vector<Outline> grown_;
+    std::vector<char> queued_;
     std::vector<std::array<Outline, 7>> viaGrown_;
 };
 

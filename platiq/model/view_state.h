@@ -97,7 +97,10 @@ struct TPlqState {
     uint8_t MaskMode = 0;
     uint8_t NoThermalOutline = 0;
     uint8_t PadGrowing = 0;
-    int32_t PadShapeExtra = 0;
+    // Set by every pad shape computation and read by the outline that
+    // follows it on the same thread: each thread keeps its own, so that
+    // elements can be grown and outlined side by side.
+    static thread_local int32_t PadShapeExtra;
     uint8_t ChamferCorners = 0;
     double ChamferLength = 0;
     uint8_t LimitTextHeight = 0;
