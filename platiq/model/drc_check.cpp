@@ -647,62 +647,88 @@ private:
             return;
         const pf::ScopedValue active(G.ActiveLayer, uint8_t(layer));
         const int32_t grow = num::rndClamp(mm * 20000 - 10);
-        std::vector<int> cutters;
-        std::vector<Outline> cutOut(static_cast<size_t>(list_.Count()));
-        for (int k = 0; k < list_.Count(); ++k) {
+        const int n = list_.Count();
+        // Every element is grown and outlined on its own below, side by
+        // side; the layer and the growth flag stay as set for each step.
+        auto grownOutline = [this](int k, int32_t amount) {
             TObjekt& o = *list_[k];
-            if (!ObjektOnLayer(o, layer) || !(o.Clearance > 0 || o.KeepOut))
-                continue;
-            cutters.push_back(k);
-            Outline& out = cutOut[size_t(k)];
-            out.poly = std::make_unique<pf::TPolygon32>(GrownOutline(o, o.KeepOut ? 0 : 2 * o.Clearance, true));
-            out.bounds = FloatBounds(*out.poly);
+            const ScopedGrowth grown(o, amount);
+            return ObjektOutline(o, 1);
+        };
+        std::vector<int> cutters;
+        std::vector<Outline> cutOut(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            const TObjekt& o = *list_[k];
+            if (ObjektOnLayer(o, layer) && (o.Clearance > 0 || o.KeepOut))
+                cutters.push_back(k);
+        }
+        {
+            const pf::ScopedValue padGrowing(G.PadGrowing, 1);
+            ParallelFor(int(cutters.size()), threads_, [&](int m) {
+                const int k = cutters[size_t(m)];
+                const TObjekt& o = *list_[k];
+                Outline& out = cutOut[size_t(k)];
+                out.poly = std::make_unique<pf::TPolygon32>(grownOutline(k, o.KeepOut ? 0 : 2 * o.Clearance));
+                out.bounds = FloatBounds(*out.poly);
+            });
         }
         auto within = [](const TFloatRect& in, const TFloatRect& out) {
             return in.Left >= out.Left && in.Right <= out.Right && in.Top >= out.Top && in.Bottom <= out.Bottom;
         };
+        const pf::ScopedValue padGrowing(G.PadGrowing, 0);
         // Elements without a clearance of their own that sit in another
         // element's cut-out must keep the clearance from its edge.
-        for (int k = 0; k < list_.Count() && !aborted_; ++k) {
-            TObjekt& o = *list_[k];
-            if (!ObjektOnLayer(o, layer) || o.Clearance > 0 || o.KeepOut)
-                continue;
-            const pf::TPolygon32 plain = ObjektOutline(o, 1);
-            const TFloatRect pb = FloatBounds(plain);
+        std::vector<int> plain;
+        for (int k = 0; k < n; ++k) {
+            const TObjekt& o = *list_[k];
+            if (ObjektOnLayer(o, layer) && o.Clearance <= 0 && !o.KeepOut)
+                plain.push_back(k);
+        }
+        std::vector<std::vector<TRect>> plainErrors(plain.size());
+        ParallelFor(int(plain.size()), threads_, [&](int m) {
+            const int k = plain[size_t(m)];
+            const pf::TPolygon32 outline = ObjektOutline(*list_[k], 1);
+            const TFloatRect pb = FloatBounds(outline);
             std::optional<pf::TPolygon32> zone;
             for (int g : cutters) {
                 const Outline& cut = cutOut[size_t(g)];
-                if (!within(pb, cut.bounds) || !PolygonInsidePolygon(plain, *cut.poly))
+                if (!within(pb, cut.bounds) || !PolygonInsidePolygon(outline, *cut.poly))
                     continue;
                 if (!zone)
-                    zone = GrownOutline(o, grow, false);
+                    zone = grownOutline(k, grow);
                 if (PolygonInsidePolygon(*zone, *cut.poly))
                     continue;
                 const std::vector<TFPoint> points = PolygonCrossingPoints(*zone, *cut.poly);
                 if (!points.empty())
-                    AddInArea(TDrcText::DistanceToGround, 0, layer, AtLeast(CrossingBounds(points), 2 * c));
+                    plainErrors[size_t(m)].push_back(AtLeast(CrossingBounds(points), 2 * c));
             }
-        }
+        });
+        for (const std::vector<TRect>& markers : plainErrors)
+            for (const TRect& marker : markers)
+                AddInArea(TDrcText::DistanceToGround, 0, layer, marker);
         // Elements whose own clearance from the plane is smaller than the
         // rule, unless another cut-out already keeps the plane away.
-        for (int e : cutters) {
-            TObjekt& o = *list_[e];
-            if (aborted_ || o.Clearance >= c || o.KeepOut)
-                continue;
-            const pf::TPolygon32 zone = GrownOutline(o, grow, false);
+        std::vector<char> reported(cutters.size(), 0);
+        ParallelFor(int(cutters.size()), threads_, [&](int m) {
+            const int e = cutters[size_t(m)];
+            const TObjekt& o = *list_[e];
+            if (o.Clearance >= c || o.KeepOut)
+                return;
+            const pf::TPolygon32 zone = grownOutline(e, grow);
             const TFloatRect zb = FloatBounds(zone);
-            bool covered = false;
             for (int g : cutters) {
                 if (g == e)
                     continue;
                 const Outline& cut = cutOut[size_t(g)];
-                if (within(zb, cut.bounds) && PolygonInsidePolygon(zone, *cut.poly)) {
-                    covered = true;
-                    break;
-                }
+                if (within(zb, cut.bounds) && PolygonInsidePolygon(zone, *cut.poly))
+                    return;
             }
-            if (covered || !RectTouchesPolygon(checkMM_, *cutOut[size_t(e)].poly))
+            reported[size_t(m)] = RectTouchesPolygon(checkMM_, *cutOut[size_t(e)].poly);
+        });
+        for (size_t m = 0; m < cutters.size(); ++m) {
+            if (!reported[m])
                 continue;
+            TObjekt& o = *list_[cutters[m]];
             const TRect marker = AtLeast(ObjektRect(o), 2 * c);
             if (!Meets(marker, check_))
                 continue;
@@ -732,30 +758,41 @@ private:
         }
         RectGrid grid;
         grid.Build(rects, silk);
-        std::vector<std::unique_ptr<pf::TPolygon32>> outlines(static_cast<size_t>(n));
-        auto outline = [&](int k) -> const pf::TPolygon32& {
-            auto& slot = outlines[size_t(k)];
-            if (!slot)
-                slot = std::make_unique<pf::TPolygon32>(ObjektOutline(*list_[k], 1));
-            return *slot;
-        };
-        for (int i = 0; i < n; ++i) {
-            if (!Tick(i))
-                return;
-            TObjekt& p = *list_[i];
+        // The pairs whose rectangles meet, in list order; then their
+        // outlines and overlap tests side by side; the errors in order.
+        std::vector<std::pair<int, int>> pairs;
+        for (int i = 0; i < n && Tick(i); ++i) {
+            const TObjekt& p = *list_[i];
             const bool pad = (p.Kind == KindPad && !IsBareHole(p)) || p.Kind == KindSmdPad;
             const bool top = ObjektOnLayer(p, 1), bottom = ObjektOnLayer(p, 3);
             if (!pad || !(top || bottom) || !Meets(rects[size_t(i)], check_))
                 continue;
             for (int j : grid.Query(rects[size_t(i)])) {
                 const TObjekt& s = *list_[j];
-                if (!((s.Layer == 2 && top) || (s.Layer == 4 && bottom)))
-                    continue;
-                if (!RectsOverlap(rects[size_t(i)], rects[size_t(j)]) || !PolygonsOverlap(outline(i), outline(j)))
-                    continue;
-                AddInArea(TDrcText::SilkOnPad, 6, s.Layer,
-                          DrcMarkerRect(Intersection(rects[size_t(i)], rects[size_t(j)])));
+                if (((s.Layer == 2 && top) || (s.Layer == 4 && bottom)) && RectsOverlap(rects[size_t(i)], rects[size_t(j)]))
+                    pairs.emplace_back(i, j);
             }
+        }
+        std::vector<std::unique_ptr<pf::TPolygon32>> outlines(static_cast<size_t>(n));
+        std::vector<int> needed;
+        for (const auto& [i, j] : pairs)
+            for (int k : {i, j})
+                if (!outlines[size_t(k)]) {
+                    outlines[size_t(k)] = std::make_unique<pf::TPolygon32>();
+                    needed.push_back(k);
+                }
+        ParallelFor(int(needed.size()), threads_, [&](int k) {
+            *outlines[size_t(needed[size_t(k)])] = ObjektOutline(*list_[needed[size_t(k)]], 1);
+        });
+        std::vector<char> overlap(pairs.size(), 0);
+        ParallelFor(int(pairs.size()), threads_, [&](int k) {
+            overlap[size_t(k)] = PolygonsOverlap(*outlines[size_t(pairs[size_t(k)].first)], *outlines[size_t(pairs[size_t(k)].second)]);
+        });
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            if (!overlap[k])
+                continue;
+            const auto [i, j] = pairs[k];
+            AddInArea(TDrcText::SilkOnPad, 6, list_[j]->Layer, DrcMarkerRect(Intersection(rects[size_t(i)], rects[size_t(j)])));
         }
     }
 
