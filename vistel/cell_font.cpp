@@ -141,6 +141,19 @@ Glyph renderSystemGlyph(const QFont& font, QChar c, int cellH, int ascent)
     return out;
 }
 
+// Every stroke one pixel wider to the right, except where that pixel is all
+// that parts two strokes: the five-pixel "m" and "w" would otherwise turn into
+// solid blocks. Gaps of two pixels and more narrow by one and stay open.
+void embolden(Glyph& g, int height)
+{
+    const std::vector<uint8_t> regular = g.cov;
+    const auto at = [&](int x, int y) -> uint8_t { return x >= 0 && x < g.width ? regular[size_t(y * g.width + x)] : 0; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 1; x < g.width; ++x)
+            if (!at(x, y) && at(x - 1, y) && !at(x + 1, y))
+                g.cov[size_t(y * g.width + x)] = at(x - 1, y);
+}
+
 // Glyphs of both weights at their own widths, with the font's cell height.
 struct GlyphSet {
     int height = 0;
@@ -177,16 +190,11 @@ GlyphSet loadRaster(const RasterSize& size)
         }
     }
     // Some bold files (Terminus at 12 pixels) hold the regular bitmaps; bold
-    // text would not stand out at all. Such a face is emboldened here: every
-    // glyph drawn again one pixel to the right.
+    // text would not stand out at all. Such a face is emboldened here.
     if (std::equal(set.glyphs.begin(), set.glyphs.begin() + 256, set.glyphs.begin() + 256,
                    [](const Glyph& a, const Glyph& b) { return a.width == b.width && a.cov == b.cov; })) {
-        for (int code = 0; code < 256; ++code) {
-            Glyph& g = set.glyphs[size_t(256 + code)];
-            for (int y = 0; y < size.height; ++y)
-                for (int x = g.width - 1; x >= 1; --x)
-                    g.cov[size_t(y * g.width + x)] |= g.cov[size_t(y * g.width + x - 1)];
-        }
+        for (int code = 0; code < 256; ++code)
+            embolden(set.glyphs[size_t(256 + code)], size.height);
     }
     return set;
 }

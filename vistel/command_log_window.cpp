@@ -1,5 +1,6 @@
 #include "vistel/command_log_window.h"
 
+#include "platform/ui/window_placement.h"
 #include "vistel/command_log.h"
 #include "vistel/status_line.h"
 
@@ -19,10 +20,12 @@ CommandLogWindow::CommandLogWindow(CommandLog& log, QWidget* parent)
     const QFont courier = statusFont();
     status_ = new QLabel(this);
     status_->setFont(courier);
-    status_->setFixedWidth(241);
+    // 241 pixels wide, or as wide as the title bar needs (below).
+    status_->setMinimumWidth(241);
     lines_ = new QPlainTextEdit(this);
     lines_->setReadOnly(true);
-    lines_->setFixedSize(241, 137);
+    lines_->setMinimumWidth(241);
+    lines_->setFixedHeight(137);
     lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
     lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -33,6 +36,7 @@ CommandLogWindow::CommandLogWindow(CommandLog& log, QWidget* parent)
     layout->addWidget(status_);
     layout->addWidget(lines_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    pf::ui::WidenToTitle(*this);
 }
 
 void CommandLogWindow::refresh()

@@ -1,5 +1,6 @@
 #include "vistel/connect_dialog.h"
 
+#include "platform/ui/window_placement.h"
 #include "vistel/serial_connection.h"
 
 #include <QComboBox>
@@ -42,6 +43,7 @@ ConnectDialog::ConnectDialog(const QStringList& ports, const QString& port, cons
     layout->addLayout(boxes);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    pf::ui::WidenToTitle(*this);
     ok_->setFocus();
 }
 

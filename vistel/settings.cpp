@@ -26,7 +26,10 @@ QString fontInfoText(const CellFontSpec& font)
 {
     if (font.autoSize)
         return QStringLiteral("auto");
-    return QStringLiteral("\"%1\", %2, %3, %4").arg(font.name).arg(font.charset).arg(font.pointSize).arg(font.cellWidth);
+    // Joined piece by piece: place markers ("%2") inside the name are text.
+    const QString sep = QStringLiteral(", ");
+    return QLatin1Char('"') + font.name + QLatin1Char('"') + sep + QString::number(font.charset) + sep +
+           QString::number(font.pointSize) + sep + QString::number(font.cellWidth);
 }
 
 bool parseFontInfo(const QString& text, CellFontSpec& font)

@@ -1,5 +1,8 @@
 #include "platform/ui/window_placement.h"
 
+#include <QBoxLayout>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -44,6 +47,43 @@ void PlaceWindow(QWidget& window, int x, int y, int width, int height)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     window.setGeometry(FitWindowRect(x, y, width, height, area));
+}
+
+int TitleBarWidth(const QString& title, const QFont& titleFont)
+{
+    QFont bold = titleFont;
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    // Title-bar buttons are about as wide as the bar is high: the window menu
+    // and three buttons, and half a button of margin either side of the text.
+    const int button = fm.height() + 10;
+    return fm.horizontalAdvance(title) + 5 * button;
+}
+
+QFont TitleFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    const QFont app = QGuiApplication::font();
+    if (QFontMetrics(font).height() < QFontMetrics(app).height())
+        font = app;
+    return font;
+}
+
+void WidenToTitle(QWidget& window)
+{
+    int needed = TitleBarWidth(window.windowTitle(), TitleFont());
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        needed = std::min(needed, screen->availableGeometry().width());
+    // A layout of fixed size sets the window's minimum from its items: a
+    // strut across it carries the width.
+    auto* box = qobject_cast<QBoxLayout*>(window.layout());
+    if (box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
+        const QMargins m = box->contentsMargins();
+        box->addStrut(needed - m.left() - m.right());
+    } else {
+        window.setMinimumWidth(std::max(window.minimumWidth(), needed));
+    }
 }
 
 }  // namespace pf::ui

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstring>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace vistel;
@@ -196,23 +197,89 @@ TEST(CodePage, BothCharacterSets)
     EXPECT_EQ(unicodeToByte(QChar(0x20AC), kOemCharset), -1);
 }
 
-TEST(CellFont, ABoldFaceLikeTheRegularOneIsEmboldened)
+// At 9 points the Terminus bold file holds the regular bitmaps, and the
+// terminal emboldens them itself. The five-pixel letters leave one-pixel gaps
+// between their strokes, which bold must not close ("mmmm" is no row of
+// blocks), yet bold must stand out.
+TEST(CellFont, EmboldenedGlyphsKeepTheirGaps)
 {
-    // At 9 points the Terminus bold file holds the regular bitmaps.
-    const CellFont small = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, 9, true, 8});
-    const int w = small.width(), h = small.height();
-    for (const uint8_t code : {uint8_t('A'), uint8_t('l'), uint8_t(0xC4), uint8_t(' ')}) {
-        const uint8_t* regular = small.mask(code, false);
-        const uint8_t* bold = small.mask(code, true);
+    const CellFont font = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, 9, true, 8});
+    ASSERT_TRUE(font.fromRasterFiles());
+    const int w = font.width(), h = font.height();
+    // Glyphs that cannot grow without closing a gap stay as they are: no ink
+    // (0x07 and 0x0E are missing from the font), the dark shade (every blank
+    // pixel parts two), and lines and blocks whose ink reaches the right edge.
+    const std::set<int> noRoom = {0x07, 0x0E, 0x20, 0xFF, 0xB2, 0xC4, 0xCD, 0xDB, 0xDC, 0xDE, 0xDF};
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t* regular = font.mask(uint8_t(code), false);
+        const uint8_t* bold = font.mask(uint8_t(code), true);
+        const auto ink = [&](const uint8_t* m, int x, int y) { return x >= 0 && x < w && m[y * w + x] != 0; };
+        int regularInk = 0, boldInk = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const uint8_t expected = uint8_t(regular[y * w + x] | (x > 0 ? regular[y * w + x - 1] : 0));
-                ASSERT_EQ(bold[y * w + x], expected) << int(code) << " at " << x << "," << y;
+                regularInk += ink(regular, x, y);
+                boldInk += ink(bold, x, y);
+                ASSERT_TRUE(!ink(regular, x, y) || ink(bold, x, y)) << code << " loses " << x << "," << y;
+                // Strokes grow to the right only, so box lines stay on their rows and columns.
+                if (ink(bold, x, y) && !ink(regular, x, y)) {
+                    ASSERT_TRUE(ink(regular, x - 1, y)) << code << " grows at " << x << "," << y;
+                }
             }
+        // Each run of blanks between two strokes of a row keeps a blank.
+        for (int y = 0; y < h; ++y) {
+            int x = 0;
+            while (x < w && !ink(regular, x, y))
+                ++x;
+            while (x < w) {
+                while (x < w && ink(regular, x, y))
+                    ++x;
+                const int gapStart = x;
+                while (x < w && !ink(regular, x, y))
+                    ++x;
+                if (x == w)
+                    break;
+                bool open = false;
+                for (int g = gapStart; g < x; ++g)
+                    open |= !ink(bold, g, y);
+                EXPECT_TRUE(open) << code << ": gap " << gapStart << ".." << x - 1 << " of row " << y << " closed";
+            }
+        }
+        // Each enclosed counter (blank pixels cut off from the cell's border) keeps a blank.
+        std::vector<int> region(size_t(w * h), -1);
+        int regions = 0;
+        for (int start = 0; start < w * h; ++start) {
+            if (regular[start] || region[size_t(start)] >= 0)
+                continue;
+            std::vector<int> todo = {start}, members;
+            region[size_t(start)] = regions;
+            bool enclosed = true, keepsBlank = false;
+            while (!todo.empty()) {
+                const int p = todo.back();
+                todo.pop_back();
+                const int x = p % w, y = p / w;
+                enclosed &= x > 0 && y > 0 && x < w - 1 && y < h - 1;
+                keepsBlank |= !bold[p];
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                        continue;
+                    const int q = ny * w + nx;
+                    if (!regular[q] && region[size_t(q)] < 0) {
+                        region[size_t(q)] = regions;
+                        todo.push_back(q);
+                    }
+                }
+            }
+            ++regions;
+            EXPECT_TRUE(!enclosed || keepsBlank) << code << ": counter at " << start % w << "," << start / w << " filled";
+        }
+        if (noRoom.count(code))
+            EXPECT_EQ(boldInk, regularInk) << code;
+        else
+            EXPECT_GT(boldInk, regularInk) << code << " is not heavier in bold";
     }
-    EXPECT_NE(std::memcmp(small.mask('A', false), small.mask('A', true), size_t(w * h)), 0);
     // A real bold face is left as it is (its pixels are compared with the
-    // fixture above): at 12 points bold differs from emboldened regular.
+    // fixture below): at 12 points bold differs from the regular face.
     const CellFont large = CellFont::create(CellFontSpec{QStringLiteral("Terminal"), 255, 12, true, 8});
     EXPECT_NE(std::memcmp(large.mask('A', false), large.mask('A', true), size_t(large.width() * large.height())), 0);
 }

@@ -252,6 +252,22 @@ TEST_F(SettingsStore, ManualFontRoundTrip)
     EXPECT_EQ(readCommPort(), QStringLiteral("ttyUSB0:115200"));
 }
 
+// A font name is text: place markers, quotes and blanks in it come back as
+// they were stored, through the settings store.
+TEST_F(SettingsStore, FontNamesReadBackAsWritten)
+{
+    for (const char* name : {"Font%1", "Font%2", "%3%4", "%01 %L2 %99", "\"%2\"", " Mono ", "%"}) {
+        const CellFontSpec font{QString::fromUtf8(name), 0, 11, false, 10};
+        writeFontSettings(font);
+        TerminalSettings s;
+        readSettings(s);
+        EXPECT_EQ(s.font.name, font.name) << name;
+        EXPECT_EQ(s.font, font) << name;
+    }
+    EXPECT_EQ(fontInfoText(CellFontSpec{QStringLiteral("Font%2"), 255, 9, false, 8}),
+              QStringLiteral("\"Font%2\", 255, 9, 8"));
+}
+
 TEST(Connection, Helpers)
 {
     QString port, baud;

@@ -1,6 +1,7 @@
 // The terminal window offline: typing, menus, status line, command log,
 // copy view, fonts, and a screenshot of text with graphics.
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_placement.h"
 #include "tests/vistel/fakes.h"
 #include "tests/vistel/socat_pair.h"
 #include "vistel/command_log_window.h"
@@ -106,6 +107,28 @@ TEST_F(Window, ConnectDialogPreselection)
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("CONNECT . . ."));
         EXPECT_EQ(dlg.baudBox()->count(), 15);
     }
+}
+
+// Window managers cut a title that does not fit ("CONN... T . . ."): the
+// dialog is as wide as its title bar needs, and still of fixed size.
+TEST_F(Window, DialogsAreWideEnoughForTheirTitles)
+{
+    ConnectDialog dlg({"ttyS0"}, "ttyS0", "9600");
+    dlg.show();
+    EXPECT_GE(dlg.width(), pf::ui::TitleBarWidth(QStringLiteral("CONNECT . . ."), pf::ui::TitleFont()));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+    // The command log's list fills the wider window.
+    TerminalWindow w;
+    w.showCommandWindow();
+    QApplication::processEvents();
+    QWidget* log = w.commandWindow();
+    EXPECT_GE(log->width(), pf::ui::TitleBarWidth(QStringLiteral("VT and GFX  Commands"), pf::ui::TitleFont()));
+    EXPECT_EQ(log->minimumSize(), log->maximumSize());
+    const QPlainTextEdit* lines = log->findChild<QPlainTextEdit*>();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_GE(lines->width(), 241);
+    EXPECT_EQ(lines->height(), 137);
+    EXPECT_GE(lines->width(), log->width() - 8);
 }
 
 TEST_F(Window, NoPortsEndsOffline)
@@ -341,6 +364,37 @@ TEST_F(Window, CursorBlinksAndStaysOnColumn80)
     const QImage shot = w.screenView()->grab().toImage();
     if (w.cursorShown()) {
         EXPECT_EQ(shot.pixelColor(79 * 8 + 4, 6), QColor(255, 0, 0));
+    }
+}
+
+// The narrowest letters at 9 points: bold keeps the gaps between their strokes.
+TEST_F(Window, ScreenshotOfBoldLettersAt9Points)
+{
+    TerminalWindow w;
+    w.terminal().feed("mwMW\r\n\x1b[1mmwMW\x1b[0m\r\nmmmm\r\n\x1b[1mmmmm\x1b[0m\r\n");
+    w.statusTick();
+    const QImage shot = w.grab().toImage();
+    ASSERT_TRUE(shot.save(QStringLiteral(BT_BIN_DIR "/vistel_bold_9pt.png")));
+    const QPoint origin = w.screenView()->pos();
+    const int cw = 8, ch = 12;
+    const auto ink = [&](int col, int row, int x, int y) {
+        return shot.pixelColor(origin.x() + (col - 1) * cw + x, origin.y() + (row - 1) * ch + y) != QColor(0, 0, 0);
+    };
+    for (int col = 1; col <= 4; ++col) {
+        int regularInk = 0, boldInk = 0;
+        for (int y = 0; y < ch; ++y) {
+            // As many strokes in each pixel row: no two of them ran together.
+            int regularStrokes = 0, boldStrokes = 0;
+            for (int x = 0; x < cw; ++x) {
+                regularInk += ink(col, 1, x, y);
+                boldInk += ink(col, 2, x, y);
+                regularStrokes += ink(col, 1, x, y) && (x == 0 || !ink(col, 1, x - 1, y));
+                boldStrokes += ink(col, 2, x, y) && (x == 0 || !ink(col, 2, x - 1, y));
+            }
+            EXPECT_EQ(boldStrokes, regularStrokes) << "mwMW"[col - 1] << " pixel row " << y;
+        }
+        EXPECT_GT(boldInk, regularInk) << "mwMW"[col - 1];
+        EXPECT_LT(boldInk, cw * 6) << "mwMW"[col - 1] << " is no solid block";
     }
 }
 

@@ -1,7 +1,11 @@
 #include "platform/ui/window_placement.h"
 
+#include <QDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -42,4 +46,56 @@ TEST(WindowPlacement, TheWindowLandsInsideTheAvailableArea)
     pf::ui::PlaceWindow(w, area.right() + 4000, area.bottom() + 2000, 300, 200);
     EXPECT_TRUE(area.contains(w.geometry()));
     EXPECT_EQ(w.size(), QSize(300, 200));
+}
+
+TEST(TitleWidth, TheTitleBarHoldsTheTextAndItsButtons)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const QString title = QStringLiteral("CONNECT . . .");
+    const int width = pf::ui::TitleBarWidth(title, font);
+    // Room for the bold text and at least four square buttons as high as a line.
+    EXPECT_GE(width, fm.horizontalAdvance(title) + 4 * fm.height());
+    // Grows with the text and with the font.
+    EXPECT_EQ(pf::ui::TitleBarWidth(title + title, font) - width, fm.horizontalAdvance(title + title) - fm.horizontalAdvance(title));
+    QFont large = font;
+    large.setPointSize(20);
+    EXPECT_GT(pf::ui::TitleBarWidth(title, large), width + fm.horizontalAdvance(title) / 2);
+}
+
+TEST(TitleWidth, AWindowIsAtLeastAsWideAsItsTitleBar)
+{
+    const int titleWidth = pf::ui::TitleBarWidth(QStringLiteral("A long title for a small dialog"), pf::ui::TitleFont());
+    // A fixed-size layout with a narrow button: the title sets the width, the
+    // height stays the layout's.
+    QDialog fixed;
+    fixed.setWindowTitle(QStringLiteral("A long title for a small dialog"));
+    auto* layout = new QVBoxLayout(&fixed);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &fixed));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const int plainHeight = layout->totalSizeHint().height();
+    pf::ui::WidenToTitle(fixed);
+    fixed.show();
+    EXPECT_GE(fixed.width(), titleWidth);
+    EXPECT_EQ(fixed.minimumWidth(), fixed.maximumWidth()) << "still of fixed size";
+    EXPECT_EQ(fixed.height(), plainHeight);
+    // Content wider than its title keeps its width.
+    QDialog wide;
+    wide.setWindowTitle(QStringLiteral("X"));
+    auto* wideLayout = new QVBoxLayout(&wide);
+    auto* button = new QPushButton(QStringLiteral("A button far wider than a title of one letter, with room to spare"), &wide);
+    wideLayout->addWidget(button);
+    wideLayout->setSizeConstraint(QLayout::SetFixedSize);
+    const int content = wideLayout->totalSizeHint().width();
+    pf::ui::WidenToTitle(wide);
+    wide.show();
+    EXPECT_EQ(wide.width(), content);
+    // Without a vertical box the window's own minimum carries the width.
+    QWidget bare;
+    bare.setWindowTitle(QStringLiteral("A long title for a small dialog"));
+    pf::ui::WidenToTitle(bare);
+    EXPECT_GE(bare.minimumWidth(), std::min(titleWidth, QGuiApplication::primaryScreen()->availableGeometry().width()));
 }
