@@ -467,8 +467,11 @@ void FilterMillingPaths(std::vector<TMillingPath>& paths, const std::vector<TObj
     std::vector<ElementShape> shapes;
     if (count > 1) {
         // Each outline reads its own element only.
-        pf::ParallelFor(elements.size(), WorkerCount(elements.size()), 32,
-                        [&elements](size_t k) { CachedObjektOutline(*elements[k]); });
+        const TThreadGeometry geometry;
+        pf::ParallelFor(elements.size(), WorkerCount(elements.size()), 32, [&elements, &geometry](size_t k) {
+            const TThreadGeometry::Applied same(geometry);
+            CachedObjektOutline(*elements[k]);
+        });
         for (TObjekt* e : elements) {
             const pf::TPolygon32& outline = CachedObjektOutline(*e);
             pf::TFixedRect b{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
@@ -645,7 +648,9 @@ std::unique_ptr<TMillingPaths> MillIsolationPaths(const std::vector<TObjekt*>& e
             // The elements' contours side by side (each reads its own
             // element only), joined in element order.
             std::vector<std::vector<Contour>> parts(size_t(WorkerCount(elements.size())));
+            const TThreadGeometry geometry;
             ParallelChunks(elements.size(), parts.size(), [&](size_t chunk, size_t begin, size_t end) {
+                const TThreadGeometry::Applied same(geometry);
                 for (size_t k = begin; k < end; ++k) {
                     if (progress && chunk == 0)
                         progress->SetProgress(int(k * parts.size()));

@@ -759,7 +759,9 @@ void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize, QIma
         std::atomic<int> next{0};
         TColor lastGround = G.LayerPaintColor;
         std::mutex lastMutex;
+        const TThreadGeometry geometry;
         const auto work = [&] {
+            const TThreadGeometry::Applied same(geometry);
             BandPainter band(bm, AggLayer(), bmCanvas);
             SetThreadAggLayer(&band.layer);
             ListPaint own(*band.canvas, lp);

@@ -242,7 +242,11 @@ void ParallelFor(int count, int threads, F&& body)
 {
     // A thread pays only for a few hundred polygon tests: starting it, and
     // waiting for it on a busy machine, costs more than fewer tests take.
-    pf::ParallelFor(size_t(std::max(count, 0)), std::min(threads, count / 256), 16, [&body](size_t k) { body(int(k)); });
+    const TThreadGeometry geometry;
+    pf::ParallelFor(size_t(std::max(count, 0)), std::min(threads, count / 256), 16, [&body, &geometry](size_t k) {
+        const TThreadGeometry::Applied same(geometry);
+        body(int(k));
+    });
 }
 
 class Runner {

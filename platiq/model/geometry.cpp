@@ -711,7 +711,9 @@ TRect BoundsOf(const List& list, bool selectedOnly)
     // element only, and the union does not depend on the order.
     const std::vector<const TObjekt*> items(list.begin(), list.end());
     std::vector<TRect> part(size_t(pf::ThreadsFor(items.size(), 0, 512)));
+    const TThreadGeometry geometry;
     pf::ParallelChunks(items.size(), part.size(), [&](size_t chunk, size_t begin, size_t end) {
+        const TThreadGeometry::Applied same(geometry);
         for (size_t k = begin; k < end; ++k)
             if (!selectedOnly || items[k]->Selected)
                 part[chunk] = UnionRect(part[chunk], ObjektOutlineBounds(*items[k]));

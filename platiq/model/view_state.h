@@ -147,6 +147,30 @@ struct TPlqState {
 
 extern TPlqState G;
 
+// What a worker thread must take over from the thread that started it to
+// compute the same outlines: the pad-shape extra, which each thread keeps
+// for itself. Take it on the starting thread, apply it in the worker.
+class TThreadGeometry {
+public:
+    TThreadGeometry() : extra_(TPlqState::PadShapeExtra) {}
+    class Applied {
+    public:
+        explicit Applied(const TThreadGeometry& from) : saved_(TPlqState::PadShapeExtra)
+        {
+            TPlqState::PadShapeExtra = from.extra_;
+        }
+        ~Applied() { TPlqState::PadShapeExtra = saved_; }
+        Applied(const Applied&) = delete;
+        Applied& operator=(const Applied&) = delete;
+
+    private:
+        int32_t saved_;
+    };
+
+private:
+    int32_t extra_;
+};
+
 // Back to the state of a fresh start with default settings.
 void ResetState();
 
