@@ -228,13 +228,18 @@ void BuildContourGraph(std::vector<Contour>& contours, TMillingPaths& graph, ISt
             points[size_t(first[c]) + v] = contours[c][v];
         }
     // Vertices at one point, in global order: sorted by point, then index.
+    // One 64-bit key a vertex (x, y, both biased to unsigned) beside its
+    // index sorts without looking the points up.
+    std::vector<std::pair<uint64_t, int>> keyed(static_cast<size_t>(total));
+    for (int g = 0; g < total; ++g) {
+        const TPoint p = points[size_t(g)];
+        keyed[size_t(g)] = {(uint64_t(uint32_t(p.x) ^ 0x80000000u) << 32) | (uint32_t(p.y) ^ 0x80000000u), g};
+    }
+    std::sort(keyed.begin(), keyed.end());
     std::vector<int> byPoint(static_cast<size_t>(total));
     for (int g = 0; g < total; ++g)
-        byPoint[size_t(g)] = g;
-    std::sort(byPoint.begin(), byPoint.end(), [&points](int a, int b) {
-        const TPoint pa = points[size_t(a)], pb = points[size_t(b)];
-        return pa.x != pb.x ? pa.x < pb.x : pa.y != pb.y ? pa.y < pb.y : a < b;
-    });
+        byPoint[size_t(g)] = keyed[size_t(g)].second;
+    keyed.clear();
     std::vector<std::pair<int, int>> groupOf(static_cast<size_t>(total));  // [begin, end) in byPoint
     for (int k = 0; k < total;) {
         int e = k + 1;
