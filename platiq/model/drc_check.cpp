@@ -532,17 +532,6 @@ private:
                 rects[size_t(ids[size_t(k)])] = ObjektRect(o);
             });
         }
-        // The outlines the net search compares, built side by side; those
-        // of pads with thermal relief depend on the layer at hand and are
-        // built when needed.
-        {
-            std::vector<TObjekt*> conducting;
-            for (TObjekt* o : list_)
-                if (IsCopperLayer(o->Layer) && !o->Thermal && !o->KeepOut && !IsMaskOnlyZone(*o) && !IsBareHole(*o) &&
-                    !IsHiddenComponentText(*o))
-                    conducting.push_back(o);
-            ParallelFor(int(conducting.size()), threads_, [&](int k) { CachedObjektOutline(*conducting[size_t(k)]); });
-        }
         RectGrid grid;
         grid.Build(rects, ids);
         grown_ = std::vector<Outline>(static_cast<size_t>(n));
