@@ -34,6 +34,10 @@
 //                                               program takes it (at most a minute)
 //   wirla-harness clip-paste OUT                paste as a page does, list what was pasted, write it as a stream
 //
+// Every command runs Wirla's own steps after reading (RunPostLoadSteps, as
+// the window does when it opens a file), so that roundtrip writes what
+// opening and saving in Wirla writes.
+//
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
@@ -43,7 +47,11 @@
 #include "tools/wirla_fixtures.h"
 #include "wirla/editor/editor.h"
 #include "wirla/elements/document.h"
+#include "wirla/elements/post_load.h"
 #include "wirla/elements/svg_export.h"
+#include "wirla/elements/text.h"
+#include "wirla/elements/user_texts.h"
+#include "wirla/library/bibo.h"
 #include "wirla/library/graphics_export.h"
 #include "wirla/library/print_preview.h"
 #include "wirla/library/wirla_print.h"
@@ -91,15 +99,6 @@ int usage()
     return 2;
 }
 
-TElementList readInput(const QString& fileName)
-{
-    QByteArray data;
-    QString error;
-    if (!pf::readWholeFile(fileName, data, error))
-        throw pf::IoError(fileName + ": " + error);
-    return fixtures::ReadStream(data, fileName);
-}
-
 TContainerKind kindOf(const QString& fileName)
 {
     const QString ext = QFileInfo(fileName).suffix().toLower();
@@ -112,7 +111,87 @@ TContainerKind kindOf(const QString& fileName)
     return TContainerKind::Document;
 }
 
-TReadResult readDocument(const QString& fileName)
+// A file as the program holds it once read: one page editor a page, texts
+// expanding their placeholders as the window's do, and Wirla's post-load
+// steps run, so that every command shows and writes what opening the file
+// in the program gives.
+class TOpenDocument {
+public:
+    TOpenDocument(TReadResult res, const QString& fileName, TContainerKind kind)
+        : Version(res.Version), FileName(fileName), Kind(kind)
+    {
+        TDocument& doc = res.Document;
+        Header.CompPageNumbers = doc.CompPageNumbers;
+        Header.TabPageNumbers = doc.TabPageNumbers;
+        Header.HasOptions = doc.HasOptions;
+        Header.CurrentPage = doc.CurrentPage;
+        // A name given twice keeps its first value, as the window does when
+        // the user declines to replace it.
+        for (const TUserVariable& v : doc.UserVariables)
+            if (Vars.Find(v.Name) < 0)
+                Vars.Add(v);
+        if (doc.HasOptions) {
+            G.CompPageNumbers = doc.CompPageNumbers;
+            G.TabPageNumbers = doc.TabPageNumbers;
+        }
+        for (auto& p : doc.Pages) {
+            auto ed = std::make_unique<TEditor>(std::move(p));
+            ed->OnExpandText = [this](TElement* e, int) { ExpandText(static_cast<TText&>(*e), PlaceholderDataOf(View())); };
+            WireTexts(ed->Elements(), ed->Callbacks().OnTextChanged);
+            Pages.push_back(std::move(ed));
+        }
+        if (kind == TContainerKind::Library) {
+            // As the library panel reads its files.
+            if (!Pages.empty())
+                LinkComponents(Pages[0]->Elements(), 0);
+            return;
+        }
+        RunPostLoadSteps(View().Pages, kind == TContainerKind::Document, [this](bool identifiers) {
+            std::vector<TElementList*> lists;
+            for (const auto& ed : Pages)
+                lists.push_back(&ed->Elements());
+            RefreshPlaceholderTexts(lists, identifiers);
+        });
+    }
+    TOpenDocument(const TOpenDocument&) = delete;
+    TOpenDocument& operator=(const TOpenDocument&) = delete;
+
+    TDocumentView View() const
+    {
+        TDocumentView v;
+        for (size_t i = 0; i < Pages.size(); ++i) {
+            const QString name = Pages[i]->Page().PageName;
+            v.Pages.push_back({name, G.TabPageNumbers ? QStringLiteral("%1: %2").arg(i + 1).arg(name) : name,
+                               &Pages[i]->Elements()});
+        }
+        v.FileName = FileName;
+        v.UserVars = &Vars;
+        v.CurrentPage = Header.CurrentPage;
+        return v;
+    }
+
+    QByteArray Write(TContainerKind kind) const
+    {
+        TDocument header;
+        header.UserVariables = Vars.Variables();
+        header.CompPageNumbers = G.CompPageNumbers;
+        header.TabPageNumbers = G.TabPageNumbers;
+        header.CurrentPage = Header.CurrentPage;
+        std::vector<const TPage*> pages;
+        for (const auto& ed : Pages)
+            pages.push_back(&ed->Page());
+        return WriteDocument(header, pages, kind);
+    }
+
+    int32_t Version;
+    QString FileName;
+    TContainerKind Kind;
+    TDocument Header;  // options and the current page; the pages are the editors'
+    TUserVars Vars;
+    std::vector<std::unique_ptr<TEditor>> Pages;
+};
+
+std::unique_ptr<TOpenDocument> readDocument(const QString& fileName)
 {
     QByteArray data;
     QString error;
@@ -121,13 +200,29 @@ TReadResult readDocument(const QString& fileName)
     TReadOptions o;
     o.Kind = kindOf(fileName);
     o.FileName = fileName;
+    o.CompPageNumbers = G.CompPageNumbers;
+    G.LoadedComponents.clear();
     TReadResult res = ReadDocument(data, o);
     if (res.Status == TReadStatus::Foreign)
         throw pf::FormatError(QStringLiteral("not a Wirla file"), 0, fileName);
     if (res.Status == TReadStatus::TooNew)
         throw pf::FormatError(QStringLiteral("written by a newer version of Wirla (version %1)").arg(res.Version), 6,
                               fileName);
-    return res;
+    return std::make_unique<TOpenDocument>(std::move(res), fileName, o.Kind);
+}
+
+// A bare element stream, held as one page and read on as pasted elements are.
+std::unique_ptr<TOpenDocument> readStream(const QString& fileName)
+{
+    QByteArray data;
+    QString error;
+    if (!pf::readWholeFile(fileName, data, error))
+        throw pf::IoError(fileName + ": " + error);
+    G.LoadedComponents.clear();
+    TReadResult res;
+    res.Document.Pages.push_back(std::make_unique<TPage>());
+    res.Document.Pages[0]->Elements = fixtures::ReadStream(data, fileName);
+    return std::make_unique<TOpenDocument>(std::move(res), fileName, TContainerKind::SinglePage);
 }
 
 const char* kindName(uint8_t kind)
@@ -164,20 +259,20 @@ QString floats(const std::vector<float>& v)
     return parts.join(u' ');
 }
 
-void dump(const QString& fileName, const TReadResult& res)
+void dump(const TOpenDocument& doc)
 {
     QTextStream out(stdout);
-    const TDocument& d = res.Document;
-    out << "file " << QFileInfo(fileName).fileName() << '\n';
-    out << "version " << res.Version << '\n';
-    for (const TUserVariable& v : d.UserVariables)
+    const TDocument& d = doc.Header;
+    out << "file " << QFileInfo(doc.FileName).fileName() << '\n';
+    out << "version " << doc.Version << '\n';
+    for (const TUserVariable& v : doc.Vars.Variables())
         out << "variable " << v.Name << " = " << v.Value << '\n';
     if (d.HasOptions)
         out << "options component-page-numbers " << d.CompPageNumbers << " tab-page-numbers " << d.TabPageNumbers
             << '\n';
-    out << "pages " << d.Pages.size() << ", current " << d.CurrentPage + 1 << '\n';
-    for (size_t i = 0; i < d.Pages.size(); ++i) {
-        const TPage& p = *d.Pages[i];
+    out << "pages " << doc.Pages.size() << ", current " << d.CurrentPage + 1 << '\n';
+    for (size_t i = 0; i < doc.Pages.size(); ++i) {
+        const TPage& p = doc.Pages[i]->Page();
         out << "page " << i + 1 << " \"" << p.PageName << "\" " << p.PageWidth << " x " << p.PageHeight
             << " mm format " << p.PaperFormat << (p.Portrait ? " portrait" : " landscape") << " grid "
             << p.GridStep << " scroll " << p.ScrollX << ' ' << p.ScrollY << " zoom " << double(p.Zoom) << '\n';
@@ -214,17 +309,17 @@ int clipCopy(const QStringList& args)
 {
     if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--picture")))
         return usage();
-    auto page = std::make_unique<TPage>();
-    page->Elements = readInput(args[1]);
+    const std::unique_ptr<TOpenDocument> doc = readStream(args[1]);
+    TEditor& ed = *doc->Pages[0];
     if (args.size() == 4) {
         const QImage image(args[3]);
         auto b = std::make_unique<TPixelBitmap>();
         QString error;
         if (!b->PasteImage(image, &error))
             throw pf::IoError(args[3] + QStringLiteral(": ") + error);
-        page->Elements.push_back(std::move(b));
+        ed.Callbacks().Wire(*b);
+        ed.Elements().push_back(std::move(b));
     }
-    TEditor ed(std::move(page));
     for (const auto& e : ed.Elements())
         e->SetSelected(true);
     ed.CopySelection();
@@ -296,14 +391,13 @@ PageArgs pageArgs(const QStringList& args, int from, bool dpiAllowed)
     return a;
 }
 
-TPage& choosePage(TReadResult& res, const PageArgs& a, const QString& fileName)
+TEditor& choosePage(TOpenDocument& doc, const PageArgs& a)
 {
-    TDocument& d = res.Document;
-    const int index = a.page < 0 ? d.CurrentPage : a.page - 1;
-    if (index >= int(d.Pages.size()))
+    const int index = a.page < 0 ? doc.Header.CurrentPage : a.page - 1;
+    if (index >= int(doc.Pages.size()))
         throw pf::Error(QStringLiteral("%1: there is no page %2 (the document has %3)")
-                            .arg(fileName).arg(index + 1).arg(d.Pages.size()));
-    return *d.Pages[size_t(index)];
+                            .arg(doc.FileName).arg(index + 1).arg(doc.Pages.size()));
+    return *doc.Pages[size_t(index)];
 }
 
 int printCommand(const QStringList& args)
@@ -313,10 +407,8 @@ int printCommand(const QStringList& args)
         list = args[4];
     else if (args.size() != 3)
         return usage();
-    TReadResult res = readDocument(args[1]);
-    std::vector<std::unique_ptr<TEditor>> editors;
-    for (auto& p : res.Document.Pages)
-        editors.push_back(std::make_unique<TEditor>(std::move(p)));
+    const std::unique_ptr<TOpenDocument> doc = readDocument(args[1]);
+    const auto& editors = doc->Pages;
     const int count = int(editors.size());
     std::vector<int> pages;
     if (list.isNull()) {
@@ -348,9 +440,8 @@ int exportCommand(const QStringList& args)
         throw pf::Error(QStringLiteral("%1: the extension names no export format (bmp, jpg, gif, emf, svg)").arg(args[2]));
     if (a.dpi != std::floor(a.dpi))
         return usage();
-    TReadResult res = readDocument(args[1]);
-    TPage& page = choosePage(res, a, args[1]);
-    TEditor editor(std::make_unique<TPage>(std::move(page)));
+    const std::unique_ptr<TOpenDocument> doc = readDocument(args[1]);
+    TEditor& editor = choosePage(*doc, a);
     TExportRequest rq;
     rq.Format = *format;
     rq.Area = TExportArea::Page;
@@ -365,20 +456,20 @@ int run(const QStringList& args)
         return usage();
     const QString& cmd = args[0];
     if (cmd == QLatin1String("dump") && args.size() == 2) {
-        dump(args[1], readDocument(args[1]));
+        dump(*readDocument(args[1]));
         return 0;
     }
     if (cmd == QLatin1String("roundtrip") && args.size() == 3) {
-        const TReadResult res = readDocument(args[1]);
-        pf::saveFileAtomically(args[2], WriteDocument(res.Document, kindOf(args[1])));
+        const std::unique_ptr<TOpenDocument> doc = readDocument(args[1]);
+        pf::saveFileAtomically(args[2], doc->Write(doc->Kind));
         return 0;
     }
     if (cmd == QLatin1String("svg") && args.size() >= 3) {
         const PageArgs a = pageArgs(args, 3, false);
         if (!a.ok)
             return usage();
-        TReadResult res = readDocument(args[1]);
-        TPage& page = choosePage(res, a, args[1]);
+        const std::unique_ptr<TOpenDocument> doc = readDocument(args[1]);
+        const TPage& page = choosePage(*doc, a).Page();
         TSVG svg(std::max(1, page.PageWidth) * 10, std::max(1, page.PageHeight) * 10,
                  QFileInfo(args[1]).completeBaseName());
         for (const auto& e : page.Elements)
@@ -394,8 +485,9 @@ int run(const QStringList& args)
         const PageArgs a = pageArgs(args, 3, true);
         if (!a.ok)
             return usage();
-        TReadResult res = readDocument(args[1]);
-        TPage& page = choosePage(res, a, args[1]);
+        const std::unique_ptr<TOpenDocument> doc = readDocument(args[1]);
+        TEditor& editor = choosePage(*doc, a);
+        const TPage& page = editor.Page();
         const double scale = a.dpi / 254.0;  // pixels per 0.1 mm
         const double w = std::ceil(std::max(1, page.PageWidth) * 10 * scale);
         const double h = std::ceil(std::max(1, page.PageHeight) * 10 * scale);
@@ -407,7 +499,6 @@ int run(const QStringList& args)
         image.fill(Qt::white);
         {
             pf::Canvas canvas(image);
-            TEditor editor(std::make_unique<TPage>(std::move(page)));
             editor.Render(canvas, QPoint(0, 0), scale, scale, QPoint(0, 0), false, false);
         }
         if (!image.save(args[2], "PNG"))
@@ -435,12 +526,14 @@ int run(const QStringList& args)
     if (args.size() < 3)
         return usage();
     if (cmd == QLatin1String("elements-roundtrip") && args.size() == 3) {
-        const TElementList list = readInput(args[1]);
+        const std::unique_ptr<TOpenDocument> doc = readStream(args[1]);
+        const TElementList& list = doc->Pages[0]->Elements();
         pf::saveFileAtomically(args[2], fixtures::WriteStream(list));
         return 0;
     }
     if (cmd == QLatin1String("elements-svg") && args.size() == 3) {
-        const TElementList list = readInput(args[1]);
+        const std::unique_ptr<TOpenDocument> doc = readStream(args[1]);
+        const TElementList& list = doc->Pages[0]->Elements();
         const QSize page = fixtures::PageSizeFor(list);
         pf::saveFileAtomically(args[2], fixtures::Svg(list, page.width(), page.height(),
                                                       QFileInfo(args[1]).completeBaseName()));
@@ -454,7 +547,8 @@ int run(const QStringList& args)
             if (args[3] != QLatin1String("--zoom") || !ok || !(zoom >= 0.01 && zoom <= 20))
                 return usage();
         }
-        const TElementList list = readInput(args[1]);
+        const std::unique_ptr<TOpenDocument> doc = readStream(args[1]);
+        const TElementList& list = doc->Pages[0]->Elements();
         const QSize page = fixtures::PageSizeFor(list);
         const double w = std::ceil(page.width() * zoom), h = std::ceil(page.height() * zoom);
         // A picture beyond this is no test picture; refuse it rather than exhaust memory.

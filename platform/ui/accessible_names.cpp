@@ -35,6 +35,9 @@ QString NameOf(QWidget* w, const QHash<QWidget*, QString>& buddies)
     for (QWidget* p = w; p; p = p->parentWidget())
         if (const QString buddy = buddies.value(p); !buddy.isEmpty())
             return buddy;
+    // A dialog or window is named by its title.
+    if (w->isWindow() && !w->windowTitle().isEmpty())
+        return w->windowTitle();
     if (!w->toolTip().isEmpty())
         return w->toolTip();
     return w->objectName();

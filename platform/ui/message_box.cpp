@@ -24,6 +24,8 @@ constexpr ButtonMap kButtons[] = {
     {Ignore, QMessageBox::Ignore},
 };
 
+int g_open = 0;
+
 MsgButton escapeAnswer(unsigned buttons)
 {
     if (buttons & Cancel)
@@ -39,6 +41,10 @@ MsgButton escapeAnswer(unsigned buttons)
 
 MsgButton messageBox(QWidget* parent, const MsgRequest& request)
 {
+    struct Open {
+        Open() { ++g_open; }
+        ~Open() { --g_open; }
+    } open;
     if (responderSlot())
         return responderSlot()(request);
 
@@ -68,6 +74,8 @@ MsgButton messageBox(QWidget* parent, const MsgRequest& request)
             return b.ours;
     return escapeAnswer(request.buttons);
 }
+
+bool MessageBoxOpen() { return g_open > 0; }
 
 void showMessage(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon)
 {

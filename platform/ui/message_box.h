@@ -36,6 +36,10 @@ using MsgResponder = std::function<MsgButton(const MsgRequest&)>;
 // without a button gives Cancel when offered, else No, else Ok.
 MsgButton messageBox(QWidget* parent, const MsgRequest& request);
 
+// Whether a message box waits for its answer (also one a responder answers),
+// for timers that must not pile a box of their own on top.
+bool MessageBoxOpen();
+
 // Convenience forms.
 void showMessage(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon = MsgIcon::Information);
 MsgButton ask(QWidget* parent, const QString& caption, const QString& text, unsigned buttons,

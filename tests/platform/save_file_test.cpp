@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -143,4 +144,52 @@ TEST(SaveFile, AWriteCutShortSaysWhyInTheSystemsWords)
             EXPECT_FALSE(e.message().contains(QLatin1String("Unknown error"))) << e.message().toStdString();
         }
     }
+}
+
+TEST(SaveFileInPlace, TheFileItselfTakesTheContentsItsLinksAndModeStay)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("plan.wry7"));
+    const QString link = dir.filePath(QStringLiteral("link.wry7"));
+    bt_test::writeAll(p, "old contents, longer than the new ones");
+    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0640), 0);
+    ASSERT_EQ(::link(QFile::encodeName(p).constData(), QFile::encodeName(link).constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &before), 0);
+
+    pf::saveFileInPlace(p, "new");
+    EXPECT_EQ(bt_test::readAll(p), QByteArray("new"));
+    EXPECT_EQ(bt_test::readAll(link), QByteArray("new"));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, mode_t(0640));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"link.wry7", "plan.wry7"}));
+
+    // Growing works the same; a name with no file yet gets a new one.
+    const QByteArray big(200000, 'b');
+    pf::saveFileInPlace(p, big);
+    EXPECT_EQ(bt_test::readAll(link), big);
+    const QString fresh = dir.filePath(QStringLiteral("fresh.wry7"));
+    pf::saveFileInPlace(fresh, "x");
+    EXPECT_EQ(bt_test::readAll(fresh), QByteArray("x"));
+}
+
+TEST(SaveFileInPlace, AWriteThatFailsBeforeTheCopyLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("plan.wry7"));
+    bt_test::writeAll(p, "old content");
+    {
+        // The new contents do not fit (a full disk): they never reach the file.
+        bt_test::FileSizeLimit limit(100);
+        EXPECT_THROW(pf::saveFileInPlace(p, QByteArray(5000, 'x')), pf::IoError);
+    }
+    EXPECT_EQ(bt_test::readAll(p), QByteArray("old content"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"plan.wry7"});
+    // A folder under the name is never written into.
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_THROW(pf::saveFileInPlace(folder, "x"), pf::IoError);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }

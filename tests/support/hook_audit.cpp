@@ -44,24 +44,49 @@ QString stripped(const QString& text)
     return out;
 }
 
-// The name declared by a statement that starts with a std::function type
-// (or a vector of one), or an empty string when it declares something else.
-QString hookName(const QString& statement, bool* list)
+// Names given to std::function types (`using TFactory = std::function<...>;`):
+// members and tables of these are hooks as well.
+QStringList functionAliases(const QString& code)
 {
-    static const QRegularExpression start(
-        QStringLiteral("^\\s*(?:(?:static|inline|mutable|extern|const)\\s+)*(std::vector\\s*<\\s*)?std::function\\s*<"));
+    static const QRegularExpression alias(QStringLiteral("\\busing\\s+([A-Za-z_]\\w*)\\s*=\\s*std::function\\s*<"));
+    QStringList names;
+    for (auto it = alias.globalMatch(code); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+// The start of a hook's declaration: the container of a table, then the
+// function type or one of its aliases.
+QRegularExpression hookStart(const QStringList& aliases)
+{
+    QString functionType = QStringLiteral("std::function\\s*<");
+    for (const QString& a : aliases)
+        functionType += QStringLiteral("|") + QRegularExpression::escape(a) + QStringLiteral("\\b");
+    return QRegularExpression(
+        QStringLiteral("^\\s*(?:(?:static|inline|mutable|extern|const)\\s+)*"
+                       "(std::vector\\s*<\\s*|std::(?:unordered_)?map\\s*<\\s*[\\w:]+\\s*,\\s*)?(%1)")
+            .arg(functionType));
+}
+
+// The name declared by a statement that starts with a std::function type
+// or an alias of one (or a vector or map of them: a table), or an empty
+// string when it declares something else.
+QString hookName(const QString& statement, const QRegularExpression& start, bool* list)
+{
     const auto m = start.match(statement);
     if (!m.hasMatch())
         return {};
     *list = m.capturedLength(1) > 0;
     qsizetype i = m.capturedEnd();
-    int depth = 1;
-    while (i < statement.size() && depth > 0) {
-        if (statement[i] == '<') ++depth;
-        else if (statement[i] == '>') --depth;
-        ++i;
+    if (m.captured(2).endsWith('<')) {
+        int depth = 1;
+        while (i < statement.size() && depth > 0) {
+            if (statement[i] == '<') ++depth;
+            else if (statement[i] == '>') --depth;
+            ++i;
+        }
     }
-    // A variable, or an accessor that hands out a hook slot by reference.
+    // A variable, or an accessor that hands out a hook slot (or table) by reference.
     static const QRegularExpression rest(
         QStringLiteral("^\\s*(>\\s*)?(&\\s*)?([A-Za-z_]\\w*)\\s*(\\(\\s*\\)\\s*|=.*|\\{.*|)$"),
         QRegularExpression::DotMatchesEverythingOption);
@@ -74,12 +99,12 @@ QString hookName(const QString& statement, bool* list)
     return r.captured(3);
 }
 
-}  // namespace
-
-std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text)
+// The scan of one header (comments and strings blanked), with the aliases
+// of every scanned header.
+std::vector<HookDeclaration> scanText(const QString& file, const QString& code, const QStringList& aliases)
 {
     std::vector<HookDeclaration> found;
-    const QString code = stripped(text);
+    const QRegularExpression start = hookStart(aliases);
     struct Scope { QString name; bool isClass; };
     std::vector<Scope> scopes;
     static const QRegularExpression classHead(
@@ -102,13 +127,13 @@ std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const Q
             statementLine = line;
         if (c == ';') {
             bool list = false;
-            const QString name = hookName(statement, &list);
+            const QString name = hookName(statement, start, &list);
             if (!name.isEmpty())
                 record(name, list);
             statement.clear();
         } else if (c == '{') {
             bool list = false;
-            const QString name = hookName(statement, &list);
+            const QString name = hookName(statement, start, &list);
             if (!name.isEmpty()) {
                 // A default value in braces or a lambda: skip it to the end of the statement.
                 record(name, list);
@@ -151,10 +176,20 @@ std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const Q
     return found;
 }
 
+}  // namespace
+
+std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text)
+{
+    const QString code = stripped(text);
+    return scanText(file, code, functionAliases(code));
+}
+
 std::vector<HookDeclaration> scanHookDeclarations(const QString& sourceRoot, const QStringList& folders)
 {
-    std::vector<HookDeclaration> all;
     const QDir root(sourceRoot);
+    // Aliases may be declared in one header and used in another.
+    std::vector<std::pair<QString, QString>> headers;
+    QStringList aliases;
     for (const QString& folder : folders) {
         QDirIterator it(root.filePath(folder), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         QStringList files;
@@ -165,9 +200,16 @@ std::vector<HookDeclaration> scanHookDeclarations(const QString& sourceRoot, con
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
                 continue;
-            const auto found = scanHookDeclarationsIn(root.relativeFilePath(path), QString::fromUtf8(f.readAll()));
-            all.insert(all.end(), found.begin(), found.end());
+            const QString code = stripped(QString::fromUtf8(f.readAll()));
+            aliases << functionAliases(code);
+            headers.emplace_back(root.relativeFilePath(path), code);
         }
+    }
+    aliases.removeDuplicates();
+    std::vector<HookDeclaration> all;
+    for (const auto& [file, code] : headers) {
+        const auto found = scanText(file, code, aliases);
+        all.insert(all.end(), found.begin(), found.end());
     }
     return all;
 }

@@ -15,12 +15,14 @@ struct HookDeclaration {
     int line = 0;
     QString owner;  // innermost class or struct; empty at namespace scope
     QString name;
-    bool list = false;  // a std::vector of std::function: a hook table
+    bool list = false;  // a std::vector or std::map of them: a hook table
     QString key() const { return owner.isEmpty() ? name : owner + QStringLiteral("::") + name; }
 };
 
-// Every std::function data member or variable (and vector of them) declared
-// in the headers below `folders` (relative to the source root).
+// Every std::function data member or variable (also of a type alias of
+// std::function, and vectors and maps of them), and every accessor handing
+// one out by reference, declared in the headers below `folders` (relative
+// to the source root).
 std::vector<HookDeclaration> scanHookDeclarations(const QString& sourceRoot, const QStringList& folders);
 // The same scan over one header's text (exposed for the scanner's own test).
 std::vector<HookDeclaration> scanHookDeclarationsIn(const QString& file, const QString& text);

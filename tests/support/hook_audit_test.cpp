@@ -53,6 +53,25 @@ private:
     EXPECT_EQ(found[0].line, 6);
 }
 
+TEST(HookScan, FindsAliasedHooksAndTablesKeyedByName)
+{
+    const char* header = R"(
+namespace wirla {
+using TFactory = std::function<std::unique_ptr<int>()>;
+std::map<uint8_t, TFactory>& Factories();
+std::map<Kind, std::function<void(int)>> ByKind;
+TFactory Make(int kind);                      // a function returning one
+struct Panel {
+    TFactory OnCreate;
+    std::unordered_map<QString, TFactory> named_;
+    void set(TFactory f);
+};
+}
+)";
+    EXPECT_EQ(keys(scanHookDeclarationsIn("y.h", header)),
+              QStringList({"Factories[]", "ByKind[]", "Panel::OnCreate", "Panel::named_[]"}));
+}
+
 TEST(HookAudit, NamesEveryGap)
 {
     const std::vector<HookDeclaration> declared = {

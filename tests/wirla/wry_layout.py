@@ -134,12 +134,17 @@ def elements(items):
     return struct.pack("<i", len(items) - 1) + b"".join(items)
 
 
-def page(version, name, fmt, elems, lines=((), ()), zero=(0, 0), scale=1.0, zoom=0.5, desc=""):
+def page(version, name, fmt, elems, lines=((), ()), zero=(0, 0), scale=1.0, zoom=0.5, desc="", counts=None):
+    """counts: the three "count - 1" fields (elements, horizontal and vertical
+    lines) written in place of the lists, for pages that store none."""
     out = short(name, 30) + struct.pack("<ii", 210, 297) + bytes([fmt, 0])
     out += struct.pack("<iiif", 10, 12, 34, zoom)
-    out += elements(elems)
-    out += struct.pack("<i", len(lines[0]) - 1) + b"".join(struct.pack("<f", v) for v in lines[0])
-    out += struct.pack("<i", len(lines[1]) - 1) + b"".join(struct.pack("<f", v) for v in lines[1])
+    if counts:
+        out += struct.pack("<iii", *counts)
+    else:
+        out += elements(elems)
+        out += struct.pack("<i", len(lines[0]) - 1) + b"".join(struct.pack("<f", v) for v in lines[0])
+        out += struct.pack("<i", len(lines[1]) - 1) + b"".join(struct.pack("<f", v) for v in lines[1])
     if version >= 60:
         out += struct.pack("<ff", *zero)
     if version >= 70:
@@ -168,6 +173,9 @@ def fixtures(folder):
     files["v80.wry7"] = magic(80) + b"\0" * 40
     files["foreign.wry7"] = b"PK\x03\x04 this is a zip archive"
     files["digits.wry7"] = short("WIRLAxx", 10) + b"\0" * 20
+    # Counts below -1 store no elements and no magnetic lines, as -1 does.
+    files["negative_counts.wry7"] = magic(70) + uservars([]) + bytes([0, 1]) + struct.pack("<ii", 0, 1) \
+        + page(70, "Leer", 5, [], counts=(-5, -3, -2)) + page(70, "Voll", 5, [polyline(70, pts)])
     files["negative_pages.wry7"] = magic(70) + uservars([]) + bytes([0, 1]) + struct.pack("<ii", 0, -5)
     # Form sheets: headerless (version 40) and with the head of version 70.
     files["headerless.sbk"] = elements([polyline(40, pts)])

@@ -14,14 +14,16 @@ namespace wirla {
 
 void AttachAll(TForm1& form)
 {
-    AttachLibraryPanel(form);
-    RegisterPropertyDialogs(form);
-    RegisterSpecialShapeTool();
-    RegisterComponentDialog();
-    AttachPrintAndExport(form);
-    RegisterSettingsDialogs(form);
-    ConnectLibrarySettings(form);
-    AttachPartsCommands(form);
+    form.AttachInOneGo([&form] {
+        AttachLibraryPanel(form);
+        RegisterPropertyDialogs(form);
+        RegisterSpecialShapeTool();
+        RegisterComponentDialog();
+        AttachPrintAndExport(form);
+        RegisterSettingsDialogs(form);
+        ConnectLibrarySettings(form);
+        AttachPartsCommands(form);
+    });
 }
 
 }  // namespace wirla

@@ -1,5 +1,6 @@
 #include "wirla/editor/component_dlg.h"
 
+#include "wirla/editor/code_page_check.h"
 #include "wirla/editor/change_marks.h"
 #include "wirla/editor/editor.h"
 #include "wirla/editor/element_dialogs.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 #include "wirla/elements/bauteil.h"
+#include "wirla/elements/families.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -204,6 +206,7 @@ TBauteilDlg::TBauteilDlg(int language, QWidget* parent) : QDialog(parent), Langu
         pf::ui::ShowHelpPage(this, QStringLiteral("Wirla"), QStringLiteral("4200"), Language);
     });
     SetContactsUnfolded(false);
+    GuardDocumentText(*this, Language, {E_Bezeichner, E_Wert, E_SLText, E_Beschreibung});
     pf::ui::NameControls(this);
 }
 
@@ -404,6 +407,9 @@ public:
         : dlg_(std::make_unique<TBauteilDlg>(G.Language, QApplication::activeWindow()))
     {
         dlg_->LibrarySymbol = page.IsLibraryPanel != 0;
+        // A parent that stops accepting children lets every one go, on
+        // whichever page it lies, each repainted.
+        dlg_->DetachChildren = [](TBauteil& parent) { wirla::DetachChildren(parent); };
     }
 
     void Fill(TElement& element, bool many) override

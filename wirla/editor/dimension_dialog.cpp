@@ -1,5 +1,6 @@
 #include "wirla/editor/dimension_dialog.h"
 
+#include "wirla/editor/code_page_check.h"
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
 #include "wirla/editor/editor.h"
@@ -144,6 +145,7 @@ TBemassungDlg::TBemassungDlg(TOptionsDlg* settings, int language, QWidget* paren
     connect(SB_DM, &QToolButton::clicked, this, [this] { mark(SB_DM); });
     for (QLineEdit* e : {E_Prefix, E_Wert, E_Einheit, E_Tol_Oben, E_Tol_Unten})
         connect(e, &QLineEdit::textEdited, this, [this, e] { mark(e); });
+    GuardDocumentText(*this, language_, {E_Prefix, E_Wert, E_Einheit, E_Tol_Oben, E_Tol_Unten});
 
     Translate();
     loan_ = std::make_unique<TDimensionPageLoan>(*settings_, P_Bemassung);
@@ -384,12 +386,12 @@ void TDimensionElementDialog::ApplyMarked(TElement& element)
         dialog_->ApplyMarked(static_cast<TBemassung&>(element));
 }
 
-void RegisterDimensionDialog(TOptionsDlg* settings)
+void RegisterDimensionDialog(std::function<TOptionsDlg*()> settings)
 {
-    QPointer<TOptionsDlg> lender(settings);
-    ElementDialogs()[TDialogKind::Dimension] = [lender](TEditor&) -> std::unique_ptr<TElementDialog> {
+    ElementDialogs()[TDialogKind::Dimension] = [settings](TEditor&) -> std::unique_ptr<TElementDialog> {
+        TOptionsDlg* lender = settings ? settings() : nullptr;
         QWidget* parent = lender ? lender->parentWidget() : QApplication::activeWindow();
-        return std::make_unique<TDimensionElementDialog>(lender.data(), int(G.Language), parent);
+        return std::make_unique<TDimensionElementDialog>(lender, int(G.Language), parent);
     };
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,8 +100,9 @@ private:
     bool many_ = false;
 };
 
-// Registers the dimension dialog; it borrows from `settings` while that
-// lives, else from a settings dialog of its own.
-void RegisterDimensionDialog(TOptionsDlg* settings);
+// Registers the dimension dialog; it borrows from the settings dialog that
+// `settings` gives (made when first needed) while there is one, else from a
+// settings dialog of its own.
+void RegisterDimensionDialog(std::function<TOptionsDlg*()> settings);
 
 }  // namespace wirla

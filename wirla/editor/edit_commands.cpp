@@ -68,12 +68,13 @@ TEditHooks& EditHooks()
     return hooks;
 }
 
+QString PictureFileFilter() { return QStringLiteral("Bitmaps (*.BMP *.bmp *.JPG *.jpg *.JPEG *.jpeg)"); }
+
 QString ChoosePictureFile(TPageTools& tools)
 {
-    const QString file = tools.ChoosePicture
-                             ? tools.ChoosePicture()
-                             : QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), tools.PictureFolder,
-                                                            QStringLiteral("Bitmaps (*.BMP *.bmp *.JPG *.jpg *.JPEG *.jpeg)"));
+    const QString file = tools.ChoosePicture ? tools.ChoosePicture()
+                                             : QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
+                                                                            tools.PictureFolder, PictureFileFilter());
     if (!file.isEmpty())
         tools.PictureFolder = QFileInfo(file).absolutePath();
     return file;
@@ -127,10 +128,13 @@ TFloatPoint transformCentre(TEditor& ed)
     return ed.TransformCentre;
 }
 
-void transformSelection(TEditor& ed, const std::function<void(TElement&, TFloatPoint)>& op)
+// `shiftHeld`: Shift was down when the command ran; texts, frames and
+// pictures then keep their orientation (and mirrored texts their letters).
+void transformSelection(TEditor& ed, bool shiftHeld, const std::function<void(TElement&, TFloatPoint)>& op)
 {
     if (ed.MouseBusy || selected(ed).empty())
         return;
+    const pf::ScopedValue shift(G.ShiftHeld, uint8_t(shiftHeld ? 1 : 0));
     ed.PushUndo();
     hideHandles(ed);
     const TFloatPoint c = transformCentre(ed);
@@ -256,7 +260,7 @@ TElement* elementAtView(TEditor& ed, QPoint view)
 
 // ---- rotate, scale, mirror
 
-void TEditor::RotateDialog()
+void TEditor::RotateDialog(bool shiftHeld)
 {
     if (MouseBusy)
         return;
@@ -265,23 +269,23 @@ void TEditor::RotateDialog()
     if (!v)
         return;
     LastRotateAngle = *v;
-    RotateSelection(*v);
+    RotateSelection(*v, shiftHeld);
 }
 
-void TEditor::RotateSelection(double degrees)
+void TEditor::RotateSelection(double degrees, bool shiftHeld)
 {
     const double rad = degrees * std::numbers::pi / 180;
-    transformSelection(*this, [rad](TElement& e, TFloatPoint c) { e.RotateAbout(c, rad); });
+    transformSelection(*this, shiftHeld, [rad](TElement& e, TFloatPoint c) { e.RotateAbout(c, rad); });
 }
 
-void TEditor::MirrorSelectionH()
+void TEditor::MirrorSelectionH(bool shiftHeld)
 {
-    transformSelection(*this, [](TElement& e, TFloatPoint c) { e.MirrorH(c); });
+    transformSelection(*this, shiftHeld, [](TElement& e, TFloatPoint c) { e.MirrorH(c); });
 }
 
-void TEditor::MirrorSelectionV()
+void TEditor::MirrorSelectionV(bool shiftHeld)
 {
-    transformSelection(*this, [](TElement& e, TFloatPoint c) { e.MirrorV(c); });
+    transformSelection(*this, shiftHeld, [](TElement& e, TFloatPoint c) { e.MirrorV(c); });
 }
 
 void TEditor::ScaleDialog()

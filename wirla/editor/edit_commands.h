@@ -29,6 +29,8 @@ extern double LastRotateAngle;
 extern double LastScalePercent;
 
 class TPageTools;
+// The open dialog's filter of pictures (BMP, JPEG).
+QString PictureFileFilter();
 // The picture tool's file chooser (the page's hook, else the open dialog in
 // the picture folder); the folder follows the chosen file. Empty: cancelled.
 QString ChoosePictureFile(TPageTools& tools);

@@ -4,7 +4,10 @@
 
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
+#include "wirla/elements/bauteil.h"
+#include "wirla/elements/bemassung.h"
 #include "wirla/elements/text.h"
+#include "wirla/elements/text_rect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,13 +38,45 @@ TPageTools& TEditor::Tools()
     return *tools_;
 }
 
+namespace {
+// One element and what it holds: group members, a component's body and
+// labels, a frame's lines and a dimension's texts, as the reader wires them.
+void wireElement(TElement& e, const TElementCallbacks& cb)
+{
+    cb.Wire(e);
+    switch (e.Kind) {
+    case kGruppe:
+        WireElements(static_cast<TGruppe&>(e).Children, cb);
+        break;
+    case kBauteil: {
+        auto& b = static_cast<TBauteil&>(e);
+        wireElement(*b.Body, cb);
+        cb.Wire(*b.DesignatorLabel);
+        cb.Wire(*b.ValueLabel);
+        break;
+    }
+    case kTextRect:
+        // Lines take the frame's text and mapping handlers, not its scale.
+        for (const auto& line : static_cast<TTextRect&>(e).LineTexts) {
+            line->OnTextChanged = cb.OnTextChanged;
+            line->OnRestoreMapping = cb.OnRestoreMapping;
+        }
+        break;
+    case kBemassung:
+        for (TDimensionText* t : {&static_cast<TBemassung&>(e).ValueText, &static_cast<TBemassung&>(e).UpperTolerance,
+                                  &static_cast<TBemassung&>(e).LowerTolerance})
+            t->OnRestoreMapping = cb.OnRestoreMapping;
+        break;
+    default:
+        break;
+    }
+}
+}  // namespace
+
 void WireElements(TElementList& list, const TElementCallbacks& cb)
 {
-    for (const auto& e : list) {
-        cb.Wire(*e);
-        if (e->Kind == kGruppe)
-            WireElements(static_cast<TGruppe&>(*e).Children, cb);
-    }
+    for (const auto& e : list)
+        wireElement(*e, cb);
 }
 
 TElementCallbacks TEditor::Callbacks()

@@ -54,6 +54,9 @@ public:
                        float zoom, QPoint cursor)>
         OnStatus;
     std::function<void(TEditor*)> OnChange;
+    // The undo or the redo list changed: a step recorded, taken back,
+    // undone or redone, or both lists emptied (after the document was saved).
+    std::function<void(TEditor*)> OnHistoryChange;
     std::function<void(TEditor*)> OnDrawingStateChange;
     std::function<void(TEditor*, const QString& label, TColor color, const QString& value)> OnHoverComponent;
     std::function<void(TElement*, int arg)> OnExpandText;
@@ -166,11 +169,14 @@ public:
 
     // ---- edit commands: each records one undo step, repaints what changed
     // and fires OnChange; most do nothing while a mouse button is held.
-    void RotateDialog();
-    void RotateSelection(double degrees);
+    // `shiftHeld`: the Shift key was down when the command was given (the
+    // caller reads it from its event): texts, text frames and pictures then
+    // keep their orientation, and mirrored texts mirror their letters.
+    void RotateDialog(bool shiftHeld = false);
+    void RotateSelection(double degrees, bool shiftHeld = false);
     void ScaleDialog();
-    void MirrorSelectionH();
-    void MirrorSelectionV();
+    void MirrorSelectionH(bool shiftHeld = false);
+    void MirrorSelectionV(bool shiftHeld = false);
     // The property dialog of the element under the view point, else of the
     // only selected element; the second form uses the point of the last
     // right click.
@@ -270,6 +276,7 @@ public:
 private:
     bool StepHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& keep);
     void forgetRetract();
+    void historyChanged();
     // What the last PushUndo let go, while RetractUndo may still give it back.
     bool retractable_ = false;
     QByteArray retractOldest_;
@@ -285,7 +292,8 @@ private:
 };
 
 // Page editors hold pages whose callbacks point at them; reading into an
-// editor makes sure every element reached is wired to it.
+// editor makes sure every element reached is wired to it: group members,
+// component bodies and labels, frame lines and dimension texts included.
 void WireElements(TElementList& list, const TElementCallbacks& callbacks);
 
 }  // namespace wirla

@@ -1,5 +1,7 @@
 #include "wirla/editor/element_clipboard.h"
 
+#include "wirla/editor/code_page_check.h"
+#include "wirla/elements/record_strings.h"
 #include "wirla/editor/edit_commands.h"
 #include "wirla/editor/editor.h"
 #include "wirla/editor/page_tools.h"
@@ -152,8 +154,10 @@ void TEditor::Paste()
         for (TBauteil* c : wirla::CollectComponents(pasted))
             G.LoadedComponents.push_back(c);
     } else if (mime && mime->hasText() && !mime->text().isEmpty()) {
+        const QString clipText = StorableText(mime->text());
+        TellLostCharacters(nullptr, G.Language, LostCharacters(mime->text()));
         bool multiLine = false;
-        const QStringList lines = ClipboardLines(mime->text(), &multiLine);
+        const QStringList lines = ClipboardLines(clipText, &multiLine);
         if (multiLine) {
             auto frame = std::make_unique<TTextRect>();
             frame->SetRect({0, 0, 200, 200});
@@ -175,7 +179,7 @@ void TEditor::Paste()
         } else {
             auto text = std::make_unique<TText>();
             text->Font.height = G.TextDefaultFont.Height;
-            text->SetText(mime->text());
+            text->SetText(clipText);
             text->SetPosition({0, 0});
             pasted.push_back(std::move(text));
         }

@@ -1,5 +1,7 @@
 #include "wirla/editor/form1.h"
 
+#include "wirla/editor/edit_commands.h"
+#include "wirla/editor/form1_captions.h"
 #include "wirla/editor/form1_util.h"
 
 #include "platform/errors.h"
@@ -101,6 +103,9 @@ TForm1::TForm1(const QString& dataFolder, int language, QWidget* parent) : QMain
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
                                                                                  : QString();
     };
+    ChooseOpenPicture = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, {}, folder, PictureFileFilter());
+    };
     ChooseInsertIndex = [this](int pageCount, int currentTab) -> std::optional<int> {
         TBlattEinfuegenDlg dlg(Language, pageCount, currentTab, this);
         if (dlg.exec() != QDialog::Accepted)
@@ -142,6 +147,10 @@ TForm1::TForm1(const QString& dataFolder, int language, QWidget* parent) : QMain
 
 TForm1::~TForm1()
 {
+    if (viewCanvas_ && G.ElementCanvas == viewCanvas_.get()) {
+        G.ElementCanvas = nullptr;
+        G.InvalidateEditor = nullptr;
+    }
     delete SurfaceFilter;
     SurfaceFilter = nullptr;
     // The view outlives this object's own part; its events must not reach the pages.
@@ -174,6 +183,8 @@ void TForm1::buildWindow()
     ScrollBox_Editor->setViewport(PaintBox1);
     PaintBox1->onPaint = [this](pf::Surface& s) { paintView(s); };
     PageInput = new TPageInput(PaintBox1, [this] { return CurrentPage; }, this);
+    viewCanvas_ = std::make_unique<pf::Canvas>(PaintBox1->pixels());
+    BindElementRepaints();
     ScrollBox_Editor->OnPositionChanged = [this](shared::TScrollBoxEx*) { PaintBox1->invalidate(); };
     ScrollBox_Editor->OnResize = [this](shared::TScrollBoxEx*) { PaintBox1->invalidate(); };
     layout->addWidget(ScrollBox_Editor, 1);
@@ -319,6 +330,17 @@ void TForm1::UpdateWindowTitle()
     setWindowTitle(CurrentFileName.isEmpty() ? kTitle : kTitle + QStringLiteral(" - [") + CurrentFileName + u']');
 }
 
+void TForm1::BindElementRepaints()
+{
+    G.ElementCanvas = viewCanvas_.get();
+    G.InvalidateEditor = [view = QPointer<pf::ui::PaintBox>(PaintBox1)](const QRect& r) {
+        // The view repaints as a whole (its overlays are drawn again on top);
+        // a repaint already due covers every request until it runs.
+        if (view && !view->pending() && r.normalized().intersects(view->rect()))
+            view->invalidate();
+    };
+}
+
 void TForm1::paintView(pf::Surface& surface)
 {
     surface.fill(pf::clGray);
@@ -327,10 +349,16 @@ void TForm1::paintView(pf::Surface& surface)
     pf::Canvas canvas(surface);
     CurrentPage->Origin = QPoint(-ScrollBox_Editor->HorzPosition(), -ScrollBox_Editor->VertPosition());
     CurrentPage->ViewSize = surface.size();
-    G.ElementCanvas = nullptr;
-    CurrentPage->Paint(canvas);
-    if (PageInput)
-        PageInput->Repainted(canvas);
+    {
+        // The page's own canvas while it paints (family tints are drawn on
+        // screen only); what elements do while drawn asks for no repaint.
+        const pf::ScopedValue pageCanvas(G.ElementCanvas, &canvas);
+        const pf::ScopedValue quiet(G.NoInvalidate, uint8_t(1));
+        CurrentPage->Paint(canvas);
+        if (PageInput)
+            PageInput->Repainted(canvas);
+    }
+    CurrentPage->SetMapping(*viewCanvas_);
 }
 
 void TForm1::updateRange()
@@ -417,6 +445,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::ReadSettings()
 {
     wirla::ReadSettings(Ini, Settings, DataFolder, Language);
+    UpdateSettingControls();
     if (Settings.WindowMax) {
         setWindowState(Qt::WindowMaximized);
     } else {
@@ -443,11 +472,8 @@ bool TForm1::WriteSettings()
     wirla::WriteSettings(Ini, Settings);
     try {
         Ini.UpdateFile();
-    } catch (const pf::Error&) {
-        showFileError(tr3("Die Datei %1 kann nicht geschrieben werden.", "The file %1 can not be written.",
-                          "Le fichier %1 n´a pas pu être sauvé.")
-                          .arg(form1::Quoted(Ini.fileName())),
-                      false);
+    } catch (const pf::Error& e) {
+        showFileError(CannotWriteText(Ini.fileName()) + u'\r' + e.message(), false);
         return false;
     }
     return true;
@@ -465,11 +491,55 @@ void TForm1::DockLibraryPanel(QWidget* panel)
     resizeDocks({dock}, {Settings.BiboWidth}, Qt::Horizontal);
 }
 
+QStringList TForm1::WindowRunCommands()
+{
+    // Run by the window's own code rather than by a control: the page
+    // pop-up fills its parent and child sub-menus, the link key follows a link.
+    return {QStringLiteral("FillParentMenu"), QStringLiteral("FillChildMenu"), QStringLiteral("LinkFolgen1")};
+}
+
+QString TForm1::CommandBindingFault(const QString& name) const
+{
+    if (commands_.count(name))
+        return QStringLiteral("the command %1 is bound twice").arg(name);
+    if (IsOwnCommand(name))
+        return QStringLiteral("the command %1 is the window's own; another binding would never run").arg(name);
+    if (WindowRunCommands().contains(name))
+        return {};
+    for (const TCaption& c : MainWindowCaptions())
+        if (HandlerOf(QLatin1String(c.Name)) == name)
+            return {};
+    for (const QObject* o : findChildren<QObject*>())
+        if (!o->objectName().isEmpty() && (qobject_cast<const QAction*>(o) || o->isWidgetType()) &&
+            HandlerOf(o->objectName()) == name)
+            return {};
+    return QStringLiteral("no control runs the command %1").arg(name);
+}
+
 void TForm1::SetCommand(const QString& name, std::function<void()> handler)
 {
+    if (const QString fault = CommandBindingFault(name); !fault.isEmpty()) {
+        // Two units fighting over one command, or a binding nothing can
+        // reach: a mistake in the program, never in the user's hands.
+        qCritical("TForm1::SetCommand: %s", qPrintable(fault));
+        Q_ASSERT_X(false, "TForm1::SetCommand", qPrintable(fault));
+        return;
+    }
     commands_[name] = std::move(handler);
     for (const auto& hook : CommandAttachedHooks)
         hook(name);
+}
+
+void TForm1::AttachInOneGo(const std::function<void()>& attach)
+{
+    {
+        pf::ScopedValue batch(attachBatch_, attachBatch_ + 1);
+        attach();
+    }
+    if (attachBatch_ == 0 && attachBatchDirty_) {
+        attachBatchDirty_ = false;
+        UpdateEditCommands(CurrentPage);
+    }
 }
 
 bool TForm1::HasCommand(const QString& name) const

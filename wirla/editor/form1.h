@@ -60,11 +60,13 @@ public:
     TUserVars UserVars;
     // The text constants of USERTEXT.DAT in the data folder.
     TTextConstants TextConstants;
-    // Parent/child links after elements were read (documents, copied pages)
-    // and the parent flags after a document was read; the component kind
-    // fills them in (RelinkParents, MarkParents).
+    // Parent/child links after elements were read (copied pages, undo);
+    // the component commands fill it in (RelinkParents).
     std::function<void()> OnRelinkParents;
-    std::function<void()> OnMarkParents;
+    // After pages were read from a file (a whole document, or a page file
+    // added to the open one): the steps wirla-harness runs as well (parent
+    // links, placeholders, parent flags; RunPostLoadSteps). Unset: nothing.
+    std::function<void(bool wholeDocument)> OnDocumentRead;
     // Run for every page editor the window makes or reads, after the window
     // has wired its own events: units outside the editor wire theirs here
     // (placeholder expansion, parent links, link clicks).
@@ -84,6 +86,8 @@ public:
     std::function<QString(const QString& folder, const QString& name)> ChooseSaveFile;
     std::function<std::optional<int>(int pageCount, int currentTab)> ChooseInsertIndex;
     std::function<std::optional<QStringList>(const QStringList& names)> ChoosePageOrder;
+    // The open dialog of pictures ("Insert picture...", the picture tool), starting in `folder`.
+    std::function<QString(const QString& folder)> ChooseOpenPicture;
 
     // ---- pages
     void AddPage(const QString& name);
@@ -91,6 +95,9 @@ public:
     void ShowPage(int index);
     int CurrentIndex() const;
     void UpdateTabCaptions();
+    // Tab captions in blue for the pages that hold a highlighted
+    // parent/child family (with the colouring on), else black.
+    void UpdateTabColours();
     QString TabCaption(int index) const;
     // Tab and Shift+Tab paging, wrapping at both ends.
     void NextPage(bool backwards);
@@ -163,16 +170,26 @@ public:
 
     // ---- named commands
     // Menu items, tool buttons and keys run commands by name: the handler's
-    // name without "Click" (e.g. "Stuecklisteerstellen1"). Units the editor
+    // name without "Click" (e.g. "TB_SList"). Units the editor
     // does not link (library, output, parts lists) attach theirs through
-    // AttachAll; a command without a handler is disabled.
+    // AttachAll; a command without a handler is disabled. A name is bound
+    // once, and only one that a control (or WindowRunCommands) runs and the
+    // window does not handle itself: anything else fails loudly in debug
+    // builds and is refused otherwise.
     void SetCommand(const QString& name, std::function<void()> handler);
+    // Why binding `name` now would be wrong; empty when it is fine.
+    QString CommandBindingFault(const QString& name) const;
+    // The commands the window's own code runs by name, without a control.
+    static QStringList WindowRunCommands();
     bool HasCommand(const QString& name) const;
     // False when no handler is attached.
     bool RunCommand(const QString& name);
     QStringList CommandNames() const;
     // Called after SetCommand, so that controls built earlier enable themselves.
     std::vector<std::function<void(const QString& name)>> CommandAttachedHooks;
+    // Runs `attach`, which attaches many commands in a row (the attach
+    // sequence): the edit commands follow once at its end, not after each.
+    void AttachInOneGo(const std::function<void()>& attach);
 
     // ---- controls
     QTabBar* Blatt_Tabs = nullptr;
@@ -244,14 +261,18 @@ public:
     void UpdateGridSnapButton();
     void UpdateRubberBandButton();
     void UpdateConnectionSnapButton();
+    // The snap switches, both angle snaps and the parent/child button as
+    // the program-wide settings say (after reading them).
+    void UpdateSettingControls();
     void DrawLineDefaultGlyph();
     void DrawFillDefaultGlyph();
     void BEM_ModeClick(int tag);
     void ShowDimensions();
     void SetOrigin(int tag);
-    // The special-shape tool's dialog; false when not confirmed. Unset: the
-    // tool is applied without asking.
-    std::function<bool()> SpecialShapeDialog;
+    // The settings dialog opened at one of its pages (the grid button: 6,
+    // the scale and unit labels: 8). Unset (a window without the dialog):
+    // the grid button shows the grid list, the labels do nothing.
+    std::function<void(int page)> ShowOptionsPage;
     // The value-entry dialog of the angle snaps and the zoom label; tests
     // replace it. No value is Cancel.
     std::function<std::optional<double>(const QString& caption, double start, double min, double max)> AskValue;
@@ -298,6 +319,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Elements repaint themselves through the program-wide canvas and
+    // request (G.ElementCanvas, G.InvalidateEditor): they reach this
+    // window's page view from now on.
+    void BindElementRepaints();
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -313,6 +338,7 @@ private:
     void updateRange();
     void paintView(pf::Surface& surface);
     void showFileError(const QString& text, bool error);
+    QString CannotWriteText(const QString& fileName) const;
     void replaceDocument(TDocument& doc, const QString& fileName);
     QString firstPageName() const;
     TDocument documentHeader() const;
@@ -323,6 +349,17 @@ private:
     void connectPageSurface(TEditor& ed);
 
     bool firstShowPending_ = true;
+    // A failed save says nothing (autosave after it told its failure once).
+    bool quietSaveFailure_ = false;
+    // The autosave copy whose failure the user was told, until it is saved.
+    QString autoSaveFailedFor_;
+    int attachBatch_ = 0;
+    bool attachBatchDirty_ = false;
+    // Whether paste has something to take, while the clipboard stays as it was.
+    std::optional<bool> clipboardUsable_;
+    // Over the page view's pixels, in the mapping of the page last painted:
+    // the canvas an element measures itself on when it asks to be repainted.
+    std::unique_ptr<pf::Canvas> viewCanvas_;
     std::map<QString, std::function<void()>> commands_;
     QPointer<QDialog> splash_;
     bool tabsUpdating_ = false;

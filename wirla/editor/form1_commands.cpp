@@ -6,6 +6,7 @@
 #include "wirla/editor/form1.h"
 
 #include "wirla/editor/command_enabling.h"
+#include "wirla/editor/element_dialogs.h"
 #include "wirla/editor/form1_captions.h"
 #include "wirla/editor/page_tools.h"
 #include "wirla/editor/rulers.h"
@@ -81,6 +82,10 @@ const std::map<QString, QString>& aliases()
 // The window's own handlers: `sender` is the control that ran it (its data
 // holds the tag of pop-up items).
 using TOwnHandler = void (*)(TForm1& f, TEditor& page, QAction* sender);
+
+// Shift held with the click or key that gave the command (the application
+// keeps the modifiers of the input event being handled).
+bool shiftHeld() { return QApplication::keyboardModifiers() & Qt::ShiftModifier; }
 
 void repaint(TForm1& f, TEditor& page)
 {
@@ -187,11 +192,11 @@ const std::map<QString, TOwnHandler>& ownHandlers()
         {"Nachhintenstellen1", [](TForm1& f, P& p, QAction*) { p.SendToBack(); repaint(f, p); }},
         {"Gruppebilden1", [](TForm1& f, P& p, QAction*) { p.GroupSelection(); repaint(f, p); }},
         {"Gruppeauflsen1", [](TForm1& f, P& p, QAction*) { p.UngroupSelection(); repaint(f, p); }},
-        {"TB_Rotieren", [](TForm1& f, P& p, QAction*) { p.RotateSelection(90); repaint(f, p); }},
-        {"Rotieren1", [](TForm1& f, P& p, QAction*) { p.RotateDialog(); repaint(f, p); }},
+        {"TB_Rotieren", [](TForm1& f, P& p, QAction*) { p.RotateSelection(90, shiftHeld()); repaint(f, p); }},
+        {"Rotieren1", [](TForm1& f, P& p, QAction*) { p.RotateDialog(shiftHeld()); repaint(f, p); }},
         {"Skalieren1", [](TForm1& f, P& p, QAction*) { p.ScaleDialog(); repaint(f, p); }},
-        {"TB_SpiegelnH", [](TForm1& f, P& p, QAction*) { p.MirrorSelectionH(); repaint(f, p); }},
-        {"TB_SpiegelnV", [](TForm1& f, P& p, QAction*) { p.MirrorSelectionV(); repaint(f, p); }},
+        {"TB_SpiegelnH", [](TForm1& f, P& p, QAction*) { p.MirrorSelectionH(shiftHeld()); repaint(f, p); }},
+        {"TB_SpiegelnV", [](TForm1& f, P& p, QAction*) { p.MirrorSelectionV(shiftHeld()); repaint(f, p); }},
         {"Undo",
          [](TForm1& f, P& p, QAction*) {
              if (p.Undo())
@@ -250,9 +255,11 @@ const std::map<QString, TOwnHandler>& ownHandlers()
          }},
         {"TB_Raster",
          [](TForm1& f, P&, QAction*) {
-             // The settings dialog's grid page when it is attached, else the grid list.
-             if (f.RunCommand(QStringLiteral("TB_Raster")))
+             // The settings dialog's grid page when the window has it, else the grid list.
+             if (f.ShowOptionsPage) {
+                 f.ShowOptionsPage(6);
                  return;
+             }
              if (QWidget* b = f.ToolBar1->widgetForAction(f.Act(QStringLiteral("TB_Raster"))))
                  f.Popup_Raster->popup(b->mapToGlobal(QPoint(0, b->height())));
          }},
@@ -361,9 +368,12 @@ void TForm1::TB_ModeClick(int tag)
         L_Hint1->setText(h.Line1);
         L_Hint2->setText(h.Line2);
     }
-    if (tag == 11 && SpecialShapeDialog && !SpecialShapeDialog())
-        SelectStandardTool();
-    else if (tag == 13)
+    if (tag == 11) {
+        // The shape's choices come from its dialog; without them there is no tool.
+        const std::unique_ptr<TElementDialog> dlg = MakeElementDialog(TDialogKind::SpecialShape, *page);
+        if (!dlg || !dlg->Execute())
+            SelectStandardTool();
+    } else if (tag == 13)
         ShowDimensions();
     if (QAction* a = Act(QLatin1String(buttonOfTool(page->Tool))))
         a->setChecked(true);
@@ -539,6 +549,17 @@ void TForm1::DrawFillDefaultGlyph()
     rect.Corners = {TFloatPoint{1, 1}, TFloatPoint{39, 1}, TFloatPoint{39, 19}, TFloatPoint{1, 19}};
     rect.Style.PenWidth = 1;
     SB_FillDefault->setIcon(elementGlyph(SB_FillDefault, rect));
+}
+
+void TForm1::UpdateSettingControls()
+{
+    UpdateAngleSnapButton();
+    UpdateRotateSnapButton();
+    UpdateGridSnapButton();
+    UpdateRubberBandButton();
+    UpdateConnectionSnapButton();
+    if (QAction* a = Act(QStringLiteral("TB_ShowParentChild")))
+        a->setChecked(G.ParentChildColouring);
 }
 
 void TForm1::ElementDialogClosed()

@@ -63,6 +63,13 @@ void TForm1::showFileError(const QString& text, bool error)
     pf::ui::showMessage(this, form1::Caption(), text, error ? pf::ui::MsgIcon::Error : pf::ui::MsgIcon::Information);
 }
 
+QString TForm1::CannotWriteText(const QString& fileName) const
+{
+    return tr3("Die Datei %1 kann nicht geschrieben werden.", "The file %1 can not be written.",
+               "Le fichier %1 n´a pas pu être sauvé.")
+        .arg(form1::Quoted(fileName));
+}
+
 bool TForm1::SaveDocument(const QString& fileName, bool isLibrary, bool currentPageOnly, bool formSheet)
 {
     saveScrollPosition();
@@ -72,14 +79,19 @@ bool TForm1::SaveDocument(const QString& fileName, bool isLibrary, bool currentP
                                                   : TContainerKind::Document;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        pf::saveFileAtomically(fileName, WriteDocument(documentHeader(), pagePointers(), kind));
-    } catch (const pf::Error&) {
+        const QByteArray data = WriteDocument(documentHeader(), pagePointers(), kind);
+        // "Keep file information": the file itself takes the new contents, so
+        // its links, permissions and owner stay; else a new file replaces it.
+        if (Settings.KeepFileInfo)
+            pf::saveFileInPlace(fileName, data);
+        else
+            pf::saveFileAtomically(fileName, data);
+    } catch (const pf::Error& e) {
         QApplication::restoreOverrideCursor();
-        const QString q = form1::Quoted(fileName);
-        showFileError(tr3("Die Datei %1 kann nicht geschrieben werden.", "The file %1 can not be written.",
-                          "Le fichier %1 n´a pas pu être sauvé.")
-                          .arg(q),
-                      false);
+        // The reason the system gave (a full disk, a read-only folder; written
+        // in place, where the new contents were left) follows the sentence.
+        if (!quietSaveFailure_)
+            showFileError(CannotWriteText(fileName) + u'\r' + e.message(), false);
         return false;
     }
     QApplication::restoreOverrideCursor();
@@ -142,10 +154,11 @@ void TForm1::replaceDocument(TDocument& doc, const QString& fileName)
     restoreScrollPosition();
     DocumentModified = false;
     Settings.DrawingsFolder = form1::FolderOf(fileName);
-    if (OnRelinkParents)
-        OnRelinkParents();
-    if (OnMarkParents)
-        OnMarkParents();
+    // Placeholders show the name of the file just read, as they will once
+    // it is the document's name.
+    pf::ScopedValue name(CurrentFileName, fileName);
+    if (OnDocumentRead)
+        OnDocumentRead(true);
 }
 
 bool TForm1::LoadDocument(const QString& fileName, bool isLibrary, bool append, bool formSheet)
@@ -157,7 +170,11 @@ bool TForm1::LoadDocument(const QString& fileName, bool isLibrary, bool append, 
     QByteArray data;
     QString error;
     if (!pf::readWholeFile(fileName, data, error)) {
-        showFileError(fileName + QStringLiteral(": ") + error, true);
+        showFileError(tr3("Die Datei %1 kann nicht gelesen werden.", "The file %1 cannot be read.",
+                          "Le fichier %1 ne peut pas être lu.")
+                              .arg(form1::Quoted(fileName)) +
+                          u'\r' + error,
+                      true);
         keepAPage();
         return false;
     }
@@ -175,7 +192,16 @@ bool TForm1::LoadDocument(const QString& fileName, bool isLibrary, bool append, 
         res = ReadDocument(data, o);
     } catch (const pf::Error& e) {
         QApplication::restoreOverrideCursor();
-        showFileError(e.message(), true);
+        // What the user needs first; where reading stopped follows for whoever looks into the file.
+        QString detail = e.message();
+        if (const auto* f = dynamic_cast<const pf::FormatError*>(&e))
+            detail = pf::FormatError(f->detail(), f->offset()).message();
+        showFileError(tr3("Die Datei %1 ist beschädigt und kann nicht geöffnet werden.",
+                          "The file %1 is damaged and cannot be opened.",
+                          "Le fichier %1 est endommagé et ne peut pas être ouvert.")
+                              .arg(form1::Quoted(fileName)) +
+                          QStringLiteral("\r\r") + detail,
+                      true);
         keepAPage();
         return false;
     }
@@ -233,8 +259,8 @@ bool TForm1::LoadDocument(const QString& fileName, bool isLibrary, bool append, 
         }
         UpdateTabCaptions();
         ShowPage(int(Pages.size()) - 1);
-        if (OnRelinkParents)
-            OnRelinkParents();
+        if (OnDocumentRead)
+            OnDocumentRead(false);
         DocumentModified = true;
         return true;
     }
@@ -368,13 +394,22 @@ bool TForm1::AutoSave()
     // Not in the middle of a long run (numbering): its data is half done.
     if (IsSymbolEditor || pf::ui::TInputGuard::Active())
         return false;
+    // Not while a question, a dialog or a menu waits for the user: a box of
+    // its own would cover it (the next interval saves).
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || pf::ui::MessageBoxOpen())
+        return false;
     if (CurrentFileName.isEmpty() || QFileInfo(CurrentFileName).suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0)
         return false;
     const QFileInfo fi(CurrentFileName);
     const QString bak = fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".bak"));
     pf::ScopedValue autosaving(Autosaving, true);
     pf::ScopedRestore folder(Settings.DrawingsFolder);
-    return SaveDocument(bak, false, false, false);
+    // A failure is told once; it is told again only after a save of that
+    // copy succeeded in between.
+    pf::ScopedValue quiet(quietSaveFailure_, autoSaveFailedFor_ == bak);
+    const bool saved = SaveDocument(bak, false, false, false);
+    autoSaveFailedFor_ = saved ? QString() : bak;
+    return saved;
 }
 
 bool TForm1::IsChanged() const

@@ -479,8 +479,16 @@ void TForm1::buildCommandSurface()
     buildStatusSurface();
     LoadToolbarGlyphs();
     TranslateCaptions();
-    CommandAttachedHooks.push_back([this](const QString&) { UpdateEditCommands(CurrentPage); });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateEditCommands(CurrentPage); });
+    CommandAttachedHooks.push_back([this](const QString&) {
+        if (attachBatch_ > 0)
+            attachBatchDirty_ = true;
+        else
+            UpdateEditCommands(CurrentPage);
+    });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        clipboardUsable_.reset();
+        UpdateEditCommands(CurrentPage);
+    });
     connect(Blatt_Tabs, &QTabBar::currentChanged, this, [this] {
         UpdateEditCommands(CurrentPage);
         ShowGridLabel(CurrentIndex());
@@ -503,29 +511,36 @@ void TForm1::TranslateCaptions()
 {
     if (Language != 1 && Language != 2)
         return;
-    for (const TCaption& c : MainWindowCaptions()) {
-        const QString name = QLatin1String(c.Name);
-        const QString text = CaptionOf(c.Name, Language);
-        bool found = false;
-        for (QMenu* m : findChildren<QMenu*>(name)) {
-            m->setTitle(text);
-            found = true;
+    // One walk over the window's objects, not one per caption.
+    std::map<QString, const TCaption*> captions;
+    for (const TCaption& c : MainWindowCaptions())
+        captions[QLatin1String(c.Name)] = &c;
+    auto captionOf = [&captions](const QObject* o) -> const TCaption* {
+        const auto it = captions.find(o->objectName());
+        return it == captions.end() ? nullptr : it->second;
+    };
+    QSet<QString> menus;
+    for (QMenu* m : findChildren<QMenu*>())
+        if (const TCaption* c = captionOf(m)) {
+            m->setTitle(CaptionOf(c->Name, Language));
+            menus.insert(m->objectName());
         }
-        for (QAction* a : findChildren<QAction*>(name)) {
-            if (found && a->menu())
-                continue;
-            c.Hint ? a->setToolTip(text) : a->setText(text);
-            if (c.Hint)
-                a->setText(text);
-        }
-        for (QWidget* w : findChildren<QWidget*>(name)) {
-            if (qobject_cast<QMenu*>(w))
-                continue;
-            if (c.Hint) {
-                w->setToolTip(text);
-                w->setAccessibleName(text);
-            }
-        }
+    for (QAction* a : findChildren<QAction*>()) {
+        const TCaption* c = captionOf(a);
+        if (!c || (a->menu() && menus.contains(a->objectName())))
+            continue;
+        const QString text = CaptionOf(c->Name, Language);
+        if (c->Hint)
+            a->setToolTip(text);
+        a->setText(text);
+    }
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const TCaption* c = captionOf(w);
+        if (!c || !c->Hint || qobject_cast<QMenu*>(w))
+            continue;
+        const QString text = CaptionOf(c->Name, Language);
+        w->setToolTip(text);
+        w->setAccessibleName(text);
     }
 }
 
@@ -535,7 +550,11 @@ void TForm1::UpdateEditCommands(TEditor* page)
         return;
     TEnableInput in;
     in.Counts = CountSelection(*page);
-    in.ClipboardUsable = ClipboardUsable(QApplication::clipboard()->mimeData());
+    // Asking the clipboard is a round trip to the display server: its answer
+    // is kept until the clipboard says it changed.
+    if (!clipboardUsable_)
+        clipboardUsable_ = ClipboardUsable(QApplication::clipboard()->mimeData());
+    in.ClipboardUsable = *clipboardUsable_;
     in.CanUndo = !page->UndoStack.empty();
     in.CanRedo = !page->RedoStack.empty();
     in.MainWindow = !page->SymbolEditorMode;

@@ -3,6 +3,8 @@
 #include "wirla/editor/form1_util.h"
 #include "wirla/editor/page_input.h"
 #include "wirla/editor/page_tools.h"
+#include "wirla/elements/bauteil.h"
+#include "wirla/elements/numbering.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -57,11 +59,29 @@ void TForm1::connectPage(TEditor& ed)
             L_Zoom->setText(QStringLiteral("Zoom: %1 %").arg(num::rndClamp(zoom * 500.0)));
     };
     ed.OnChange = [this](TEditor*) { PaintBox1->invalidate(); };
+    // Pictures are chosen in the window's last picture folder, which
+    // follows every choice (and is kept in the settings file).
+    ed.Tools().ChoosePicture = [this] {
+        const QString file = ChooseOpenPicture(Settings.PictureFolder);
+        if (!file.isEmpty())
+            Settings.PictureFolder = form1::FolderOf(file);
+        return file;
+    };
+    // A page holding a highlighted family shows it in its tab.
+    ed.OnParentChildHighlight = [this](TEditor*) { UpdateTabColours(); };
     // Pasted elements follow the pointer until a click puts them down.
     ed.OnStartPlacing = [this](TEditor& page, TFloatPoint centre) {
         page.Tools().StartPlacing(centre);
         if (PageInput && &page == CurrentPage)
             PageInput->ConfineCursor();
+    };
+    // A double click's element dialog starts after the mouse handler has
+    // returned, on the page clicked if it is still shown.
+    ed.Tools().OnEditElement = [this, page = &ed](QPoint at) {
+        QTimer::singleShot(0, this, [this, page, at] {
+            if (CurrentPage == page)
+                page->EditElementAt(at);
+        });
     };
     // The selection tool's right click: the page's or the node's pop-up there.
     ed.Tools().OnPopup = [this, page = &ed](TPopupKind kind, QPoint view, bool firstItemEnabled) {
@@ -131,8 +151,25 @@ void TForm1::UpdateTabCaptions()
     const int cur = CurrentIndex();
     if (cur >= 0)
         Blatt_Tabs->setCurrentIndex(cur);
+    UpdateTabColours();
     for (const auto& hook : PagesChangedHooks)
         hook();
+}
+
+void TForm1::UpdateTabColours()
+{
+    for (int i = 0; i < int(Pages.size()) && i < Blatt_Tabs->count(); ++i) {
+        bool marked = false;
+        if (G.ParentChildColouring)
+            for (const TBauteil* b : CollectComponents(Pages[size_t(i)]->Elements()))
+                if (b->FamilyHighlighted()) {
+                    marked = true;
+                    break;
+                }
+        const QColor colour = marked ? QColor(Qt::blue) : QColor(Qt::black);
+        if (Blatt_Tabs->tabTextColor(i) != colour)
+            Blatt_Tabs->setTabTextColor(i, colour);
+    }
 }
 
 void TForm1::ShowPage(int index)
@@ -148,6 +185,14 @@ void TForm1::ShowPage(int index)
     }
     ShowFormSheetBanner();
     PaintBox1->invalidate();
+    // A page shown without a tab change (a document read, a page removed)
+    // brings its commands, labels and rulers along all the same.
+    UpdateEditCommands(CurrentPage);
+    if (L_Raster) {
+        ShowGridLabel(index);
+        ShowScaleLabels();
+        RepaintRulers();
+    }
 }
 
 void TForm1::tabChanged(int index)

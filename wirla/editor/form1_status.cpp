@@ -342,7 +342,8 @@ bool TSurfaceFilter::label(QLabel* l, QEvent* event)
             f_.Popup_Raster->popup(QCursor::pos());
             colour(Qt::black);
         } else if (scalePair) {
-            f_.RunCommand(QStringLiteral("L_Massstab"));
+            if (f_.ShowOptionsPage)
+                f_.ShowOptionsPage(8);
         } else if (TEditor* page = f_.CurrentPage) {
             const std::optional<double> v = f_.AskValue(
                 pf::Tr3(f_.Language, "Zoomfaktor:", "Zoom factor:", "Facteur de zoom:"),
@@ -678,6 +679,12 @@ void TForm1::connectPageSurface(TEditor& ed)
     ed.OnChange = [this, change](TEditor* page) {
         if (change)
             change(page);
+        UpdateEditCommands(page);
+    };
+    auto history = ed.OnHistoryChange;
+    ed.OnHistoryChange = [this, history](TEditor* page) {
+        if (history)
+            history(page);
         UpdateEditCommands(page);
     };
     auto scroll = ed.OnScroll;

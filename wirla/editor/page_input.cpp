@@ -154,17 +154,6 @@ void TPageInput::dispatch(const std::function<void(TPageTools&)>& f, bool repain
     pf::Canvas canvas(view_->pixels());
     t->SetCanvas(&canvas);
     t->SetSurface(&view_->pixels());
-    if (!t->OnEditElement) {
-        // Element dialogs start after the mouse handler has returned.
-        QPointer<pf::ui::PaintBox> view(view_);
-        t->OnEditElement = [this, view](QPoint at) {
-            QTimer::singleShot(0, this, [this, view, at] {
-                TEditor* ed = current_ ? current_() : nullptr;
-                if (view && ed)
-                    ed->EditElementAt(at);
-            });
-        };
-    }
     f(*t);
     t->SetCanvas(nullptr);
     t->SetSurface(nullptr);

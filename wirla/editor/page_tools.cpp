@@ -955,7 +955,7 @@ void TPageTools::TabSelect(bool backward)
     int i = start < 0 ? (backward ? n - 1 : 0) : (start + step + n) % n;
     for (int k = 0; k < n; ++k, i = (i + step + n) % n)
         if (onLayer(i)) {
-            list[size_t(i)]->SetSelected(true);
+            ed_.SetElementSelected(*list[size_t(i)], true);
             break;
         }
     Frame.Update(list);

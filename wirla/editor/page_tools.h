@@ -353,7 +353,8 @@ private:
     void segmentMove(const TPageEvent& ev);
     void finishSegmentDrag();
     void handleMove(const TPageEvent& ev);
-    void finishTransform();
+    // `shiftHeld`: Shift at the release (rotation keeps texts upright).
+    void finishTransform(bool shiftHeld);
     void lineMove(const TPageEvent& ev);
     void finishLineDrag();
     void cancelDrag();
@@ -437,6 +438,8 @@ private:
     bool sideHandle_ = false;
     TFloatPoint transformAnchor_{}, transformCentre_{}, rotationPoint_{};
     double rotationStartAngle_ = 0, rotationAngle_ = 0;
+    // Shift as the rotation preview on screen was drawn with.
+    bool transformShift_ = false;
     TFactors transformFactors_{};
     // Magnetic line drag.
     int grabbedVertical_ = -1, grabbedHorizontal_ = -1;

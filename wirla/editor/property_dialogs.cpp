@@ -386,6 +386,26 @@ void ConnectPageTextTools(TEditor& page)
     page.Tools().TextFrameDone = [](TEditor& p, TElement& frame) { p.EditTextFrame(frame); };
 }
 
+void AttachPropertyCommands(TForm1& form)
+{
+    form.SetCommand(QStringLiteral("Strichstaerkeveraendern1"), [&form] {
+        if (form.CurrentPage) {
+            ChangeSelectionPenWidth(*form.CurrentPage, &form);
+            form.RefreshPage();
+        }
+    });
+    form.SetCommand(QStringLiteral("Beschriftung1"), [&form] { ComponentLabelFontsCommand(form); });
+    // The line and fill presets of the status bar and the options menu.
+    form.SetCommand(QStringLiteral("SB_LineDefault"), [f = QPointer<TForm1>(&form)] {
+        if (f && EditLineDefaults(f))
+            f->DrawLineDefaultGlyph();
+    });
+    form.SetCommand(QStringLiteral("SB_FillDefault"), [f = QPointer<TForm1>(&form)] {
+        if (f && EditFillDefaults(f))
+            f->DrawFillDefaultGlyph();
+    });
+}
+
 void RegisterPropertyDialogs(TForm1& form)
 {
     SetCustomColorsFolder(form.DataFolder);
@@ -394,13 +414,7 @@ void RegisterPropertyDialogs(TForm1& form)
     form.PageConnectedHooks.push_back(ConnectPageTextTools);
     for (const auto& p : form.Pages)
         ConnectPageTextTools(*p);
-    form.SetCommand(QStringLiteral("Strichstaerkeveraendern1"), [&form] {
-        if (form.CurrentPage) {
-            ChangeSelectionPenWidth(*form.CurrentPage, &form);
-            form.RefreshPage();
-        }
-    });
-    form.SetCommand(QStringLiteral("Beschriftung1"), [&form] { ComponentLabelFontsCommand(form); });
+    AttachPropertyCommands(form);
     TextDialogServices().FillLinkTargets = [f = QPointer<TForm1>(&form)](
                                                QMenu* menu, TText* edited,
                                                const std::function<void(const QString&)>& pick) {
@@ -418,15 +432,6 @@ void RegisterPropertyDialogs(TForm1& form)
         if (f)
             f->ShowHelpTopic(topic);
     };
-    // The line and fill presets of the status bar and the options menu.
-    form.SetCommand(QStringLiteral("SB_LineDefault"), [f = QPointer<TForm1>(&form)] {
-        if (f && EditLineDefaults(f))
-            f->DrawLineDefaultGlyph();
-    });
-    form.SetCommand(QStringLiteral("SB_FillDefault"), [f = QPointer<TForm1>(&form)] {
-        if (f && EditFillDefaults(f))
-            f->DrawFillDefaultGlyph();
-    });
     ExTextServices().UserVariables = [f = QPointer<TForm1>(&form)] {
         QStringList names;
         if (f)

@@ -44,6 +44,9 @@ TPenWidthChoice PenWidthChoice();
 // main window's text constants and user variables; opening the settings
 // dialog from it (ExTextServices().Define) is left to the settings dialog.
 void RegisterPropertyDialogs(TForm1& form);
+// The commands of one window: pen width, label fonts and the line and fill
+// presets (the symbol editor's window takes them too).
+void AttachPropertyCommands(TForm1& form);
 // The text dialog's menu of possible link targets: one submenu per page
 // with the texts released as targets (also in groups), the edited one left
 // out, sorted in natural order; a text with placeholders shows " | " and its

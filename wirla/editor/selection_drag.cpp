@@ -346,6 +346,7 @@ void TPageTools::drawSegmentPreview()
 void TPageTools::drawTransformPreview()
 {
     transformShown_ = !transformShown_;
+    const pf::ScopedValue shift(G.ShiftHeld, uint8_t(transformShift_ ? 1 : 0));
     const bool rotate = RotateShearMode && !sideHandle_;
     const bool shear = RotateShearMode && sideHandle_;
     const TFactors f = transformFactors_;
@@ -708,7 +709,7 @@ void TPageTools::selectPress(const TPageEvent& ev)
     TElement* e = ElementAt(ev.Page);
     if (e && e->Selected) {
         if (ev.Mods.Shift) {
-            e->SetSelected(false);
+            ed_.SetElementSelected(*e, false);
             ShowSelectionFrame();
             requestRepaint();
             return;
@@ -769,7 +770,8 @@ void TPageTools::selectPress(const TPageEvent& ev)
         }
     }
     if (e) {
-        e->SetSelected(true);
+        // Through the page: a component marks its parent/child family.
+        ed_.SetElementSelected(*e, true);
         Frame.Update(list);
         ed_.MovingSelection = 1;
         drag_ = TDragKind::Move;
@@ -1166,23 +1168,27 @@ void TPageTools::handleMove(const TPageEvent& ev)
     a = num::rnd(a / step) * step * kDeg;
     if (centreShown_)
         drawRotationCentre();
-    if (std::abs(a - rotationAngle_) > 0.05 * kDeg || !transformShown_) {
+    // Shift keeps texts, frames and pictures upright: the preview shows it.
+    if (std::abs(a - rotationAngle_) > 0.05 * kDeg || !transformShown_ || ev.Mods.Shift != transformShift_) {
         if (transformShown_)
             drawTransformPreview();
         rotationAngle_ = a;
+        transformShift_ = ev.Mods.Shift;
         drawTransformPreview();
     }
     rotationPoint_ = p;
     drawRotationCentre();
 }
 
-void TPageTools::finishTransform()
+void TPageTools::finishTransform(bool shiftHeld)
 {
     if (transformShown_)
         drawTransformPreview();
     if (centreShown_)
         drawRotationCentre();
+    transformShift_ = false;
     if (dragStarted_) {
+        const pf::ScopedValue shift(G.ShiftHeld, uint8_t(shiftHeld ? 1 : 0));
         const bool rotate = RotateShearMode && !sideHandle_;
         const bool shear = RotateShearMode && sideHandle_;
         const TFactors f = transformFactors_;
@@ -1258,7 +1264,7 @@ void TPageTools::selectRelease(const TPageEvent& ev)
         finishSegmentDrag();
         break;
     case TDragKind::Handle:
-        finishTransform();
+        finishTransform(ev.Mods.Shift);
         break;
     case TDragKind::MagneticLine:
         finishLineDrag();
@@ -1316,7 +1322,7 @@ void TPageTools::SelectInRect(TFloatRect r, bool ctrl)
             const pf::Region region = e->GetRegion(c, false);
             const bool inside = ctrl ? !region.isEmpty() && region.subtracted(area).isEmpty() : region.intersects(area);
             if (inside)
-                e->SetSelected(true);
+                ed_.SetElementSelected(*e, true);
         }
     });
     requestRepaint();
@@ -1407,7 +1413,7 @@ void TPageTools::rightClick(const TPageEvent& ev)
         if (hit && !hit->Selected) {
             clearLinkHighlight();
             deselectAll();
-            hit->SetSelected(true);
+            ed_.SetElementSelected(*hit, true);
             ShowSelectionFrame();
             requestRepaint();
         }

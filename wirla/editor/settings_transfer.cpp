@@ -5,6 +5,7 @@
 #include "platform/language.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
+#include "wirla/editor/code_page_check.h"
 #include "wirla/editor/dimension_dialog.h"
 #include "wirla/editor/form1.h"
 #include "wirla/elements/bauteil.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPalette>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -84,8 +86,15 @@ void ApplyDimensionStyle(TElementList& list, const TDimensionStyle& style)
 TSettingsTransfer::TSettingsTransfer(TForm1& form) : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("SettingsTransfer"));
-    dialog_ = new TOptionsDlg(form.Language, &form);
     ExecDialog = [](TOptionsDlg& dlg) { return dlg.exec(); };
+}
+
+TOptionsDlg& TSettingsTransfer::Dialog()
+{
+    // Ten pages of controls: built when first opened, not with the window.
+    if (dialog_)
+        return *dialog_;
+    dialog_ = new TOptionsDlg(form_.Language, &form_);
     dialog_->OnLibraryFolderChosen = [this] { OptionsLibraryFolderChosen(); };
     dialog_->OnApplyDimensionStyle = [this] { ApplyDimensionStyleNow(); };
     dialog_->OnManageLibraries = [this] { call(OnManageLibraries); };
@@ -95,6 +104,9 @@ TSettingsTransfer::TSettingsTransfer(TForm1& form) : QObject(&form), form_(form)
         else
             pf::ui::ShowHelpPage(dialog_, kCaption, QString::number(topic), form_.Language);
     };
+    // The user variables are stored in the document.
+    GuardDocumentText(*dialog_, form_.Language, {dialog_->SG_UserVar});
+    return *dialog_;
 }
 
 TSettingsTransfer& SettingsTransfer(TForm1& form)
@@ -108,7 +120,7 @@ TSettingsTransfer& SettingsTransfer(TForm1& form)
 
 void TSettingsTransfer::fillTextLists()
 {
-    TOptionsDlg& d = *dialog_;
+    TOptionsDlg& d = Dialog();
     d.SetTextConstants(form_.TextConstants.Texts);
     d.SetUserVars(form_.UserVars);
     d.UserVarsChanged = 0;
@@ -116,7 +128,7 @@ void TSettingsTransfer::fillTextLists()
 
 void TSettingsTransfer::fill()
 {
-    TOptionsDlg& d = *dialog_;
+    TOptionsDlg& d = Dialog();
     const bool symbolEditor = form_.CurrentPage && form_.CurrentPage->SymbolEditorMode;
     d.TV_Tabs->setEnabled(!symbolEditor);
     QPalette tree = d.TV_Tabs->palette();
@@ -177,7 +189,7 @@ void TSettingsTransfer::fill()
 
 bool TSettingsTransfer::ShowOptionsDialog(int pageIndex)
 {
-    TOptionsDlg& d = *dialog_;
+    TOptionsDlg& d = Dialog();
     fill();
     if (pageIndex >= 0)
         d.SelectPage(pageIndex);
@@ -196,12 +208,16 @@ bool TSettingsTransfer::ShowOptionsDialog(int pageIndex)
 
 void TSettingsTransfer::EditTextLists(int page)
 {
-    TOptionsDlg& d = *dialog_;
+    TOptionsDlg& d = Dialog();
     fillTextLists();
     d.SortTextConstants();
     d.SortUserVars();
     d.SelectPage(page);
-    ExecDialog(d);
+    if (ExecDialog(d) != QDialog::Accepted) {
+        // Cancel: the lists as they were, on disk and in the dialog.
+        fillTextLists();
+        return;
+    }
     takeTextLists(d.UserVarsChanged);
     if (d.UserVarsChanged)
         form_.RefreshPage();
@@ -211,7 +227,7 @@ void TSettingsTransfer::EditTextLists(int page)
 
 void TSettingsTransfer::takeTextLists(bool userVarsEdited)
 {
-    TOptionsDlg& d = *dialog_;
+    TOptionsDlg& d = Dialog();
     d.SortTextConstants();
     form_.TextConstants.Texts = d.TextConstants();
     form_.TextConstants.Sort();
@@ -237,7 +253,7 @@ void TSettingsTransfer::takeTextLists(bool userVarsEdited)
 
 void TSettingsTransfer::takeScale()
 {
-    TOptionsDlg& d = *dialog_;
+    TOptionsDlg& d = Dialog();
     if (!form_.CurrentPage)
         return;
     TPage& page = form_.CurrentPage->Page();
@@ -264,7 +280,7 @@ void TSettingsTransfer::takeScale()
 
 void TSettingsTransfer::takeBack()
 {
-    TOptionsDlg& d = *dialog_;
+    TOptionsDlg& d = Dialog();
     TWirlaSettings& s = form_.Settings;
     bool repaint = d.RepaintNeeded;
 
@@ -367,7 +383,7 @@ void TSettingsTransfer::keepActiveEntry()
 
 void TSettingsTransfer::OptionsLibraryFolderChosen()
 {
-    const int index = dialog_->LB1->currentRow();
+    const int index = Dialog().LB1->currentRow();
     if (index < 0 || index >= int(form_.Settings.LibraryFolders.size()))
         return;
     form_.Settings.ActiveLibraryFolder = index;
@@ -383,7 +399,7 @@ void TSettingsTransfer::ApplyDimensionStyleNow()
     if (!page)
         return;
     page->PushUndo();
-    G.DimensionStyle = dialog_->DimensionStyleFromControls();
+    G.DimensionStyle = Dialog().DimensionStyleFromControls();
     ApplyDimensionStyle(page->Elements(), G.DimensionStyle);
     form_.DocumentModified = true;
     form_.RefreshPage();
@@ -438,9 +454,9 @@ void RegisterSettingsDialogs(TForm1& form)
 {
     TSettingsTransfer& transfer = SettingsTransfer(form);
     form.SetCommand(QStringLiteral("Grundeinstellungen1"), [&transfer] { transfer.ShowOptionsDialog(-1); });
-    form.SetCommand(QStringLiteral("TB_Raster"), [&transfer] { transfer.ShowOptionsDialog(6); });
-    form.SetCommand(QStringLiteral("L_Massstab"), [&transfer] { transfer.ShowOptionsDialog(8); });
-    RegisterDimensionDialog(&transfer.Dialog());
+    form.ShowOptionsPage = [&transfer](int page) { transfer.ShowOptionsDialog(page); };
+    QPointer<TSettingsTransfer> lender(&transfer);
+    RegisterDimensionDialog([lender]() -> TOptionsDlg* { return lender ? &lender->Dialog() : nullptr; });
     // What the window shows of the settings follows them at once.
     TForm1* f = &form;
     transfer.OnShowRulers = [f] { f->ShowRulers(); };

@@ -25,7 +25,8 @@ class TSettingsTransfer : public QObject {
 public:
     explicit TSettingsTransfer(TForm1& form);
 
-    TOptionsDlg& Dialog() { return *dialog_; }
+    // Made when first asked for.
+    TOptionsDlg& Dialog();
 
     // Shows the dialog modally; returns QDialog::Accepted or Rejected. Tests replace it.
     std::function<int(TOptionsDlg&)> ExecDialog;
@@ -53,8 +54,8 @@ public:
     // PageIndex -1 keeps the page shown last. True after OK.
     bool ShowOptionsDialog(int pageIndex);
     // The text dialog's way in: page 4 (text constants) or 5 (user
-    // variables), nothing else filled or taken back. The lists are taken
-    // back whichever button closes the dialog.
+    // variables), nothing else filled or taken back. OK takes both lists
+    // back (the constants saved); Cancel leaves them as they were.
     void EditTextLists(int page);
 
     // ---- callbacks of the dialog
@@ -88,8 +89,9 @@ TSettingsTransfer& SettingsTransfer(TForm1& form);
 // style's font for its value and tolerance texts.
 void ApplyDimensionStyle(TElementList& list, const TDimensionStyle& style);
 
-// The settings dialog, the dimension dialog and the main-window commands
-// "Grundeinstellungen1", "TB_Raster" (page 6) and "L_Massstab" (page 8).
+// The settings dialog, the dimension dialog, the main-window command
+// "Grundeinstellungen1" and the window's ShowOptionsPage (the grid button,
+// the scale labels).
 void RegisterSettingsDialogs(TForm1& form);
 
 }  // namespace wirla

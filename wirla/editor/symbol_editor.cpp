@@ -52,7 +52,7 @@ void setMarker(TElement& e, std::optional<TPlaceholder> which)
 // pages, the library or the whole document's components.
 const char* const kHiddenNames[] = {
     "Datei1", "Blatt1", "Optionen2", "Bauteil1", "Information1", "Bibliothek1",
-    "Bauteilenumerieren1", "Stcklisteerstellen1", "Stuecklisteerstellen1", "Kontaktlisteerstellen1",
+    "Bauteilenumerieren1", "Stcklisteerstellen1", "Kontaktlisteerstellen1",
     "Linklisteerstellen1", "ParentChildListeerstellen1", "Bauteilesuchen1", "SetzeParent", "ZeigeChilds",
     "BauteilBiboCopy", "BauteilBiboCopy2", "TB_Neu", "TB_Open", "TB_Save", "TB_Print", "TB_AutoNum", "TB_SList",
     "TB_Suche", "TB_ShowParentChild", "Bibo_dock",
@@ -117,6 +117,9 @@ TBauteilEditor::TBauteilEditor(int language, const QString& dataFolder) : TForm1
     // The shared creation routine set the program's start values and read
     // the settings; the running program keeps its own.
     G = Saved;
+    // Its elements ask this window, not the main one, to repaint them.
+    BindElementRepaints();
+    UpdateSettingControls();
     IsSymbolEditor = true;
     setObjectName(QStringLiteral("BauteilEditor"));
     setWindowTitle(tr3("Bauteileditor", "Component editor", "Editeur composants"));
@@ -138,9 +141,11 @@ TBauteilEditor::TBauteilEditor(int language, const QString& dataFolder) : TForm1
                            tr3("Änderungen speichern?", "Save changes?", "Sauvegarder changements ?"),
                            pf::ui::Yes | pf::ui::No, pf::ui::Yes, pf::ui::MsgIcon::Question) == pf::ui::Yes;
     };
-    // Its page places texts and text frames through their dialogs, as the main window's pages do.
+    // Its page places texts and text frames through their dialogs, as the
+    // main window's pages do; pen width and the line and fill presets work here too.
     for (const auto& p : Pages)
         ConnectPageTextTools(*p);
+    AttachPropertyCommands(*this);
     buildEditorControls();
     hideDocumentControls();
     wireOriginMarker();

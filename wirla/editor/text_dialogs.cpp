@@ -1,5 +1,6 @@
 #include "wirla/editor/text_dialogs.h"
 
+#include "wirla/editor/code_page_check.h"
 #include "platform/scoped_value.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
@@ -445,6 +446,7 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
               {CB_Ausrichtung, tfAlignment}, {E_Link, tfExternalLink}, {CB_Link, tfIsLinkTarget},
               {L_LinkZiel, tfLinkTarget}};
     InstallDialogHelp(this, 3100);
+    GuardDocumentText(*this, G.Language, {E_Text, E_Link});
     Translate();
     UpdatePreview();
     pf::ui::NameControls(this);
@@ -686,6 +688,7 @@ TTextRectDlg::TTextRectDlg(QWidget* parent) : QDialog(parent)
     marks_ = {{Memo1, xfLines},  {SE_mmHoehe, xfHeight}, {CB_Farbe, xfColor},          {CB_Font, xfFont},
               {CB_Bold, xfBold}, {CB_Italic, xfItalic},   {CB_Ausrichtung, xfAlignment}};
     InstallDialogHelp(this, 3200);
+    GuardDocumentText(*this, G.Language, {Memo1});
     Translate();
     resize(505, 300);
     pf::ui::NameControls(this);
@@ -836,6 +839,7 @@ TKontaktDlg::TKontaktDlg(QWidget* parent) : QDialog(parent)
     });
     connect(B_ExText, &QPushButton::clicked, this, [this] { EditExtended(this, E_Text); });
     InstallDialogHelp(this, 7000);
+    GuardDocumentText(*this, G.Language, {E_Name, E_Text});
     Translate();
     pf::ui::NameControls(this);
 }

@@ -102,6 +102,7 @@ void TEditor::PushUndo()
         UndoStack.push_back(pageSnapshot(*this, true));
     }
     CacheBitmaps();
+    historyChanged();
     if (OnChange)
         OnChange(this);
 }
@@ -117,6 +118,15 @@ void TEditor::RetractUndo()
         RedoStack = std::move(retractRedo_);
     }
     forgetRetract();
+    historyChanged();
+}
+
+// Every change of the two lists ends here, so that whatever shows whether
+// undo and redo are possible follows at once.
+void TEditor::historyChanged()
+{
+    if (OnHistoryChange)
+        OnHistoryChange(this);
 }
 
 void TEditor::forgetRetract()
@@ -149,6 +159,7 @@ bool TEditor::StepHistory(std::vector<QByteArray>& from, std::vector<QByteArray>
         from.push_back(std::move(s));
         throw;
     }
+    historyChanged();
     if (OnChange)
         OnChange(this);
     return true;
@@ -164,6 +175,7 @@ void TEditor::ClearUndo()
     RedoStack.clear();
     forgetRetract();
     BitmapCache.clear();
+    historyChanged();
 }
 
 void TEditor::CacheBitmaps()

@@ -300,9 +300,8 @@ qint64 ReadCount(pf::BinaryReader& r, qint64 itemSize)
 {
     const qint64 at = r.pos();
     const int32_t n = r.i32();
-    if (n < -1)
-        throw pf::FormatError(QStringLiteral("negative count %1").arg(qint64(n) + 1), at, r.fileName());
-    const qint64 count = qint64(n) + 1;
+    // Any value below zero means no items: the readers loop from 0 to n.
+    const qint64 count = n < 0 ? 0 : qint64(n) + 1;
     if (count * itemSize > r.remaining())
         throw pf::FormatError(
             QStringLiteral("count %1 exceeds the data (%2 bytes left)").arg(count).arg(r.remaining()), at,

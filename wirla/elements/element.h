@@ -194,8 +194,8 @@ void ForEachPoint(std::vector<TFloatPoint>& points, F f)
         p = f(p);
 }
 
-// Reads a count stored as "count - 1" (-1 = none; below that the data is
-// damaged) and checks it against the bytes left, `itemSize` bytes an item.
+// Reads a count stored as "count - 1" (-1 or any other negative value: none)
+// and checks it against the bytes left, `itemSize` bytes an item.
 qint64 ReadCount(pf::BinaryReader& r, qint64 itemSize);
 
 void ReadPoints(pf::BinaryReader& r, std::vector<TFloatPoint>& points);

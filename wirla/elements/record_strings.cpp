@@ -44,4 +44,20 @@ QString ReadShortString(pf::BinaryReader& r, int n)
     return s;
 }
 
+QString LostCharacters(const QString& text)
+{
+    QString lost;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        QString c(text.at(i));
+        if (text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            c += text.at(++i);
+        if ((c.size() == 2 || !pf::isCp1252Encodable(c.at(0))) && !lost.contains(c))
+            lost += c;
+    }
+    return lost;
+}
+
+QString StorableText(const QString& text) { return pf::fromCp1252(pf::toCp1252(text)); }
+
 }  // namespace wirla

@@ -18,4 +18,11 @@ QString ReadCountedString(pf::BinaryReader& r, int capacity = 255);
 void WriteShortString(pf::BinaryWriter& w, const QString& text, int n);
 QString ReadShortString(pf::BinaryReader& r, int n);
 
+// The characters of `text` that Windows-1252 cannot hold, each once, in the
+// order they first appear (a surrogate pair is one character). Empty when
+// the document keeps the text as it is.
+QString LostCharacters(const QString& text);
+// `text` as a document keeps it: every character of LostCharacters is "?".
+QString StorableText(const QString& text);
+
 }  // namespace wirla

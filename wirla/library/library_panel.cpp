@@ -1,5 +1,6 @@
 #include "wirla/library/library_panel.h"
 
+#include "wirla/editor/code_page_check.h"
 #include "platform/binary_io.h"
 #include "platform/errors.h"
 #include "platform/ui/accessible_names.h"
@@ -77,6 +78,7 @@ std::optional<QString> AskLibraryName(QWidget* parent, int language, const QStri
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     layout->addWidget(buttons);
+    GuardDocumentText(dlg, language, {edit});
     pf::ui::NameControls(&dlg);
     edit->selectAll();
     edit->setFocus();
@@ -520,11 +522,12 @@ bool TLibraryPanel::writeLibrary(const QString& path)
 {
     try {
         SaveLibraryFile(path, Library.Page());
-    } catch (const pf::Error&) {
+    } catch (const pf::Error& e) {
         pf::ui::showMessage(this, Caption(),
                             tr3("Die Datei %1 kann nicht geschrieben werden.", "The file %1 can not be written.",
                                 "Le fichier %1 n´a pas pu être sauvé.")
-                                .arg(Quoted(path)),
+                                    .arg(Quoted(path)) +
+                                u'\r' + e.message(),
                             pf::ui::MsgIcon::Error);
         return false;
     }
@@ -963,11 +966,18 @@ protected:
                 return true;
             try {
                 if (DragSymbolOver(*page, e->mimeData()->data(SymbolMimeType()), worldAt(*page, e->position()))) {
-                    EndSymbolDrag(*page, true);
                     form_.DocumentModified = true;
-                    form_.RefreshPage();
-                    askDroppedValue(*page);
                     e->acceptProposedAction();
+                    // The drop ends (and a symbol that asks for its value asks)
+                    // once the drag has returned.
+                    QTimer::singleShot(0, &form_, [this, page] {
+                        for (const auto& p : form_.Pages)
+                            if (p.get() == page && page->Tools().DropInProgress()) {
+                                EndSymbolDrag(*page, true);
+                                form_.RefreshPage();
+                                return;
+                            }
+                    });
                 }
             } catch (const pf::Error& err) {
                 pf::ui::showMessage(&form_, Caption(), err.message(), pf::ui::MsgIcon::Error);
@@ -981,31 +991,6 @@ protected:
 
 private:
     static TFloatPoint worldAt(TEditor& page, QPointF pos) { return page.PixelToWorld(pos.toPoint() - page.Origin); }
-
-    // A symbol that asks for its value gets the question once the drop is
-    // over: the parent of a dropped family, else the last element dropped.
-    void askDroppedValue(TEditor& page)
-    {
-        TBauteil* ask = nullptr;
-        for (const auto& el : page.Elements())
-            if (el->Selected && el->Kind == kBauteil && !static_cast<TBauteil&>(*el).Children.empty())
-                ask = static_cast<TBauteil*>(el.get());
-        if (!ask && !page.Elements().empty() && page.Elements().back()->Kind == kBauteil)
-            ask = static_cast<TBauteil*>(page.Elements().back().get());
-        if (!ask || !ask->AskOnDrop)
-            return;
-        QTimer::singleShot(0, &form_, [this, ask, id = ask->Id] {
-            // Only when the component is still on the page shown.
-            if (!form_.CurrentPage)
-                return;
-            for (TBauteil* b : CollectComponents(form_.CurrentPage->Elements()))
-                if (b == ask && b->Id == id) {
-                    if (AskComponentValue(*b, form_.Language, &form_))
-                        form_.RefreshPage();
-                    return;
-                }
-        });
-    }
 
     TForm1& form_;
     TLibraryPanel& panel_;
@@ -1044,15 +1029,15 @@ TLibraryPanel* AttachLibraryPanel(TForm1& form)
     });
     form.PaintBox1->setAcceptDrops(true);
     form.PaintBox1->installEventFilter(new PageDropTarget(form, *panel));
-    // Until the settings dialog has its library page, "Libraries..." opens the manager.
-    panel->OnManageLibraries = [panel] {
-        TBiboVerwaltenDlg dlg(panel->LibraryFolders, panel->Language, panel->window());
-        dlg.exec();
-        const QString chosen = panel->CB_Bibo->currentIndex() >= 0 ? panel->LibraryFiles[panel->CB_Bibo->currentIndex()] : QString();
-        panel->ListLibraries();
-        panel->CB_Bibo->setCurrentIndex(std::max<int>(0, int(panel->LibraryFiles.indexOf(chosen))));
-        panel->CB_BiboChange();
+    // A dropped symbol that asks for its value asks through its page.
+    auto askOnDrop = [&form](TEditor& page) {
+        page.Tools().AskValue = [&form](TBauteil&, QString& value) {
+            return AskValueText(value, form.Language, &form);
+        };
     };
+    form.PageConnectedHooks.push_back(askOnDrop);
+    for (const auto& p : form.Pages)
+        askOnDrop(*p);
     AddLibraryMenu(form, *panel);
     // "Copy component(s) into the library" of the component menu and the page pop-up.
     form.SetCommand(QStringLiteral("BauteilBiboCopy"), [&form, panel] {

@@ -1,5 +1,6 @@
 #include "wirla/library/page_setup_dlg.h"
 
+#include "wirla/editor/code_page_check.h"
 #include "platform/language.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
@@ -98,6 +99,7 @@ TBlattEinrichten_Dlg::TBlattEinrichten_Dlg(int language, QWidget* parent) : QDia
         if (OnHelpRequest)
             OnHelpRequest(HelpTopic);
     });
+    GuardDocumentText(*this, language, {E_Name, Memo1});
     pf::ui::NameControls(this);
 }
 

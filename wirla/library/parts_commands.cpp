@@ -8,6 +8,7 @@
 #include "wirla/editor/settings_transfer.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
+#include "wirla/elements/post_load.h"
 #include "wirla/elements/relink.h"
 #include "wirla/elements/text_rect.h"
 #include "wirla/library/family_lists.h"
@@ -110,19 +111,13 @@ int TPartsCommands::indexOf(const TEditor* ed) const
 
 TPlaceholderData TPartsCommands::PlaceholderData() const
 {
-    TPlaceholderData d;
-    d.Time = PlaceholderTime();
-    d.Date = PlaceholderDate();
-    d.FileName = Form.CurrentFileName;
-    d.ReplaceUserVars = [this](const QString& s) { return Form.UserVars.Replace(s); };
-    d.Pages = PageLists();
-    for (const auto& p : Form.Pages)
-        d.PageNames.push_back(p->Page().PageName);
-    d.SymbolEditor = Form.IsSymbolEditor;
-    d.PlaceholderPageName = G.PlaceholderPageName;
-    d.CompPageNumbers = G.CompPageNumbers;
-    d.Context = G.InsertContext;
-    d.CurrentPage = Form.CurrentIndex();
+    TDocumentView view;
+    view.Pages = PageRefs();
+    view.FileName = Form.CurrentFileName;
+    view.UserVars = &Form.UserVars;
+    view.CurrentPage = Form.CurrentIndex();
+    view.SymbolEditor = Form.IsSymbolEditor;
+    TPlaceholderData d = PlaceholderDataOf(view);
     d.KnownPage = knownPage_;
     return d;
 }
@@ -204,7 +199,11 @@ void TPartsCommands::PagesChanged()
     });
 }
 
-void TPartsCommands::MarkParents() { wirla::MarkParents<TBauteil>(CollectAllComponents(PageRefs())); }
+void TPartsCommands::DocumentRead(bool wholeDocument)
+{
+    RunPostLoadSteps(PageRefs(), wholeDocument, [this](bool identifiers) { RefreshPlaceholderTexts(identifiers); });
+    Form.RefreshPage();
+}
 
 void TPartsCommands::DetachSelectedParents(TEditor& ed) { wirla::DetachSelectedParents(ed.Elements()); }
 
@@ -216,8 +215,7 @@ void TPartsCommands::ClearHighlights()
                 b->Invalidate();
     for (TBauteil* b : CollectAllComponents(PageRefs()))
         b->Highlighted = false;
-    if (Form.Blatt_Tabs)
-        Form.Blatt_Tabs->update();
+    Form.UpdateTabColours();
 }
 
 // ----------------------------------------------------------------- numbering
@@ -672,12 +670,12 @@ TPartsCommands* AttachPartsCommands(TForm1& form)
         for (const char* n : names)
             form.SetCommand(QString::fromLatin1(n), handler);
     };
-    // Both the tool button's and the menu item's handler name run a command.
-    set({"TB_AutoNum", "Bauteileneunummerieren1"}, [c] { c->TB_AutoNumClick(); });
-    set({"TB_SList", "Stuecklisteerstellen1"}, [c] { c->TB_SListClick(); });
-    set({"TB_Suche", "Bauteilesuchen1"}, [c] { c->TB_SucheClick(); });
+    // The menu items run the tool buttons' handlers (the window's aliases).
+    set({"TB_AutoNum"}, [c] { c->TB_AutoNumClick(); });
+    set({"TB_SList"}, [c] { c->TB_SListClick(); });
+    set({"TB_Suche"}, [c] { c->TB_SucheClick(); });
     set({"Kontaktlisteerstellen1"}, [c] { c->Kontaktlisteerstellen1Click(); });
-    set({"Linklisteerstellen1", "Linkerstellen1"}, [c] { c->Linklisteerstellen1Click(); });
+    set({"Linklisteerstellen1"}, [c] { c->Linklisteerstellen1Click(); });
     set({"ParentChildListeerstellen1"}, [c] { c->ParentChildListeerstellen1Click(); });
     set({"LinkFolgen1"}, [c] { c->LinkFolgen1Click(); });
     set({"TB_ShowParentChild"}, [c] {
@@ -685,8 +683,7 @@ TPartsCommands* AttachPartsCommands(TForm1& form)
         auto* button = c->Form.findChild<QAction*>(QStringLiteral("TB_ShowParentChild"));
         G.ParentChildColouring = button && button->isCheckable() ? button->isChecked() : !G.ParentChildColouring;
         c->Form.RefreshPage();
-        if (c->Form.Blatt_Tabs)
-            c->Form.Blatt_Tabs->update();
+        c->Form.UpdateTabColours();
     });
     SettingsTransfer(form).OnRefreshPlaceholderTexts = [c](bool identifiers) { c->RefreshPlaceholderTexts(identifiers); };
     // The page pop-up fills its two sub-menus through these when it opens.
@@ -699,7 +696,7 @@ TPartsCommands* AttachPartsCommands(TForm1& form)
             c->FillChildMenu(m);
     });
     form.OnRelinkParents = [c] { c->RelinkParents(); };
-    form.OnMarkParents = [c] { c->MarkParents(); };
+    form.OnDocumentRead = [c](bool wholeDocument) { c->DocumentRead(wholeDocument); };
     form.PageConnectedHooks.push_back([c](TEditor& ed) { c->ConnectPage(ed); });
     form.PagesChangedHooks.push_back([c] { c->PagesChanged(); });
     for (const auto& p : form.Pages)

@@ -55,7 +55,9 @@ public:
     void RefreshPlaceholderTexts(bool allIdentifiers);
     // Parent links for the components the last read produced.
     void RelinkParents();
-    void MarkParents();
+    // The steps after pages were read from a file (a whole document, or
+    // pages added to the open one): links, placeholders, parent flags.
+    void DocumentRead(bool wholeDocument);
     // Pages were added, removed or moved: placeholders are expanded anew.
     void PagesChanged();
     void DetachSelectedParents(TEditor& ed);

@@ -191,9 +191,7 @@ TPrintExportCommands* AttachPrintAndExport(TForm1& form)
     auto* c = new TPrintExportCommands(form);
     c->setObjectName(QStringLiteral("PrintExportCommands"));
     form.SetCommand(QStringLiteral("Drucken1"), [c] { c->PrintCommand(); });
-    form.SetCommand(QStringLiteral("TB_Print"), [c] { c->PrintCommand(); });
     form.SetCommand(QStringLiteral("BitmapExport1"), [c] { c->ExportCommand(); });
-    form.SetCommand(QStringLiteral("Exportieren1"), [c] { c->ExportCommand(); });
     form.SetCommand(QStringLiteral("Zwischenablage1"), [c] { c->ClipboardCommand(); });
     TForm1* f = &form;
     form.SetCommand(QStringLiteral("Blattspeichernunter1"), [f] { f->SavePageCommand(); });
@@ -201,10 +199,8 @@ TPrintExportCommands* AttachPrintAndExport(TForm1& form)
     form.SetCommand(QStringLiteral("Hintergrundspeichern1"), [f] { f->SaveFormSheetCommand(); });
     form.SetCommand(QStringLiteral("Hintergrundladen1"), [f] { f->LoadFormSheetCommand(); });
     form.SetCommand(QStringLiteral("Formblattentfernen1"), [f] { f->RemoveFormSheetCommand(); });
-    form.SetCommand(QStringLiteral("Hintergrundbearbeiten"), [f] { f->EditFormSheetCommand(); });
     form.SetCommand(QStringLiteral("Explorer1"), [f] { f->TemplatesExplorerCommand(); });
     form.SetCommand(QStringLiteral("Blatteinrichten1"), [f, c] { PagePropertiesCommand(*f, c->RunModal); });
-    form.SetCommand(QStringLiteral("Blatteinrichten2"), [f, c] { PagePropertiesCommand(*f, c->RunModal); });
     return c;
 }
 

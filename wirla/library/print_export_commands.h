@@ -1,14 +1,15 @@
 #pragma once
 // The main window's print, export and clipboard commands, and the single-
 // page and form-sheet commands, attached by name:
-//   "Drucken1", "TB_Print"          the print preview of the document's pages
-//   "BitmapExport1", "Exportieren1" graphics export of the current page
+// (the tool button and the tab pop-up's items run the same names)
+//   "Drucken1"                      the print preview of the document's pages
+//   "BitmapExport1"                 graphics export of the current page
 //   "Zwischenablage1"               the page (or selection) as a picture on the clipboard
 //   "Blattspeichernunter1", "Blattladen1"          single pages
-//   "Hintergrundspeichern1", "Hintergrundladen1", "Formblattentfernen1",
-//   "Hintergrundbearbeiten"         form sheets
+//   "Hintergrundspeichern1", "Hintergrundladen1", "Formblattentfernen1"
+//                                   form sheets
 //   "Explorer1"                     the templates folder
-//   "Blatteinrichten1", "Blatteinrichten2"        the page set-up of the current page
+//   "Blatteinrichten1"              the page set-up of the current page
 #include "wirla/library/graphics_export.h"
 
 #include <QObject>

@@ -1,5 +1,7 @@
 #include "wirla/library/search_window.h"
 
+#include "wirla/editor/code_page_check.h"
+#include "wirla/elements/record_strings.h"
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/column_widths.h"
@@ -202,6 +204,10 @@ void TF_Suchen::FinishValueEdit()
         return;
     editing_ = false;
     TFoundRow& row = rows_[size_t(EditedRow)];
+    // The value goes into the document: what it cannot keep is named now.
+    const QString lost = LostCharacters(Edit->text());
+    Edit->setText(StorableText(Edit->text()));
+    TellLostCharacters(this, language_, lost);
     if (Edit->text() == row.Value)
         return;
     row.Value = Edit->text();

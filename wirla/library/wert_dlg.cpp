@@ -1,5 +1,6 @@
 #include "wirla/library/wert_dlg.h"
 
+#include "wirla/editor/code_page_check.h"
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
 #include "wirla/elements/bauteil.h"
@@ -33,17 +34,27 @@ TWertDlg::TWertDlg(int language, const QString& value, QWidget* parent) : QDialo
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     Wert->setFocus();
     Wert->selectAll();
+    GuardDocumentText(*this, language, {Wert});
     pf::ui::NameControls(this);
+}
+
+bool AskValueText(QString& value, int language, QWidget* parent, const std::function<int(TWertDlg&)>& exec)
+{
+    TWertDlg dlg(language, value, parent);
+    const int result = exec ? exec(dlg) : dlg.exec();
+    if (result != QDialog::Accepted)
+        return false;
+    value = dlg.Wert->text();
+    return true;
 }
 
 bool AskComponentValue(TBauteil& component, int language, QWidget* parent, const std::function<int(TWertDlg&)>& exec)
 {
     TText& v = *component.ValueLabel;
-    TWertDlg dlg(language, v.Text, parent);
-    const int result = exec ? exec(dlg) : dlg.exec();
-    if (result != QDialog::Accepted || dlg.Wert->text() == v.Text)
+    QString value = v.Text;
+    if (!AskValueText(value, language, parent, exec) || value == v.Text)
         return false;
-    v.SetTextAndFont(dlg.Wert->text(), v.Font, v.Alignment, v.RoundedHeight());
+    v.SetTextAndFont(value, v.Font, v.Alignment, v.RoundedHeight());
     component.Invalidate();
     return true;
 }

@@ -19,8 +19,11 @@ public:
     QLineEdit* Wert = nullptr;
 };
 
+// Opens the dialog on `value`; true with OK, `value` then holding the
+// answer. `exec` shows the dialog (tests answer it).
+bool AskValueText(QString& value, int language, QWidget* parent, const std::function<int(TWertDlg&)>& exec = {});
 // Opens the dialog for the component's value label; true when the value was
-// changed. `exec` shows the dialog (tests answer it).
+// changed.
 bool AskComponentValue(TBauteil& component, int language, QWidget* parent,
                        const std::function<int(TWertDlg&)>& exec = {});
 

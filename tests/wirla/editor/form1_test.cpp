@@ -228,7 +228,7 @@ TEST_F(Form1Test, FilesThatCannotBeReadLeaveTheDocumentAndItsName)
     addLine(*f->CurrentPage, 100);
     f->CurrentFileName = path("mine.wry7");
     f->DocumentModified = false;
-    for (const char* name : {"foreign.wry7", "v80.wry7", "negative_pages.wry7", "digits.wry7"}) {
+    for (const char* name : {"foreign.wry7", "v80.wry7", "negative_pages.wry7", "digits.wry7", "missing.wry7"}) {
         pf::ui::ScopedMsgResponder box;
         EXPECT_FALSE(f->OpenFile(QStringLiteral(BT_FIXTURES "/wirla/") + name)) << name;
         ASSERT_EQ(box.requests().size(), 1u) << name;
@@ -238,6 +238,19 @@ TEST_F(Form1Test, FilesThatCannotBeReadLeaveTheDocumentAndItsName)
         if (QLatin1String(name) == QLatin1String("foreign.wry7")) {
             EXPECT_EQ(box.requests()[0].text,
                       QStringLiteral(BT_FIXTURES "/wirla/foreign.wry7 has not the Wirla file format."));
+        }
+        if (QLatin1String(name) == QLatin1String("missing.wry7")) {
+            EXPECT_TRUE(box.requests()[0].text.startsWith("The file \"" BT_FIXTURES "/wirla/missing.wry7\" cannot be "
+                                                           "read.\r"))
+                << box.requests()[0].text.toStdString();
+        }
+        if (QLatin1String(name) == QLatin1String("negative_pages.wry7")) {
+            // A plain sentence first, where reading stopped after it.
+            const QString text = box.requests()[0].text;
+            EXPECT_TRUE(text.startsWith("The file \"" BT_FIXTURES "/wirla/negative_pages.wry7\" is damaged and "
+                                        "cannot be opened.\r\r"))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains("page count -4 (at byte 21)")) << text.toStdString();
         }
         if (QLatin1String(name) == QLatin1String("v80.wry7")) {
             EXPECT_EQ(box.requests()[0].caption, "Open");
@@ -255,8 +268,11 @@ TEST_F(Form1Test, FailedSaveReportsAndKeepsFlags)
     pf::ui::ScopedMsgResponder box;
     EXPECT_FALSE(f->SpeichernClick());
     ASSERT_EQ(box.requests().size(), 1u);
-    EXPECT_EQ(box.requests()[0].text,
-              "Le fichier \"" + path("missing/folder/plan.wry7") + "\" n´a pas pu être sauvé.");
+    // The sentence, then the system's reason.
+    const QString sentence = "Le fichier \"" + path("missing/folder/plan.wry7") + "\" n´a pas pu être sauvé.\r";
+    EXPECT_TRUE(box.requests()[0].text.startsWith(sentence)) << box.requests()[0].text.toStdString();
+    // (The reason comes in the user's language where Qt has it: "Aucun fichier ou dossier".)
+    EXPECT_GT(box.requests()[0].text.size(), sentence.size() + 5) << box.requests()[0].text.toStdString();
     EXPECT_TRUE(f->DocumentModified);
     // Closing asks; Yes with a failing save keeps the window open.
     pf::ui::ScopedMsgResponder yes(MsgButton::Yes);

@@ -1217,12 +1217,11 @@ TEST_F(PropertyDialogs, DrawingToolsOfTheWindowOpenTheirDialogs)
     ASSERT_EQ(page.Elements()[1]->Kind, kTextRect);
     EXPECT_EQ(static_cast<TTextRect&>(*page.Elements()[1]).Lines, QStringList{QStringLiteral("Zeile")});
 
-    // Picture: the open dialog, since the page has no chooser of its own.
+    // Picture: the window's open dialog.
     QImage pic(6, 4, QImage::Format_RGB32);
     pic.fill(Qt::green);
     const QString file = data.filePath(QStringLiteral("p.bmp"));
     ASSERT_TRUE(pic.save(file, "BMP"));
-    ASSERT_FALSE(tools.ChoosePicture);
     tools.SetTool(ToolPicture);
     bool dialogSeen = false;
     answer([&](QDialog& d) {

@@ -13,6 +13,8 @@
 #include "wirla/elements/text.h"
 #include "wirla/library/library_panel.h"
 
+#include <QTest>
+
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -173,9 +175,10 @@ TEST_F(SettingsDialog, CommandsOpenTheirPage)
         shown = d.CurrentPageIndex();
         return int(QDialog::Rejected);
     };
-    ASSERT_TRUE(f->RunCommand(QStringLiteral("TB_Raster")));
+    f->Execute(QStringLiteral("TB_Raster"));
     EXPECT_EQ(shown, 6);
-    ASSERT_TRUE(f->RunCommand(QStringLiteral("L_Massstab")));
+    // The scale label's click.
+    QTest::mouseClick(f->L_Massstab, Qt::LeftButton);
     EXPECT_EQ(shown, 8);
     SettingsTransfer(*f).Dialog().SelectPage(3);
     ASSERT_TRUE(f->RunCommand(QStringLiteral("Grundeinstellungen1")));
@@ -411,8 +414,7 @@ TEST_F(SettingsDialog, UserVariablesMarkTheDocumentAndRefreshPlaceholdersOnBothW
             typeCell(d.SG_UserVar, 1, 0, QStringLiteral("Kunde"));
             typeCell(d.SG_UserVar, 1, 1, QStringLiteral("Kelmora"));
             d.Button5Click();  // an empty row at the end goes away
-            // The text dialog's way in takes the lists back whichever button closes it.
-            return int(fromTextDialog ? QDialog::Rejected : QDialog::Accepted);
+            return int(QDialog::Accepted);
         };
         if (fromTextDialog)
             SettingsTransfer(*f).EditTextLists(5);

@@ -217,6 +217,23 @@ TEST(Document, ScaleBelowRangeReadsAsOne)
     EXPECT_EQ(p.PaperFormat, 5);
 }
 
+TEST(Document, PageWithCountsBelowMinusOneIsEmpty)
+{
+    const TReadResult r = read(fixture("negative_counts.wry7"));
+    ASSERT_EQ(r.Status, TReadStatus::Ok);
+    ASSERT_EQ(r.Document.Pages.size(), 2u);
+    const TPage& empty = *r.Document.Pages[0];
+    EXPECT_EQ(empty.PageName, QStringLiteral("Leer"));
+    EXPECT_TRUE(empty.Elements.empty());
+    EXPECT_TRUE(empty.Lines.Horizontal.empty());
+    EXPECT_TRUE(empty.Lines.Vertical.empty());
+    EXPECT_EQ(r.Document.Pages[1]->Elements.size(), 1u);
+    // Written back, the empty page stores -1 as every empty list does.
+    const QByteArray out = WriteDocument(r.Document, TContainerKind::Document);
+    EXPECT_EQ(out.count(QByteArray::fromHex("fbffffff")), 0);
+    EXPECT_EQ(read(out).Document.Pages.size(), 2u);
+}
+
 TEST(Document, CurrentPageAndZoomOutOfRangeAreClamped)
 {
     const TReadResult r = read(fixture("v70_clamp.wry7"));

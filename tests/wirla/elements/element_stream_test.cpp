@@ -3,6 +3,7 @@
 #include "platform/scoped_value.h"
 #include "tools/wirla_fixtures.h"
 #include "wirla/elements/bezier.h"
+#include "wirla/elements/document.h"
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/kreis.h"
 #include "wirla/elements/polyline.h"
@@ -314,10 +315,6 @@ TEST(ElementStream, DamagedStreamsAreErrorsWithTheirOffset)
     pf::BinaryWriter kind20;
     kind20.u8(20);
     kind20.bytes(baseRecord());
-    pf::BinaryWriter negative;
-    negative.u8(kPolyline);
-    negative.bytes(baseRecord());
-    negative.i32(-5);
     pf::BinaryWriter huge;
     huge.u8(kPolygon);
     huge.bytes(baseRecord());
@@ -331,7 +328,6 @@ TEST(ElementStream, DamagedStreamsAreErrorsWithTheirOffset)
         {stream({dot.data(), kind13.data()}), 4 + 32, "unknown element kind 13"},
         {stream({kind20.data()}), 4, "unknown element kind 20"},
         {good.left(good.size() - 3), -1, "unexpected end"},
-        {stream({negative.data()}), 4 + 1 + 23, "negative count"},
         {stream({huge.data()}), 4 + 1 + 23, "exceeds the data"},
         {QByteArray::fromHex("05000000"), 0, "exceeds the data"},
         {QByteArray::fromHex("ffff"), -1, "unexpected end"},
@@ -349,6 +345,56 @@ TEST(ElementStream, DamagedStreamsAreErrorsWithTheirOffset)
             }
         }
     }
+}
+
+// Every "count - 1" below -1 stands for no items, as -1 does: the element
+// stream, a group's children, the vertices and control points of lines,
+// polygons, curves and ellipses, and the magnetic lines.
+TEST(ElementStream, CountsBelowMinusOneMeanNoItems)
+{
+    EXPECT_TRUE(ReadStream(QByteArray::fromHex("fbffffff")).empty());
+    EXPECT_TRUE(ReadStream(QByteArray::fromHex("00000080")).empty());
+
+    pf::BinaryWriter dot;
+    dot.u8(kLPunkt);
+    dot.bytes(baseRecord());
+    dot.f32(5);
+    dot.f32(7);
+    pf::BinaryWriter group;  // no children, then the dot behind it
+    group.u8(kGruppe);
+    group.i32(-7);
+    pf::BinaryWriter polyline;  // no vertices: dropped as any empty line is
+    polyline.u8(kPolyline);
+    polyline.bytes(baseRecord());
+    polyline.i32(-5);
+    polyline.i32(0x0000FF);  // second colour
+    polyline.u8(0);          // two-coloured
+    polyline.u8(0);          // start style
+    polyline.u8(0);          // end style
+    polyline.i32(1);         // end size
+    pf::BinaryWriter polygon;
+    polygon.u8(kPolygon);
+    polygon.bytes(baseRecord());
+    polygon.i32(-2);
+    polygon.u8(0);
+    polygon.i32(0x0000FF);
+    polygon.i32(0);
+    const TElementList read = ReadStream(stream({group.data(), polyline.data(), polygon.data(), dot.data()}));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0]->Kind, kGruppe);
+    EXPECT_TRUE(static_cast<const TGruppe&>(*read[0]).Children.empty());
+    EXPECT_EQ(read[1]->Kind, kLPunkt);
+
+    pf::BinaryWriter lines;
+    lines.i32(-3);
+    lines.i32(1);
+    lines.f32(4);
+    lines.f32(8);
+    pf::BinaryReader r(lines.data());
+    const TMagneticLines m = ReadMagneticLines(r);
+    EXPECT_TRUE(m.Horizontal.empty());
+    EXPECT_EQ(m.Vertical, (std::vector<float>{4, 8}));
+    EXPECT_TRUE(r.atEnd());
 }
 
 TEST(ElementStream, DeepNestingIsRefusedNotACrash)

@@ -453,3 +453,26 @@ TEST_F(TextTest, GlyphMasksAgreeWithTheOutlineFiller)
 }
 
 }  // namespace
+
+namespace {
+
+// What a document keeps of a typed text: Windows-1252 characters as they
+// are, every other character (a surrogate pair counting as one) as "?".
+TEST(DocumentText, LostCharactersAndTheStoredForm)
+{
+    const struct {
+        QString typed, lost, stored;
+    } cases[] = {
+        {QStringLiteral("10k \u00b5F \u20ac \u00e9"), QString(), QStringLiteral("10k \u00b5F \u20ac \u00e9")},
+        {QStringLiteral("5\u00b5F \u03a9"), QStringLiteral("\u03a9"), QStringLiteral("5\u00b5F ?")},
+        {QStringLiteral("\u03a9\u2264\u03a9\u2126"), QStringLiteral("\u03a9\u2264\u2126"), QStringLiteral("????")},
+        {QStringLiteral("a\U0001F600b\U0001F600"), QStringLiteral("\U0001F600"), QStringLiteral("a?b?")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LostCharacters(c.typed), c.lost) << c.typed.toStdString();
+        EXPECT_EQ(StorableText(c.typed), c.stored) << c.typed.toStdString();
+        EXPECT_TRUE(LostCharacters(StorableText(c.typed)).isEmpty());
+    }
+}
+
+}  // namespace

@@ -123,7 +123,7 @@ TEST_F(ComponentWindows, SearchWindowHoldsDelWhileActive)
     QAction* del = form->Act(QStringLiteral("Loeschen1"));
     ASSERT_NE(del, nullptr);
     ASSERT_EQ(del->shortcut(), QKeySequence(Qt::Key_Delete));
-    ASSERT_TRUE(form->RunCommand(QStringLiteral("Bauteilesuchen1")));
+    ASSERT_TRUE(form->RunCommand(QStringLiteral("TB_Suche")));
     TF_Suchen* w = PartsCommandsOf(*form)->SearchWindow();
     ASSERT_EQ(w->DeleteMenuItem, del);
 

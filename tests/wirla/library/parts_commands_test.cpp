@@ -113,7 +113,7 @@ TEST_F(PartsWindowTest, RenumberingSkipsHandNumbersContinuesOnTheNextPageAndUndo
     add(p2, {100, 100}, "R", 1, "1k");
     pages = {true, true};
     ASSERT_TRUE(form->HasCommand("TB_AutoNum"));
-    ASSERT_TRUE(form->RunCommand("Bauteileneunummerieren1"));
+    form->Execute("Bauteilenumerieren1");
     EXPECT_EQ(ids(p1), (QStringList{"R1", "R2", "R3", "R4"}));
     EXPECT_EQ(ids(p2), QStringList{"R5"});
     EXPECT_TRUE(form->DocumentModified);
@@ -171,7 +171,7 @@ TEST_F(PartsWindowTest, PartsListWindowShowsTheListAndExportsTheFile)
         EXPECT_EQ(shown->Lines(), saved);
         EXPECT_EQ(answer.requests().size(), 2u);
     };
-    ASSERT_TRUE(form->RunCommand("Stuecklisteerstellen1"));
+    form->Execute("Stcklisteerstellen1");
     EXPECT_TRUE(ran);
 }
 
@@ -275,7 +275,7 @@ TEST_F(PartsWindowTest, SearchFindsPartsListComponentsAndEditsValuesWithUndo)
     TEditor& p2 = addPage("Zwei");
     add(p2, {100, 100}, "R", 3, "4k7");
     form->ShowPage(0);
-    ASSERT_TRUE(form->RunCommand("Bauteilesuchen1"));
+    ASSERT_TRUE(form->RunCommand("TB_Suche"));
     TF_Suchen* w = cmd->SearchWindow();
     ASSERT_TRUE(w->isVisible());
     w->E_Bez->setText("R");
@@ -489,7 +489,7 @@ TEST_F(PartsWindowTest, WindowsRenderWithTheirControlsNamed)
         page(0).Render(canvas, QPoint(0, 0), 1.0, 1.0, QPoint(0, 0), false, false);
         image.save(out + "wirla_components.png");
     }
-    form->RunCommand("Stuecklisteerstellen1");
+    form->RunCommand("TB_SList");
     form->RunCommand("Kontaktlisteerstellen1");
     form->RunCommand("ParentChildListeerstellen1");
     form->RunCommand("TB_Suche");

@@ -279,10 +279,12 @@ TEST(PrintExportCommands, ExportAndClipboardByName)
     pf::ui::ScopedMsgResponder box;
     TForm1 form(data, 1);
     TPrintExportCommands* commands = AttachPrintAndExport(form);
-    for (const char* name : {"Drucken1", "TB_Print", "BitmapExport1", "Exportieren1", "Zwischenablage1",
-                             "Blattspeichernunter1", "Blattladen1", "Hintergrundspeichern1", "Hintergrundladen1",
-                             "Formblattentfernen1", "Hintergrundbearbeiten", "Explorer1"})
+    for (const char* name : {"Drucken1", "BitmapExport1", "Zwischenablage1", "Blattspeichernunter1", "Blattladen1",
+                             "Hintergrundspeichern1", "Hintergrundladen1", "Formblattentfernen1", "Explorer1"})
         EXPECT_TRUE(form.HasCommand(name)) << name;
+    // The tool button and the form-sheet switch: the window runs them as its own or by alias.
+    EXPECT_EQ(form.HandlerOf("TB_Print"), "Drucken1");
+    EXPECT_TRUE(form.IsOwnCommand("Hintergrundbearbeiten"));
     addDrawing(*form.CurrentPage);
     form.CurrentFileName = dir.filePath("plan.wry7");
 
@@ -313,12 +315,12 @@ TEST(PrintExportCommands, ExportAndClipboardByName)
     EXPECT_TRUE(changed);
     // A file that cannot be written is reported.
     chosen = dir.filePath("missing/plan.bmp");
-    form.RunCommand("Exportieren1");
+    form.RunCommand("BitmapExport1");
     ASSERT_EQ(box.requests().size(), 1u);
     EXPECT_EQ(box.requests()[0].caption, "Wirla");
     // Cancel writes nothing.
     chosen.clear();
-    form.RunCommand("Exportieren1");
+    form.RunCommand("BitmapExport1");
     EXPECT_EQ(box.requests().size(), 1u);
 
     // Clipboard: nothing selected offers only "All".

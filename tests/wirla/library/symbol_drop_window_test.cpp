@@ -8,6 +8,7 @@
 #include "wirla/editor/form1.h"
 #include "wirla/library/library_panel.h"
 #include "wirla/library/symbol_drop.h"
+#include "wirla/editor/page_tools.h"
 
 #include "platform/ui/paint_box.h"
 
@@ -51,6 +52,10 @@ TEST(LibraryWindow, SymbolDroppedOnThePageIsPlacedAndSaved)
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.PaintBox1, &drop);
     EXPECT_TRUE(drop.isAccepted());
+    // The drop ends once the drag has returned.
+    EXPECT_TRUE(form.CurrentPage->Tools().DropInProgress());
+    QApplication::processEvents();
+    EXPECT_FALSE(form.CurrentPage->Tools().DropInProgress());
     ASSERT_EQ(form.CurrentPage->Elements().size(), 1u);
     EXPECT_TRUE(form.DocumentModified);
     const TFloatRect b = form.CurrentPage->Elements()[0]->GetBounds(nullptr);
