@@ -407,16 +407,34 @@ int ExcellonCommand(const QStringList& args)
 int MillingCommand(const QStringList& args)
 {
     return WriteNamedOutput(args, ".plt", [](const QString& path) {
-        TMillingOptions options;
-        ReadMillingSettings(pf::IniFile(), options);
-        options.ToolWidth = 2000;
-        options.ToolWidthText = QStringLiteral("0.20");
-        options.DrillSide = 1;
-        options.OutlineSide = 1;
-        options = ApplyAvailability(options, MillingAvailability(options));
+        const TMillingOptions options = CommandLineMillingOptions();
         const QStringList jobs = BuildJobList(options, MillingAvailability(options), 1);
         SaveHpgl(path, BuildMillingProgram(options, jobs, nullptr), options, jobs, 1);
     });
+}
+
+// Options "--NAME VALUE" from args[first] on, each read by its parser,
+// which returns false for a value it does not take. False for an unknown
+// option or a missing value.
+using TOptionParsers = std::map<QString, std::function<bool(const QString&)>>;
+bool ParseOptions(const QStringList& args, int first, const TOptionParsers& parsers)
+{
+    for (int i = first; i < args.size(); i += 2) {
+        const auto it = parsers.find(args[i]);
+        if (i + 1 >= args.size() || it == parsers.end() || !it->second(args[i + 1]))
+            return false;
+    }
+    return true;
+}
+
+// A whole number of at least 0.
+std::function<bool(const QString&)> Count(int& value)
+{
+    return [&value](const QString& text) {
+        bool number = false;
+        value = text.toInt(&number);
+        return number && value >= 0;
+    };
 }
 
 // Pictures larger than this are refused rather than attempted.
@@ -426,20 +444,15 @@ int RenderCommand(const QStringList& args)
 {
     int board = -1;
     double ppmm = 10;
-    for (int i = 2; i < args.size(); i += 2) {
-        if (i + 1 >= args.size())
-            return ExitUsage;
-        bool number = false;
-        if (args[i] == QLatin1String("--board")) {
-            board = args[i + 1].toInt(&number);
-            number = number && board >= 0;
-        } else if (args[i] == QLatin1String("--ppmm")) {
-            ppmm = args[i + 1].toDouble(&number);
-            number = number && std::isfinite(ppmm) && ppmm > 0;
-        }
-        if (!number)
-            return ExitUsage;
-    }
+    const bool read = ParseOptions(args, 2,
+                                   {{QStringLiteral("--board"), Count(board)},
+                                    {QStringLiteral("--ppmm"), [&ppmm](const QString& text) {
+                                         bool number = false;
+                                         ppmm = text.toDouble(&number);
+                                         return number && std::isfinite(ppmm) && ppmm > 0;
+                                     }}});
+    if (!read)
+        return ExitUsage;
     if (const int opened = OpenBoard(args[0], board); opened != ExitOk)
         return opened;
     const double w = std::ceil(G.PlatineWidth * ppmm / 10000.0);
@@ -521,20 +534,8 @@ int PrintCommand(const QStringList& args)
 int DrcCommand(const QStringList& args)
 {
     int board = -1, threads = 0;
-    for (int i = 1; i < args.size(); i += 2) {
-        if (i + 1 >= args.size())
-            return ExitUsage;
-        bool number = false;
-        if (args[i] == QLatin1String("--board")) {
-            board = args[i + 1].toInt(&number);
-            number = number && board >= 0;
-        } else if (args[i] == QLatin1String("--threads")) {
-            threads = args[i + 1].toInt(&number);
-            number = number && threads >= 0;
-        }
-        if (!number)
-            return ExitUsage;
-    }
+    if (!ParseOptions(args, 1, {{QStringLiteral("--board"), Count(board)}, {QStringLiteral("--threads"), Count(threads)}}))
+        return ExitUsage;
     if (const int opened = OpenBoard(args[0], board); opened != ExitOk)
         return opened;
     const pf::IniFile settings(pf::SettingsDir(QStringLiteral("Platiq60")) + SettingsFileName);

@@ -1,7 +1,6 @@
 // Isolation milling of a board of 10,000 elements in three passes (goal:
 // under 2 s), and its drill file (goal: under 0.1 s).
 #include "large_board.h"
-#include "platform/ini_file.h"
 #include "platiq/cam/excellon.h"
 #include "platiq/cam/hpgl_program.h"
 #include "platiq/cam/milling_paths.h"
@@ -41,6 +40,16 @@ void BM_IsolationMilling(benchmark::State& state)
 // Second argument: threads (0: as many as the processor has).
 BENCHMARK(BM_IsolationMilling)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void RunMillingProgram(benchmark::State& state, const TMillingOptions& o)
+{
+    const QStringList jobs = BuildJobList(o, MillingAvailability(o), 1);
+    qsizetype lines = 0;
+    for (auto _ : state)
+        lines = BuildMillingProgram(o, jobs, nullptr).size();
+    state.counters["lines"] = double(lines);
+    FreeMillingPaths();
+}
+
 // The whole program of the top side: paths, sorting and thinning, HPGL lines.
 void BM_MillingProgram(benchmark::State& state)
 {
@@ -50,12 +59,7 @@ void BM_MillingProgram(benchmark::State& state)
     o.ToolWidth = 2000;
     o.Passes = 3;
     o.MillBottom = false;
-    const QStringList jobs = BuildJobList(o, MillingAvailability(o), 1);
-    qsizetype lines = 0;
-    for (auto _ : state)
-        lines = BuildMillingProgram(o, jobs, nullptr).size();
-    state.counters["lines"] = double(lines);
-    FreeMillingPaths();
+    RunMillingProgram(state, o);
 }
 BENCHMARK(BM_MillingProgram)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -66,19 +70,7 @@ void BM_MillingSampleProject(benchmark::State& state)
     ResetState();
     ResetProject();
     InstallProject(plq_fixtures::LargeProject(int(state.range(0))), false);
-    TMillingOptions o;
-    ReadMillingSettings(pf::IniFile(), o);
-    o.ToolWidth = 2000;
-    o.ToolWidthText = QStringLiteral("0.20");
-    o.DrillSide = 1;
-    o.OutlineSide = 1;
-    o = ApplyAvailability(o, MillingAvailability(o));
-    const QStringList jobs = BuildJobList(o, MillingAvailability(o), 1);
-    qsizetype lines = 0;
-    for (auto _ : state)
-        lines = BuildMillingProgram(o, jobs, nullptr).size();
-    state.counters["lines"] = double(lines);
-    FreeMillingPaths();
+    RunMillingProgram(state, CommandLineMillingOptions());
 }
 BENCHMARK(BM_MillingSampleProject)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -81,9 +81,9 @@ void BuildBoard(int elements)
     }
 }
 
-void Run(benchmark::State& state, int threads)
+// The check of the current board, again and again.
+void RunLoaded(benchmark::State& state, int threads)
 {
-    BuildBoard(int(state.range(0)));
     const TRect all{0, -G.PlatineHeight, G.PlatineWidth, 0};
     size_t errors = 0;
     for (auto _ : state) {
@@ -93,6 +93,12 @@ void Run(benchmark::State& state, int threads)
     }
     state.counters["elements"] = double(G.Objekte.Count());
     state.counters["errors"] = double(errors);
+}
+
+void Run(benchmark::State& state, int threads)
+{
+    BuildBoard(int(state.range(0)));
+    RunLoaded(state, threads);
 }
 
 void BM_DrcAllCores(benchmark::State& state) { Run(state, 0); }
@@ -103,32 +109,18 @@ BENCHMARK(BM_DrcAllCores)->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(ben
 BENCHMARK(BM_DrcOneThread)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrcFourThreads)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void RunLoaded(benchmark::State& state)
-{
-    const TRect all{0, -G.PlatineHeight, G.PlatineWidth, 0};
-    const int threads = int(state.range(0));
-    size_t errors = 0;
-    for (auto _ : state) {
-        const TDrcResult r = RunDrc(TDrcRules{}, all, {}, threads);
-        errors = r.Errors.size();
-        benchmark::DoNotOptimize(errors);
-    }
-    state.counters["elements"] = double(G.Objekte.Count());
-    state.counters["errors"] = double(errors);
-}
-
 // Argument: threads (0: all cores).
 void BM_DrcSampleProject(benchmark::State& state)
 {
     ResetState();
     ResetProject();
     InstallProject(plq_fixtures::LargeProject(10000), false);
-    RunLoaded(state);
+    RunLoaded(state, int(state.range(0)));
 }
 void BM_DrcEveryKindTiles(benchmark::State& state)
 {
     LoadLargeBoard(10000);
-    RunLoaded(state);
+    RunLoaded(state, int(state.range(0)));
 }
 BENCHMARK(BM_DrcSampleProject)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrcEveryKindTiles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -279,12 +278,7 @@ namespace {
 // program of a large board has a hundred thousand of them.
 QString PlotAbsolute(int32_t x, int32_t y)
 {
-    char text[32] = {'P', 'A'};
-    char* end = std::to_chars(text + 2, text + sizeof(text), x).ptr;
-    *end++ = ',';
-    end = std::to_chars(end, text + sizeof(text), y).ptr;
-    *end++ = ';';
-    return QString::fromLatin1(text, end - text);
+    return QStringLiteral("PA") + QString::number(x) + u',' + QString::number(y) + u';';
 }
 
 }  // namespace
@@ -756,6 +750,17 @@ QString MillingWarningGroundPlane(int language)
     return pf::Tr3(language, "Beim Isolationsfräsen kann die AutoMasse nicht berücksichtigt werden.",
                    "The automatic ground plane on the selected layer will be ignored.",
                    "Le plan de masse automatique de la couche sélectionnée sera ignoré.");
+}
+
+TMillingOptions CommandLineMillingOptions()
+{
+    TMillingOptions options;
+    ReadMillingSettings(pf::IniFile(), options);
+    options.ToolWidth = 2000;
+    options.ToolWidthText = QStringLiteral("0.20");
+    options.DrillSide = 1;
+    options.OutlineSide = 1;
+    return ApplyAvailability(options, MillingAvailability(options));
 }
 
 }  // namespace plq

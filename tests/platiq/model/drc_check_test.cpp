@@ -386,15 +386,7 @@ TEST_F(DrcTest, ThreadsDoNotChangeTheResult)
     G.PlatineHeight = 4 * fixture::BoardHeight;
     G.InnerLayers = 1;
     G.AutoMasse[0] = G.AutoMasse[2] = 1;
-    for (int t = 0; t < 16; ++t) {
-        TObjektList copy;
-        fixture::AddEveryKind(copy);
-        while (!copy.Empty()) {
-            std::unique_ptr<TObjekt> o = copy.Extract(0);
-            MoveObjekt(*o, double(t % 4) * fixture::BoardWidth, -double(t / 4) * fixture::BoardHeight);
-            G.Objekte.Add(std::move(o));
-        }
-    }
+    fixture::AddEveryKindCopies(G.Objekte, 4, 4);
     const TRect board{0, -G.PlatineHeight, G.PlatineWidth, 0};
     const TDrcResult single = RunDrc(TDrcRules{}, board, {}, 1);
     ASSERT_GT(G.Objekte.Count(), 768);
