@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ResetState();
     TTextProps dialog;
     ConvertTrueTypeTexts(makro->Objekte, dialog, 96);
-    for (const TObjekt* o : makro->Objekte) {
+    for (TObjekt* o : makro->Objekte) {
         ObjektRect(*o);
         ObjektOutlineBounds(*o);
     }

@@ -16,7 +16,7 @@ namespace {
 
 void Measure(const TObjektList& list)
 {
-    for (const TObjekt* o : list) {
+    for (TObjekt* o : list) {
         ObjektRect(*o);
         ObjektOutlineBounds(*o);
         TFPoint c;

@@ -597,7 +597,7 @@ void TBoardEditing::AttachCommands()
     };
     const auto rotate = [this] {
         const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-        const bool components = RotateSelection(G.RotationAngle, shift, f_.Settings().BezWertFlip);
+        const bool components = RotateSelection(G.RotationAngle, shift, G.BezWertFlip != 0);
         AfterGeometryChange(components);
     };
     for (const char* name : {"Rotieren1", "Rotieren2", "TB_Rotieren"})
@@ -992,7 +992,7 @@ bool TBoardEditing::FormKeyDown(const TBoardKeyEvent& e)
         return true;
     }
     if (e.Key == '0') {
-        f_.NewZeroPoint = f_.PaintBox1->mapFromGlobal(QCursor::pos());
+        f_.NewZeroPoint = QCursor::pos();
         f_.Nullpunktsetzen1Click(e.Ctrl);
         return true;
     }

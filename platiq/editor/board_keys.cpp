@@ -82,7 +82,8 @@ TKeyAction DispatchBoardKey(const TBoardKeyEvent& e, const TBoardKeyContext& c)
     if (e.Key == KeyEscape)
         return Act(TKeyCommand::Escape);
     for (size_t i = 0; i < c.ToolHotkeys.size(); ++i) {
-        if (c.ToolHotkeys[i] != 0 && c.ToolHotkeys[i] == e.Key) {
+        // 0 and "_" stand for a tool without key.
+        if (c.ToolHotkeys[i] != 0 && c.ToolHotkeys[i] != '_' && c.ToolHotkeys[i] == e.Key) {
             TKeyAction r = Act(TKeyCommand::Tool);
             r.Button = QString::fromLatin1(HotkeyButtons[i]);
             return r;

@@ -16,6 +16,10 @@
 #include "platiq/editor/color_schemes.h"
 #include "platiq/editor/command_states.h"
 #include "platiq/editor/form1_tools.h"
+#include "platiq/editor/makro_panel.h"
+#include "platiq/editor/panel_splitter.h"
+#include "platform/numeric.h"
+#include "platform/scoped_value.h"
 #include "platiq/editor/group_ids.h"
 #include "platiq/editor/post_load.h"
 #include "platiq/editor/plq_spin_edit.h"
@@ -28,10 +32,12 @@
 #include "shared/scroll_box_ex.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -109,6 +115,7 @@ TForm1::TForm1(QWidget* parent, int language) : QMainWindow(parent)
     else
         pf::ui::PlaceWindow(*this, settings_.WindowX, settings_.WindowY, settings_.WindowW, settings_.WindowH);
     ApplySettingsToState(settings_);
+    ApplySettingsToWindow();
     Project.UndoDepth = settings_.UndoDepth;
     gridStyle_ = TGridStyle{settings_.GridVisible, settings_.GridMark, settings_.DotGrid};
     SetAutoSave(settings_.AutoSave, settings_.AutoSaveTime);
@@ -191,6 +198,12 @@ void TForm1::SplashTimerTimer()
     Panel4->setFocus();
     SplashTimer->stop();
     ReadSplashSettings(*settingsIni_, settings_);
+    splashDone_ = true;
+    // The panel sizes before the panels are shown.
+    Splitter1->SetPanelSize(settings_.MakroBreite);
+    if (MakroPanel)
+        MakroPanel->Splitter3->SetPanelSize(settings_.MakroHoehe);
+    Splitter2->SetPanelSize(settings_.BauteileBreite);
     // The side panels as they were left, each by the command a user gives.
     const std::pair<const char*, bool> sidePanels[] = {
         {"Makrofenster1", settings_.MakroPanel},   {"DRCCheck1", settings_.DrcPanel},
@@ -221,15 +234,7 @@ void TForm1::FormClose()
     G.Busy = 1;
     try {
         LeaveMakroLibrary();
-        const auto shown = [this](const char* host) {
-            const QWidget* panel = findChild<QWidget*>(QString::fromLatin1(host));
-            return panel && !panel->isHidden();
-        };
-        settings_.MakroPanel = shown("P_Makro");
-        settings_.DrcPanel = shown("P_DRC");
-        settings_.PropertiesPanel = shown("P_Eigenschaften");
-        settings_.ComponentPanel = shown("P_Bauteile");
-        settings_.SelectorPanel = shown("P_Selector");
+        TakeSettingsFromWindow();
         TakeSettingsFromState(settings_);
         if (isMaximized()) {
             settings_.WindowState = TWindowState::Maximized;
@@ -276,6 +281,63 @@ void TForm1::closeEvent(QCloseEvent* event)
 }
 
 void TForm1::Beenden1Click() { close(); }
+
+void TForm1::ApplySettingsToWindow()
+{
+    // The tool panel starts with the sizes of the last run; they become the
+    // sizes of the next new elements. A stored size beyond what the field
+    // takes becomes the nearest it does take.
+    int32_t* const remembered[5] = {&LastTrackWidth, &LastPadDiameter, &LastDrill, &LastSmdX, &LastSmdY};
+    const int32_t stored[5] = {settings_.Track, settings_.Circle1, settings_.Circle2, settings_.SMDX, settings_.SMDY};
+    {
+        const pf::ScopedValue<uint8_t> updating(ToolPanelUpdating, 1);
+        for (size_t i = 0; i < ToolSpinEdits.size(); ++i) {
+            ToolSpinEdits[i]->SetValue(static_cast<float>(stored[i] / 10000.0));
+            *remembered[i] = num::rndClamp(double(ToolSpinEdits[i]->GetValue()) * 10000);
+        }
+    }
+    G.TrackWidth = LastTrackWidth;
+    ReadToolValues();
+
+    SB_Fang->setChecked(G.MagneticSnapOn != 0);
+    ShowRubberBandLevel();
+    if (QAction* transparent = Action(QStringLiteral("TB_Transparent"))) {
+        const QSignalBlocker quiet(transparent);
+        transparent->setChecked(G.TransparentLayers != 0);
+    }
+    if (MakroPanel) {
+        MakroPanel->CB_Bauteil->setChecked(settings_.Bauteil);
+        MakroPanel->Library.AsComponent = settings_.Bauteil;
+    }
+}
+
+void TForm1::TakeSettingsFromWindow()
+{
+    int32_t* const sizes[5] = {&settings_.Track, &settings_.Circle1, &settings_.Circle2, &settings_.SMDX,
+                               &settings_.SMDY};
+    for (size_t i = 0; i < ToolSpinEdits.size(); ++i)
+        *sizes[i] = num::rndClamp(double(ToolSpinEdits[i]->GetValue()) * 10000);
+    if (MakroPanel)
+        settings_.Bauteil = MakroPanel->CB_Bauteil->isChecked();
+    if (!splashDone_) {
+        // Closed before the panels were set up: they keep what the file says.
+        ReadSplashSettings(*settingsIni_, settings_);
+        return;
+    }
+    const auto shown = [this](const char* host) {
+        const QWidget* panel = findChild<QWidget*>(QString::fromLatin1(host));
+        return panel && !panel->isHidden();
+    };
+    settings_.MakroPanel = shown("P_Makro");
+    settings_.DrcPanel = shown("P_DRC");
+    settings_.PropertiesPanel = shown("P_Eigenschaften");
+    settings_.ComponentPanel = shown("P_Bauteile");
+    settings_.SelectorPanel = shown("P_Selector");
+    settings_.MakroBreite = Splitter1->PanelSize();
+    if (MakroPanel)
+        settings_.MakroHoehe = MakroPanel->Splitter3->PanelSize();
+    settings_.BauteileBreite = Splitter2->PanelSize();
+}
 
 void TForm1::changeEvent(QEvent* event)
 {

@@ -48,6 +48,7 @@ class IniFile;
 class Surface;
 namespace ui {
 class PaintBox;
+class TPointerHold;
 }
 }  // namespace pf
 
@@ -69,6 +70,8 @@ class TPlqSpinEdit;
 class TShape;
 
 class TMakroPanel;
+class TPanelSplitter;
+class TTXT_Dlg;
 
 class TForm1 : public QMainWindow, public TBoardWindow {
     Q_OBJECT
@@ -207,7 +210,8 @@ public:
     void UpdateBoardThumbnail();
     void UpdateZoomRect();
     void ShowBoardThumbnail(bool visible);
-    void AutoScroll(int32_t x, int32_t y);
+    // True when the view scrolled.
+    bool AutoScroll(int32_t x, int32_t y);
     // Paint-box pixel -> board point.
     TFPoint DeviceToBoard(QPoint paintBoxPixel, bool snap) const;
     // The wheel over the view; false when it was not taken.
@@ -218,7 +222,8 @@ public:
     // The scroll position of the view in paint-box pixels.
     QPoint ScrollPosition() const;
     void SetScrollPosition(QPoint pos);
-    // Screen position at which the context menu was opened (view pixels).
+    // Screen position at which the context menu was opened (or of the
+    // pointer when the zero-point key was pressed).
     QPoint NewZeroPoint;
     // Where a middle-button pan started (paint-box pixels); automatic
     // scrolling shifts it along.
@@ -294,18 +299,23 @@ public:
     // The autoroute tool's clicks; the program attaches the router.
     std::function<void()> OnRouteConnection;
     std::function<void()> OnResolveAutoroute;
-    // The cursor clip of a multi-click interaction (kept as a state).
-    bool CursorClipped = false;
+    // Holds the pointer in the board view while a multi-click or drag
+    // interaction is open (a track, zone, frame, ring, text or pasted group),
+    // and lets it go when the interaction ends or is cancelled.
+    void ClipCursorToView(bool on);
+    bool CursorClipped() const { return cursorClipped_; }
+    pf::ui::TPointerHold* PointerHold = nullptr;
     uint8_t SkipNextMove = 0;
     uint8_t SuppressNextDown = 0;
     // The tool mode when the right button last went down: the context menu
     // that follows belongs to the standard tool only.
     uint8_t RightDownMode = 0;
-    int32_t LastTrackWidth = 4000;
+    // The sizes the next new elements get; from the settings at start.
+    int32_t LastTrackWidth = 8000;
     int32_t LastPadDiameter = 18000;
-    int32_t LastDrill = 8000;
-    int32_t LastSmdX = 15000;
-    int32_t LastSmdY = 15000;
+    int32_t LastDrill = 6000;
+    int32_t LastSmdX = 9000;
+    int32_t LastSmdY = 18000;
     QTimer* ModusTimer = nullptr;
     QLabel* L_X = nullptr;
     QLabel* L_XPos = nullptr;
@@ -327,6 +337,9 @@ public:
     TSelectTool& Select() { return *select_; }
     TFormSelectHost& SelectHost() { return *selectHost_; }
     void PaintBox1DblClick(QMouseEvent* event);
+    // The text-entry dialog for an old TrueType text (double click).
+    void EditTrueTypeText(TObjekt& obj);
+    TTXT_Dlg* TXT_Dlg = nullptr;
     void StandardDown(const TToolEvent& e, QPoint viewPos);
     void CopyCommand();
     void CutCommand();
@@ -377,6 +390,9 @@ public:
     QStringList CommandNames() const;
     TBoardView* PaintBox1 = nullptr;
     TMakroPanel* MakroPanel = nullptr;
+    // The bars left of the macro panel and of the component panel.
+    TPanelSplitter* Splitter1 = nullptr;
+    TPanelSplitter* Splitter2 = nullptr;
     shared::TScrollBoxEx* ScrollBoxEx1 = nullptr;
     pf::ui::PaintBox* HScalePaintBox = nullptr;
     pf::ui::PaintBox* VScalePaintbox = nullptr;
@@ -427,6 +443,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // form1.cpp
+    // The settings just read, shown by the controls that stand for them, and
+    // the controls' state taken back for writing.
+    void ApplySettingsToWindow();
+    void TakeSettingsFromWindow();
     // form1_layout.cpp
     void BuildToolPanel();
     void BuildCentre();
@@ -474,6 +495,10 @@ private:
     void LoadToolPanel(uint8_t mode);
     void ReadToolValues();
     void DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+    // The pointer left the view: held, it is back and the tools follow;
+    // free, what shows its place goes.
+    void PaintBox1MouseLeave();
+    void HideRulerMarkers();
     // form1_menu.cpp
     void EnableAction(const char* name, bool on);
     // Makes an action built elsewhere one of the window's named commands.
@@ -502,8 +527,13 @@ private:
     bool wheelClockValid_ = false;
     int wheelRest_ = 0;
     bool shown_ = false;
+    bool splashDone_ = false;
     bool closed_ = false;
     bool mouseInBoard_ = false;
+    bool cursorClipped_ = false;
+    // Counts the pointer events of the view: a move repeated for automatic
+    // scrolling runs only when none came since.
+    unsigned moveSerial_ = 0;
     QPointer<QWidget> splash_;
     std::function<bool(double& fitZoom)> specialShapeDialog_;
     std::unique_ptr<TFormToolHost> toolHost_;

@@ -6,6 +6,8 @@
 #include "platiq/editor/board_keys.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/form1_texts.h"
+#include "platiq/editor/panel_splitter.h"
+#include "platform/language.h"
 #include "platiq/editor/plq_spin_edit.h"
 #include "platiq/editor/toolbar_glyphs.h"
 #include "shared/scroll_box_ex.h"
@@ -121,7 +123,7 @@ void TForm1::BuildCentre()
         return HandleWheel(e->position().toPoint(), delta.y());
     };
     PaintBox1->OnContextMenu = [this](QContextMenuEvent* e) {
-        NewZeroPoint = e->pos();
+        NewZeroPoint = e->globalPos();
         EraseOverlays();
         PopupMenu->popup(e->globalPos());
     };
@@ -129,11 +131,7 @@ void TForm1::BuildCentre()
         mouseInBoard_ = true;
         ApplicationHint();
     };
-    PaintBox1->OnMouseLeave = [this] {
-        mouseInBoard_ = false;
-        EraseOverlays();
-        ApplicationHint();
-    };
+    PaintBox1->OnMouseLeave = [this] { PaintBox1MouseLeave(); };
 
     ScrollBoxEx1->OnScroll = [this](shared::TScrollBoxEx*, uint16_t, bool horz) { ScrollBoxEx1Scroll(horz); };
     ScrollBoxEx1->OnPositionChanged = [this](shared::TScrollBoxEx* box) {
@@ -306,6 +304,18 @@ void TForm1::BuildSidePanels()
         else
             layout->addStretch(1);
         panel->hide();
+        // The macro and the component panel can be made wider or narrower.
+        if (qstrcmp(host, "P_Makro") == 0 || qstrcmp(host, "P_Bauteile") == 0) {
+            const bool makro = qstrcmp(host, "P_Makro") == 0;
+            auto* bar = new TPanelSplitter(panel, Qt::Vertical, makro ? 100 : 120, centralWidget());
+            bar->setObjectName(QString::fromLatin1(makro ? "Splitter1" : "Splitter2"));
+            bar->setAccessibleName(makro ? pf::Tr3(G.Language, "Breite des Makrofensters", "Width of the macro panel",
+                                                   "Largeur du panneau macros")
+                                         : pf::Tr3(G.Language, "Breite der Bauteilliste", "Width of the component list",
+                                                   "Largeur de la liste des composants"));
+            (makro ? Splitter1 : Splitter2) = bar;
+            row->addWidget(bar);
+        }
         row->addWidget(panel);
     }
 }

@@ -2,6 +2,7 @@
 // commands that reach it, and the start and end of a session with it.
 #include "platiq/editor/form1.h"
 #include "platiq/editor/makro_panel.h"
+#include "platiq/editor/panel_splitter.h"
 
 #include <QAction>
 #include <QLayout>
@@ -14,7 +15,9 @@ void TForm1::BuildMakroPanel(QWidget* host)
 {
     MakroPanel = new TMakroPanel(this, host);
     host->layout()->addWidget(MakroPanel);
-    host->setMinimumWidth(settings_.MakroBreite);
+    // The sizes the settings give are applied at the first splash tick.
+    host->setFixedWidth(settings_.MakroBreite);
+    MakroPanel->Splitter3->SetPanelSize(settings_.MakroHoehe);
     SetCommand(QStringLiteral("Makrospeichern1"), [this] { MakroPanel->Makrospeichern1Click(); });
     const auto toggle = [this, host] {
         const bool show = host->isHidden();
@@ -49,7 +52,6 @@ void TForm1::StartMakroLibrary()
     if (!MakroPanel)
         return;
     MakroPanel->Library.MakroDir = settings_.MakroDir;
-    MakroPanel->Library.BezWertFlip = settings_.BezWertFlip;
     MakroPanel->ScanMakroFolder();
     MakroPanel->SelectMakroNode(settings_.MakroOrdner);
 }

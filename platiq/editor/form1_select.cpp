@@ -1,6 +1,11 @@
 // The standard tool's window side and the edit commands of the main window.
 #include "platiq/editor/form1_select.h"
 
+#include "platiq/editor/align_commands.h"
+#include "platiq/editor/board_cursors.h"
+#include "platiq/editor/my_spin_edit.h"
+#include "platiq/editor/txt_dlg.h"
+
 #include "platform/canvas.h"
 #include "platform/numeric.h"
 #include "platform/language.h"
@@ -136,7 +141,7 @@ void TFormSelectHost::SetBoardCursor(TSelectCursor c)
     switch (c) {
     case TSelectCursor::Default: f_.PaintBox1->setCursor(Qt::ArrowCursor); break;
     case TSelectCursor::Hand: f_.PaintBox1->setCursor(Qt::PointingHandCursor); break;
-    case TSelectCursor::Changer: f_.PaintBox1->setCursor(Qt::CrossCursor); break;
+    case TSelectCursor::Changer: f_.PaintBox1->setCursor(BoardCursor(CursorChanger)); break;
     case TSelectCursor::SizeAll: f_.PaintBox1->setCursor(Qt::SizeAllCursor); break;
     }
     // The help line names the node editing while its cursor shows.
@@ -177,14 +182,19 @@ void TFormSelectHost::ShowContextMenu(int) {}
 
 void TFormSelectHost::EditElement(TObjekt& obj)
 {
-    if (!ElementEditor())
+    // An old TrueType text has its own small dialog, here in the editor.
+    const bool trueType = obj.Kind == KindTrueTypeText && obj.ComponentId == 0;
+    if (!trueType && !ElementEditor())
         return;
     // Started after the double-click is over: the dialogs are modal.
     const int index = G.Objekte.IndexOf(&obj);
-    QTimer::singleShot(0, &f_, [this, index] {
+    QTimer::singleShot(0, &f_, [this, index, trueType] {
         if (index < 0 || index >= G.Objekte.Count() || G.ToolMode != 0)
             return;
-        ElementEditor()(*G.Objekte[index]);
+        if (trueType)
+            f_.EditTrueTypeText(*G.Objekte[index]);
+        else if (ElementEditor())
+            ElementEditor()(*G.Objekte[index]);
         f_.UpdateBoardView();
         Panels().ComponentList.RebuildList();
         f_.UpdateCommandStates();
@@ -195,6 +205,8 @@ void TFormSelectHost::EditElement(TObjekt& obj)
 
 void TForm1::BuildEditCommands()
 {
+    // Lives as long as the window, like the other dialogs of the start.
+    TXT_Dlg = new TTXT_Dlg(this);
     selectHost_ = std::make_unique<TFormSelectHost>(*this);
     select_ = std::make_unique<TSelectTool>(*toolHost_, *selectHost_, Fadenkreuz);
     PaintBox1->OnDoubleClick = [this](QMouseEvent* e) { PaintBox1DblClick(e); };
@@ -308,7 +320,6 @@ void TForm1::DeleteOutsideCommand()
 
 void TForm1::PopupMenuPopup()
 {
-    NewZeroPoint = QCursor::pos();
     const QString name = ContextName(select_->PopupElement);
     if (QAction* a = Action(QStringLiteral("MarkiereNamen1"))) {
         a->setText(SelectNameCaption(name, G.Language));
@@ -321,6 +332,36 @@ void TForm1::PopupMenuPopup()
         a->setCheckable(true);
         a->setChecked(panel && panel->isVisible());
     }
+}
+
+void TForm1::EditTrueTypeText(TObjekt& obj)
+{
+    TTXT_Dlg& d = *TXT_Dlg;
+    // The font height is in board units at the dialog's resolution.
+    const double ppi = d.logicalDpiY() > 0 ? d.logicalDpiY() : 96;
+    d.SE_Hoehe->SetValue(-double(obj.Width) / ppi * 72 / 10000);
+    d.Edit1->setText(obj.Text);
+    d.SelectOrientation(obj.Spokes);
+    if (d.exec() == QDialog::Accepted) {
+        InvalidateObjekt(obj);
+        const int32_t tenths = num::rndClamp(d.SE_Hoehe->Value() * 10000);
+        obj.Width = -num::rndClamp(ppi * tenths / 72);
+        obj.Text = d.Edit1->text();
+        obj.Spokes = d.Orientation();
+        // The extent: the text in bold Arial at that height, measured at a
+        // size fonts handle well and scaled.
+        constexpr int Measured = 1000;
+        QFont font(QStringLiteral("Arial"));
+        font.setBold(true);
+        font.setPixelSize(Measured);
+        const QPoint corner = TextExtentByRotation(QFontMetrics(font), obj.Text, obj.Spokes);
+        const double scale = std::abs(double(obj.Width)) / Measured;
+        obj.Size1 = static_cast<float>(double(obj.Pos.x) + corner.x() * scale);
+        obj.Size2 = static_cast<float>(double(obj.Pos.y) + corner.y() * scale);
+        InvalidateObjekt(obj);
+        G.Modified = 1;
+    }
+    SuppressNextDown = 1;
 }
 
 void TForm1::NodeMenuCommand(int item)

@@ -6,6 +6,7 @@
 #include "platform/numeric.h"
 #include "platform/surface.h"
 #include "platform/ui/message_box.h"
+#include "platiq/editor/board_cursors.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/drag_preview.h"
 #include "platiq/editor/find_objekt.h"
@@ -23,6 +24,7 @@
 #include "platiq/model/panel_services.h"
 #include "platiq/model/view_state.h"
 #include "platform/ui/paint_box.h"
+#include "platform/ui/pointer_hold.h"
 #include "shared/scroll_box_ex.h"
 
 #include <algorithm>
@@ -54,23 +56,6 @@ int32_t Nint(double v) { return num::rndClamp(v); }
 TToolModifiers Modifiers(Qt::KeyboardModifiers m)
 {
     return {bool(m & Qt::ShiftModifier), bool(m & Qt::ControlModifier), bool(m & Qt::AltModifier)};
-}
-
-// Our own drawing of the ring tool's cursor: a cross with a circle.
-QCursor RingCursor()
-{
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3.0}, std::pair{QColor(Qt::black), 1.0}}) {
-        p.setPen(QPen(colour, width));
-        p.drawLine(QPointF(1, 8), QPointF(15, 8));
-        p.drawLine(QPointF(8, 1), QPointF(8, 15));
-        p.drawEllipse(QPointF(21, 21), 8, 8);
-    }
-    p.end();
-    return QCursor(pm, 8, 8);
 }
 
 // The tool buttons and the modes they choose (0 and the dialog tools aside).
@@ -129,7 +114,7 @@ void TFormToolHost::EraseOverlays() { f_.EraseOverlays(); }
 
 void TFormToolHost::UpdateView() { f_.UpdateBoardView(); }
 
-void TFormToolHost::ClipCursor(bool on) { f_.CursorClipped = on; }
+void TFormToolHost::ClipCursor(bool on) { f_.ClipCursorToView(on); }
 
 bool TFormToolHost::PropertiesShown() const
 {
@@ -216,6 +201,10 @@ void TForm1::BuildTools()
     if (G.TrackWidth <= 0)
         G.TrackWidth = LastTrackWidth;
 
+    PointerHold = new pf::ui::TPointerHold(PaintBox1, this);
+    PointerHold->Limit = [this](QPoint p) {
+        return cursorClipped_ ? pf::ui::ClampIntoRect(p, PaintBox1->rect()) : p;
+    };
     PaintBox1->OnMouseDown = [this](QMouseEvent* e) { PaintBox1MouseDown(e); };
     PaintBox1->OnMouseMove = [this](QMouseEvent* e) { PaintBox1MouseMove(e); };
     PaintBox1->OnMouseUp = [this](QMouseEvent* e) { PaintBox1MouseUp(e); };
@@ -348,11 +337,7 @@ void TForm1::BuildTools()
         m->hide();
         *marker = m;
     }
-    // The settings are read after the window is built.
-    QTimer::singleShot(0, SB_Fang, [this] {
-        SB_Fang->setChecked(G.MagneticSnapOn != 0);
-        ShowRubberBandLevel();
-    });
+    // The settings, read after the window is built, set both once more.
     ShowRubberBandLevel();
     ReadToolValues();
 }
@@ -423,6 +408,8 @@ void TForm1::SetToolMode(uint8_t newMode)
     tools_->CancelInteraction();
     if (viewTools_)
         viewTools_->Cancel();
+    // Whatever was open is over: the pointer is free.
+    ClipCursorToView(false);
     EraseOverlays();
     Fadenkreuz.Measuring = 0;
     Fadenkreuz.ShowTick = 0;
@@ -430,6 +417,7 @@ void TForm1::SetToolMode(uint8_t newMode)
     FreeViewSnapshot();
     for (const auto& hook : ToolModeHooks)
         hook(newMode);
+    const uint8_t newModeAsChosen = newMode;
     if (newMode == ModePhotoView)
         newMode = ModeZoom;
     const bool keepMarking = newMode == ModeZoom || (newMode == ModeStandard && oldMode == ModeZoom);
@@ -441,10 +429,15 @@ void TForm1::SetToolMode(uint8_t newMode)
             }
         }
     }
-    P_AutoMasse->setEnabled(true);
-    GP_Layer->setEnabled(true);
+    // The photo view shows the board as made: its layers are not chosen.
+    const bool photo = newModeAsChosen == ModePhotoView;
+    P_AutoMasse->setEnabled(!photo);
+    GP_Layer->setEnabled(!photo);
     ClearHoverState();
-    PaintBox1->setCursor(newMode == ModeRing ? RingCursor() : QCursor(Qt::ArrowCursor));
+    // Each tool's own cursor from the moment it is chosen.
+    PaintBox1->setCursor(BoardCursor(ModeCursor(newMode)));
+    if (selectHost_)
+        selectHost_->Cursor = TSelectCursor::Default;
     if (newMode != ModeZone)
         SB_Sperrflaeche_Polygon->setChecked(false);
     if (newMode != ModeRectangle)
@@ -518,9 +511,17 @@ void TForm1::SetSpecialShapeDialog(std::function<bool(double& fitZoom)> dialog)
     SetCommand(QStringLiteral("SB_Vieleck"), [this] { ModusTimer->start(); });
 }
 
+void TForm1::ClipCursorToView(bool on)
+{
+    cursorClipped_ = on;
+    // A pasted group starts from a command: the pointer may be anywhere.
+    if (on)
+        PointerHold->ConfineNow();
+}
+
 void TForm1::ClickToolButton(const QString& name)
 {
-    CursorClipped = false;
+    ClipCursorToView(false);
     if (QAction* a = Action(name)) {
         a->setChecked(true);
         a->trigger();
@@ -544,7 +545,7 @@ void TForm1::StartPaste()
     Fadenkreuz.Shown = 0;
     Fadenkreuz.Highlight = 0;
     UpdateCommandStates();
-    CursorClipped = true;
+    ClipCursorToView(true);
     const QPoint pos = PaintBox1->mapFromGlobal(QCursor::pos());
     if (PaintBox1->rect().contains(pos))
         DispatchMove(pos + QPoint(0, 12), Qt::NoButton, Qt::NoModifier);
@@ -596,6 +597,7 @@ void TForm1::ShowCursorPosition(TFPoint p)
 
 void TForm1::PaintBox1MouseDown(QMouseEvent* event)
 {
+    ++moveSerial_;
     const QPoint pixel = event->position().toPoint() + ScrollPosition();
     if (event->button() == Qt::MiddleButton) {
         G.Panning = 1;
@@ -634,7 +636,33 @@ void TForm1::PaintBox1MouseDown(QMouseEvent* event)
 
 void TForm1::PaintBox1MouseMove(QMouseEvent* event)
 {
-    DispatchMove(event->position().toPoint(), event->buttons(), event->modifiers());
+    ++moveSerial_;
+    DispatchMove(PointerHold->Confine(event->position()).toPoint(), event->buttons(), event->modifiers());
+}
+
+void TForm1::PaintBox1MouseLeave()
+{
+    if (cursorClipped_) {
+        // The hold has put the pointer back at the edge: the tool follows it
+        // there, and the view scrolls on when the board continues.
+        ++moveSerial_;
+        const QPoint at = PointerHold->CursorPos();
+        if (PaintBox1->rect().contains(at))
+            DispatchMove(at, QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+        return;
+    }
+    mouseInBoard_ = false;
+    EraseOverlays();
+    HideRulerMarkers();
+    ApplicationHint();
+}
+
+void TForm1::HideRulerMarkers()
+{
+    if (HMarker)
+        HMarker->hide();
+    if (VMarker)
+        VMarker->hide();
 }
 
 void TForm1::DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -667,7 +695,14 @@ void TForm1::DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::Keyboard
     const uint8_t m = G.ToolMode;
     const bool follows = m == ModeText || m == ModePlaceGroup || ((m == ModeTrack || m == ModeZone) && tools_->Drawing());
     if ((buttons & Qt::LeftButton) || follows) {
-        AutoScroll(pixel.x(), pixel.y());
+        if (AutoScroll(pixel.x(), pixel.y())) {
+            // A pointer resting at the edge keeps the view scrolling, until
+            // the next pointer event.
+            QTimer::singleShot(30, this, [this, serial = moveSerial_, viewPos, buttons, mods] {
+                if (serial == moveSerial_)
+                    DispatchMove(viewPos, buttons, mods);
+            });
+        }
         pixel = viewPos + ScrollPosition();
     }
     TToolEvent e;
@@ -705,6 +740,7 @@ void TForm1::DispatchMove(QPoint viewPos, Qt::MouseButtons buttons, Qt::Keyboard
 
 void TForm1::PaintBox1MouseUp(QMouseEvent* event)
 {
+    ++moveSerial_;
     // Where the pointer is now, not where the event says.
     const QPoint viewPos = PaintBox1->mapFromGlobal(QCursor::pos());
     if (event->button() == Qt::MiddleButton)

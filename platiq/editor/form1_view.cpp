@@ -22,7 +22,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
 #include <QToolButton>
 
 #include <algorithm>
@@ -527,7 +526,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     UpdateBoardThumbnail();
 }
 
-void TForm1::AutoScroll(int32_t x, int32_t y)
+bool TForm1::AutoScroll(int32_t x, int32_t y)
 {
     const QPoint s = ScrollPosition();
     const int w = ScrollBoxEx1->ClientWidth();
@@ -559,12 +558,8 @@ void TForm1::AutoScroll(int32_t x, int32_t y)
         vertical(s.y() + iv, iv);
     if (y < s.y() + 8 && s.y() > 0)
         vertical(s.y() - iv, -iv);
-    if (scrolled) {
-        const QPoint pointer = QCursor::pos();
-        QCursor::setPos(R(pointer.x() * DesktopScalePercent / 100.0), R(pointer.y() * DesktopScalePercent / 100.0));
-        QThread::msleep(30);
-    }
     UpdateZoomRect();
+    return scrolled;
 }
 
 // --- Board thumbnail ---
@@ -658,7 +653,8 @@ void TForm1::SetZeroPoint(TPoint p)
 
 void TForm1::Nullpunktsetzen1Click(bool ctrlHeld)
 {
-    const TFPoint board = DeviceToBoard(NewZeroPoint + ScrollPosition(), false);
+    // Screen -> view -> paint box -> board.
+    const TFPoint board = DeviceToBoard(PaintBox1->mapFromGlobal(NewZeroPoint) + ScrollPosition(), false);
     double x = board.x;
     double y = board.y;
     if (!ctrlHeld && G.Raster > 0) {

@@ -2,6 +2,8 @@
 // the main window: their buttons, their pointer events and what they draw.
 #include "platiq/editor/form1_view_tools.h"
 
+#include "platiq/editor/board_cursors.h"
+
 #include "platform/canvas.h"
 #include "platform/numeric.h"
 #include "platiq/editor/board_tools.h"
@@ -79,8 +81,8 @@ void TFormViewToolHost::RestartBlink() { f_.BlinkPhase = 1; }
 
 void TFormViewToolHost::SetCursor(int kind)
 {
-    // Cutting a rubber band, or joining pads.
-    f_.PaintBox1->setCursor(kind == CursorCut ? Qt::SplitHCursor : Qt::CrossCursor);
+    // Cutting a rubber band (scissors), or joining pads.
+    f_.PaintBox1->setCursor(BoardCursor(kind == CursorCut ? CursorTrennen : CursorConnectPads));
 }
 
 QSize TFormViewToolHost::ClientSize() const
@@ -150,7 +152,7 @@ void TFormViewToolHost::StopMeasuring()
     }
 }
 
-void TFormViewToolHost::ClipCursor(bool on) { f_.CursorClipped = on; }
+void TFormViewToolHost::ClipCursor(bool on) { f_.ClipCursorToView(on); }
 
 void TFormViewToolHost::RouteSelectedConnection()
 {

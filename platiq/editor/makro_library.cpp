@@ -246,7 +246,7 @@ void TMakroLibrary::RotateMakro()
         const pf::ScopedValue<double> angle(G.RotationAngle, 90.0);
         for (TObjekt* o : G.MakroObjekte) {
             RotateObjekt(*o, TFPoint{0, 0});
-            if (BezWertFlip && IsComponentLabelText(*o))
+            if (G.BezWertFlip && IsComponentLabelText(*o))
                 FlipUpsideDownLabel(*o);
         }
     }

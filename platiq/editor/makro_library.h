@@ -57,8 +57,6 @@ public:
     // places, and moving them there (the component dialog's text alignment).
     // Without them the labels stay where rotation puts them.
     std::function<bool(bool apply)> AlignTexts;
-    // Whether the copied labels flip when they would read upside down.
-    bool BezWertFlip = true;
 
     // Loads a macro into the preview (`MakroObjekte`), first writing back an
     // edited one. Paths that are not macro files are ignored (false, no

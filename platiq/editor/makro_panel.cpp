@@ -1,5 +1,7 @@
 #include "platiq/editor/makro_panel.h"
 
+#include "platiq/editor/panel_splitter.h"
+
 #include "platform/canvas.h"
 #include "platform/language.h"
 #include "platform/scoped_value.h"
@@ -81,28 +83,41 @@ TMakroPanel::TMakroPanel(TForm1* form, QWidget* parent) : QWidget(parent), form_
     TV_Makros->setDragDropMode(QAbstractItemView::DragOnly);
     column->addWidget(TV_Makros, 1);
 
-    CB_Bauteil = new QCheckBox(MainText("CB_Bauteil", TTextProp::Caption, G.Language), this);
+    // Below the tree and its bar: the preview with its controls.
+    P_MakroPanel = new QWidget(this);
+    P_MakroPanel->setObjectName(QStringLiteral("P_MakroPanel"));
+    auto* lower = new QVBoxLayout(P_MakroPanel);
+    lower->setContentsMargins(0, 0, 0, 0);
+    lower->setSpacing(2);
+    Splitter3 = new TPanelSplitter(P_MakroPanel, Qt::Horizontal, 0, this);
+    Splitter3->setObjectName(QStringLiteral("Splitter3"));
+    Splitter3->setAccessibleName(T("Höhe der Makrovorschau", "Height of the macro preview", "Hauteur de l´aperçu macro"));
+    column->addWidget(Splitter3);
+    column->addWidget(P_MakroPanel);
+    QWidget* const host = P_MakroPanel;
+
+    CB_Bauteil = new QCheckBox(MainText("CB_Bauteil", TTextProp::Caption, G.Language), host);
     CB_Bauteil->setObjectName(QStringLiteral("CB_Bauteil"));
     CB_Bauteil->setAccessibleName(CB_Bauteil->text());
-    column->addWidget(CB_Bauteil);
+    lower->addWidget(CB_Bauteil);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
-    SB_MakroSave = Button(this, "SB_MakroSave", QString(), TableHint("SB_MakroSave"));
-    SB_MakroDelete = Button(this, "SB_MakroDelete", QString(), TableHint("SB_MakroDelete"));
-    SB_MakroRotieren = Button(this, "SB_MakroRotieren", QString(), TableHint("SB_MakroRotieren"));
-    SB_MakroDurchkontaktieren = Button(this, "SB_MakroDurchkontaktieren", QStringLiteral("V"), TableHint("SB_MakroDurchkontaktieren"));
+    SB_MakroSave = Button(host, "SB_MakroSave", QString(), TableHint("SB_MakroSave"));
+    SB_MakroDelete = Button(host, "SB_MakroDelete", QString(), TableHint("SB_MakroDelete"));
+    SB_MakroRotieren = Button(host, "SB_MakroRotieren", QString(), TableHint("SB_MakroRotieren"));
+    SB_MakroDurchkontaktieren = Button(host, "SB_MakroDurchkontaktieren", QStringLiteral("V"), TableHint("SB_MakroDurchkontaktieren"));
     SB_MakroDurchkontaktieren->setCheckable(true);
-    SB_MakroLayerChange = Button(this, "SB_MakroLayerChange", QStringLiteral("TOP"), TableHint("SB_MakroLayerChange"));
+    SB_MakroLayerChange = Button(host, "SB_MakroLayerChange", QStringLiteral("TOP"), TableHint("SB_MakroLayerChange"));
     SB_MakroSave->setIcon(ToolbarGlyph(GlyphSave));
     SB_MakroDelete->setIcon(ToolbarGlyph(GlyphDelete));
     SB_MakroRotieren->setIcon(ToolbarGlyph(GlyphRotieren));
     for (QToolButton* b : {SB_MakroSave, SB_MakroDelete, SB_MakroRotieren, SB_MakroDurchkontaktieren, SB_MakroLayerChange})
         row->addWidget(b);
     row->addStretch(1);
-    column->addLayout(row);
+    lower->addLayout(row);
 
-    auto* texts = new QWidget(this);
+    auto* texts = new QWidget(host);
     texts->setObjectName(QStringLiteral("P_MakroText"));
     auto* textColumn = new QVBoxLayout(texts);
     textColumn->setContentsMargins(0, 0, 0, 0);
@@ -118,9 +133,9 @@ TMakroPanel::TMakroPanel(TForm1* form, QWidget* parent) : QWidget(parent), form_
         e->setAccessibleName(T("Beschreibung %1", "Description %1", "Description %1").arg(line--));
         textColumn->addWidget(e);
     }
-    column->addWidget(texts);
+    lower->addWidget(texts);
 
-    auto* black = new QWidget(this);
+    auto* black = new QWidget(host);
     black->setObjectName(QStringLiteral("P_MakroVorschau"));
     black->setStyleSheet(QStringLiteral("background: black;"));
     auto* blackLayout = new QVBoxLayout(black);
@@ -133,13 +148,12 @@ TMakroPanel::TMakroPanel(TForm1* form, QWidget* parent) : QWidget(parent), form_
     PB_Makro->onPaint = [this](pf::Surface&) { PB_MakroPaint(); };
     PB_Makro->installEventFilter(this);
     blackLayout->addWidget(PB_Makro);
-    column->addWidget(black, 1);
+    lower->addWidget(black, 1);
     G.MakroPaintBox = PB_Makro;
 
     Library.MakroDir = form->Settings().MakroDir;
     Library.TextProps = &form->TextDialogProps;
     Library.PixelsPerInch = form->logicalDpiX();
-    Library.BezWertFlip = form->Settings().BezWertFlip;
 
     connect(TV_Makros, &QTreeWidget::currentItemChanged, this, [this] {
         if (!filling_)

@@ -23,6 +23,7 @@ class PaintBox;
 namespace plq {
 
 class TForm1;
+class TPanelSplitter;
 
 // MIME type of a drag that carries the macro preview.
 extern const char* const MakroDragMime;
@@ -74,6 +75,9 @@ public:
     QLineEdit* E_Makrotext1 = nullptr;
     QLineEdit* E_Makrotext2 = nullptr;
     pf::ui::PaintBox* PB_Makro = nullptr;
+    // The preview part below the tree, and the bar that sets its height.
+    QWidget* P_MakroPanel = nullptr;
+    TPanelSplitter* Splitter3 = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

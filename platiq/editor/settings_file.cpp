@@ -60,6 +60,7 @@ void ForEachStateSetting(Settings& s, F&& f)
     f(G.TestRatsNest, s.TestRatsNest);
     f(G.LimitTextHeight, s.LimitTextHeight);
     f(G.OptimizeTracks, s.OptimizeTracks);
+    f(G.BezWertFlip, s.BezWertFlip);
     f(G.NullpunktOben, s.NullpunktOben);
     f(G.CaptureWithCtrl, s.CaptureWithCtrl);
     f(G.AutoMasseDunkel, s.AutoMasseDunkel);
@@ -101,14 +102,25 @@ QString ToolHotkeysText(const TToolHotkeys& keys)
     return text;
 }
 
+namespace {
+
+// A character the settings file gives back as it is: a printable Latin-1
+// character that no reader trims from the end of a value.
+bool KeepsAsHotkey(QChar c) { return c.unicode() <= 0xFF && c.isPrint() && !c.isSpace(); }
+
+}  // namespace
+
 TToolHotkeys ToolHotkeysFromText(const QString& text)
 {
-    TToolHotkeys keys{};
+    // "_" stays "_": it stands for no key and is never pressed as one. So do
+    // the places beyond the text and characters the table cannot hold or the
+    // file would not give back, so that what is read is written back as read.
+    TToolHotkeys keys;
+    keys.fill(uint8_t(NoHotkey));
     for (size_t i = 0; i < keys.size() && i < size_t(text.size()); ++i) {
         const QChar c = text[qsizetype(i)];
-        // A control character is no key one can press (and a line break
-        // would not survive the settings file).
-        keys[i] = c == QChar(NoHotkey) || c.unicode() > 0xFF || c.unicode() < 0x20 ? 0 : static_cast<uint8_t>(c.unicode());
+        if (KeepsAsHotkey(c))
+            keys[i] = static_cast<uint8_t>(c.unicode());
     }
     return keys;
 }

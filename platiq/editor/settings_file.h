@@ -42,11 +42,12 @@ TSettingsEnv CurrentSettingsEnv();
 // the system names none.
 QString DocumentsDir();
 
-// The tool letters of the interface language; 0 means "no key".
+// The tool letters of the interface language; 0 and "_" mean "no key".
 using TToolHotkeys = std::array<uint8_t, 15>;
 TToolHotkeys DefaultToolHotkeys(int language);
-// "_" stands for a tool without key, in both directions. Characters beyond
-// the text have no key; so does a character that is not a single byte.
+// A tool without key (0) is written as "_"; reading keeps the 15 characters
+// as they stand, "_" included. The places beyond the text, and characters
+// that are not one printable byte, read as "_".
 QString ToolHotkeysText(const TToolHotkeys& keys);
 TToolHotkeys ToolHotkeysFromText(const QString& text);
 

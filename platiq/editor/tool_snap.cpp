@@ -158,17 +158,21 @@ TFPoint ClampToBoard(TFPoint offset, const TRect& placed, bool ctrl)
     double y = offset.y;
     bool movedX = false;
     bool movedY = false;
+    // Both checks of each axis apply: a group wider (or taller) than the
+    // board ends at the right (lower) edge.
     if (placed.Left + x < 0) {
         x = -double(placed.Left);
         movedX = true;
-    } else if (placed.Right + x > G.PlatineWidth) {
+    }
+    if (placed.Right + x > G.PlatineWidth) {
         x = double(G.PlatineWidth) - placed.Right;
         movedX = true;
     }
     if (placed.Bottom + y > 0) {
         y = -double(placed.Bottom);
         movedY = true;
-    } else if (placed.Top + y < -double(G.PlatineHeight)) {
+    }
+    if (placed.Top + y < -double(G.PlatineHeight)) {
         y = -double(G.PlatineHeight) - placed.Top;
         movedY = true;
     }

@@ -84,6 +84,8 @@ void TViewTools::ClearHoverState()
     connectLineHover_ = false;
     autorouteHover_ = 0;
     lineShown_ = frameShown_ = false;
+    // The window shows the tool's own cursor again.
+    cursor_ = CursorConnect;
 }
 
 void TViewTools::EraseDrawings()

@@ -77,15 +77,6 @@ TRect ElementRect(TObjekt& o)
     return ObjektRect(o);
 }
 
-// The element's rectangle grown by `amount` with pad growth recorded,
-// pour clearance included.
-TRect GrownRect(TObjekt& o, int32_t amount)
-{
-    const pf::ScopedValue padGrowing(G.PadGrowing, 1);
-    const ScopedGrowth grown(o, amount);
-    return ObjektRect(o);
-}
-
 pf::TPolygon32 GrownOutline(TObjekt& o, int32_t amount, bool padGrowing)
 {
     const pf::ScopedValue growing(G.PadGrowing, uint8_t(padGrowing ? 1 : 0));

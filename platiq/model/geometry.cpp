@@ -418,7 +418,9 @@ bool ObjektCentre(const TObjekt& o, TFPoint& out)
         return true;
     case KindZone:
     case KindText: {
-        out = CentreOfRect(ObjektOutlineBounds(o));
+        // Zones and texts carry no thermal spokes: their outline leaves them
+        // as they are.
+        out = CentreOfRect(ObjektOutlineBounds(const_cast<TObjekt&>(o)));
         return true;
     }
     case KindSmdPad:
@@ -707,9 +709,9 @@ namespace {
 template <typename List>
 TRect BoundsOf(const List& list, bool selectedOnly)
 {
-    // Outlines of large lists are built side by side: each reads its own
+    // Outlines of large lists are built side by side: each touches its own
     // element only, and the union does not depend on the order.
-    const std::vector<const TObjekt*> items(list.begin(), list.end());
+    const std::vector<TObjekt*> items(list.begin(), list.end());
     std::vector<TRect> part(size_t(pf::ThreadsFor(items.size(), 0, 512)));
     const TThreadGeometry geometry;
     pf::ParallelChunks(items.size(), part.size(), [&](size_t chunk, size_t begin, size_t end) {

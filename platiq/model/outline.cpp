@@ -57,18 +57,18 @@ private:
     pf::TPolygon32 poly_;
 };
 
-void AddThermalSpokes(const TObjekt& obj, OutlineBuilder& out)
+void AddThermalSpokes(TObjekt& obj, OutlineBuilder& out)
 {
     if (G.NoThermalOutline || !obj.Thermal || !ThermalOnActiveLayer(obj))
         return;
-    // The spoke width the painters use (r / 1.5 x Param %) follows from the
-    // radius; it is not written back into the element, so that a query never
-    // changes what is saved.
+    // The spoke width stays in the element, where the project file keeps it.
     if (obj.Kind == KindPad) {
         const double radius = double(obj.Size1) + (G.PadGrowing ? G.PadShapeExtra : 0);
+        obj.Width = ThermalSpokeWidth(obj, radius);
         for (const TCorners& c : PadThermalSpokes(obj, G.ActiveLayer, radius))
             out.AddOutline(c);
     } else if (obj.Kind == KindSmdPad) {
+        obj.Width = ThermalSpokeWidth(obj);
         for (const TCorners& c : SmdThermalSpokes(obj))
             out.AddOutline(c);
     }
@@ -160,7 +160,7 @@ void AddCrossings(TFPoint p1, TFPoint p2, const pf::TPolygon32& poly, const Outl
 
 }  // namespace
 
-pf::TPolygon32 ObjektOutline(const TObjekt& obj, double scale)
+pf::TPolygon32 ObjektOutline(TObjekt& obj, double scale)
 {
     OutlineBuilder out(scale);
     if (IsHiddenComponentText(obj))
@@ -175,7 +175,7 @@ pf::TPolygon32 ObjektOutline(const TObjekt& obj, double scale)
     return out.Take();
 }
 
-TRect ObjektOutlineBounds(const TObjekt& obj)
+TRect ObjektOutlineBounds(TObjekt& obj)
 {
     const pf::TPolygon32 poly = ObjektOutline(obj, 1);
     if (poly.Empty())

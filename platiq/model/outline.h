@@ -24,10 +24,11 @@ struct TFloatRect {
     float Bottom = 0;
 };
 
-// A new polygon; empty for hidden component labels. The element is only read.
-pf::TPolygon32 ObjektOutline(const TObjekt& obj, double scale);
+// A new polygon; empty for hidden component labels. A thermal pad keeps the
+// spoke width computed for it in its `Width`; nothing else is changed.
+pf::TPolygon32 ObjektOutline(TObjekt& obj, double scale);
 // Tight bounds of the outline in board units; (0,0,0,0) for an empty outline.
-TRect ObjektOutlineBounds(const TObjekt& obj);
+TRect ObjektOutlineBounds(TObjekt& obj);
 
 // The outline at scale 1, built on first use and kept in `OutlineCache` for
 // operations that compare the same element many times.

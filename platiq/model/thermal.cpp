@@ -3,6 +3,7 @@
 #include "platform/numeric.h"
 #include "platiq/model/contour.h"
 #include "platiq/model/geometry.h"
+#include "platiq/model/project_file.h"
 #include "platiq/model/view_state.h"
 
 #include <algorithm>
@@ -169,6 +170,19 @@ TCorners PadThermalSpokeCornersAt(const TObjekt& obj, double r, int k, double ro
     }
     return SpokeCorners(obj.Pos, w, SpokeReach(obj, m), k, rotation, o);
 }
+
+int32_t ThermalSpokeWidth(const TObjekt& obj, double padRadius)
+{
+    double w = 0;
+    if (obj.Kind == KindPad)
+        w = padRadius / 1.5 / 100 * obj.Param;
+    else if (obj.Kind == KindSmdPad)
+        w = std::min(double(obj.Size1), double(obj.Size2)) / 3 / 100 * obj.Param;
+    // An absurd pad of a damaged file must not make its project unwritable.
+    return num::rndClamp(std::clamp(w, -CoordinateLimit, CoordinateLimit));
+}
+
+int32_t ThermalSpokeWidth(const TObjekt& obj) { return ThermalSpokeWidth(obj, obj.Size1); }
 
 TCorners SmdThermalSpokeCorners(const TObjekt& obj, int k, double rotation)
 {

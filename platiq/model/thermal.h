@@ -28,6 +28,13 @@ TCorners PadThermalSpokeCorners(const TObjekt& obj, int k, double rotation);
 TCorners PadThermalSpokeCornersAt(const TObjekt& obj, double radius, int k, double rotation);
 // Spoke k of an SMD pad; rotation from `SmdRotation`.
 TCorners SmdThermalSpokeCorners(const TObjekt& obj, int k, double rotation);
+// The spoke width of a thermal relief, which the element outline keeps in
+// the pad's `Width`: radius / 1.5 x `Param` % for a through-hole pad (the
+// radius given, which is grown while pads are), the smaller side / 3 x
+// `Param` % for an SMD pad; rounded. 0 for any other kind.
+int32_t ThermalSpokeWidth(const TObjekt& obj, double padRadius);
+// The same at the pad's own radius.
+int32_t ThermalSpokeWidth(const TObjekt& obj);
 
 // The spokes that are on, in spoke order.
 struct TSpokeSet {

@@ -105,6 +105,8 @@ struct TPlqState {
     double ChamferLength = 0;
     uint8_t LimitTextHeight = 0;
     uint8_t OptimizeTracks = 1;
+    // Component labels keep reading upright when rotated (board and macros).
+    uint8_t BezWertFlip = 1;
     uint8_t TestRatsNest = 0;
     uint8_t BlinkTest = 1;
     uint8_t CaptureWithCtrl = 1;

@@ -26,7 +26,7 @@ bool BottomLayer(int layer) { return layer == 3 || layer == 4; }
 TRect BodyOf(const std::vector<TObjekt*>& members)
 {
     TRect body;
-    for (const TObjekt* o : members)
+    for (TObjekt* o : members)
         if (!IsComponentLabelText(*o))
             body = UnionRect(body, ObjektOutlineBounds(*o));
     return body;

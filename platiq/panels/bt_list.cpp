@@ -61,8 +61,9 @@ TBTList::TBTList(QWidget* parent) : QWidget(parent)
     SG1->horizontalHeader()->setMinimumSectionSize(8);
     SG1->setSelectionBehavior(QAbstractItemView::SelectRows);
     SG1->setSelectionMode(QAbstractItemView::SingleSelection);
-    SG1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                         QAbstractItemView::AnyKeyPressed);
+    // A double click opens the component dialog, and only that: the name
+    // and value are edited in place by typing (or F2).
+    SG1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     SG1->setStyleSheet(QStringLiteral("QTableWidget { background: white; gridline-color: #C0C0C0; }"
                                       "QTableWidget::item:selected { background: #3A6EA5; color: white; }"));
     top->addWidget(SG1, 1);

@@ -245,6 +245,8 @@ void ApplyPadPage(const std::vector<TObjekt*>& pads, TPadPage& v)
         if (v.ThermalPanel) {
             o->Fill = v.Individual ? 1 : 0;
             o->Param = v.SpokePercent;
+            // The spoke width the file keeps follows the percentage.
+            o->Width = ThermalSpokeWidth(*o);
             v.ThermalWidthText = SpokeWidthText(o->Size1 / 1.5, o->Param);
             const uint8_t bits = RotateRight(v.SpokeButtons, SpokeSteps(PadRotation(*o)));
             if (!v.Individual) {
@@ -313,6 +315,7 @@ void ApplySmdPage(const std::vector<TObjekt*>& pads, TSmdPage& v)
             o->Clearance = 1000;
         if (v.ThermalPanel && OnCopper(*o)) {
             o->Param = v.SpokePercent;
+            o->Width = ThermalSpokeWidth(*o);
             const double side = std::min(FPointDistance(o->Points[0], o->Points[1]),
                                          FPointDistance(o->Points[1], o->Points[2]));
             v.ThermalWidthText = SpokeWidthText(rnd(side) / 3.0, o->Param);

@@ -429,7 +429,9 @@ QWidget* TOptionsDlg::BuildUndoPage()
 {
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
-    SE_Undo = Spin(page, "SE_Undo", 1, 50);
+    // The number of snapshots kept, the depth + 1: the default depth of 50
+    // shows as 51.
+    SE_Undo = Spin(page, "SE_Undo", 1, 51);
     SE_Undo->setAccessibleName(T("Undo-Tiefe", "Undo-Depth", "Retour on arrière"));
     column->addWidget(SE_Undo, 0, Qt::AlignLeft);
     column->addWidget(Note(page, T("Hier können Sie die maximale Anzahl der Rückgängig-Aktionen einstellen. Der "
@@ -846,9 +848,8 @@ bool OpenOptionsDialog(TForm1& form, TOptionsDlg& dlg, int page)
     dlg.CB_DrawAlleAutoMassen->setChecked(s.AllGroundPlanes);
     dlg.CB_NullpunktOben->setChecked(s.NullpunktOben);
     dlg.CB_CAM_Nullpunkt->setChecked(s.CamNullpunkt);
-    // The depth itself is shown and stored, so that OK on an untouched
-    // dialog keeps it.
-    dlg.SE_Undo->setValue(std::clamp(int(Project.UndoDepth), 1, 50));
+    // Shown as the number of snapshots kept; OK stores it less one.
+    dlg.SE_Undo->setValue(std::clamp(int(Project.UndoDepth) + 1, 1, 51));
     for (int kind = 0; kind < FolderKinds; ++kind)
         dlg.FolderEdit(kind)->setText(s.FixedDirs[size_t(kind)]);
     dlg.CB_EqualDir->setChecked(s.EqualDir);
@@ -907,7 +908,7 @@ bool OpenOptionsDialog(TForm1& form, TOptionsDlg& dlg, int page)
         G.BlinkTest = dlg.CB_BlinkTest->isChecked();
         G.TestRatsNest = dlg.CB_TestLuftlinien->isChecked();
         G.LimitTextHeight = dlg.CB_SchrifthoeheBegrenzen->isChecked();
-        s.BezWertFlip = dlg.CB_BezWertFlip->isChecked();
+        G.BezWertFlip = dlg.CB_BezWertFlip->isChecked();
         G.OptimizeTracks = dlg.CB_TracksOptimieren->isChecked();
         G.CaptureWithCtrl = dlg.CB_StrgZumFangen->isChecked();
         G.AutoMasseDunkel = dlg.CB_AutoMasseDunkel->isChecked();
@@ -915,7 +916,7 @@ bool OpenOptionsDialog(TForm1& form, TOptionsDlg& dlg, int page)
         G.NullpunktOben = dlg.CB_NullpunktOben->isChecked();
         G.CamNullpunkt = dlg.CB_CAM_Nullpunkt->isChecked();
         form.ShowBoardThumbnail(dlg.CB_Zoomfenster->isChecked());
-        Project.UndoDepth = dlg.SE_Undo->value();
+        Project.UndoDepth = dlg.SE_Undo->value() - 1;
         s.UndoDepth = Project.UndoDepth;
         for (int kind = 0; kind < FolderKinds; ++kind) {
             const QString dir = dlg.FolderEdit(kind)->text();

@@ -11,34 +11,18 @@
 namespace wirla {
 
 TPageInput::TPageInput(pf::ui::PaintBox* view, std::function<TEditor*()> currentPage, QObject* parent)
-    : QObject(parent), view_(view), current_(std::move(currentPage))
+    : QObject(parent), Hold(view), view_(view), current_(std::move(currentPage))
 {
     view_->installEventFilter(this);
     view_->setMouseTracking(true);
     view_->setFocusPolicy(Qt::StrongFocus);
-    CursorPos = [this] { return view_->mapFromGlobal(QCursor::pos()); };
-    SetCursorPos = [this](QPoint p) { QCursor::setPos(view_->mapToGlobal(p)); };
+    Hold.Limit = [this](QPoint p) {
+        TPageTools* t = tools();
+        return t ? t->ConfineCursor(p) : p;
+    };
 }
 
-QPointF TPageInput::confined(QPointF pos)
-{
-    TPageTools* t = tools();
-    if (!t)
-        return pos;
-    const QPoint p = pos.toPoint();
-    const QPoint c = t->ConfineCursor(p);
-    if (c == p)
-        return pos;
-    if (SetCursorPos)
-        SetCursorPos(c);
-    return c;
-}
-
-void TPageInput::ConfineCursor()
-{
-    if (CursorPos)
-        confined(CursorPos());
-}
+void TPageInput::ConfineCursor() { Hold.ConfineNow(); }
 
 void TPageInput::move(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 {
@@ -182,7 +166,7 @@ bool TPageInput::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
-        move(confined(me->position()), me->buttons(), me->modifiers());
+        move(Hold.Confine(me->position()), me->buttons(), me->modifiers());
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -206,9 +190,9 @@ bool TPageInput::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::Leave:
-        // Pasted elements being placed hold the pointer over the view.
-        ConfineCursor();
-        // A drag keeps its preview: the pointer comes back or the release ends it.
+        // Pasted elements being placed hold the pointer over the view (the
+        // hold brings it back). A drag keeps its preview: the pointer comes
+        // back or the release ends it.
         dispatch(
             [](TPageTools& t) {
                 if (!t.Editor().MouseBusy)

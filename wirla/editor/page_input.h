@@ -3,6 +3,7 @@
 // of the page shown, as plain page events, and shows what the controller
 // drew on the view's surface. The view's owner calls Repainted after every
 // full repaint so that the overlays on screen come back with the page.
+#include "platform/ui/pointer_hold.h"
 #include "wirla/editor/page_tools.h"
 
 #include <QObject>
@@ -25,13 +26,11 @@ public:
     // Whether Space is held for a zoom (the key is not passed on then).
     bool SpaceZoomActive() const;
 
-    // The pointer in view pixels, read and set; tests replace them so that
-    // the real pointer stays where it is.
-    std::function<QPoint()> CursorPos;
-    std::function<void(QPoint)> SetCursorPos;
     // Keeps the pointer inside the area placing allows (pasted elements
     // follow it); nothing when nothing is placed. Placing starts outside the
     // mouse handling (a paste command), so the window calls this then too.
+    // Tests replace the hold's pointer access.
+    pf::ui::TPointerHold Hold;
     void ConfineCursor();
 
 protected:
@@ -47,9 +46,6 @@ private:
     // Runs f with the controller drawing on the view's surface, then shows it.
     void dispatch(const std::function<void(TPageTools&)>& f, bool repaint);
 
-    // The position of a move, kept inside the placing area (the pointer is
-    // put there too).
-    QPointF confined(QPointF pos);
     // A pointer move. One that scrolled the view comes once more 5 ms later
     // unless another mouse event came first: a pointer resting at the edge
     // keeps the view scrolling.

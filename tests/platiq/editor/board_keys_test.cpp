@@ -96,4 +96,11 @@ TEST(BoardKeys, ToolLettersByLanguage)
     EXPECT_EQ(Key('V', Context(ModeStandard)).Button, "SB_RealAnsicht");
     EXPECT_FALSE(Key('L', Context(ModeStandard), true).Handled());
     EXPECT_FALSE(Key('J', Context(ModeStandard)).Handled());
+    // A tool without key holds 0, or "_" once read from the settings file:
+    // the "_" key (Shift and minus) chooses no tool.
+    TBoardKeyContext c = Context(ModeStandard);
+    c.ToolHotkeys = ToolHotkeysFromText(QStringLiteral("Z_PS"));
+    EXPECT_FALSE(Key('_', c).Handled());
+    EXPECT_FALSE(Key('L', c).Handled());
+    EXPECT_EQ(Key('P', c).Button, "SB_Circle");
 }

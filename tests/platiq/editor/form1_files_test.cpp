@@ -615,9 +615,11 @@ TEST_F(FileCommandTest, OldProjectsAreConvertedWithANoticeUpToVersion3)
         EXPECT_EQ(G.PlatineWidth, 3000000);
         EXPECT_EQ(G.Modified, 0);
         if (version <= 2) {
-            // No view was stored: the whole board is shown.
-            EXPECT_LT(G.Zoom * G.PlatineWidth, f.ScrollBoxEx1->width());
-            EXPECT_LT(G.Zoom * G.PlatineHeight, f.ScrollBoxEx1->height());
+            // No view was stored: the whole board is shown (the zoom that
+            // fits it, kept to five decimals).
+            const double fits = std::min(double(f.ScrollBoxEx1->width() - 10) / G.PlatineWidth,
+                                         double(f.ScrollBoxEx1->height() - 10) / G.PlatineHeight);
+            EXPECT_DOUBLE_EQ(G.Zoom, num::rndf(fits * 100000) / 100000);
             EXPECT_EQ(G.Nullpunkt, (TPoint{0, -2000000}));
         }
     }

@@ -177,9 +177,11 @@ TEST_F(ToolsFormTest, EveryToolPlacesItsElementsAndTheFileHoldsThem)
         "#1 ZONE layer 3", "points [400000,-100000 600000,-100000 600000,-250000 550000,-250000]",
         "#2 TRACK layer 3", "points [700000,-100000 800000,-100000 800000,-200000 700000,-200000 700000,-100000]",
         "#3 ZONE layer 3", "points [850000,-100000 950000,-100000 950000,-200000 850000,-200000]",
-        "#4 PAD layer 3 form 1 pos 100000,-400000 size 9000 4000",
-        "#5 SMDPAD layer 3 form 0 pos 200000,-400000 size 15000 15000",
-        "#6 CIRCLE layer 3 form 0 pos 400000,-400000 size 32000 28000",
+        // The sizes of a new installation: pad 1.8 / 0.6 mm, SMD pad
+        // 0.9 x 1.8 mm, track (and ring) width 0.8 mm.
+        "#4 PAD layer 3 form 1 pos 100000,-400000 size 9000 3000",
+        "#5 SMDPAD layer 3 form 0 pos 200000,-400000 size 9000 18000",
+        "#6 CIRCLE layer 3 form 0 pos 400000,-400000 size 34000 26000",
         "#7 TEXT layer 3 form 0 pos 100000,-600000", "text \"T5\"",
         "#8 TEXT layer 3 form 0 pos 200000,-600000", "text \"T6\"",
         "#9 TEXT layer 3 form 0 pos 300000,-600000", "text \"T7\"",

@@ -278,7 +278,7 @@ TEST_F(ViewTest, ZeroPointCommands)
     // The clicked position, snapped to the grid unless Ctrl is held.
     f().SetZoom(0, 0, 0.01);
     f().SetScrollPosition(QPoint(0, 0));
-    f().NewZeroPoint = QPoint(133, 71);
+    f().NewZeroPoint = f().PaintBox1->mapToGlobal(QPoint(133, 71));  // a screen position
     f().Nullpunktsetzen1Click(true);
     EXPECT_EQ(G.Nullpunkt, (TPoint{13300, -7100}));
     f().Nullpunktsetzen1Click(false);

@@ -337,8 +337,8 @@ TEST_F(MakroLibraryTest, ThePanelListsSelectsRenamesAndDropsOntoTheBoard)
         EXPECT_EQ(p.TV_Makros->topLevelItem(2)->text(0), "R2") << "the node keeps its old name";
     }
 
-    // Drop with "as component" at a board point.
-    p.CB_Bauteil->click();
+    // Drop with "as component" (on in a new installation) at a board point.
+    EXPECT_TRUE(p.CB_Bauteil->isChecked());
     const int before = G.Objekte.Count();
     QMimeData data;
     data.setData(MakroDragMime, QByteArray());

@@ -269,8 +269,8 @@ TEST_F(SettingsFileTest, EveryValueSurvivesARestartAndTheFileStaysTheSame)
 
 TEST_F(SettingsFileTest, ToolWithoutHotkeyStaysWithoutOneAcrossRestarts)
 {
-    // A tool without key is written as "_"; reading "_" back must give "no
-    // key" again, or every restart would make "_" that tool's hotkey.
+    // A tool without key (0) is written as "_"; the next start keeps the
+    // character "_" as it stands, and so does every start after it.
     TPlqSettings s = DefaultSettings(TestEnv());
     s.ToolHotkeys[4] = 0;
     {
@@ -278,9 +278,10 @@ TEST_F(SettingsFileTest, ToolWithoutHotkeyStaysWithoutOneAcrossRestarts)
         WriteSettings(ini, s);
         ini.UpdateFile();
     }
+    s.ToolHotkeys[4] = '_';
     for (int start = 0; start < 3; ++start) {
         const TPlqSettings read = StartAndClose();
-        EXPECT_EQ(read.ToolHotkeys[4], 0) << "start " << start;
+        EXPECT_EQ(read.ToolHotkeys[4], '_') << "start " << start;
         EXPECT_EQ(read.ToolHotkeys, s.ToolHotkeys);
     }
     EXPECT_EQ(pf::IniFile(iniPath()).ReadString("Optionen", "Hotkeys", ""), "ZLPS_QFNTCAXMVO");
@@ -290,24 +291,32 @@ TEST_F(SettingsFileTest, HotkeyTexts)
 {
     struct Case {
         const char* text;
-        const char* keys;  // "." for no key
+        const char* keys;
     };
     const Case cases[] = {
         {"ZLPSRQFNTCAXMVO", "ZLPSRQFNTCAXMVO"},
-        {"Z_PSRQFNTCAXMV_", "Z.PSRQFNTCAXMV."},
-        {"ZLP", "ZLP............"},  // nothing is taken from beyond the text
-        {"", "..............."},
+        {"Z_PSRQFNTCAXMV_", "Z_PSRQFNTCAXMV_"},  // "_" as it stands
+        {"ZLP", "ZLP____________"},              // nothing is taken from beyond the text
+        {"", "_______________"},
         {"ZLPSRQFNTCAXMVOXYZ", "ZLPSRQFNTCAXMVO"},
-        {"Ä€LPSRQFNTCAXMVO", "Ä.LPSRQFNTCAXMV"},  // the euro sign is no single byte
+        {"Ä€LPSRQFNTCAXMVO", "Ä_LPSRQFNTCAXMV"},  // the euro sign is no single byte
+        // Nothing the file would not give back: no spaces (a trailing one
+        // is trimmed when read), no control characters, no NUL.
+        {"Z L\xc2\xa0P\tS\x01R\x7f", "Z_L_P_S_R______"},
     };
     for (const Case& c : cases) {
         const TToolHotkeys keys = ToolHotkeysFromText(QString::fromUtf8(c.text));
         QString shown;
         for (const uint8_t k : keys)
-            shown += k == 0 ? QChar(u'.') : QChar(k);
+            shown += QChar(k);
         EXPECT_EQ(shown, QString::fromUtf8(c.keys)) << c.text;
+        EXPECT_EQ(ToolHotkeysFromText(ToolHotkeysText(keys)), keys) << c.text << ": read back as written";
     }
-    EXPECT_EQ(ToolHotkeysText(ToolHotkeysFromText("Z_PSRQFNTCAXMVO")), "Z_PSRQFNTCAXMVO");
+    TToolHotkeys none{};
+    EXPECT_EQ(ToolHotkeysText(none), "_______________");
+    QString nul(15, QChar(u'A'));
+    nul[3] = QChar(0);
+    EXPECT_EQ(ToolHotkeysText(ToolHotkeysFromText(nul)), "AAA_AAAAAAAAAAA");
 
     EXPECT_EQ(ToolHotkeysText(DefaultSettings(TestEnv(0)).ToolHotkeys), "ZLPSRQFNTCAXMVO");
     EXPECT_EQ(ToolHotkeysText(DefaultSettings(TestEnv(1)).ToolHotkeys), "ZTPSRQFNLCAXMVO");

@@ -205,6 +205,14 @@ TEST_F(SnapTest, ClampKeepsPlacedBoundsOnTheBoard)
     o = ClampToBoard(P(5, -5), placed, false);
     EXPECT_EQ(o.x, 5);
     EXPECT_EQ(o.y, -5);
+
+    // A group wider and taller than the board, pushed off its left and top
+    // edges: the second check of each axis applies too, so the group ends
+    // at the right and the lower edge.
+    const TRect wide{0, -700000, 1200000, 0};
+    o = ClampToBoard(P(-50000, 30000), wide, true);
+    EXPECT_EQ(o.x, -200000) << "right edge on the board's right edge";
+    EXPECT_EQ(o.y, 200000) << "lower edge on the board's lower edge";
 }
 
 TEST_F(SnapTest, ArcAnglesGoIn15DegreeStepsOrFreeWithCtrl)

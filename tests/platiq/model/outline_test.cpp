@@ -306,8 +306,8 @@ TEST_F(ModelTest, ThermalSpokesJoinTheOutlineOnTheActiveGroundPlane)
     auto pad = mt::Pad(0, 0, 6000, 2000, PadSquare);
     pad->Clearance = 3000;
     pad->Thermal = 1;
-    const std::string before = mt::DumpObjekt(*pad);
     EXPECT_EQ(ObjektOutline(*pad, 1).Points().size(), 1u) << "no ground plane, no spokes";
+    EXPECT_EQ(pad->Width, 0) << "no spoke width computed";
     G.ActiveLayer = 1;
     G.AutoMasse[0] = 1;
     const pf::TPolygon32 poly = ObjektOutline(*pad, 1);
@@ -316,7 +316,15 @@ TEST_F(ModelTest, ThermalSpokesJoinTheOutlineOnTheActiveGroundPlane)
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(poly.Points()[1][i], Fixed(right[i]));
     EXPECT_EQ(ObjektOutlineBounds(*pad).Right, 6000 + 3000 + 500);
-    EXPECT_EQ(mt::DumpObjekt(*pad), before) << "the outline does not write into the element";
+    // The spoke width computed stays in the pad, where the file keeps it:
+    // radius / 1.5 at 100 %.
+    EXPECT_EQ(pad->Width, 4000);
+    pad->Param = 150;
+    ObjektOutline(*pad, 1);
+    EXPECT_EQ(pad->Width, 6000);
+    pad->Param = 100;
+    ObjektOutline(*pad, 1);
+    const std::string before = mt::DumpObjekt(*pad);
 
     {
         pf::ScopedValue<uint8_t> noSpokes(G.NoThermalOutline, 1);
@@ -328,7 +336,10 @@ TEST_F(ModelTest, ThermalSpokesJoinTheOutlineOnTheActiveGroundPlane)
     const TCorners grown = PadThermalSpokeCornersAt(*pad, 7000, 1, 0);
     EXPECT_EQ(ObjektOutline(*pad, 1).Points()[0][1], Fixed(grown[1]));
     EXPECT_EQ(grown[1].y, 7000 + 3000 + 500);
+    EXPECT_EQ(pad->Width, 4667) << "computed at the grown size";
     G.PadGrowing = 0;
+    ObjektOutline(*pad, 1);
+    EXPECT_EQ(mt::DumpObjekt(*pad), before) << "nothing else is written";
 
     // A via takes the spokes of the active layer's byte.
     G.ActiveLayer = 3;
@@ -342,6 +353,7 @@ TEST_F(ModelTest, ThermalSpokesJoinTheOutlineOnTheActiveGroundPlane)
     smd->Thermal = 1;
     smd->Spokes = 0x0B;  // spokes 1, 2 and 4
     EXPECT_EQ(ObjektOutline(*smd, 1).Points().size(), 4u);
+    EXPECT_EQ(smd->Width, 1333) << "the smaller side / 3";
 }
 
 TEST_F(ModelTest, HitTestsAgreeWithTheExactShapes)
@@ -653,6 +665,9 @@ TEST_F(ModelTest, QueriesLeaveEveryKindAsItWas)
     for (auto& o : all) {
         RotateObjekt(*o, P(123.4, 567.8));
         o->Clearance = 2500;
+        // The spoke width of a thermal pad is what its outline writes.
+        if (o->Thermal)
+            o->Width = ThermalSpokeWidth(*o);
     }
     const int32_t extra = G.PadShapeExtra;
     const double angle = G.RotationAngle;

@@ -172,6 +172,30 @@ TEST_F(PanelCoreTest, ViaWithSpokesPerLayerEditsTheActiveLayerOnly)
     EXPECT_EQ(a->Fill, 0);
 }
 
+TEST_F(PanelCoreTest, AChangedSpokePercentageIsKeptAsTheSpokeWidth)
+{
+    // The pad's Width holds the spoke width the file keeps; a percentage
+    // changed in the panel must not leave it stale.
+    TObjekt* a = G.Objekte.Add(MakePad(0, 0, 9000, 4000));
+    a->Thermal = 1;
+    TPadPage v = FillPadPage({a});
+    ASSERT_TRUE(v.ThermalPanel);
+    v.SpokePercent = 150;
+    ApplyPadPage({a}, v);
+    EXPECT_EQ(a->Param, 150);
+    EXPECT_EQ(a->Width, 9000);  // 9000 / 1.5 x 150 %
+
+    auto o = NewObjekt();
+    InitSmdPad(*o, MakeFPoint(30000, 0), 12000, 6000, 1);
+    TObjekt* s = G.Objekte.Add(std::move(o));
+    s->Thermal = 1;
+    TSmdPage w = FillSmdPage({s});
+    ASSERT_TRUE(w.ThermalPanel);
+    w.SpokePercent = 50;
+    ApplySmdPage({s}, w);
+    EXPECT_EQ(s->Width, 1000);  // 6000 / 3 x 50 %
+}
+
 TEST_F(PanelCoreTest, ThermalFlagRaisesSmallClearanceAndIsOffOffCopper)
 {
     TObjekt* a = G.Objekte.Add(MakePad(0, 0, 8000, 4000));

@@ -133,7 +133,7 @@ struct FrameParts {
 FrameParts Parts(const TObjektList& list)
 {
     FrameParts parts;
-    for (const TObjekt* o : list) {
+    for (TObjekt* o : list) {
         if (o->Kind == KindText) {
             const TRect r = ObjektOutlineBounds(*o);
             parts.Labels.push_back({o->Text, CentreOfRect(r)});
@@ -208,7 +208,7 @@ TEST_F(ShapeTest, LettersStartAgainAfterZ)
     TObjektList list;
     BuildFrame(s, 2, list);
     std::vector<std::pair<float, QString>> labels;
-    for (const TObjekt* o : list)
+    for (TObjekt* o : list)
         if (o->Kind == KindText)
             labels.push_back({CentreOfRect(ObjektOutlineBounds(*o)).x, o->Text});
     ASSERT_EQ(labels.size(), 30u);

@@ -101,8 +101,11 @@ TEST_F(OptionsTest, OkOnAnUntouchedDialogChangesNothing)
     ASSERT_FALSE(before.isEmpty());
     OpenWired(1);
     for (const char* command : {"Grundeinstellungen1", "Arbeitsverzeichnisse1", "Autospeichern1"})
-        Run(command, [](TOptionsDlg& d) { d.OKBtn->click(); });
-    EXPECT_EQ(Project.UndoDepth, 50) << "the depth shown is the depth stored";
+        Run(command, [](TOptionsDlg& d) {
+            EXPECT_EQ(d.SE_Undo->value(), 51) << "the snapshots kept: the depth of 50 + 1";
+            d.OKBtn->click();
+        });
+    EXPECT_EQ(Project.UndoDepth, 50) << "the number shown less one is stored";
     Close();
     EXPECT_EQ(bt_test::readAll(SettingsFile()), before);
 }
@@ -131,13 +134,13 @@ TEST_F(OptionsTest, ValuesLandInTheSettingsFileAndSurviveARestart)
     EXPECT_TRUE(f().AutoSaveTimer()->isActive());
     EXPECT_EQ(f().AutoSaveTimer()->interval(), 420000);
     EXPECT_EQ(G.UnitMil, 1);
-    EXPECT_EQ(Project.UndoDepth, 12);
+    EXPECT_EQ(Project.UndoDepth, 11) << "12 snapshots kept";
     EXPECT_EQ(f().Fadenkreuz.TextBig, 1);
     EXPECT_EQ(f().Fadenkreuz.TextBlack, 0);
     Close();
     const std::pair<const char*, const char*> expected[] = {
         {"AutoSaveTime", "420000"}, {"AutoSave", "1"},     {"MIL", "1"},        {"BohrlochFarbe", "2"},
-        {"NullpunktOben", "1"},     {"Undo", "12"},        {"Imax_CU", "70"},   {"Imax_DT", "30"},
+        {"NullpunktOben", "1"},     {"Undo", "11"},        {"Imax_CU", "70"},   {"Imax_DT", "30"},
         {"FK_TextBig", "1"},        {"FK_TextBlack", "0"},
     };
     for (const auto& [key, value] : expected)

@@ -279,8 +279,9 @@ TEST_F(AssembledWirla, EveryHookIsSetOrHasAReasonToStayEmpty)
         {"TScrollBoxEx::OnWantSpecialKey", {}, "the window's filter takes the page's keys before the box sees them"},
         {"TScrollBoxEx::OnZoomUp", {}, "asked only with WillsteZoom, which the page view leaves off: the window zooms with the wheel"},
         {"TScrollBoxEx::OnZoomDown", {}, "asked only with WillsteZoom, which the page view leaves off: the window zooms with the wheel"},
-        {"TPageInput::CursorPos", set(bool(f.PageInput->CursorPos)), {}},
-        {"TPageInput::SetCursorPos", set(bool(f.PageInput->SetCursorPos)), {}},
+        {"TPointerHold::Limit", set(bool(f.PageInput->Hold.Limit)), {}},
+        {"TPointerHold::CursorPos", set(bool(f.PageInput->Hold.CursorPos)), {}},
+        {"TPointerHold::SetCursorPos", set(bool(f.PageInput->Hold.SetCursorPos)), {}},
         {"TPageInput::current_", {}, "the constructor's argument: the window always hands over its current page"},
 
         // ---- every page: the document's, one read, one added later

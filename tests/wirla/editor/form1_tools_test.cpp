@@ -243,13 +243,20 @@ TEST_F(Form1Tools, DragPicturesForALook)
 
 // Placing pasted elements holds the pointer over the view: moved in when it
 // starts, pulled back at each move, let go when placing ends. The pointer is
-// the test's own.
+// the test's own. The window is the active one: the pointer is never held
+// for a window in the background.
 TEST_F(Form1Tools, PlacingHoldsThePointerInsideTheView)
 {
+    form->activateWindow();
+    QElapsedTimer wait;
+    wait.start();
+    while (!form->isActiveWindow() && wait.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(form->isActiveWindow());
     QPoint pointer(2, 3);
     std::vector<QPoint> moved;
-    form->PageInput->CursorPos = [&] { return pointer; };
-    form->PageInput->SetCursorPos = [&](QPoint p) {
+    form->PageInput->Hold.CursorPos = [&] { return pointer; };
+    form->PageInput->Hold.SetCursorPos = [&](QPoint p) {
         moved.push_back(p);
         pointer = p;
     };
