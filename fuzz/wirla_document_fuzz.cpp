@@ -39,9 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TDocument& doc = res.Document;
     if (doc.Pages.empty() || doc.CurrentPage < 0 || doc.CurrentPage >= int32_t(doc.Pages.size()))
         std::abort();
-    for (const auto& p : doc.Pages)
+    for (const auto& p : doc.Pages) {
         if (!(p->Zoom > 0) || !(p->Scale >= 0.1 && p->Scale <= 999))
             std::abort();
+        // Pages that are shown, printed and exported have a size a sheet can have.
+        if (kind != TContainerKind::Library && kind != TContainerKind::FormSheet &&
+            (p->PageWidth < kMinPageMm || p->PageWidth > kMaxPageMm || p->PageHeight < kMinPageMm ||
+             p->PageHeight > kMaxPageMm))
+            std::abort();
+    }
     // What was read is written as the current version; that reads back to
     // the same bytes.
     const QByteArray first = WriteDocument(doc, kind);

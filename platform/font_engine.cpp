@@ -91,10 +91,14 @@ FontFace::~FontFace() = default;
 FontFace* FontFace::find(const QString& family, bool bold, bool italic)
 {
     const std::lock_guard lock(g_mutex);
-    static std::map<std::tuple<QString, bool, bool>, std::unique_ptr<FontFace>> cache;
+    static std::map<std::tuple<QString, bool, bool>, FontFace*> cache;
+    // One face per font file: every name fontconfig substitutes by the same
+    // file shares it, so that a document full of unknown font names costs a
+    // map entry each rather than a face and its glyphs.
+    static std::map<std::pair<QByteArray, int>, std::unique_ptr<FontFace>> faces;
     const auto key = std::make_tuple(family.toLower(), bold, italic);
     if (auto it = cache.find(key); it != cache.end())
-        return it->second.get();
+        return it->second;
     if (!library() || !FcInit())
         return nullptr;
 
@@ -111,12 +115,19 @@ FontFace* FontFace::find(const QString& family, bool bold, bool italic)
     FcPatternDestroy(pattern);
 
     std::unique_ptr<FontFace> face;
+    FontFace* out = nullptr;
     if (match) {
         FcChar8* file = nullptr;
         FcChar8* matched = nullptr;
         int index = 0;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            const std::pair<QByteArray, int> source(QByteArray(reinterpret_cast<const char*>(file)), index);
+            if (auto it = faces.find(source); it != faces.end()) {
+                FcPatternDestroy(match);
+                cache.emplace(key, it->second.get());
+                return it->second.get();
+            }
             auto impl = std::make_unique<Impl>();
             if (FT_New_Face(library(), reinterpret_cast<const char*>(file), index, &impl->face) == 0 &&
                 FT_IS_SCALABLE(impl->face)) {
@@ -141,12 +152,13 @@ FontFace* FontFace::find(const QString& family, bool bold, bool italic)
                     face->families_.push_back(QString::fromUtf8(reinterpret_cast<const char*>(matched)));
                 if (!face->families_.empty())
                     face->family_ = face->families_.front();
+                out = face.get();
+                faces.emplace(source, std::move(face));
             }
         }
         FcPatternDestroy(match);
     }
-    FontFace* out = face.get();
-    cache.emplace(key, std::move(face));
+    cache.emplace(key, out);
     return out;
 }
 

@@ -51,6 +51,7 @@ struct TFtpClient::Transfer {
     const Progress* progress = nullptr;
     QByteArray* memory = nullptr;
     int64_t limit = -1;
+    int64_t received = 0;
     bool* abort = nullptr;
     bool stopped = false;
     bool tooLarge = false;
@@ -63,11 +64,14 @@ size_t WriteBlock(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<TFtpClient::Transfer*>(user);
     const size_t n = size * count;
+    // Checked before the block goes anywhere, so that a file larger than the
+    // caller expects never lands in full.
+    if (t->limit >= 0 && static_cast<uint64_t>(t->received) + n > static_cast<uint64_t>(t->limit)) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->received += static_cast<int64_t>(n);
     if (t->memory) {
-        if (t->limit >= 0 && t->memory->size() + static_cast<int64_t>(n) > t->limit) {
-            t->tooLarge = true;
-            return 0;
-        }
         t->memory->append(data, static_cast<qsizetype>(n));
         return n;
     }
@@ -148,14 +152,12 @@ void TFtpClient::Perform(const QString& name, bool noBody, Transfer& transfer)
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     if (r == CURLE_OK)
         return;
-    if (r == CURLE_ABORTED_BY_CALLBACK && transfer.stopped) {
+    if ((r == CURLE_ABORTED_BY_CALLBACK && transfer.stopped) || transfer.tooLarge) {
         // The control connection is in an unknown state after an abort.
         Disconnect();
         return;
     }
     connected_ = false;
-    if (transfer.tooLarge)
-        Fail(QStringLiteral("\"%1\" on the update server is larger than expected").arg(name));
     if (transfer.sinkFailed)
         Fail(QStringLiteral("The download of \"%1\" could not be written").arg(name));
     QString detail = QString::fromUtf8(error).trimmed();
@@ -179,24 +181,29 @@ QStringList TFtpClient::List()
     t.memory = &text;
     t.limit = 4 * 1024 * 1024;
     Perform(QString(), false, t);
+    if (t.tooLarge)
+        Fail(QStringLiteral("The folder listing of the update server is larger than expected"));
     if (t.stopped)
         return {};
     connected_ = true;
     return SplitListing(text);
 }
 
-bool TFtpClient::Get(const QString& name, const Sink& sink, const Progress& progress)
+TFtpClient::GetResult TFtpClient::Get(const QString& name, const Sink& sink, const Progress& progress, int64_t limit)
 {
     if (name.isEmpty())
         Fail(QStringLiteral("No file name"));
     Transfer t;
     t.sink = &sink;
     t.progress = &progress;
+    t.limit = limit;
     Perform(name, false, t);
+    if (t.tooLarge)
+        return GetResult::TooLarge;
     if (t.stopped)
-        return false;
+        return GetResult::Stopped;
     connected_ = true;
-    return true;
+    return GetResult::Complete;
 }
 
 QByteArray TFtpClient::GetSmall(const QString& name, int64_t limit)
@@ -208,6 +215,8 @@ QByteArray TFtpClient::GetSmall(const QString& name, int64_t limit)
     t.memory = &data;
     t.limit = limit;
     Perform(name, false, t);
+    if (t.tooLarge)
+        Fail(QStringLiteral("\"%1\" on the update server is larger than expected").arg(name));
     if (t.stopped)
         Fail(QStringLiteral("The transfer was cancelled"));
     connected_ = true;

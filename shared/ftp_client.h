@@ -45,11 +45,13 @@ public:
     QStringList List();
     // Downloads `name` from the folder. `sink` takes each block and returns
     // false on a write error; `progress` gets the bytes so far and may return
-    // false to stop. Returns false when stopped (or Abort was called); throws
-    // pf::Error on any other failure.
+    // false to stop. The transfer stops at the first block that would take it
+    // beyond `limit` bytes (negative: no limit); that block is not passed on.
+    // Throws pf::Error on any failure but these outcomes.
+    enum class GetResult { Complete, Stopped, TooLarge };
     using Sink = std::function<bool(const char* data, size_t size)>;
     using Progress = std::function<bool(int64_t bytesSoFar)>;
-    bool Get(const QString& name, const Sink& sink, const Progress& progress = {});
+    GetResult Get(const QString& name, const Sink& sink, const Progress& progress = {}, int64_t limit = -1);
     // A small file into memory; throws pf::Error, also when it exceeds `limit`.
     QByteArray GetSmall(const QString& name, int64_t limit);
     // Stops the transfer under way at its next progress report.

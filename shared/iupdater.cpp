@@ -32,8 +32,6 @@ namespace shared {
 namespace {
 
 const QString UpdateFolder = QStringLiteral("UPDATE");
-// Larger downloads are not taken for an update program.
-constexpr int64_t MaxUpdateBytes = int64_t(1) << 30;
 constexpr int64_t MaxSignatureBytes = 64 * 1024;
 
 // The red frame (pen width 2, no fill) around the search button while Ctrl
@@ -58,6 +56,12 @@ protected:
 QColor FromBgr(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 QString ShortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
+
+// An exact size: a limit is about single bytes, which kilobytes would hide.
+QString ByteCount(int language, int64_t bytes)
+{
+    return QLocale().toString(qlonglong(bytes)) + pf::Tr3(language, " Bytes", " bytes", " octets");
+}
 
 }  // namespace
 
@@ -351,22 +355,41 @@ bool TIUpdater::CheckDownload(QString& reason)
         return false;
     }
     const TSignatureVerdict verdict =
-        VerifyDetachedSignature(download_.ReadContent(MaxUpdateBytes), signature_, settings_.PublisherKey);
+        VerifyDetachedSignature(download_.ReadContent(MaxDownloadBytes), signature_, settings_.PublisherKey);
     reason = verdict.Reason;
     return verdict.Valid;
 }
 
 bool TIUpdater::DownloadAndCheck()
 {
+    const int l = language_;
+    if (UpdateSize > MaxDownloadBytes) {
+        ShowError(pf::Tr3(l, "Das Update (%1) ist größer als die %2, die ein Update haben darf, und wurde nicht heruntergeladen.",
+                          "The update (%1) is larger than the %2 an update may have and was not downloaded.",
+                          "La mise à jour (%1) dépasse les %2 permis pour une mise à jour et n'a pas été téléchargée.")
+                      .arg(ByteCount(l, UpdateSize), ByteCount(l, MaxDownloadBytes)));
+        return false;
+    }
     download_.Create(TempFolder, UpdateFileName);
     if (!ftp_.Connected() && !ConnectServer())
         return false;
     ProgressBar->setRange(0, static_cast<int>(std::clamp<int64_t>(UpdateSize, 1, std::numeric_limits<int>::max())));
     ProgressBar->setValue(0);
-    const bool complete = ftp_.Get(
+    // The listed size (at most the limit, above) bounds the transfer: a file
+    // that grew on the server since the search is never taken in whole.
+    const TFtpClient::GetResult got = ftp_.Get(
         UpdateFileName, [this](const char* data, size_t size) { return download_.Write(data, size); },
-        [this](int64_t bytes) { return FTPWork(bytes); });
-    if (!complete || Aborted) {
+        [this](int64_t bytes) { return FTPWork(bytes); }, UpdateSize);
+    if (got == TFtpClient::GetResult::TooLarge) {
+        download_.Remove();
+        ProgressBar->setValue(0);
+        ShowError(pf::Tr3(l, "Das Update auf dem Server ist größer als die %1, die das Verzeichnis angibt. Der Download wurde abgebrochen und gelöscht.",
+                          "The update on the server is larger than the %1 its listing states. The download was stopped and deleted.",
+                          "La mise à jour sur le serveur dépasse les %1 indiqués dans la liste. Le téléchargement a été interrompu et supprimé.")
+                      .arg(ByteCount(l, UpdateSize)));
+        return false;
+    }
+    if (got != TFtpClient::GetResult::Complete || Aborted) {
         download_.Remove();
         return false;
     }

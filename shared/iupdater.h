@@ -56,6 +56,10 @@ public:
     uint8_t Aborted = 0;
     // Where the private download folders are made (the system's temporary folder).
     QString TempFolder;
+    // No update program is larger: one listed larger is not fetched, and a
+    // transfer stops as soon as it passes this or the listed size.
+    static constexpr int64_t MaxUpdateBytes = int64_t(1) << 30;
+    int64_t MaxDownloadBytes = MaxUpdateBytes;
 
     // Closes the editor's main window through its close query; true when it
     // closed. By default the dialog's parent window is closed.

@@ -41,9 +41,11 @@
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
+#include "platform/image_file.h"
 #include "platform/numeric.h"
 #include "platform/read_file.h"
 #include "platform/save_file.h"
+#include "tools/harness_output.h"
 #include "tools/wirla_fixtures.h"
 #include "wirla/editor/editor.h"
 #include "wirla/elements/document.h"
@@ -501,8 +503,7 @@ int run(const QStringList& args)
             pf::Canvas canvas(image);
             editor.Render(canvas, QPoint(0, 0), scale, scale, QPoint(0, 0), false, false);
         }
-        if (!image.save(args[2], "PNG"))
-            throw pf::IoError(args[2] + QStringLiteral(": cannot write the picture"));
+        pf::SaveImageFile(args[2], image, pf::ImageFileType::Png);
         return 0;
     }
     if (cmd == QLatin1String("elements-sample") && args.size() == 2) {
@@ -555,9 +556,7 @@ int run(const QStringList& args)
         if (w * h > 100e6)
             throw pf::Error(QStringLiteral("%1: the drawing is too large to render (%2 x %3 pixels)")
                                 .arg(args[1]).arg(w).arg(h));
-        const QImage image = fixtures::Render(list, QSize(int(w), int(h)), zoom);
-        if (!image.save(args[2], "PNG"))
-            throw pf::IoError(args[2] + QStringLiteral(": cannot write the picture"));
+        pf::SaveImageFile(args[2], fixtures::Render(list, QSize(int(w), int(h)), zoom), pf::ImageFileType::Png);
         return 0;
     }
     return usage();
@@ -571,7 +570,12 @@ int main(int argc, char** argv)
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     try {
-        return run(app.arguments().mid(1));
+        const int exit = run(app.arguments().mid(1));
+        if (const QString failure = harness::StandardOutputFailure(); !failure.isEmpty()) {
+            std::fprintf(stderr, "wirla-harness: %s\n", failure.toLocal8Bit().constData());
+            return 1;
+        }
+        return exit;
     } catch (const pf::Error& e) {
         std::fprintf(stderr, "wirla-harness: %s\n", e.message().toLocal8Bit().constData());
     } catch (const num::RangeError& e) {

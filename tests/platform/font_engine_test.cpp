@@ -26,6 +26,17 @@ TEST(FontEngine, FindsTheMetricCompatibleFaceAndCachesIt)
     EXPECT_FALSE(other->hasFamilyName(QStringLiteral("No Such Family 7")));
 }
 
+// A document may name thousands of fonts nobody has: each costs a cache
+// entry, not a face of its own.
+TEST(FontEngine, NamesOfOneSubstituteShareItsFace)
+{
+    pf::FontFace* first = pf::FontFace::find(QStringLiteral("No Such Family A1"), false, false);
+    ASSERT_TRUE(first);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(pf::FontFace::find(QStringLiteral("Unknown %1").arg(i), false, false), first) << i;
+    EXPECT_EQ(pf::FontFace::find(first->familyName(), false, false), first);
+}
+
 TEST(FontEngine, GlyphsHaveWidthsAndClosedOutlines)
 {
     pf::FontFace* sans = pf::FontFace::find(QStringLiteral("Liberation Sans"), false, false);

@@ -5,7 +5,9 @@ Serves ROOT on 127.0.0.1 at a free port, which it prints on the first line of
 its output. Folder listings come in the DOS style of the publisher's server:
 "MM-DD-YY  HH:MMAM", the size ending at column 38, one blank, the name from
 column 40. Every command the client sends is appended to --log (PASS with
-its argument hidden, as pyftpdlib does in its own log).
+its argument hidden, as pyftpdlib does in its own log); every file sent is
+appended to --transfers as "RETR NAME complete|incomplete BYTES", the bytes
+the server got out before the transfer ended.
 
 With --tls DIR a self-signed certificate for 127.0.0.1 is made in DIR
 (cert.pem, for the client to trust) and the server requires TLS on the
@@ -73,10 +75,12 @@ def main():
     parser.add_argument("--user", default="Software-Update")
     parser.add_argument("--password", required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--transfers", required=True)
     parser.add_argument("--tls")
     args = parser.parse_args()
 
     log = open(args.log, "a", buffering=1)
+    transfers = open(args.transfers, "a", buffering=1)
     base = FTPHandler
     if args.tls:
         from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
@@ -95,6 +99,12 @@ def main():
         def pre_process_command(self, line, cmd, arg):
             log.write(("PASS ****" if cmd == "PASS" else line) + "\n")
             return super().pre_process_command(line, cmd, arg)
+
+        def log_transfer(self, cmd, filename, receive, completed, elapsed, bytes):
+            transfers.write("%s %s %s %d\n" % (
+                cmd, os.path.basename(filename),
+                "complete" if completed else "incomplete", bytes))
+            return super().log_transfer(cmd, filename, receive, completed, elapsed, bytes)
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elr")

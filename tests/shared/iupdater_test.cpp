@@ -378,6 +378,85 @@ TEST_F(UpdaterTest, ACancelledDownloadAsksNothingAndTheNextOneWorks)
     EXPECT_EQ(boxes.requests().front().caption, QStringLiteral("Mise à jour"));
 }
 
+TEST_F(UpdaterTest, AnUpdateListedLargerThanTheLimitIsNeverFetched)
+{
+    EXPECT_EQ(TIUpdater::MaxUpdateBytes, int64_t(1) << 30);
+    StartServer();
+    // The program's limit, made small for the test: the same checks run.
+    const QByteArray program = "#!/bin/sh\nexit 0\n" + QByteArray(100 * 1024, '#');
+    Publish(UpdateName, program);
+    Publish(SignatureName, key_.Sign(program));
+    for (const int language : {1, 0}) {
+        SCOPED_TRACE(language);
+        pf::ui::ScopedMsgResponder boxes(pf::ui::Ok);
+        auto u = Make(language);
+        EXPECT_EQ(u->MaxDownloadBytes, TIUpdater::MaxUpdateBytes);
+        u->MaxDownloadBytes = 64 * 1024;
+        u->B_SucheUpdatesClick();
+        ASSERT_TRUE(u->B_Download->isEnabled());
+        u->B_DownloadClick();
+        ASSERT_EQ(boxes.requests().size(), 1u) << "the refusal, no question";
+        EXPECT_EQ(boxes.requests().front().icon, pf::ui::MsgIcon::Error);
+        EXPECT_EQ(boxes.requests().front().text,
+                  language == 1 ? QStringLiteral("The update (%1 bytes) is larger than the 65536 bytes an update may "
+                                                 "have and was not downloaded.")
+                                      .arg(program.size())
+                                : QStringLiteral("Das Update (%1 Bytes) ist größer als die 65536 Bytes, die ein Update "
+                                                 "haben darf, und wurde nicht heruntergeladen.")
+                                      .arg(program.size()));
+        EXPECT_TRUE(events_.isEmpty()) << events_.join(' ').toStdString();
+        EXPECT_TRUE(TempEmpty());
+        EXPECT_TRUE(u->B_Download->isEnabled() && u->B_SucheUpdates->isEnabled() && u->B_Beenden->isEnabled());
+        EXPECT_FALSE(u->Downloading());
+    }
+    EXPECT_FALSE(server_.Commands().contains(QStringLiteral("RETR"))) << "nothing was transferred";
+}
+
+TEST_F(UpdaterTest, AnUpdateThatGrewSinceTheSearchStopsAtTheListedSize)
+{
+    StartServer();
+    const QByteArray program = "#!/bin/sh\nexit 0\n";
+    Publish(UpdateName, program);
+    Publish(SignatureName, key_.Sign(program));
+    pf::ui::ScopedMsgResponder boxes(pf::ui::Ok);
+    auto u = Make(1);
+    u->B_SucheUpdatesClick();
+    ASSERT_EQ(u->UpdateSize, program.size());
+    // Far more than the loopback connection buffers, so that the server's
+    // count shows whether the client stopped reading.
+    const qsizetype grown = 256 * 1024 * 1024;
+    {
+        QFile f(root_.path() + "/UPDATE/" + UpdateName);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(grown));
+    }
+    u->B_DownloadClick();
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests().front().icon, pf::ui::MsgIcon::Error);
+    EXPECT_EQ(boxes.requests().front().text,
+              QStringLiteral("The update on the server is larger than the %1 bytes its listing states. The download "
+                             "was stopped and deleted.")
+                  .arg(program.size()));
+    EXPECT_TRUE(events_.isEmpty()) << events_.join(' ').toStdString();
+    EXPECT_TRUE(TempEmpty()) << "the partial file is removed";
+    EXPECT_EQ(u->ProgressBar->value(), 0) << "the bar does not show a finished download";
+    EXPECT_TRUE(u->B_Download->isEnabled() && u->B_Beenden->isEnabled());
+    // The server ends its side once it notices the closed connection.
+    QString transfers;
+    ASSERT_TRUE(WaitFor([&] {
+        transfers = server_.Transfers();
+        return transfers.contains(UpdateName);
+    }));
+    QStringList words;
+    for (const QString& line : transfers.split(u'\n'))
+        if (line.contains(UpdateName))
+            words = line.split(u' ');
+    ASSERT_EQ(words.size(), 4) << transfers.toStdString();
+    EXPECT_EQ(words[2], QStringLiteral("incomplete"));
+    EXPECT_LT(words[3].toLongLong(), grown / 4) << "the transfer stopped early";
+    EXPECT_FALSE(server_.Commands().contains(SignatureName)) << "no signature is fetched for a refused file";
+}
+
 TEST_F(UpdaterTest, TheLoginTravelsOverTlsWhereTheServerOffersIt)
 {
     StartServer(true);

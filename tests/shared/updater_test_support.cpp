@@ -20,7 +20,8 @@ QString TestFtpServer::Start(const QString& root, const QString& password, bool 
     // Debian's interpreter: the one that has python3-pyftpdlib.
     QStringList args{QStringLiteral(BT_SOURCE_DIR "/tests/shared/ftp_server.py"), root,
                      QStringLiteral("--password"), password,
-                     QStringLiteral("--log"), dir_.path() + QStringLiteral("/commands.log")};
+                     QStringLiteral("--log"), dir_.path() + QStringLiteral("/commands.log"),
+                     QStringLiteral("--transfers"), dir_.path() + QStringLiteral("/transfers.log")};
     if (tls)
         args << QStringLiteral("--tls") << dir_.path();
     process_.setProcessChannelMode(QProcess::SeparateChannels);
@@ -50,6 +51,14 @@ void TestFtpServer::Stop()
 QString TestFtpServer::Commands() const
 {
     QFile f(dir_.path() + QStringLiteral("/commands.log"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+QString TestFtpServer::Transfers() const
+{
+    QFile f(dir_.path() + QStringLiteral("/transfers.log"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());

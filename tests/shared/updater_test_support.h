@@ -28,6 +28,9 @@ public:
     int Port() const { return port_; }
     // Every command the server received, one per line (passwords hidden).
     QString Commands() const;
+    // Every file the server sent, one per line: "RETR NAME complete BYTES" or
+    // "... incomplete BYTES" for a transfer the client ended early.
+    QString Transfers() const;
     QString CertFile() const { return dir_.path() + QStringLiteral("/cert.pem"); }
     // A port on which nobody listens.
     static int FreePort();

@@ -28,9 +28,13 @@ void writeAll(const QString& path, const QByteArray& data)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-ProcessRun runProgram(const QString& program, const QStringList& args, int timeoutMs)
+namespace {
+
+ProcessRun run(const QString& program, const QStringList& args, const QString& stdoutFile, int timeoutMs)
 {
     QProcess p;
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
     p.start(program, args);
     ProcessRun r;
     if (!p.waitForFinished(timeoutMs)) {
@@ -43,6 +47,18 @@ ProcessRun runProgram(const QString& program, const QStringList& args, int timeo
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+}  // namespace
+
+ProcessRun runProgram(const QString& program, const QStringList& args, int timeoutMs)
+{
+    return run(program, args, QString(), timeoutMs);
+}
+
+ProcessRun runProgramInto(const QString& program, const QStringList& args, const QString& stdoutFile, int timeoutMs)
+{
+    return run(program, args, stdoutFile, timeoutMs);
 }
 
 int differingPixels(const QImage& a, const QImage& b, int tolerance)

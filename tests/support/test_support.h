@@ -23,6 +23,10 @@ struct ProcessRun {
     QString err;
 };
 ProcessRun runProgram(const QString& program, const QStringList& args, int timeoutMs = 120000);
+// The same with the standard output going to the file `stdoutFile` (such as
+// /dev/full); `out` stays empty.
+ProcessRun runProgramInto(const QString& program, const QStringList& args, const QString& stdoutFile,
+                          int timeoutMs = 120000);
 
 // Number of pixels whose channels differ by more than `tolerance`.
 int differingPixels(const QImage& a, const QImage& b, int tolerance);

@@ -222,8 +222,19 @@ std::unique_ptr<TPage> ReadPage(pf::BinaryReader& r, bool isLibrary, int version
     auto p = std::make_unique<TPage>();
     p->PageName = ReadShortString(r, kPageNameLength);
     r.need(4 + 4 + 1 + 1 + 4 + 8 + 4);
+    const qint64 sizeAt = r.pos();
     p->PageHeight = r.i32();
     p->PageWidth = r.i32();
+    // A library's page is never shown, printed or exported: its size is only
+    // carried along.
+    auto fine = [](int32_t mm) { return mm >= kMinPageMm && mm <= kMaxPageMm; };
+    if (!isLibrary && !(fine(p->PageWidth) && fine(p->PageHeight)))
+        throw pf::FormatError(QStringLiteral("damaged file: a page of %1 x %2 mm (a page measures %3 to %4 mm)")
+                                  .arg(p->PageWidth)
+                                  .arg(p->PageHeight)
+                                  .arg(kMinPageMm)
+                                  .arg(kMaxPageMm),
+                              sizeAt, r.fileName());
     p->PaperFormat = r.u8();
     // Three paper formats were inserted into the list with version 70.
     if (version < 70 && p->PaperFormat != 0)

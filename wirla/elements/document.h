@@ -22,6 +22,11 @@ namespace wirla {
 constexpr int kCurrentVersion = 70;
 constexpr int kPageNameLength = 30;
 constexpr int kUserVariableLength = 250;
+// Page sides in mm: far beyond any sheet or roll a printer takes (the page
+// dialog offers 50 to 1200), yet small enough that a page in 0.1 mm, zoomed,
+// stays well within int32. A document page outside is refused when read.
+constexpr int32_t kMinPageMm = 1;
+constexpr int32_t kMaxPageMm = 100000;
 
 // Positions of the magnetic guide lines of a page (0.1 mm).
 struct TMagneticLines {

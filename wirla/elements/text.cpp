@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace wirla {
@@ -134,18 +135,45 @@ int TText::RoundedHeight() const
     return h == 0 ? 1 : h;
 }
 
+double TText::HeightTolerance(double h) const
+{
+    // Far from the origin a float corner is coarse, and so is the height of
+    // a box made of such corners.
+    double far = 0;
+    for (const TFloatPoint& p : Corners)
+        far = std::max({far, std::fabs(double(p.X)), std::fabs(double(p.Y))});
+    return std::max(1e-6 * std::fabs(h), 8 * double(std::numeric_limits<float>::epsilon()) * far);
+}
+
 void TText::ScaleToHeight(double h)
 {
-    const double f = h / BoxHeight();
-    // A box already at the height stays as it is, so that a record read and
-    // written again keeps its bytes.
-    if (!std::isfinite(f) || std::fabs(f - 1) < 1e-6)
+    // A box already at the height, as near as its corners allow, stays as it
+    // is, so that a record read and written again keeps its bytes.
+    const double box = BoxHeight();
+    const double f = h / box;
+    if (!std::isfinite(f) || std::fabs(f - 1) < 1e-6 || std::fabs(box - h) <= HeightTolerance(h))
         return;
+    const std::array<TFloatPoint, 4> before = Corners;
     std::array<TFloatPoint, 4>& c = Corners;
     c[3] = lerp(c[0], c[3], f);
     c[2] = lerp(c[1], c[2], f);
     c[1] = lerp(c[0], c[1], f);
     c[2] = lerp(c[3], c[2], f);
+    // A box that floats cannot bring to the height (corners too far apart
+    // or too close together, as only damaged files have) keeps its corners:
+    // refitting it again would move it again, and it would never be written
+    // back as read.
+    if (!HoldsHeight(h))
+        Corners = before;
+}
+
+bool TText::HoldsHeight(double h) const
+{
+    for (const TFloatPoint& p : Corners)
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            return false;
+    const double box = BoxHeight();
+    return std::fabs(box - h) <= HeightTolerance(h) && num::rndClamp(box) == num::rndClamp(h);
 }
 
 void TText::SetTextAndFont(const QString& s, const pf::Font& f, int32_t alignment, int height)
@@ -163,6 +191,7 @@ void TText::SetTextAndFont(const QString& s, const pf::Font& f, int32_t alignmen
     MeasureText(w1, h);
     const double r = w1 / w0;
     std::array<TFloatPoint, 4>& c = Corners;
+    const std::array<TFloatPoint, 4> unstretched = c;
     // The same width leaves the box untouched (no rounding creeps in).
     if (r == 1 || !std::isfinite(r)) {
         // nothing to stretch
@@ -179,6 +208,10 @@ void TText::SetTextAndFont(const QString& s, const pf::Font& f, int32_t alignmen
         c[1] = lerp(c[0], c[1], r);
         c[2] = lerp(c[3], c[2], r);
     }
+    // Widening keeps a sound box's height; a box of a damaged file whose
+    // height it changes stays as it was, so that the next fit leaves it.
+    if (c != unstretched && !HoldsHeight(height))
+        c = unstretched;
     if (Font.name != oldName || FontStyleBits(Font) != oldStyle)
         OutlineDirty = true;
 }

@@ -82,6 +82,11 @@ public:
     double BoxHeight() const;
     bool IsMirrored() const;
     void ScaleToHeight(double h);
+    // How near to height h the box's corners can hold it.
+    double HeightTolerance(double h) const;
+    // The corners are finite and the box is at height h as near as they can
+    // hold it, rounding to the same whole height.
+    bool HoldsHeight(double h) const;
     bool HasPlaceholders() const;
     bool IsWebAddress() const;
     // 0 none, 1 left target triangle, 2 right link triangle, 3 lower fifth

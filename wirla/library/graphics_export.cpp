@@ -100,7 +100,7 @@ std::optional<TFloatRect> ElementBounds(TEditor& ed, bool selectedOnly)
 
 TFloatRect PageRect(const TEditor& ed)
 {
-    return {0, 0, float(ed.Page().PageWidth * 10), float(ed.Page().PageHeight * 10)};
+    return {0, 0, float(ed.Page().PageWidth * 10.0), float(ed.Page().PageHeight * 10.0)};
 }
 
 TExportSizes ExportSizes(const TFloatRect& page, const TFloatRect& elements, const TFloatRect& selection,

@@ -51,7 +51,7 @@ TPrintOptionsDlg::TPrintOptionsDlg(QWidget* parent) : QDialog(parent)
     for (auto [box, field] : {std::pair{CB_Loetaugen, SE_LABreite}, std::pair{CB_SMDPads, SE_SMDBreite},
                               std::pair{CB_Sonstige, SE_SonstigeBreite}}) {
         box->setChecked(true);
-        connect(box, &QCheckBox::toggled, this, [field](bool on) { field->SetEnabled(on); });
+        connect(box, &QCheckBox::toggled, this, [f = field](bool on) { f->SetEnabled(on); });
         mask->addWidget(box, row, 0);
         mask->addWidget(field, row, 1);
         ++row;

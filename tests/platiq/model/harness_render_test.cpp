@@ -123,7 +123,7 @@ TEST_F(HarnessRenderTest, ShortWriteLeavesTheEarlierPicture)
     }
     EXPECT_FALSE(r.crashed);
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("cannot write")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("board.png could not be written: File too large")) << r.err.toStdString();
     EXPECT_EQ(bt_test::readAll(png), QByteArray("earlier picture"));
 }
 

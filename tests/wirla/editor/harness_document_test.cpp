@@ -1,8 +1,10 @@
 // wirla-harness on documents, run as a process as others use it.
+#include "support/harness_writes.h"
 #include "support/test_support.h"
 #include "tools/wirla_fixtures.h"
 #include "wirla/elements/document.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -107,4 +109,35 @@ TEST(WirlaHarnessDocuments, BadInputIsAMessageAndNonZeroExit)
         EXPECT_NE(r.exitCode, 0) << c.words;
         EXPECT_TRUE(r.err.contains(QLatin1String(c.words))) << c.words << ": " << r.err.toStdString();
     }
+}
+
+// Every output goes through the programs' checked, atomic save: onto a pipe
+// the command ends with the reason, onto a full disk it fails and the
+// earlier file stays.
+TEST(WirlaHarnessDocuments, EveryOutputIsWrittenWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString doc = dir.filePath("show.wry7"), stream = dir.filePath("show.wel");
+    bt_test::writeAll(doc, showcaseDocument());
+    bt_test::writeAll(stream, fixtures::WriteStream(fixtures::Showcase()));
+    const auto out = [&](const char* name) { return dir.filePath(QStringLiteral("out/") + QLatin1String(name)); };
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("out")));
+    std::vector<bt_test::HarnessWrite> writes = {
+        {{"roundtrip", doc, out("a.wry7")}, out("a.wry7")},
+        {{"render", doc, out("a.png")}, out("a.png")},
+        {{"svg", doc, out("a.svg")}, out("a.svg")},
+        {{"print", doc, out("a.pdf")}, out("a.pdf")},
+        {{"elements-roundtrip", stream, out("b.wel")}, out("b.wel")},
+        {{"elements-svg", stream, out("b.svg")}, out("b.svg")},
+        {{"elements-render", stream, out("b.png")}, out("b.png")},
+        {{"elements-sample", out("c.wel")}, out("c.wel")},
+        {{"texts-sample", out("d.wel")}, out("d.wel")},
+        {{"component-sample", out("e.wel")}, out("e.wel")},
+    };
+    for (const char* ext : {"bmp", "jpg", "gif", "emf", "svg"}) {
+        const QString file = out("x.") + QLatin1String(ext);
+        writes.push_back({{"export", doc, file}, file});
+    }
+    bt_test::ExpectCheckedWrites(QStringLiteral(BT_BIN_DIR "/wirla-harness"), writes);
+    bt_test::ExpectCheckedStandardOutput(QStringLiteral(BT_BIN_DIR "/wirla-harness"), {"dump", doc});
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -261,6 +262,52 @@ TEST(Document, ForeignTooNewAndDamagedFiles)
     const QByteArray old = fixture("v55.wry");
     EXPECT_THROW(read(old.left(old.size() - 1)), pf::FormatError);
     EXPECT_EQ(G.FileVersion, 70);
+}
+
+TEST(Document, PageSizesNoSheetCanHaveAreRefusedOutsideLibraries)
+{
+    struct Case {
+        int32_t width, height;
+        bool fine;
+    } cases[] = {
+        {1, 1, true},          {kMaxPageMm, kMaxPageMm, true}, {297, 210, true},
+        {536871209, 210, false},  // its width x 10 overflowed int32 in the export
+        {kMaxPageMm + 1, 210, false}, {297, kMaxPageMm + 1, false}, {0, 210, false}, {297, -5, false},
+        {INT32_MIN, INT32_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.width).arg(c.height).toStdString());
+        TDocument doc = threePages();
+        doc.Pages[1]->PageWidth = c.width;
+        doc.Pages[1]->PageHeight = c.height;
+        for (const TContainerKind kind : {TContainerKind::Document, TContainerKind::SinglePage}) {
+            const QByteArray data = WriteDocument(doc, kind);
+            if (c.fine) {
+                const TReadResult r = read(data, kind);
+                EXPECT_EQ(r.Document.Pages[kind == TContainerKind::Document ? 1 : 0]->PageWidth, c.width);
+                continue;
+            }
+            try {
+                read(data, kind);
+                ADD_FAILURE() << "accepted";
+            } catch (const pf::FormatError& e) {
+                EXPECT_EQ(e.detail(), QStringLiteral("damaged file: a page of %1 x %2 mm (a page measures 1 to "
+                                                     "100000 mm)")
+                                          .arg(c.width)
+                                          .arg(c.height));
+                // The offset points at the page's height, the first of the two.
+                ASSERT_LE(e.offset() + 8, data.size());
+                EXPECT_EQ(qFromLittleEndian<int32_t>(data.constData() + e.offset()), c.height);
+                EXPECT_EQ(qFromLittleEndian<int32_t>(data.constData() + e.offset() + 4), c.width);
+            }
+            EXPECT_EQ(G.FileVersion, 70);
+        }
+        // A library's page is carried along as it is.
+        const QByteArray lib = WriteDocument(doc, TContainerKind::Library);
+        const TReadResult l = read(lib, TContainerKind::Library);
+        EXPECT_EQ(l.Document.Pages[0]->PageWidth, c.width);
+        EXPECT_EQ(WriteDocument(l.Document, TContainerKind::Library), lib);
+    }
 }
 
 TEST(Document, FormSheetsWithAndWithoutHead)

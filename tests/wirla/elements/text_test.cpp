@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace wirla;
@@ -311,6 +312,64 @@ TEST_F(TextTest, WritesVersion70AndReadsItBackUnchanged)
     EXPECT_EQ(back.ExternalLink, t.ExternalLink);
     EXPECT_EQ(back.Corners, t.Corners);
     EXPECT_EQ(recordOf(back), record);
+}
+
+// Texts with placeholders are refitted when read and before they are
+// written. A box too far out for a float to hold its fitted height (damaged
+// files have them) is kept as it was; one at a usual place still takes the
+// height, turned or not.
+TEST_F(TextTest, ABoxThatCannotBeFittedIsWrittenBackAsRead)
+{
+    // Read, written, read and written again: the second save is the first.
+    const auto expectStable = [](const QByteArray& record, bool designator) {
+        TText t;
+        t.IsDesignatorLabel = designator;
+        readWhole(t, record);
+        const QByteArray first = recordOf(t);
+        TText back;
+        back.IsDesignatorLabel = designator;
+        readWhole(back, first);
+        EXPECT_EQ(recordOf(back), first);
+    };
+    // The identifier label of a component in a form sheet as the fuzzer
+    // found it: its shown text differs from the stored one, and widening its
+    // box for it turned the box's height over, and the font height with it.
+    expectStable(QByteArray::fromHex("6c610000000000000028ffffff006b0000000030c532000400fffe45696e730000000700000001fe30c5"
+                                     "32000000fffe45696e730000000700000001000b0100000007000000000f00000000003b000000000000"
+                                     "0000000000000000000000000000000000"),
+                 true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::array<TFloatPoint, 4> boxes[] = {
+        {{{2.14748e9f, 0}, {2.14748e9f, 0}, {1.63312e16f, 1.59375f}, {1.63312e16f, 1.59375f}}},
+        {{{0, 0}, {3e38f, 0}, {3e38f, 2e38f}, {0, 2e38f}}},
+        {{{nan, 0}, {10, 0}, {10, 20}, {nan, 20}}},
+        // So flat that scaling it to a unit's height overflows.
+        {{{2.40609e-38f, 9.62965e-35f}, {0, 9.80909e-45f}, {0, 3.20897e-43f}, {0, 0}}},
+        // Higher than an int holds: scaled to the clamped height it would
+        // fall to nothing.
+        {{{1.70227e25f, 6.09098e-39f}, {2.40609e-38f, 9.62965e-35f}, {0, 9.80909e-45f}, {1.4013e-45f, 3.20897e-43f}}},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box[2].X);
+        TText t;
+        t.SetText(QStringLiteral("Blatt <PAGENO>"));
+        t.Corners = box;
+        expectStable(recordOf(t), false);
+    }
+    // A box at a usual place still takes the height it is given, turned or not.
+    for (const double turn : {0.0, 0.7, 2.1}) {
+        TText t;
+        t.SetTextAndFont(QStringLiteral("R12"), t.Font, 0, 40);
+        t.SetPosition({8123.4f, 11877.7f});
+        t.RotateAbout({0, 0}, turn);
+        t.SetTextAndFont(t.Text, t.Font, 0, 35);
+        EXPECT_EQ(t.RoundedHeight(), 35) << turn;
+        EXPECT_NEAR(t.BoxHeight(), 35, 0.01) << turn;
+        const QByteArray record = recordOf(t);
+        TText back;
+        readWhole(back, record);
+        EXPECT_EQ(recordOf(back), record) << turn;
+    }
 }
 
 TEST_F(TextTest, StringsLongerThanTheirFieldAreCut)

@@ -6,6 +6,7 @@
 #include "platform/image_file.h"
 #include "support/test_support.h"
 #include "wirla/editor/editor.h"
+#include "wirla/elements/document.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/library/graphics_export.h"
@@ -167,6 +168,20 @@ TEST(GraphicsExport, RefusesAbsurdPictures)
     auto ed = samplePage();
     EXPECT_THROW(RenderToBitmap(*ed, {0, 0}, 0, 10, false, false, 150), pf::Error);
     EXPECT_THROW(RenderToBitmap(*ed, {0, 0}, 100000, 100000, false, false, 150), pf::Error);
+}
+
+TEST(GraphicsExport, PageExtentsDoNotOverflow)
+{
+    // Reading refuses such a page; the extent is exact all the same.
+    TEditor ed;
+    ed.Page().PageWidth = 536871209;
+    ed.Page().PageHeight = kMaxPageMm;
+    const TFloatRect r = PageRect(ed);
+    EXPECT_EQ(r.Right, float(5368712090.0));
+    EXPECT_EQ(r.Bottom, 1e6f);
+    EXPECT_THROW(RenderToBitmap(ed, {0, 0}, ExportSizes(r, r, r, TExportArea::Page, TExportFormat::Bmp, 150).OutputWidth,
+                                1, false, false, 150),
+                 pf::Error);
 }
 
 // GIF and JPEG hold at most 65535 (JPEG 65500) pixels a side: a wider

@@ -13,6 +13,7 @@
 #include "wirla/library/graphics_export.h"
 #include "wirla/library/wirla_print.h"
 
+#include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -148,6 +149,32 @@ TEST(WirlaPrint, BannersGiveOneSheetPerTileInThePagesOrientation)
     const int y = int((5 + 180) / 25.4 * 50);
     EXPECT_GT(darkInRow(first, y), first.width() / 2);
     EXPECT_EQ(darkInRow(second, y), 0);  // the drawing ends before the second strip
+}
+
+// An old document's page size field may hold anything; a page no sheet can
+// have is refused on reading, naming its size, and nothing is written.
+TEST(WirlaExport, APageNoSheetCanHaveIsRefusedWithItsSize)
+{
+    QTemporaryDir dir;
+    TDocument doc;
+    auto p = std::make_unique<TPage>();
+    p->PageWidth = 536871209;
+    addDrawing(*p);
+    doc.Pages.push_back(std::move(p));
+    const QString in = dir.filePath("wide.wry7");
+    bt_test::writeAll(in, WriteDocument(doc, TContainerKind::Document));
+    const QStringList runs[] = {
+        {"export", in, dir.filePath("out.svg")}, {"export", in, dir.filePath("out.bmp")},
+        {"render", in, dir.filePath("out.png")}, {"svg", in, dir.filePath("out.svg")},
+        {"print", in, dir.filePath("out.pdf")},
+    };
+    for (const QStringList& args : runs) {
+        const bt_test::ProcessRun r = Harness(args);
+        EXPECT_FALSE(r.crashed) << args.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("a page of 536871209 x 210 mm")) << r.err.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"wide.wry7"});
 }
 
 TEST(WirlaExport, HarnessWritesEveryFormatAtTheRightSize)

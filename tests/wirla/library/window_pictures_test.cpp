@@ -225,12 +225,12 @@ TEST(WindowPictures, MenusLibraryExportAndPreviewInThreeLanguages)
         for (const auto& [which, run] : std::vector<std::pair<QString, std::function<void()>>>{
                  {"info", [&] { w.panel->Information(); }}, {"name", [&] { w.panel->NeueSeiteerstellen(); }}}) {
             QWidget* seen = nullptr;
-            QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&, name = which] {
                 seen = QApplication::activeModalWidget();
                 if (!seen)
                     return;
                 seen->adjustSize();
-                save(seen->grab().toImage(), "app_library_" + which + "_" + tag);
+                save(seen->grab().toImage(), "app_library_" + name + "_" + tag);
                 QMetaObject::invokeMethod(seen, "reject", Qt::QueuedConnection);
             });
             run();
