@@ -12,6 +12,7 @@
 #include "platiq/panels/options_dlg.h"
 #include "support/test_support.h"
 
+#include <QTest>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +41,10 @@ protected:
     {
         TForm1& form = Open(language);
         wiring_ = AttachDialogs(form);
+        // Past the start-up, which sizes the panels from the settings: a run
+        // that ended before it would keep the file's sizes as read, one after
+        // it the sizes the panels took.
+        EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.SplashTimer->isActive(); }, 5000));
         return form;
     }
     // Runs a command that opens the dialog and acts on it.
