@@ -1,4 +1,4 @@
-#include "wirla/editor/change_marks.h"
+#include "wirla/dialogs/change_marks.h"
 
 #include <QComboBox>
 #include <QPalette>

@@ -1,11 +1,11 @@
-#include "wirla/editor/component_dlg.h"
+#include "wirla/dialogs/component_dlg.h"
 
-#include "wirla/editor/code_page_check.h"
-#include "wirla/editor/change_marks.h"
-#include "wirla/editor/editor.h"
-#include "wirla/editor/element_dialogs.h"
-#include "wirla/editor/ex_text_dialog.h"
-#include "wirla/editor/symbol_editor.h"
+#include "wirla/page/code_page_check.h"
+#include "wirla/dialogs/change_marks.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/element_dialogs.h"
+#include "wirla/dialogs/ex_text_dialog.h"
+#include "wirla/dialogs/symbol_editor.h"
 
 #include "platform/language.h"
 #include "platform/scoped_value.h"

@@ -1,9 +1,9 @@
-#include "wirla/editor/dimension_dialog.h"
+#include "wirla/dialogs/dimension_dialog.h"
 
-#include "wirla/editor/code_page_check.h"
+#include "wirla/page/code_page_check.h"
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
-#include "wirla/editor/editor.h"
+#include "wirla/page/editor.h"
 #include "wirla/elements/bemassung.h"
 
 #include <QApplication>

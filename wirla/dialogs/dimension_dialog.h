@@ -4,8 +4,8 @@
 // is the settings dialog's dimension page, borrowed for the dialog's life
 // (arrows, decimals, colours, font); the page goes back when the dialog is
 // destroyed, on every path.
-#include "wirla/editor/element_dialogs.h"
-#include "wirla/editor/settings_dialog.h"
+#include "wirla/dialogs/settings_dialog.h"
+#include "wirla/page/element_dialogs.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "wirla/editor/ex_text_dialog.h"
+#include "wirla/dialogs/ex_text_dialog.h"
 
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
-#include "wirla/editor/property_dialog_parts.h"
+#include "wirla/dialogs/property_dialog_parts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,13 +1,13 @@
-#include "wirla/editor/label_fonts_dialog.h"
+#include "wirla/dialogs/label_fonts_dialog.h"
 
 #include "platform/numeric.h"
 #include "platform/ui/accessible_names.h"
-#include "wirla/editor/editor.h"
-#include "wirla/editor/form1.h"
-#include "wirla/editor/property_dialog_parts.h"
+#include "wirla/dialogs/property_dialog_parts.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/text_rect.h"
+#include "wirla/page/editor.h"
+#include "wirla/window/form1.h"
 
 #include <QFontDatabase>
 #include <QFontDialog>

@@ -1,11 +1,11 @@
-#include "wirla/editor/line_fill_dialogs.h"
+#include "wirla/dialogs/line_fill_dialogs.h"
 
 #include "platform/scoped_value.h"
 #include "platform/ui/accessible_names.h"
-#include "wirla/editor/colour_store.h"
 #include "wirla/elements/kreis.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
+#include "wirla/page/colour_store.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // controls the user changed carry a mark, and only the marked values go into
 // every element of the list. The values and what is marked are plain data,
 // applied by ApplyLineValues and ApplyFillValues without any widget.
-#include "wirla/editor/property_dialog_parts.h"
+#include "wirla/dialogs/property_dialog_parts.h"
 #include "wirla/elements/element.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "wirla/editor/pen_width_dialog.h"
+#include "wirla/dialogs/pen_width_dialog.h"
 
 #include "platform/ui/accessible_names.h"
-#include "wirla/editor/property_dialog_parts.h"
+#include "wirla/dialogs/property_dialog_parts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,11 +1,11 @@
-#include "wirla/editor/property_dialog_parts.h"
+#include "wirla/dialogs/property_dialog_parts.h"
 
 #include "platform/canvas.h"
 #include "platform/scoped_value.h"
 #include "platform/ui/help.h"
-#include "wirla/editor/change_marks.h"
-#include "wirla/editor/colour_store.h"
+#include "wirla/dialogs/change_marks.h"
 #include "wirla/elements/element.h"
+#include "wirla/page/colour_store.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

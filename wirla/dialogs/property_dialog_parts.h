@@ -3,7 +3,7 @@
 // several elements at once, the clickable colour field, element previews
 // drawn at one pixel per 0.1 mm, and the title-bar help request.
 #include "platform/color.h"
-#include "wirla/editor/edit_commands.h"
+#include "wirla/page/edit_commands.h"
 
 #include <QPushButton>
 #include <QString>

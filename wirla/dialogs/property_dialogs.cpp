@@ -1,16 +1,16 @@
-#include "wirla/editor/property_dialogs.h"
+#include "wirla/dialogs/property_dialogs.h"
 
-#include "wirla/editor/colour_store.h"
-#include "wirla/editor/editor.h"
-#include "wirla/editor/ex_text_dialog.h"
-#include "wirla/editor/form1.h"
-#include "wirla/editor/label_fonts_dialog.h"
-#include "wirla/editor/line_fill_dialogs.h"
-#include "wirla/editor/page_tools.h"
-#include "wirla/editor/property_dialog_parts.h"
-#include "wirla/editor/settings_transfer.h"
-#include "wirla/editor/text_dialogs.h"
+#include "wirla/dialogs/ex_text_dialog.h"
+#include "wirla/dialogs/label_fonts_dialog.h"
+#include "wirla/dialogs/line_fill_dialogs.h"
+#include "wirla/dialogs/property_dialog_parts.h"
+#include "wirla/dialogs/settings_transfer.h"
+#include "wirla/dialogs/text_dialogs.h"
 #include "wirla/elements/gruppe.h"
+#include "wirla/page/colour_store.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/window/form1.h"
 
 #include <QCheckBox>
 #include <QLabel>

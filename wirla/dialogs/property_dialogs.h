@@ -13,9 +13,9 @@
 //   confirmed (for TEditor::SetSelectionPenWidth); Fill and Apply do nothing.
 // - SpecialShape: Execute shows the dialog; OK writes its page and values
 //   into SpecialShapeOptions(), which the special-shape tool reads.
-#include "wirla/editor/element_dialogs.h"
-#include "wirla/editor/pen_width_dialog.h"
-#include "wirla/editor/special_form_dialog.h"
+#include "wirla/dialogs/pen_width_dialog.h"
+#include "wirla/dialogs/special_form_dialog.h"
+#include "wirla/page/element_dialogs.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "wirla/editor/settings_dialog.h"
+#include "wirla/dialogs/settings_dialog.h"
 
 #include "platform/language.h"
 #include "platform/numeric.h"

@@ -7,9 +7,9 @@
 // library folder entries are the main window's own list, edited in place.
 // Its dimension page is lent to the dimension dialog for one call
 // (TDimensionPageLoan).
-#include "wirla/editor/change_marks.h"
-#include "wirla/editor/settings.h"
+#include "wirla/dialogs/change_marks.h"
 #include "wirla/elements/user_texts.h"
+#include "wirla/window/settings.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,18 +1,18 @@
-#include "wirla/editor/settings_transfer.h"
+#include "wirla/dialogs/settings_transfer.h"
 
 #include "platform/errors.h"
 #include "platform/format.h"
 #include "platform/language.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
-#include "wirla/editor/code_page_check.h"
-#include "wirla/editor/dimension_dialog.h"
-#include "wirla/editor/form1.h"
+#include "wirla/dialogs/dimension_dialog.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/bemassung.h"
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/text.h"
 #include "wirla/elements/text_rect.h"
+#include "wirla/page/code_page_check.h"
+#include "wirla/window/form1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 // What belongs to other parts of the main window (rulers, status glyphs, the
 // grid and scale labels, the library panel) is reached through the hooks;
 // a hook left empty is skipped.
-#include "wirla/editor/settings_dialog.h"
+#include "wirla/dialogs/settings_dialog.h"
 
 #include <QObject>
 

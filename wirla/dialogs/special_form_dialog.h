@@ -1,7 +1,7 @@
 #pragma once
 // The special-form dialog: the parameters of the four shapes the special-
 // shape tool draws (regular polygon, star, table, sine curve), one page each.
-#include "wirla/editor/special_shapes.h"
+#include "wirla/page/special_shapes.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "wirla/editor/symbol_editor.h"
+#include "wirla/dialogs/symbol_editor.h"
 
-#include "wirla/editor/property_dialogs.h"
+#include "wirla/dialogs/property_dialogs.h"
 
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/page_tools.h"
 
 #include "platform/language.h"
 #include "platform/numeric.h"

@@ -9,8 +9,8 @@
 // not by their text: the marker travels through the undo snapshots, so
 // after undo and redo exactly these two texts are locked again, and a body
 // text that merely reads "[Wert]" stays an ordinary text.
-#include "wirla/editor/form1.h"
-#include "wirla/editor/overlays.h"
+#include "wirla/page/overlays.h"
+#include "wirla/window/form1.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,10 @@
-#include "wirla/editor/text_dialogs.h"
+#include "wirla/dialogs/text_dialogs.h"
 
-#include "wirla/editor/code_page_check.h"
+#include "wirla/page/code_page_check.h"
 #include "platform/scoped_value.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
-#include "wirla/editor/colour_store.h"
+#include "wirla/page/colour_store.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

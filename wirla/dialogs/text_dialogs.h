@@ -4,7 +4,7 @@
 // contacts (TKontaktDlg). Several texts or frames are edited at once through
 // change marks; the values and the marked fields are plain data, applied
 // without widgets by the Apply... functions below.
-#include "wirla/editor/property_dialog_parts.h"
+#include "wirla/dialogs/property_dialog_parts.h"
 #include "wirla/elements/text_rect.h"
 
 #include <QComboBox>

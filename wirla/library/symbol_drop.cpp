@@ -1,8 +1,8 @@
 #include "wirla/library/symbol_drop.h"
 
-#include "wirla/editor/page_tools.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/library/bibo.h"
+#include "wirla/page/page_tools.h"
 
 #include <QDrag>
 #include <QPixmap>

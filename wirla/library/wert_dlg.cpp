@@ -1,6 +1,6 @@
 #include "wirla/library/wert_dlg.h"
 
-#include "wirla/editor/code_page_check.h"
+#include "wirla/page/code_page_check.h"
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
 #include "wirla/elements/bauteil.h"

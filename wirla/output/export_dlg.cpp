@@ -1,4 +1,4 @@
-#include "wirla/library/export_dlg.h"
+#include "wirla/output/export_dlg.h"
 
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"

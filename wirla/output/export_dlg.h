@@ -2,7 +2,7 @@
 // TExportDlg: the options of the graphics export (format, resolution, colour,
 // area) with the size the file will have; TClipboardDlg: resolution and area
 // of the picture copied to the clipboard.
-#include "wirla/library/graphics_export.h"
+#include "wirla/output/graphics_export.h"
 
 #include <QDialog>
 

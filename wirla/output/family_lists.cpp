@@ -1,4 +1,4 @@
-#include "wirla/library/family_lists.h"
+#include "wirla/output/family_lists.h"
 
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"

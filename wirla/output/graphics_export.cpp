@@ -1,4 +1,4 @@
-#include "wirla/library/graphics_export.h"
+#include "wirla/output/graphics_export.h"
 
 #include "platform/emf_writer.h"
 #include "platform/errors.h"
@@ -6,8 +6,8 @@
 #include "platform/numeric.h"
 #include "platform/save_file.h"
 #include "platform/scoped_value.h"
-#include "wirla/editor/editor.h"
 #include "wirla/elements/svg_export.h"
+#include "wirla/page/editor.h"
 
 #include <QClipboard>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "wirla/library/numbering_dlg.h"
+#include "wirla/output/numbering_dlg.h"
 
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"

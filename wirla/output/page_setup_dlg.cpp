@@ -1,12 +1,12 @@
-#include "wirla/library/page_setup_dlg.h"
+#include "wirla/output/page_setup_dlg.h"
 
-#include "wirla/editor/code_page_check.h"
+#include "wirla/page/code_page_check.h"
 #include "platform/language.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/help.h"
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,20 +1,20 @@
-#include "wirla/library/parts_commands.h"
+#include "wirla/output/parts_commands.h"
 
 #include "platform/language.h"
 #include "platform/scoped_value.h"
 #include "platform/ui/message_box.h"
-#include "wirla/editor/form1.h"
-#include "wirla/editor/page_tools.h"
-#include "wirla/editor/settings_transfer.h"
+#include "wirla/dialogs/settings_transfer.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
 #include "wirla/elements/post_load.h"
 #include "wirla/elements/relink.h"
 #include "wirla/elements/text_rect.h"
-#include "wirla/library/family_lists.h"
-#include "wirla/library/parts_list_window.h"
-#include "wirla/library/progress_window.h"
-#include "wirla/library/search_window.h"
+#include "wirla/output/family_lists.h"
+#include "wirla/output/parts_list_window.h"
+#include "wirla/output/progress_window.h"
+#include "wirla/output/search_window.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/window/form1.h"
 
 #include <QAction>
 #include <QApplication>

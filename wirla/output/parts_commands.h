@@ -9,7 +9,7 @@
 #include "wirla/elements/links.h"
 #include "wirla/elements/numbering.h"
 #include "wirla/elements/placeholders.h"
-#include "wirla/library/numbering_dlg.h"
+#include "wirla/output/numbering_dlg.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "wirla/library/parts_list_window.h"
+#include "wirla/output/parts_list_window.h"
 
 #include "platform/errors.h"
 #include "platform/language.h"

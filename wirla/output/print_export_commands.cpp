@@ -1,14 +1,14 @@
-#include "wirla/library/print_export_commands.h"
+#include "wirla/output/print_export_commands.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/scoped_value.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
-#include "wirla/editor/form1.h"
-#include "wirla/library/export_dlg.h"
-#include "wirla/library/page_setup_dlg.h"
-#include "wirla/library/print_preview.h"
+#include "wirla/output/export_dlg.h"
+#include "wirla/output/page_setup_dlg.h"
+#include "wirla/output/print_preview.h"
+#include "wirla/window/form1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 //                                   form sheets
 //   "Explorer1"                     the templates folder
 //   "Blatteinrichten1"              the page set-up of the current page
-#include "wirla/library/graphics_export.h"
+#include "wirla/output/graphics_export.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "wirla/library/print_layout.h"
+#include "wirla/output/print_layout.h"
 
 #include "platform/numeric.h"
 #include "platform/page_metrics.h"

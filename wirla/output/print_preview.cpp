@@ -1,4 +1,4 @@
-#include "wirla/library/print_preview.h"
+#include "wirla/output/print_preview.h"
 
 #include "platform/canvas.h"
 #include "platform/errors.h"
@@ -8,9 +8,9 @@
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/paint_box.h"
-#include "wirla/editor/editor.h"
-#include "wirla/library/graphics_export.h"
-#include "wirla/library/wirla_print.h"
+#include "wirla/output/graphics_export.h"
+#include "wirla/output/wirla_print.h"
+#include "wirla/page/editor.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -6,7 +6,7 @@
 // own settings (TEditor's print fields); the tab strip switches pages. The
 // sheets are drawn on one picture: shadow, white sheet, the page through its
 // render operation in the printable area, and a dotted red frame around it.
-#include "wirla/library/print_layout.h"
+#include "wirla/output/print_layout.h"
 
 #include <QDialog>
 #include <QStringList>

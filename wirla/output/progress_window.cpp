@@ -1,4 +1,4 @@
-#include "wirla/library/progress_window.h"
+#include "wirla/output/progress_window.h"
 
 #include <QLabel>
 #include <QProgressBar>

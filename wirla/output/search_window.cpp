@@ -1,6 +1,6 @@
-#include "wirla/library/search_window.h"
+#include "wirla/output/search_window.h"
 
-#include "wirla/editor/code_page_check.h"
+#include "wirla/page/code_page_check.h"
 #include "wirla/elements/record_strings.h"
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"

@@ -1,9 +1,9 @@
-#include "wirla/library/wirla_print.h"
+#include "wirla/output/wirla_print.h"
 
 #include "platform/canvas.h"
 #include "platform/errors.h"
 #include "platform/save_file.h"
-#include "wirla/editor/editor.h"
+#include "wirla/page/editor.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // own scale, position, orientation and banner layout, one printer page per
 // banner sheet, row by row. The pages draw themselves through the page
 // editor's render operation.
-#include "wirla/library/print_layout.h"
+#include "wirla/output/print_layout.h"
 
 #include <QByteArray>
 #include <QPageLayout>

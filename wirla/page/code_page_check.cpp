@@ -1,4 +1,4 @@
-#include "wirla/editor/code_page_check.h"
+#include "wirla/page/code_page_check.h"
 
 #include "platform/language.h"
 #include "platform/ui/message_box.h"

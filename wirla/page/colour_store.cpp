@@ -1,4 +1,4 @@
-#include "wirla/editor/colour_store.h"
+#include "wirla/page/colour_store.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"

@@ -2,12 +2,12 @@
 // kind, drawing order, groups, components from the selection, the form-sheet
 // layer and deletion. Each command that changes the page records its undo
 // step before it changes anything.
-#include "wirla/editor/edit_commands.h"
+#include "wirla/page/edit_commands.h"
 
-#include "wirla/editor/editor.h"
-#include "wirla/editor/element_dialogs.h"
-#include "wirla/editor/property_dialogs.h"
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/element_dialogs.h"
+#include "wirla/dialogs/property_dialogs.h"
+#include "wirla/page/page_tools.h"
 
 #include "platform/folders.h"
 #include "platform/scoped_value.h"

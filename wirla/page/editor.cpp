@@ -1,6 +1,6 @@
-#include "wirla/editor/editor.h"
+#include "wirla/page/editor.h"
 
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/page_tools.h"
 
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"

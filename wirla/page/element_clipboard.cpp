@@ -1,10 +1,10 @@
-#include "wirla/editor/element_clipboard.h"
+#include "wirla/page/element_clipboard.h"
 
-#include "wirla/editor/code_page_check.h"
+#include "wirla/page/code_page_check.h"
 #include "wirla/elements/record_strings.h"
-#include "wirla/editor/edit_commands.h"
-#include "wirla/editor/editor.h"
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/edit_commands.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/page_tools.h"
 
 #include "platform/errors.h"
 #include "platform/scoped_value.h"

@@ -1,4 +1,4 @@
-#include "wirla/editor/element_dialogs.h"
+#include "wirla/page/element_dialogs.h"
 
 namespace wirla {
 

@@ -1,7 +1,7 @@
-#include "wirla/editor/overlays.h"
+#include "wirla/page/overlays.h"
 
 #include "platform/numeric.h"
-#include "wirla/editor/snapping.h"
+#include "wirla/page/snapping.h"
 
 #include <algorithm>
 #include <cmath>

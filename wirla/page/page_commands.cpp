@@ -2,11 +2,11 @@
 // selection, the form-sheet order, bounds, exploding a component, the node
 // pop-up, aligning, recolouring, pen width, component label fonts, the
 // contact list and inserting a picture.
-#include "wirla/editor/edit_commands.h"
-#include "wirla/editor/colour_store.h"
+#include "wirla/page/edit_commands.h"
+#include "wirla/page/colour_store.h"
 
-#include "wirla/editor/editor.h"
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/page_tools.h"
 
 #include "platform/folders.h"
 #include "platform/numeric.h"

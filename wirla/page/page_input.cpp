@@ -1,4 +1,4 @@
-#include "wirla/editor/page_input.h"
+#include "wirla/page/page_input.h"
 
 #include "platform/ui/paint_box.h"
 

@@ -4,7 +4,7 @@
 // drew on the view's surface. The view's owner calls Repainted after every
 // full repaint so that the overlays on screen come back with the page.
 #include "platform/ui/pointer_hold.h"
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/page_tools.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/page_tools.h"
 
-#include "wirla/editor/edit_commands.h"
+#include "wirla/page/edit_commands.h"
 
 #include "platform/format.h"
 #include "platform/numeric.h"

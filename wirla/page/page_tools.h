@@ -7,9 +7,9 @@
 // Every interaction it starts has an explicit cancel, and nothing here needs
 // a widget.
 #include "shared/move_panel.h"
-#include "wirla/editor/editor.h"
-#include "wirla/editor/overlays.h"
-#include "wirla/editor/snapping.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/overlays.h"
+#include "wirla/page/snapping.h"
 
 #include <QImage>
 #include <QString>

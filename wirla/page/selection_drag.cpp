@@ -4,7 +4,7 @@
 // dragged elements, the transforms applied at the release (one undo step
 // each), right-click pop-ups, double clicks, hover cursors and link tips,
 // placing pasted elements and symbols dragged in from the library.
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/page_tools.h"
 
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"

@@ -1,4 +1,4 @@
-#include "wirla/editor/snapping.h"
+#include "wirla/page/snapping.h"
 
 #include "platform/format.h"
 #include "platform/numeric.h"

@@ -1,7 +1,7 @@
-#include "wirla/editor/special_shapes.h"
+#include "wirla/page/special_shapes.h"
 
-#include "wirla/editor/editor.h"
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/page_tools.h"
 
 #include "platform/numeric.h"
 #include "wirla/elements/bezier.h"

@@ -1,8 +1,8 @@
 // Undo and redo of a page editor: whole-page snapshots (an option byte, the
 // element stream in snapshot mode, the magnetic lines), pictures kept once
 // in a cache keyed by their id.
-#include "wirla/editor/editor.h"
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/page_tools.h"
 
 #include "platform/scoped_value.h"
 #include "wirla/elements/bauteil.h"

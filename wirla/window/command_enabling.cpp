@@ -1,9 +1,9 @@
-#include "wirla/editor/command_enabling.h"
+#include "wirla/window/command_enabling.h"
 
-#include "wirla/editor/editor.h"
-#include "wirla/editor/page_tools.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/bemassung.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/page_tools.h"
 
 #include <QMimeData>
 

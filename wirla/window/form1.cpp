@@ -1,8 +1,8 @@
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 
-#include "wirla/editor/edit_commands.h"
-#include "wirla/editor/form1_captions.h"
-#include "wirla/editor/form1_util.h"
+#include "wirla/page/edit_commands.h"
+#include "wirla/window/form1_captions.h"
+#include "wirla/window/form1_util.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"

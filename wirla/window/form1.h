@@ -5,10 +5,10 @@
 // the new document aside: a file that cannot be read leaves the open
 // document, its name and its modified flag as they were.
 #include "platform/ini_file.h"
-#include "wirla/editor/editor.h"
-#include "wirla/editor/page_input.h"
-#include "wirla/editor/page_dialogs.h"
-#include "wirla/editor/settings.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/page_input.h"
+#include "wirla/window/page_dialogs.h"
+#include "wirla/window/settings.h"
 #include "wirla/elements/user_texts.h"
 
 #include <QMainWindow>

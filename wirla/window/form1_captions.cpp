@@ -1,4 +1,4 @@
-#include "wirla/editor/form1_captions.h"
+#include "wirla/window/form1_captions.h"
 
 #include <cstring>
 

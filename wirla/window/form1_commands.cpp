@@ -3,19 +3,19 @@
 // re-linking, the grid and angle pop-ups, the snap toggles, the line and
 // fill default glyphs, the dimension kinds, keys and space-bar zoom, the
 // wheel, help and the internet update.
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 
-#include "wirla/editor/command_enabling.h"
-#include "wirla/editor/element_dialogs.h"
-#include "wirla/editor/form1_captions.h"
-#include "wirla/editor/page_tools.h"
-#include "wirla/editor/rulers.h"
-#include "wirla/editor/tool_glyphs.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/bemassung.h"
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
+#include "wirla/page/element_dialogs.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/window/command_enabling.h"
+#include "wirla/window/form1_captions.h"
+#include "wirla/window/rulers.h"
+#include "wirla/window/tool_glyphs.h"
 
 #include "platform/canvas.h"
 #include "platform/format.h"

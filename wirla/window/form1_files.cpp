@@ -1,6 +1,6 @@
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 
-#include "wirla/editor/form1_util.h"
+#include "wirla/window/form1_util.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"

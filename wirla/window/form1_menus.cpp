@@ -1,13 +1,13 @@
 // The command surface of the main window: main menu, pop-up menus, the two
 // tool bars and the tool-mode bar, their captions in three languages and
 // the enabling of every command from the current page.
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 
-#include "wirla/editor/command_enabling.h"
-#include "wirla/editor/form1_captions.h"
-#include "wirla/editor/page_tools.h"
-#include "wirla/editor/rulers.h"
-#include "wirla/editor/tool_glyphs.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/window/command_enabling.h"
+#include "wirla/window/form1_captions.h"
+#include "wirla/window/rulers.h"
+#include "wirla/window/tool_glyphs.h"
 
 #include "platform/ui/accessible_names.h"
 

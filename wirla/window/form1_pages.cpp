@@ -1,10 +1,10 @@
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 
-#include "wirla/editor/form1_util.h"
-#include "wirla/editor/page_input.h"
-#include "wirla/editor/page_tools.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/numbering.h"
+#include "wirla/page/page_input.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/window/form1_util.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"

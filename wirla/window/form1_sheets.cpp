@@ -1,9 +1,9 @@
 // Single pages and form sheets between the document and files, and the
 // templates folder in the desktop's file manager.
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 
-#include "wirla/editor/form1_captions.h"
-#include "wirla/editor/form1_util.h"
+#include "wirla/window/form1_captions.h"
+#include "wirla/window/form1_util.h"
 
 #include "platform/ui/message_box.h"
 

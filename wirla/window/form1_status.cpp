@@ -2,13 +2,13 @@
 // button, the status bar with its labels and buttons, and the window-wide
 // filter that gives keys, wheel, ruler drags and label clicks to the main
 // window before the controls see them.
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 
-#include "wirla/editor/command_enabling.h"
-#include "wirla/editor/form1_captions.h"
-#include "wirla/editor/page_tools.h"
-#include "wirla/editor/rulers.h"
-#include "wirla/editor/tool_glyphs.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/window/command_enabling.h"
+#include "wirla/window/form1_captions.h"
+#include "wirla/window/rulers.h"
+#include "wirla/window/tool_glyphs.h"
 
 #include "platform/canvas.h"
 #include "platform/format.h"

@@ -1,4 +1,4 @@
-#include "wirla/editor/page_dialogs.h"
+#include "wirla/window/page_dialogs.h"
 
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"

@@ -1,6 +1,6 @@
-#include "wirla/editor/rulers.h"
+#include "wirla/window/rulers.h"
 
-#include "wirla/editor/snapping.h"
+#include "wirla/page/snapping.h"
 
 #include "platform/canvas.h"
 #include "platform/format.h"

@@ -1,4 +1,4 @@
-#include "wirla/editor/settings.h"
+#include "wirla/window/settings.h"
 
 namespace wirla {
 

@@ -1,4 +1,4 @@
-#include "wirla/editor/tool_glyphs.h"
+#include "wirla/window/tool_glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,17 +4,17 @@
 // dialog, the print preview with a 3 x 2 banner and the library manager.
 // The pictures go to BT_SCREENSHOT_DIR when it is set; the checks hold
 // without it.
-#include "library_fixtures.h"
+#include "wirla/library/library_fixtures.h"
 
 #include "platform/ui/message_box.h"
 #include "wirla/app/attach_all.h"
-#include "wirla/editor/form1.h"
 #include "wirla/elements/rechteck.h"
-#include "wirla/library/export_dlg.h"
 #include "wirla/library/library_manager.h"
 #include "wirla/library/library_panel.h"
-#include "wirla/library/print_export_commands.h"
-#include "wirla/library/print_preview.h"
+#include "wirla/output/export_dlg.h"
+#include "wirla/output/print_export_commands.h"
+#include "wirla/output/print_preview.h"
+#include "wirla/window/form1.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // multi-edit changes, the values the dialog's style gives, "Auto" and
 // folding. A picture of the dialog lands in <build>/test-output/.
 #include "platform/ui/message_box.h"
-#include "wirla/editor/dimension_dialog.h"
+#include "wirla/dialogs/dimension_dialog.h"
 #include "wirla/elements/bemassung.h"
 
 #include <QApplication>

@@ -5,13 +5,13 @@
 #include "platform/read_file.h"
 #include "platform/ui/message_box.h"
 #include "wirla/app/attach_all.h"
-#include "wirla/editor/element_dialogs.h"
-#include "wirla/editor/form1.h"
-#include "wirla/editor/settings_transfer.h"
+#include "wirla/dialogs/settings_transfer.h"
 #include "wirla/elements/bemassung.h"
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/text.h"
 #include "wirla/library/library_panel.h"
+#include "wirla/page/element_dialogs.h"
+#include "wirla/window/form1.h"
 
 #include <QTest>
 

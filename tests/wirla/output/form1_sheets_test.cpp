@@ -3,9 +3,9 @@
 // the question before changes are discarded.
 #include "platform/ui/message_box.h"
 #include "support/test_support.h"
-#include "wirla/editor/form1.h"
 #include "wirla/elements/polyline.h"
-#include "wirla/library/print_export_commands.h"
+#include "wirla/output/print_export_commands.h"
+#include "wirla/window/form1.h"
 
 #include <QApplication>
 #include <QEventLoop>

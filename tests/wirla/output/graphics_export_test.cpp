@@ -5,11 +5,11 @@
 #include "platform/emf_writer.h"
 #include "platform/image_file.h"
 #include "support/test_support.h"
-#include "wirla/editor/editor.h"
 #include "wirla/elements/document.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
-#include "wirla/library/graphics_export.h"
+#include "wirla/output/graphics_export.h"
+#include "wirla/page/editor.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -2,13 +2,13 @@
 // print, export and clipboard commands as the menus run them (by name).
 #include "platform/ui/message_box.h"
 #include "support/test_support.h"
-#include "wirla/editor/form1.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
-#include "wirla/library/export_dlg.h"
-#include "wirla/library/page_setup_dlg.h"
-#include "wirla/library/print_export_commands.h"
-#include "wirla/library/print_preview.h"
+#include "wirla/output/export_dlg.h"
+#include "wirla/output/page_setup_dlg.h"
+#include "wirla/output/print_export_commands.h"
+#include "wirla/output/print_preview.h"
+#include "wirla/window/form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,12 +6,12 @@
 #include "support/test_support.h"
 #include "tools/wirla_fixtures.h"
 #include "tools/wirla_text_fixtures.h"
-#include "wirla/editor/editor.h"
 #include "wirla/elements/document.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
-#include "wirla/library/graphics_export.h"
-#include "wirla/library/wirla_print.h"
+#include "wirla/output/graphics_export.h"
+#include "wirla/output/wirla_print.h"
+#include "wirla/page/editor.h"
 
 #include <QDir>
 #include <QImage>

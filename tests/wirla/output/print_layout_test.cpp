@@ -2,7 +2,7 @@
 // offsets, fit, centring and the page-selection text. The printer of these
 // tables prints at 254 dpi, one dot per 0.1 mm, on A4 portrait with 5 mm
 // margins, so that every value can be checked by hand.
-#include "wirla/library/print_layout.h"
+#include "wirla/output/print_layout.h"
 
 #include <QBuffer>
 #include <QPageLayout>

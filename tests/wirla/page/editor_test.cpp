@@ -2,8 +2,8 @@
 // what Paint leaves out and Render still draws.
 #include "platform/canvas.h"
 #include "platform/scoped_value.h"
-#include "wirla/editor/editor.h"
 #include "wirla/elements/polyline.h"
+#include "wirla/page/editor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "support/test_support.h"
 #include "tools/wirla_text_fixtures.h"
 #include "platform/ui/message_box.h"
-#include "wirla/editor/editor.h"
-#include "wirla/editor/element_clipboard.h"
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/element_clipboard.h"
+#include "wirla/page/page_tools.h"
 #include "wirla/elements/pixel_bitmap.h"
 #include "wirla/elements/polyline.h"
 

@@ -3,8 +3,6 @@
 // Space zoom, Tab, and the overlays that a second draw erases.
 #include "platform/canvas.h"
 #include "support/test_support.h"
-#include "wirla/editor/page_tools.h"
-#include "wirla/editor/special_shapes.h"
 #include "wirla/elements/bemassung.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/kreis.h"
@@ -12,6 +10,8 @@
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/elements/text.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/page/special_shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,6 @@
 #include "platform/canvas.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
-#include "wirla/editor/page_tools.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/gruppe.h"
@@ -15,6 +14,7 @@
 #include "wirla/elements/rechteck.h"
 #include "wirla/elements/text.h"
 #include "wirla/elements/text_rect.h"
+#include "wirla/page/page_tools.h"
 
 #include <gtest/gtest.h>
 

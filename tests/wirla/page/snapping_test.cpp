@@ -1,5 +1,5 @@
 // Snapping rules, zoom steps and length texts.
-#include "wirla/editor/snapping.h"
+#include "wirla/page/snapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The special shapes: star, polygon, table and sine points in the dragged
 // rectangle, and the letters of table columns.
 #include "support/test_support.h"
-#include "wirla/editor/page_tools.h"
-#include "wirla/editor/special_shapes.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/text.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/page/special_shapes.h"
 
 #include <gtest/gtest.h>
 

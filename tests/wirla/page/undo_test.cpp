@@ -1,9 +1,9 @@
 // Undo and redo of a page: depth, redo after undo, pictures through the
 // cache, and the document option that a page's history must not touch.
 #include "platform/image_file.h"
-#include "wirla/editor/editor.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/pixel_bitmap.h"
+#include "wirla/page/editor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The pure rules of the main window's command surface: which commands the
 // selection enables, what each key does, the ruler steps, ticks and labels,
 // the grid and zoom labels, the wheel steps and the tool-mode hints.
-#include "wirla/editor/command_enabling.h"
-#include "wirla/editor/form1_captions.h"
-#include "wirla/editor/rulers.h"
+#include "wirla/window/command_enabling.h"
+#include "wirla/window/form1_captions.h"
+#include "wirla/window/rulers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/ui/message_box.h"
 #include "tools/wirla_fixtures.h"
 #include "platform/ui/input_guard.h"
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 #include "wirla/elements/polyline.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The page view's mouse and keys reach the shown page's tools: run
 // offscreen and once more on an X server.
 #include "platform/ui/paint_box.h"
-#include "wirla/editor/form1.h"
 #include "wirla/elements/polyline.h"
 #include "wirla/elements/rechteck.h"
+#include "wirla/window/form1.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // BT_SCREENSHOT_DIR when set) and the wheel's side effects on link hover and
 // on elements being placed.
 #include "platform/ui/paint_box.h"
-#include "wirla/editor/form1.h"
-#include "wirla/editor/page_tools.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/elements/text.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/window/form1.h"
 
 #include <gtest/gtest.h>
 

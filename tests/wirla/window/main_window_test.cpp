@@ -7,9 +7,9 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/paint_box.h"
 #include "shared/scroll_box_ex.h"
-#include "wirla/editor/form1.h"
-#include "wirla/editor/page_tools.h"
-#include "wirla/editor/rulers.h"
+#include "wirla/window/form1.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/window/rulers.h"
 #include "platform/canvas.h"
 #include "wirla/elements/rechteck.h"
 

@@ -1,5 +1,5 @@
 // Reading and writing WIRLA70.INI without a window.
-#include "wirla/editor/settings.h"
+#include "wirla/window/settings.h"
 
 #include <gtest/gtest.h>
 
