@@ -6,9 +6,10 @@
 // What the commands get beyond TElementDialog:
 // - TextFrame: the frame follows the dialog while it is open; Execute
 //   itself puts the frame back as it was when the dialog is cancelled.
-// - Contact: the dialog is a TContactDialog (dynamic_cast): OnFontClick is
-//   the "Schrift..." button (the command assigns its contact-style command),
-//   ContactName/ContactText are the fields; Apply writes both.
+// - Contact: the dialog is a TContactDialog (element_dialogs.h, found by
+//   dynamic_cast): OnFontClick is the "Schrift..." button (the command
+//   assigns its contact-style command), ContactName/ContactText are the
+//   fields; Apply writes both.
 // - PenWidth: Execute shows the dialog; PenWidthChoice() is what was
 //   confirmed (for TEditor::SetSelectionPenWidth); Fill and Apply do nothing.
 // - SpecialShape: Execute shows the dialog; OK writes its page and values
@@ -26,13 +27,6 @@ namespace wirla {
 
 class TForm1;
 class TText;
-
-class TContactDialog : public TElementDialog {
-public:
-    std::function<void()> OnFontClick;
-    virtual QString ContactName() const = 0;
-    virtual QString ContactText() const = 0;
-};
 
 // The pen-width dialog's values as last confirmed (its defaults before).
 TPenWidthChoice PenWidthChoice();

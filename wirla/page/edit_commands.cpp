@@ -6,7 +6,6 @@
 
 #include "wirla/page/editor.h"
 #include "wirla/page/element_dialogs.h"
-#include "wirla/dialogs/property_dialogs.h"
 #include "wirla/page/page_tools.h"
 
 #include "platform/folders.h"
@@ -19,8 +18,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -66,26 +63,6 @@ TEditHooks& EditHooks()
         return h;
     }();
     return hooks;
-}
-
-QString PictureFileFilter() { return QStringLiteral("Bitmaps (*.BMP *.bmp *.JPG *.jpg *.JPEG *.jpeg)"); }
-
-QString ChoosePictureFile(TPageTools& tools)
-{
-    const QString file = tools.ChoosePicture ? tools.ChoosePicture()
-                                             : QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
-                                                                            tools.PictureFolder, PictureFileFilter());
-    if (!file.isEmpty())
-        tools.PictureFolder = QFileInfo(file).absolutePath();
-    return file;
-}
-
-void ShowPictureError(TPageTools& tools, const QString& message)
-{
-    if (tools.ShowError)
-        tools.ShowError(message);
-    else
-        pf::ui::showMessage(nullptr, QStringLiteral("Wirla"), message, pf::ui::MsgIcon::Error);
 }
 
 namespace {

@@ -28,14 +28,6 @@ TEditHooks& EditHooks();
 extern double LastRotateAngle;
 extern double LastScalePercent;
 
-class TPageTools;
-// The open dialog's filter of pictures (BMP, JPEG).
-QString PictureFileFilter();
-// The picture tool's file chooser (the page's hook, else the open dialog in
-// the picture folder); the folder follows the chosen file. Empty: cancelled.
-QString ChoosePictureFile(TPageTools& tools);
-void ShowPictureError(TPageTools& tools, const QString& message);
-
 // A text in the interface language.
 QString Tr3(const char* de, const char* en, const char* fr);
 

@@ -1,7 +1,5 @@
 #include "wirla/page/editor.h"
 
-#include "wirla/page/page_tools.h"
-
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
 #include "wirla/elements/bauteil.h"
@@ -29,13 +27,6 @@ TEditor::~TEditor()
         e->SetSelected(true);
     if (OnBeforeRemove)
         OnBeforeRemove(this);
-}
-
-TPageTools& TEditor::Tools()
-{
-    if (!tools_)
-        tools_ = std::make_unique<TPageTools>(*this);
-    return *tools_;
 }
 
 namespace {
@@ -367,18 +358,5 @@ void TEditor::ReadMagneticLines(pf::BinaryReader& r)
 }
 
 int32_t TEditor::GridStep() const { return page_->GridStep; }
-
-void TEditor::SetGridStep(int32_t step)
-{
-    if (step <= 0)
-        return;
-    page_->GridStep = step;
-    // Choosing a step shows the grid.
-    if (G.GridContrast == 0)
-        G.GridContrast = 1;
-    Tools().EraseOverlays();
-    if (OnChange)
-        OnChange(this);
-}
 
 }  // namespace wirla

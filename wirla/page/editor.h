@@ -21,6 +21,11 @@
 namespace wirla {
 
 class TPageTools;
+// The page tools are made and destroyed by their own unit (page_tools.cpp),
+// which knows both the editor and the tools: the editor only holds them.
+struct TPageToolsDeleter {
+    void operator()(TPageTools* tools) const;
+};
 class TBauteil;
 class TKontakt;
 class TText;
@@ -152,7 +157,8 @@ public:
     bool Undo();
     bool Redo();
     void ClearUndo();
-    // The page's interaction controller (tools, overlays, zoom), made on first use.
+    // The page's interaction controller (tools, overlays, zoom), made on first
+    // use (page_tools.cpp).
     TPageTools& Tools();
     void CacheBitmaps();
     void RestoreBitmaps();
@@ -283,7 +289,7 @@ private:
     std::vector<QByteArray> retractRedo_;
 
     std::unique_ptr<TPage> page_;
-    std::unique_ptr<TPageTools> tools_;
+    std::unique_ptr<TPageTools, TPageToolsDeleter> tools_;
     pf::Canvas* canvas_ = nullptr;  // while painting or rendering
     // Render arguments while printing.
     bool rendering_ = false;

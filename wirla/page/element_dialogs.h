@@ -5,6 +5,8 @@
 // without a factory opens nothing.
 #include "wirla/elements/element.h"
 
+#include <QString>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,6 +56,15 @@ public:
     virtual void SetAcceptChildrenEnabled(bool) {}
     // The parent setting of the component was changed by the last Apply.
     virtual bool ParentSettingChanged() const { return false; }
+};
+
+// What the contact command gets beyond TElementDialog: the "Schrift..."
+// button's action and the two fields.
+class TContactDialog : public TElementDialog {
+public:
+    std::function<void()> OnFontClick;
+    virtual QString ContactName() const = 0;
+    virtual QString ContactText() const = 0;
 };
 
 using TElementDialogFactory = std::function<std::unique_ptr<TElementDialog>(TEditor& page)>;

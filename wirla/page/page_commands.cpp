@@ -312,6 +312,19 @@ bool TEditor::GetLayerBounds(TFloatRect& r)
 
 double TEditor::GetScale() const { return page_->Scale; }
 
+void TEditor::SetGridStep(int32_t step)
+{
+    if (step <= 0)
+        return;
+    page_->GridStep = step;
+    // Choosing a step shows the grid.
+    if (G.GridContrast == 0)
+        G.GridContrast = 1;
+    Tools().EraseOverlays();
+    if (OnChange)
+        OnChange(this);
+}
+
 bool TEditor::ElementInView(TElement& e)
 {
     QImage scratch(1, 1, QImage::Format_RGB32);

@@ -1,10 +1,9 @@
 #include "wirla/page/page_tools.h"
 
-#include "wirla/page/edit_commands.h"
-
 #include "platform/format.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
+#include "platform/ui/message_box.h"
 #include "wirla/elements/bemassung.h"
 #include "wirla/elements/bezier.h"
 #include "wirla/elements/kreis.h"
@@ -13,6 +12,8 @@
 #include "wirla/elements/rechteck.h"
 #include "wirla/elements/text_rect.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -20,6 +21,15 @@
 #include <cmath>
 
 namespace wirla {
+
+TPageTools& TEditor::Tools()
+{
+    if (!tools_)
+        tools_.reset(new TPageTools(*this));
+    return *tools_;
+}
+
+void TPageToolsDeleter::operator()(TPageTools* tools) const { delete tools; }
 
 std::map<uint8_t, TElementFactory>& ToolFactories()
 {
@@ -58,6 +68,26 @@ void setBox(TElement& e, const TFloatRect& r)
 }  // namespace
 
 std::function<void(TPageTools&, pf::Canvas*)> PreviewToggled;
+
+QString PictureFileFilter() { return QStringLiteral("Bitmaps (*.BMP *.bmp *.JPG *.jpg *.JPEG *.jpeg)"); }
+
+QString ChoosePictureFile(TPageTools& tools)
+{
+    const QString file = tools.ChoosePicture ? tools.ChoosePicture()
+                                             : QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
+                                                                            tools.PictureFolder, PictureFileFilter());
+    if (!file.isEmpty())
+        tools.PictureFolder = QFileInfo(file).absolutePath();
+    return file;
+}
+
+void ShowPictureError(TPageTools& tools, const QString& message)
+{
+    if (tools.ShowError)
+        tools.ShowError(message);
+    else
+        pf::ui::showMessage(nullptr, QStringLiteral("Wirla"), message, pf::ui::MsgIcon::Error);
+}
 
 bool ToolUsesCrosshair(uint8_t tool)
 {

@@ -62,6 +62,12 @@ class TPageTools;
 // Runs each time the preview of the element being drawn was drawn or erased
 // (the special-shape tool's rubber band goes with it); the canvas may be null.
 extern std::function<void(TPageTools&, pf::Canvas*)> PreviewToggled;
+// The open dialog's filter of pictures (BMP, JPEG).
+QString PictureFileFilter();
+// The picture tool's file chooser (the page's hook, else the open dialog in
+// the picture folder); the folder follows the chosen file. Empty: cancelled.
+QString ChoosePictureFile(TPageTools& tools);
+void ShowPictureError(TPageTools& tools, const QString& message);
 
 class TBauteil;
 class TText;

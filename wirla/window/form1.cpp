@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -213,6 +214,27 @@ void TForm1::buildWindow()
 
     buildMenus();
     buildCommandSurface();
+    // The frame of the page view comes after the command surface; what joins
+    // the two (captions, glyphs, enabling, another page shown) is wired here.
+    buildStatusSurface();
+    LoadToolbarGlyphs();
+    TranslateCaptions();
+    CommandAttachedHooks.push_back([this](const QString&) {
+        if (attachBatch_ > 0)
+            attachBatchDirty_ = true;
+        else
+            UpdateEditCommands(CurrentPage);
+    });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        clipboardUsable_.reset();
+        UpdateEditCommands(CurrentPage);
+    });
+    connect(Blatt_Tabs, &QTabBar::currentChanged, this, [this] {
+        UpdateEditCommands(CurrentPage);
+        ShowGridLabel(CurrentIndex());
+        ShowScaleLabels();
+        RepaintRulers();
+    });
 
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     connect(next, &QShortcut::activated, this, [this] { NextPage(false); });

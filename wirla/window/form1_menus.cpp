@@ -475,26 +475,6 @@ void TForm1::buildCommandSurface()
         }
     }
     Act(QStringLiteral("TB_Standard"))->setChecked(true);
-
-    buildStatusSurface();
-    LoadToolbarGlyphs();
-    TranslateCaptions();
-    CommandAttachedHooks.push_back([this](const QString&) {
-        if (attachBatch_ > 0)
-            attachBatchDirty_ = true;
-        else
-            UpdateEditCommands(CurrentPage);
-    });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        clipboardUsable_.reset();
-        UpdateEditCommands(CurrentPage);
-    });
-    connect(Blatt_Tabs, &QTabBar::currentChanged, this, [this] {
-        UpdateEditCommands(CurrentPage);
-        ShowGridLabel(CurrentIndex());
-        ShowScaleLabels();
-        RepaintRulers();
-    });
 }
 
 void TForm1::LoadToolbarGlyphs()
