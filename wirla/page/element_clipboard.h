@@ -2,7 +2,7 @@
 // The element clipboard: the selected elements as an element stream under
 // our own MIME type, readable by every running instance; text and pictures
 // from other programs paste as text frames, texts and pictures.
-#include "wirla/elements/gruppe.h"
+#include "wirla/elements/element_stream.h"
 
 #include <QByteArrayView>
 #include <QString>
