@@ -1,3 +1,5 @@
+// The attach sequence: every unit the main window does not link gives it its
+// commands, dialogs and panels here, in one go.
 #include "wirla/app/attach_all.h"
 
 #include "wirla/dialogs/component_dlg.h"

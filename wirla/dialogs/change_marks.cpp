@@ -1,3 +1,5 @@
+// Change marks of multi-edit dialogs: the sky-blue background and tag of a
+// control whose value goes to every element, and taking them off again.
 #include "wirla/dialogs/change_marks.h"
 
 #include <QComboBox>

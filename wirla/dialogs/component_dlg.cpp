@@ -1,3 +1,5 @@
+// The component dialog (TBauteilDlg): identifier, value, options, parts-list
+// data and contacts of one or several components, and its registration.
 #include "wirla/dialogs/component_dlg.h"
 
 #include "wirla/page/code_page_check.h"

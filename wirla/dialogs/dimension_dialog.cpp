@@ -1,3 +1,5 @@
+// The dimension dialog (TBemassungDlg), with the settings dialog's dimension
+// page borrowed as its foldable lower part.
 #include "wirla/dialogs/dimension_dialog.h"
 
 #include "wirla/page/code_page_check.h"

@@ -1,3 +1,5 @@
+// The extended text entry: one line of text with menus of fixed placeholders,
+// user variables and text constants to insert.
 #include "wirla/dialogs/ex_text_dialog.h"
 
 #include "platform/ui/accessible_names.h"

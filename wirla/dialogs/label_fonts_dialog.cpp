@@ -1,3 +1,5 @@
+// The component-label fonts dialog and the "Beschriftung..." command that
+// prepares and applies it.
 #include "wirla/dialogs/label_fonts_dialog.h"
 
 #include "platform/numeric.h"

@@ -1,3 +1,5 @@
+// The line dialog and the outline-and-fill dialog, and the widget-free
+// ApplyLineValues and ApplyFillValues they write through.
 #include "wirla/dialogs/line_fill_dialogs.h"
 
 #include "platform/scoped_value.h"

@@ -1,3 +1,5 @@
+// The pen-width dialog: a fixed width or a percentage for the selected line
+// and area elements.
 #include "wirla/dialogs/pen_width_dialog.h"
 
 #include "platform/ui/accessible_names.h"

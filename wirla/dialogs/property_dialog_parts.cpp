@@ -1,3 +1,5 @@
+// Pieces the property dialogs share: change marks, the colour field, element
+// previews at unit zoom, picture menu items, OK/Cancel rows and dialog help.
 #include "wirla/dialogs/property_dialog_parts.h"
 
 #include "platform/canvas.h"

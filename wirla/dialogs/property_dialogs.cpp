@@ -1,3 +1,5 @@
+// The property dialogs plugged into the element-dialog registry, and the
+// main-window commands built on them (pen width, label fonts, presets).
 #include "wirla/dialogs/property_dialogs.h"
 
 #include "wirla/dialogs/ex_text_dialog.h"

@@ -1,3 +1,5 @@
+// The settings dialog (TOptionsDlg): its ten pages and what their controls
+// show; the transfer to and from the program lives in settings_transfer.cpp.
 #include "wirla/dialogs/settings_dialog.h"
 
 #include "platform/language.h"

@@ -1,3 +1,5 @@
+// The settings dialog and the main window: filling the dialog, taking the
+// values back after OK, and the commands that open it.
 #include "wirla/dialogs/settings_transfer.h"
 
 #include "platform/errors.h"

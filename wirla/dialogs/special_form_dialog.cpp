@@ -1,3 +1,5 @@
+// The special-form dialog: the parameters of the regular polygon, star, table
+// and sine curve that the special-shape tool draws.
 #include "wirla/dialogs/special_form_dialog.h"
 
 #include "platform/ui/accessible_names.h"

@@ -1,3 +1,5 @@
+// The symbol editor (TBauteilEditor): the document window configured to edit
+// the body of one component, with its placeholders, origin and contact tool.
 #include "wirla/dialogs/symbol_editor.h"
 
 #include "wirla/dialogs/property_dialogs.h"

@@ -1,3 +1,5 @@
+// The text dialogs: free texts and contact styles (TTextDlg), text frames
+// (TTextRectDlg) and contacts (TKontaktDlg), with their Apply steps.
 #include "wirla/dialogs/text_dialogs.h"
 
 #include "wirla/page/code_page_check.h"

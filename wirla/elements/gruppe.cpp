@@ -1,3 +1,5 @@
+// TGruppe: every operation goes to the children (its stream members are in
+// element_stream.cpp); the contacts of a list.
 #include "wirla/elements/gruppe.h"
 
 #include "platform/numeric.h"

@@ -1,3 +1,5 @@
+// The library column of the main window: library choice, folder menu, the
+// symbol grid and the commands on symbols and library files.
 #include "wirla/library/library_panel.h"
 
 #include "wirla/page/code_page_check.h"

@@ -1,3 +1,5 @@
+// The settings dialog's library page joined to the library panel and the
+// library manager.
 #include "wirla/library/library_settings.h"
 
 #include "wirla/dialogs/settings_transfer.h"

@@ -1,3 +1,5 @@
+// Symbols dragged from the library panel onto a page: held while the drag
+// goes on, kept or taken away at its end.
 #include "wirla/library/symbol_drop.h"
 
 #include "wirla/elements/bauteil.h"

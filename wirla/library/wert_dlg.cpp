@@ -1,3 +1,4 @@
+// TWertDlg: the value of a dropped component whose symbol asks for one.
 #include "wirla/library/wert_dlg.h"
 
 #include "wirla/page/code_page_check.h"

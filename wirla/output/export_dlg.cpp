@@ -1,3 +1,5 @@
+// The graphics export dialog (TExportDlg) and the clipboard picture dialog
+// (TClipboardDlg).
 #include "wirla/output/export_dlg.h"
 
 #include "platform/language.h"

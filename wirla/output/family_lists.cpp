@@ -1,3 +1,5 @@
+// The contact list, link list and parent/child tree windows of the component
+// menu.
 #include "wirla/output/family_lists.h"
 
 #include "platform/language.h"

@@ -1,3 +1,5 @@
+// Graphics export of a page as bitmap, metafile or SVG, and the clipboard
+// picture of the elements; no widgets.
 #include "wirla/output/graphics_export.h"
 
 #include "platform/emf_writer.h"

@@ -1,3 +1,5 @@
+// The page choice of numbering, parts list, contact list and printing
+// (TAutoNumDlg), and numbering's order and tile (TAutoNum2Dlg).
 #include "wirla/output/numbering_dlg.h"
 
 #include "platform/language.h"

@@ -1,3 +1,5 @@
+// The page set-up dialog (TBlattEinrichten_Dlg) and the page-properties
+// command that applies it.
 #include "wirla/output/page_setup_dlg.h"
 
 #include "wirla/page/code_page_check.h"

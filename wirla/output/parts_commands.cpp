@@ -1,3 +1,5 @@
+// The main window's commands on components: numbering, parts list, parent
+// and child links, the family lists, search and links.
 #include "wirla/output/parts_commands.h"
 
 #include "platform/language.h"

@@ -1,3 +1,5 @@
+// The parts-list window: shown, printed, copied, saved as RTF and exported as
+// delimited text.
 #include "wirla/output/parts_list_window.h"
 
 #include "platform/errors.h"

@@ -1,3 +1,5 @@
+// The main window's print, export and clipboard commands, and the single-page
+// and form-sheet commands, attached by name.
 #include "wirla/output/print_export_commands.h"
 
 #include "platform/errors.h"

@@ -1,3 +1,5 @@
+// The geometry of printing a page: sheets, scales, banner tiles, fitting and
+// centring, and the page-selection text.
 #include "wirla/output/print_layout.h"
 
 #include "platform/numeric.h"

@@ -1,3 +1,5 @@
+// The print preview (TDruckVorschau): scale, orientation, banner, position
+// and page choice of each page, drawn on one picture.
 #include "wirla/output/print_preview.h"
 
 #include "platform/canvas.h"

@@ -1,3 +1,5 @@
+// The progress window of long runs, which keeps input away from the program
+// while it is shown.
 #include "wirla/output/progress_window.h"
 
 #include <QLabel>

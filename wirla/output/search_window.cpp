@@ -1,3 +1,5 @@
+// The component search window: hits by identifier and value, jumping to a
+// hit and editing its value in place.
 #include "wirla/output/search_window.h"
 
 #include "wirla/page/code_page_check.h"

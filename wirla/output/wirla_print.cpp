@@ -1,3 +1,5 @@
+// Printing pages on a printer or into a PDF file, each page at its own scale,
+// position, orientation and banner.
 #include "wirla/output/wirla_print.h"
 
 #include "platform/canvas.h"

@@ -1,3 +1,5 @@
+// The Windows-1252 guard of typed and pasted texts: what the file cannot
+// hold is named once and the text takes its saved form at once.
 #include "wirla/page/code_page_check.h"
 
 #include "platform/language.h"

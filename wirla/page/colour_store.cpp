@@ -1,3 +1,5 @@
+// The custom colours of the colour dialogs, kept in WIRLA_COLORS.DAT, and the
+// colour chooser.
 #include "wirla/page/colour_store.h"
 
 #include "platform/errors.h"

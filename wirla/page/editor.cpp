@@ -1,3 +1,5 @@
+// TEditor: a page with its elements and view, its painting and rendering, and
+// its element stream.
 #include "wirla/page/editor.h"
 
 #include "platform/numeric.h"

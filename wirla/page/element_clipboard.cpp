@@ -1,3 +1,5 @@
+// The element clipboard: copy, cut and paste of elements under our MIME type,
+// and text and pictures from other programs.
 #include "wirla/page/element_clipboard.h"
 
 #include "wirla/page/code_page_check.h"

@@ -1,3 +1,4 @@
+// The element-dialog registry: each dialog unit's factory by kind.
 #include "wirla/page/element_dialogs.h"
 
 namespace wirla {

@@ -1,3 +1,5 @@
+// The marks drawn over a page and taken away again: handles, rubber band,
+// moving lines, origin marker, crosshair and snap markers.
 #include "wirla/page/overlays.h"
 
 #include "platform/numeric.h"

@@ -1,3 +1,5 @@
+// The page view's mouse and keys as plain page events for the page's tools,
+// and the tools' drawing shown on the view.
 #include "wirla/page/page_input.h"
 
 #include "platform/ui/paint_box.h"

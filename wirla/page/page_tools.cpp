@@ -1,3 +1,5 @@
+// TPageTools: the drawing tools, zoom and measuring of a page (the selection
+// tool is in selection_drag.cpp); the picture chooser.
 #include "wirla/page/page_tools.h"
 
 #include "platform/format.h"

@@ -1,3 +1,5 @@
+// The snapping rules of placed and dragged points, the zoom steps and the
+// length texts of the status line.
 #include "wirla/page/snapping.h"
 
 #include "platform/format.h"

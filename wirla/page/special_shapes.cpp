@@ -1,3 +1,5 @@
+// The special shapes (polygon, star, table, sine curve) from the dialog's
+// choices, and the special-shape tool.
 #include "wirla/page/special_shapes.h"
 
 #include "wirla/page/editor.h"

@@ -1,3 +1,5 @@
+// Which commands of the main window the current selection and page allow, as
+// one pure function.
 #include "wirla/window/command_enabling.h"
 
 #include "wirla/elements/bauteil.h"

@@ -1,3 +1,5 @@
+// TForm1: the main window's construction, view, start and close, settings,
+// and the commands attached by name.
 #include "wirla/window/form1.h"
 
 #include "wirla/page/edit_commands.h"

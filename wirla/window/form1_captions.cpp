@@ -1,3 +1,5 @@
+// The captions and hints of the main window's controls in three languages,
+// and the tool-mode hints.
 #include "wirla/window/form1_captions.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The main window's file commands: open, save, save as, recent files,
+// templates, autosave and the question before changes are lost.
 #include "wirla/window/form1.h"
 
 #include "wirla/window/form1_util.h"

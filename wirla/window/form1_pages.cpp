@@ -1,3 +1,5 @@
+// The main window's pages: one tab each, showing, adding, copying, moving,
+// sorting and deleting them, and wiring each page's events.
 #include "wirla/window/form1.h"
 
 #include "wirla/elements/bauteil.h"

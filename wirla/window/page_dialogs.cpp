@@ -1,3 +1,5 @@
+// The two small page dialogs: where a new page goes (TBlattEinfuegenDlg) and
+// the page order by drag and drop (TBlattSortierenDlg).
 #include "wirla/window/page_dialogs.h"
 
 #include "platform/language.h"

@@ -1,3 +1,5 @@
+// The rulers and the status-bar numbers: tick steps, labels, grid and zoom
+// texts, wheel steps, and painting a ruler.
 #include "wirla/window/rulers.h"
 
 #include "wirla/page/snapping.h"

@@ -1,3 +1,5 @@
+// The settings file WIRLA70.INI: reading it at start and building it in
+// memory for the close.
 #include "wirla/window/settings.h"
 
 namespace wirla {

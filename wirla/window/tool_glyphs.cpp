@@ -1,3 +1,5 @@
+// The pictures of the main window's tool bars and status-bar buttons, drawn
+// at 20 x 20 pixels.
 #include "wirla/window/tool_glyphs.h"
 
 #include <QPainter>
