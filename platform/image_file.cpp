@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +230,14 @@ QByteArray EncodeJpeg(const QImage& image, int quality)
         info.in_color_space = JCS_RGB;
         jpeg_set_defaults(&info);
         jpeg_set_quality(&info, quality, TRUE);
+        // The picture's resolution in the JFIF header, in dots per inch.
+        const double dpiX = rgb.dotsPerMeterX() * 0.0254, dpiY = rgb.dotsPerMeterY() * 0.0254;
+        if (dpiX >= 1 && dpiY >= 1) {
+            info.write_JFIF_header = TRUE;
+            info.density_unit = 1;
+            info.X_density = UINT16(std::min(std::lround(dpiX), 65535L));
+            info.Y_density = UINT16(std::min(std::lround(dpiY), 65535L));
+        }
         jpeg_start_compress(&info, TRUE);
         while (info.next_scanline < info.image_height) {
             JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));

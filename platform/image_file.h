@@ -13,7 +13,9 @@ namespace pf {
 enum class ImageFileType { Bmp, Gif, Jpeg, Png };
 
 // The file images. A GIF holds at most 256 colours: pictures with more are
-// reduced to a fixed colour cube. Throw pf::Error when the encoder fails.
+// reduced to a fixed colour cube. BMP and JPEG state the picture's dots per
+// metre (JPEG rounded to dots per inch); GIF has no place for it. Throw
+// pf::Error when the encoder fails.
 QByteArray EncodeBmp(const QImage& image);
 QByteArray EncodeGif(const QImage& image);
 QByteArray EncodeJpeg(const QImage& image, int quality = 90);

@@ -23,6 +23,11 @@
 //   plq-harness print IN.plq6 OUT.pdf [--board N]
 //                                            the board printed with the default print options (every
 //                                            layer it has, 1:1, info line) on an A4 page of a PDF file
+//   plq-harness drc IN.plq6 [--board N] [--threads N]
+//                                            the design-rule check of the whole board with the rules of
+//                                            the settings file (the defaults without one): a line per
+//                                            error, then the count by rule; exit 0 whatever it found.
+//                                            N threads for the clearance check (default 0: all cores)
 //   plq-harness import-gerber OUT.plq6 [--no-vias] [--no-join] [--inch|--mm] [--zeros MODE]
 //                                        [--digits I.D] FILE...
 //                                            a project of one board "XGerber" from Gerber and Excellon
@@ -42,6 +47,7 @@
 // Exit 0 on success; unreadable or damaged input gives a message on stderr
 // and a non-zero exit.
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "platform/image_file.h"
 #include "platform/ini_file.h"
 #include "platform/numeric.h"
@@ -54,7 +60,10 @@
 #include "platiq/model/panel_services.h"
 #include "platiq/cam/print_painter.h"
 #include "platiq/editor/post_load.h"
+#include "platiq/editor/settings_file.h"
 #include "platiq/model/board_paint.h"
+#include "platiq/model/drc_check.h"
+#include "platiq/model/geometry.h"
 #include "platiq/model/objekt.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/project_file.h"
@@ -77,6 +86,7 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -397,16 +407,34 @@ int ExcellonCommand(const QStringList& args)
 int MillingCommand(const QStringList& args)
 {
     return WriteNamedOutput(args, ".plt", [](const QString& path) {
-        TMillingOptions options;
-        ReadMillingSettings(pf::IniFile(), options);
-        options.ToolWidth = 2000;
-        options.ToolWidthText = QStringLiteral("0.20");
-        options.DrillSide = 1;
-        options.OutlineSide = 1;
-        options = ApplyAvailability(options, MillingAvailability(options));
+        const TMillingOptions options = CommandLineMillingOptions();
         const QStringList jobs = BuildJobList(options, MillingAvailability(options), 1);
         SaveHpgl(path, BuildMillingProgram(options, jobs, nullptr), options, jobs, 1);
     });
+}
+
+// Options "--NAME VALUE" from args[first] on, each read by its parser,
+// which returns false for a value it does not take. False for an unknown
+// option or a missing value.
+using TOptionParsers = std::map<QString, std::function<bool(const QString&)>>;
+bool ParseOptions(const QStringList& args, int first, const TOptionParsers& parsers)
+{
+    for (int i = first; i < args.size(); i += 2) {
+        const auto it = parsers.find(args[i]);
+        if (i + 1 >= args.size() || it == parsers.end() || !it->second(args[i + 1]))
+            return false;
+    }
+    return true;
+}
+
+// A whole number of at least 0.
+std::function<bool(const QString&)> Count(int& value)
+{
+    return [&value](const QString& text) {
+        bool number = false;
+        value = text.toInt(&number);
+        return number && value >= 0;
+    };
 }
 
 // Pictures larger than this are refused rather than attempted.
@@ -416,20 +444,15 @@ int RenderCommand(const QStringList& args)
 {
     int board = -1;
     double ppmm = 10;
-    for (int i = 2; i < args.size(); i += 2) {
-        if (i + 1 >= args.size())
-            return ExitUsage;
-        bool number = false;
-        if (args[i] == QLatin1String("--board")) {
-            board = args[i + 1].toInt(&number);
-            number = number && board >= 0;
-        } else if (args[i] == QLatin1String("--ppmm")) {
-            ppmm = args[i + 1].toDouble(&number);
-            number = number && std::isfinite(ppmm) && ppmm > 0;
-        }
-        if (!number)
-            return ExitUsage;
-    }
+    const bool read = ParseOptions(args, 2,
+                                   {{QStringLiteral("--board"), Count(board)},
+                                    {QStringLiteral("--ppmm"), [&ppmm](const QString& text) {
+                                         bool number = false;
+                                         ppmm = text.toDouble(&number);
+                                         return number && std::isfinite(ppmm) && ppmm > 0;
+                                     }}});
+    if (!read)
+        return ExitUsage;
     if (const int opened = OpenBoard(args[0], board); opened != ExitOk)
         return opened;
     const double w = std::ceil(G.PlatineWidth * ppmm / 10000.0);
@@ -495,6 +518,53 @@ int PrintCommand(const QStringList& args)
     return ExitOk;
 }
 
+// --- drc ---
+
+// The design-rule check of the whole board with the rules of the settings
+// file: one line per error (its text, its marker's centre in mm from the
+// board's zero point, its layer), then the count of errors by rule.
+int DrcCommand(const QStringList& args)
+{
+    int board = -1, threads = 0;
+    if (!ParseOptions(args, 1, {{QStringLiteral("--board"), Count(board)}, {QStringLiteral("--threads"), Count(threads)}}))
+        return ExitUsage;
+    if (const int opened = OpenBoard(args[0], board); opened != ExitOk)
+        return opened;
+    const pf::IniFile settings(pf::SettingsDir(QStringLiteral("Platiq60")) + SettingsFileName);
+    if (!settings.loadError().isEmpty()) {
+        err() << "plq-harness: " << settings.loadError() << '\n';
+        err().flush();
+        return ExitBadInput;
+    }
+    // The board and whatever lies beyond its edges.
+    TRect area{0, -G.PlatineHeight, G.PlatineWidth, 0};
+    NormalizeRect(area);
+    for (const TObjekt* o : G.Objekte)
+        area = UnionRect(area, ObjektRect(*o));
+    const TDrcResult result = RunDrc(ReadDrcRules(&settings), area, {}, threads);
+
+    QByteArray out;
+    auto mm = [](double units) { return QByteArray::number(units / 10000.0, 'f', 3); };
+    std::map<TDrcText, int> byRule;
+    for (const TDrcError& e : result.Errors) {
+        const double x = (double(e.Marker.Left) + e.Marker.Right) / 2 - G.Nullpunkt.x;
+        const double y = (double(e.Marker.Top) + e.Marker.Bottom) / 2 - G.Nullpunkt.y;
+        out += DrcErrorText(e.Text, G.Language).toUtf8() + ": " + mm(x) + ", " + mm(y) + " mm, layer " +
+               QByteArray::number(e.Layer) + '\n';
+        ++byRule[e.Text];
+    }
+    out += QByteArray::number(qulonglong(result.Errors.size())) + (result.Errors.size() == 1 ? " error" : " errors");
+    const char* separator = ": ";
+    for (const auto& [text, count] : byRule) {
+        out += separator + DrcErrorText(text, G.Language).toUtf8() + ' ' + QByteArray::number(count);
+        separator = ", ";
+    }
+    out += '\n';
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+    return ExitOk;
+}
+
 // --- import-gerber ---
 
 // The slot a file goes to: named, recognised by content and name, or the
@@ -510,7 +580,8 @@ int ImportSlotFor(QString& file, const TImportFiles& taken)
                 return slot;
             }
     }
-    if (!ProbeGerberFile(file) && ProbeExcellonFile(file))
+    // The drill test first: it is quick for a file that is no drill file.
+    if (ProbeExcellonFile(file) && !ProbeGerberFile(file))
         return DrillSlot;
     const TGerberSettings defaults;
     for (const TGerberOutput& o : GerberOutputs)
@@ -592,6 +663,15 @@ int ImportGerberCommand(const QStringList& args)
             return ExitBadInput;
         }
     }
+    // The program asks whether to go on with a file that holds no Gerber or
+    // drill data; without anyone to ask, such a file is refused.
+    auto refuse = [](const QString& file, bool drillFile) {
+        err() << file << ": " << NotImportDataText(G.Language, drillFile) << "\nplq-harness: nothing imported\n";
+        err().flush();
+        return ExitBadInput;
+    };
+    if (const QString& d = files[DrillSlot - 1]; !d.isEmpty() && !ProbeExcellonFile(d))
+        return refuse(d, true);
     ResetProject();
     AddPlatine(QStringLiteral("XGerber"), 1600000, 1000000);
     const TImportOutcome outcome = ImportAllSlots(files, drill, G.Objekte);
@@ -600,6 +680,8 @@ int ImportGerberCommand(const QStringList& args)
         err().flush();
         return ExitBadInput;
     }
+    if (!outcome.WithoutFormat.empty())
+        return refuse(outcome.WithoutFormat.front(), false);
     if (join) {
         TProgressWindow silent;
         JoinImportedTracks(G.Objekte, silent);
@@ -627,6 +709,7 @@ const std::vector<Command>& Commands()
         {"milling", 2, 4, "milling IN.plq6 OUTDIR [--board N]", MillingCommand},
         {"render", 2, 6, "render IN.plq6 OUT.png [--board N] [--ppmm P]", RenderCommand},
         {"print", 2, 4, "print IN.plq6 OUT.pdf [--board N]", PrintCommand},
+        {"drc", 1, 5, "drc IN.plq6 [--board N] [--threads N]", DrcCommand},
         {"import-gerber", 1, 1000, "import-gerber OUT.plq6 [--no-vias] [--no-join] [--inch|--mm] [--zeros MODE] [--digits I.D] FILE...", ImportGerberCommand},
     };
     return commands;

@@ -5,7 +5,9 @@
 #include "platiq/cam/hpgl_program.h"
 #include "platiq/cam/milling_paths.h"
 #include "platiq/model/drill_list.h"
+#include "platiq/model/platine.h"
 #include "platiq/model/view_state.h"
+#include "tools/plq_fixtures.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -38,6 +40,16 @@ void BM_IsolationMilling(benchmark::State& state)
 // Second argument: threads (0: as many as the processor has).
 BENCHMARK(BM_IsolationMilling)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void RunMillingProgram(benchmark::State& state, const TMillingOptions& o)
+{
+    const QStringList jobs = BuildJobList(o, MillingAvailability(o), 1);
+    qsizetype lines = 0;
+    for (auto _ : state)
+        lines = BuildMillingProgram(o, jobs, nullptr).size();
+    state.counters["lines"] = double(lines);
+    FreeMillingPaths();
+}
+
 // The whole program of the top side: paths, sorting and thinning, HPGL lines.
 void BM_MillingProgram(benchmark::State& state)
 {
@@ -47,14 +59,20 @@ void BM_MillingProgram(benchmark::State& state)
     o.ToolWidth = 2000;
     o.Passes = 3;
     o.MillBottom = false;
-    const QStringList jobs = BuildJobList(o, MillingAvailability(o), 1);
-    qsizetype lines = 0;
-    for (auto _ : state)
-        lines = BuildMillingProgram(o, jobs, nullptr).size();
-    state.counters["lines"] = double(lines);
-    FreeMillingPaths();
+    RunMillingProgram(state, o);
 }
 BENCHMARK(BM_MillingProgram)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What `plq-harness milling` makes of the project `plq-harness sample OUT
+// 10000` writes: both sides with a 0.2 mm tool, the holes and the outline.
+void BM_MillingSampleProject(benchmark::State& state)
+{
+    ResetState();
+    ResetProject();
+    InstallProject(plq_fixtures::LargeProject(int(state.range(0))), false);
+    RunMillingProgram(state, CommandLineMillingOptions());
+}
+BENCHMARK(BM_MillingSampleProject)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExcellonExport(benchmark::State& state)
 {

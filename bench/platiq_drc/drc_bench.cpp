@@ -1,9 +1,15 @@
 // The design-rule check of generated boards of 1,000 to 10,000 elements with
 // ground planes on both copper sides, every rule on; and the same check on
-// one and on four threads, to show what the cores bring.
+// one and on four threads, to show what the cores bring. Also the boards of
+// 10,000 elements the kit makes: the project `plq-harness sample OUT 10000`
+// writes, and the tiles of every element kind the manufacturing benchmarks
+// use, each on one thread and on all cores.
+#include "../platiq_cam/large_board.h"
 #include "platiq/model/drc_check.h"
 #include "platiq/model/objekt.h"
+#include "platiq/model/platine.h"
 #include "platiq/model/view_state.h"
+#include "tools/plq_fixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,9 +81,9 @@ void BuildBoard(int elements)
     }
 }
 
-void Run(benchmark::State& state, int threads)
+// The check of the current board, again and again.
+void RunLoaded(benchmark::State& state, int threads)
 {
-    BuildBoard(int(state.range(0)));
     const TRect all{0, -G.PlatineHeight, G.PlatineWidth, 0};
     size_t errors = 0;
     for (auto _ : state) {
@@ -89,6 +95,12 @@ void Run(benchmark::State& state, int threads)
     state.counters["errors"] = double(errors);
 }
 
+void Run(benchmark::State& state, int threads)
+{
+    BuildBoard(int(state.range(0)));
+    RunLoaded(state, threads);
+}
+
 void BM_DrcAllCores(benchmark::State& state) { Run(state, 0); }
 void BM_DrcOneThread(benchmark::State& state) { Run(state, 1); }
 void BM_DrcFourThreads(benchmark::State& state) { Run(state, 4); }
@@ -96,5 +108,21 @@ void BM_DrcFourThreads(benchmark::State& state) { Run(state, 4); }
 BENCHMARK(BM_DrcAllCores)->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrcOneThread)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrcFourThreads)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Argument: threads (0: all cores).
+void BM_DrcSampleProject(benchmark::State& state)
+{
+    ResetState();
+    ResetProject();
+    InstallProject(plq_fixtures::LargeProject(10000), false);
+    RunLoaded(state, int(state.range(0)));
+}
+void BM_DrcEveryKindTiles(benchmark::State& state)
+{
+    LoadLargeBoard(10000);
+    RunLoaded(state, int(state.range(0)));
+}
+BENCHMARK(BM_DrcSampleProject)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrcEveryKindTiles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/color.h"
 #include "platform/errors.h"
 #include "platform/language.h"
+#include "platform/numeric.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/view_state.h"
 
@@ -45,9 +46,16 @@ QImage RenderBitmapExport(int pixelWidth, int pixelHeight, bool colour)
     return mono;
 }
 
-void WriteBitmapExport(const QString& path, int kind, int pixelWidth, int pixelHeight, bool colour)
+void WriteBitmapExport(const QString& path, int kind, int pixelWidth, int pixelHeight, bool colour, int dpi)
 {
-    pf::SaveImageFile(path, RenderBitmapExport(pixelWidth, pixelHeight, colour), BitmapExportType(kind));
+    QImage image = RenderBitmapExport(pixelWidth, pixelHeight, colour);
+    // A template reads the picture at this resolution: the board keeps its size.
+    if (dpi > 0) {
+        const int dotsPerMeter = num::rndClamp(dpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+    }
+    pf::SaveImageFile(path, image, BitmapExportType(kind));
 }
 
 }  // namespace plq

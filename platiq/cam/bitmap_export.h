@@ -18,7 +18,9 @@ QString BitmapExportSuffix(int kind);
 // fit into memory.
 QImage RenderBitmapExport(int pixelWidth, int pixelHeight, bool colour);
 
-// Renders and writes the file (atomically); throws pf::Error.
-void WriteBitmapExport(const QString& path, int kind, int pixelWidth, int pixelHeight, bool colour);
+// Renders and writes the file (atomically) with its resolution `dpi` in
+// the header where the format has one (BMP, JPEG; GIF has none); throws
+// pf::Error.
+void WriteBitmapExport(const QString& path, int kind, int pixelWidth, int pixelHeight, bool colour, int dpi);
 
 }  // namespace plq

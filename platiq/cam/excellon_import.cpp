@@ -379,11 +379,35 @@ double ParseExcellonValue(QStringView text, const TExcellonSettings& s)
     return v * (s.Inch ? 254000.0 : 10000.0);
 }
 
+namespace {
+
+// Whether some line holds a "T" with a "C" after it: without one the file
+// defines no tool, and a large Gerber file need not be split into lines to
+// find that out.
+bool MayDefineTools(QByteArrayView data)
+{
+    bool t = false;
+    for (const char c : data) {
+        if (c == '\r' || c == '\n')
+            t = false;
+        else if (c == 'T')
+            t = true;
+        else if (c == 'C' && t)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ProbeExcellonFile(const QString& path)
 {
     try {
+        const QByteArray data = ReadImportFile(path);
+        if (!MayDefineTools(data))
+            return false;
         TToolTable tools;
-        return ReadExcellonTools(CleanExcellonLines(ReadImportFile(path)), true, tools) > 0;
+        return ReadExcellonTools(CleanExcellonLines(data), true, tools) > 0;
     } catch (const pf::Error&) {
         return false;
     }

@@ -11,8 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 
 namespace plq {
@@ -27,6 +30,8 @@ constexpr int32_t ImportClearance = 4000;
 constexpr double MaxImportSize = 1e7;
 constexpr int MaxPolygonCorners = 1000;
 constexpr int MaxMoireRings = 1000;
+// Arcs flattened into a region's contour may not make it larger than this.
+constexpr size_t MaxRegionPoints = 1000000;
 
 [[noreturn]] void Fail(const QString& what) { throw pf::FormatError(what, -1); }
 
@@ -54,7 +59,32 @@ QStringView NumberAfter(QStringView line, qsizetype letterAt)
 }
 
 bool StartsWith(const QString& s, const char* prefix) { return s.startsWith(QLatin1String(prefix)); }
-bool Has(const QString& s, const char* part) { return s.contains(QLatin1String(part)); }
+
+// The two-digit D and G codes a line holds anywhere in it (as a search
+// for each would find them), taken in one pass: the lines are short and
+// many.
+class TLineCodes {
+public:
+    explicit TLineCodes(const QString& line)
+    {
+        const QChar* d = line.constData();
+        for (qsizetype i = 0, last = line.size() - 3; i <= last; ++i) {
+            const char16_t c = d[i].unicode();
+            if ((c == u'D' || c == u'G') && IsDigit(d[i + 1]) && IsDigit(d[i + 2]))
+                bits_[c == u'D' ? 0 : 1] |= uint128(1) << ((d[i + 1].unicode() - u'0') * 10 + (d[i + 2].unicode() - u'0'));
+        }
+    }
+    // Has("D01"), Has("G36") ...
+    bool Has(const char (&code)[4]) const
+    {
+        const int n = (code[1] - '0') * 10 + (code[2] - '0');
+        return (bits_[code[0] == 'D' ? 0 : 1] >> n) & 1;
+    }
+
+private:
+    using uint128 = unsigned __int128;
+    uint128 bits_[2] = {0, 0};
+};
 
 }  // namespace
 
@@ -78,65 +108,102 @@ QStringList SplitImportLines(QByteArrayView data)
 
 void TGerberReader::Load(QByteArrayView data) { ImportLines = SplitImportLines(data); }
 
-void TGerberReader::NormaliseGerberLines()
+namespace {
+
+// The four passes of the normalising in one go over the file's bytes
+// (taken as Latin-1): each line trimmed of blanks and control characters,
+// empty lines dropped, cut after each "*" (the "%" that closes an extended
+// command stays with it, the rest is not trimmed again), extended commands
+// spread over lines joined, D1/D2/D3 written as D01/D02/D03 outside
+// extended commands.
+QStringList NormalisedLines(QByteArrayView data)
 {
-    // Trimmed of blanks and control characters; empty lines go.
-    QStringList trimmed;
-    for (const QString& raw : std::as_const(ImportLines)) {
-        qsizetype a = 0, b = raw.size();
-        while (a < b && raw[a] <= u' ')
+    QStringList out;
+    QByteArray joined;  // an extended command being joined
+    bool joining = false;
+    auto add = [&out](QByteArrayView line) {
+        auto shortCode = [&line](qsizetype k) {
+            return line[k] == 'D' && k + 2 < line.size() && line[k + 1] >= '1' && line[k + 1] <= '3' &&
+                   line[k + 2] == '*';
+        };
+        qsizetype first = -1;
+        if (!line.startsWith('%'))
+            for (qsizetype k = 0; k < line.size() && first < 0; ++k)
+                if (shortCode(k))
+                    first = k;
+        if (first < 0) {
+            out << QString::fromLatin1(line);
+            return;
+        }
+        QByteArray text = line.first(first).toByteArray();
+        for (qsizetype k = first; k < line.size(); ++k) {
+            text += line[k];
+            if (shortCode(k))
+                text += '0';
+        }
+        out << QString::fromLatin1(text);
+    };
+    auto piece = [&](QByteArrayView p) {
+        if (joining) {
+            joined += p;
+            if (p.endsWith('%')) {
+                add(joined);
+                joining = false;
+            }
+        } else if (p.startsWith('%') && !p.endsWith('%')) {
+            joined = p.toByteArray();
+            joining = true;
+        } else {
+            add(p);
+        }
+    };
+    const qsizetype n = data.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && data[i] != '\r' && data[i] != '\n')
+            continue;
+        qsizetype a = start, b = i;
+        if (i + 1 < n && data[i] == '\r' && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+        while (a < b && uchar(data[a]) <= ' ')
             ++a;
-        while (b > a && raw[b - 1] <= u' ')
+        while (b > a && uchar(data[b - 1]) <= ' ')
             --b;
-        if (b > a)
-            trimmed << raw.mid(a, b - a);
-    }
-    // One command per line: cut after each "*"; the rest is not trimmed
-    // again. The "%" that closes an extended command stays with it, so that
-    // a file written on one line splits into whole commands.
-    QStringList split;
-    for (const QString& line : std::as_const(trimmed)) {
+        if (a == b)
+            continue;
+        const QByteArrayView line = data.sliced(a, b - a);
         qsizetype from = 0;
         bool extended = false;
         for (;;) {
-            if (from < line.size() && line[from] == u'%')
+            if (from < line.size() && line[from] == '%')
                 extended = true;
-            const qsizetype star = line.indexOf(u'*', from);
+            const qsizetype star = line.indexOf('*', from);
             if (star < 0 || star + 1 >= line.size()) {
-                split << line.mid(from);
+                piece(line.sliced(from));
                 break;
             }
             qsizetype end = star + 1;
-            if (extended && line[end] == u'%') {
+            if (extended && line[end] == '%') {
                 ++end;
                 extended = false;
             }
-            split << line.mid(from, end - from);
+            piece(line.sliced(from, end - from));
             from = end;
             if (from >= line.size())
                 break;
         }
     }
-    // Extended commands spread over lines become one line again.
-    QStringList joined;
-    for (qsizetype i = 0; i < split.size(); ++i) {
-        QString line = split[i];
-        if (line.startsWith(u'%') && !line.endsWith(u'%')) {
-            while (i + 1 < split.size()) {
-                line += split[++i];
-                if (split[i].endsWith(u'%'))
-                    break;
-            }
-        }
-        if (!line.startsWith(u'%')) {
-            line.replace(QLatin1String("D1*"), QLatin1String("D01*"));
-            line.replace(QLatin1String("D2*"), QLatin1String("D02*"));
-            line.replace(QLatin1String("D3*"), QLatin1String("D03*"));
-        }
-        joined << line;
-    }
-    ImportLines = std::move(joined);
+    if (joining)
+        add(joined);
+    return out;
 }
+
+}  // namespace
+
+void TGerberReader::NormaliseGerberLines() { ImportLines = NormalisedLines(ImportLines.join(u'\n').toLatin1()); }
+
+void TGerberReader::LoadNormalised(QByteArrayView data) { ImportLines = NormalisedLines(data); }
 
 int TGerberReader::FindLineContaining(QStringView text) const
 {
@@ -314,15 +381,27 @@ double ParseCoordinate(QStringView line, QChar letter, int32_t intDigits, int32_
     } else if (!text.isEmpty() && !IsDigit(text[0])) {
         text = {};
     }
-    QString digits = text.toString();
-    const int wanted = intDigits + decDigits;
-    if (digits.size() < wanted) {
-        const QString zeros(wanted - digits.size(), u'0');
-        digits = leadingOmitted ? zeros + digits : digits + zeros;
-    }
-    const double whole = intDigits > 0 ? ToDecimal(QStringView(digits).left(intDigits)) : 0.0;
-    const QStringView fraction = QStringView(digits).mid(intDigits).left(10);
-    const double value = whole + (fraction.isEmpty() ? 0.0 : ToDecimal(fraction) / std::pow(10.0, decDigits));
+    // Only digits are left: padded with zeros to the format's length, the
+    // first intDigits (at most 9) are the whole part, the next (at most 10)
+    // the fraction, each read as a whole number, exactly as a decimal
+    // conversion reads it.
+    const qsizetype wanted = intDigits + decDigits;
+    const qsizetype pad = std::max<qsizetype>(0, wanted - text.size());
+    const qsizetype length = text.size() + pad;
+    auto digitAt = [&](qsizetype k) -> int {
+        const qsizetype at = leadingOmitted ? k - pad : k;
+        return at >= 0 && at < text.size() ? text[at].unicode() - u'0' : 0;
+    };
+    auto number = [&](qsizetype from, qsizetype count) {
+        uint64_t v = 0;
+        for (qsizetype k = from; k < from + count; ++k)
+            v = v * 10 + uint64_t(digitAt(k));
+        return double(v);
+    };
+    const qsizetype whole = std::min<qsizetype>(std::max(intDigits, 0), length);
+    const qsizetype fractionDigits = std::min<qsizetype>(length - whole, 10);
+    const double value = (whole > 0 ? number(0, whole) : 0.0) +
+                         (fractionDigits > 0 ? number(whole, fractionDigits) / std::pow(10.0, decDigits) : 0.0);
     return negative ? -value : value;
 }
 
@@ -391,8 +470,7 @@ bool ProbeGerberFile(const QString& path)
 {
     try {
         TGerberReader reader;
-        reader.Load(ReadImportFile(path));
-        reader.NormaliseGerberLines();
+        reader.LoadNormalised(ReadImportFile(path));
         return reader.ReadGerberFormat();
     } catch (const pf::Error&) {
         return false;
@@ -422,6 +500,13 @@ private:
     bool draw_ = false;
     bool inRegion_ = false;
     std::vector<TFPoint> contour_;
+    // The region so far is one full circle (file units): it becomes a
+    // filled ring rather than a polygon.
+    struct Circle {
+        double X = 0, Y = 0;
+        double Radius = 0;
+    };
+    std::optional<Circle> circle_;
     bool multiQuadrant_ = false;
     bool clockwise_ = false;
     bool dark_ = true;
@@ -501,7 +586,13 @@ private:
     void Primitive(TFPoint p, const TGerberPrimitive& prim);
     void Segment(TFPoint from, TFPoint to, int32_t dcode);
     void Region();
+    // File units, in full precision.
+    struct Centre {
+        double x, y;
+    };
+    Centre ArcCentre(TFPoint start, TFPoint end, double i, double j) const;
     void Arc(TFPoint start, TFPoint end, double i, double j, int32_t dcode);
+    void RegionArc(TFPoint start, TFPoint end, double i, double j);
 };
 
 void TInterpreter::Run()
@@ -517,33 +608,35 @@ void TInterpreter::Run()
                 dark_ = false;
             if (line.contains(u'%'))
                 continue;
-            if (Has(line, "D01"))
+            const TLineCodes codes(line);
+            if (codes.Has("D01"))
                 draw_ = true;
-            if (Has(line, "D02"))
+            if (codes.Has("D02"))
                 draw_ = false;
-            if (Has(line, "G36")) {
+            if (codes.Has("G36")) {
                 inRegion_ = true;
                 contour_.assign(1, current_);
+                circle_.reset();
             }
-            if (Has(line, "D02") && inRegion_) {
+            if (codes.Has("D02") && inRegion_) {
                 Region();
                 contour_.assign(1, current_);
             }
-            if (Has(line, "G37")) {
+            if (codes.Has("G37")) {
                 inRegion_ = false;
                 Region();
                 contour_.clear();
             }
-            if (Has(line, "G75"))
+            if (codes.Has("G75"))
                 multiQuadrant_ = true;
-            if (Has(line, "G74"))
+            if (codes.Has("G74"))
                 multiQuadrant_ = false;
-            if (Has(line, "G03"))
+            if (codes.Has("G03"))
                 clockwise_ = false;
-            if (Has(line, "G02"))
+            if (codes.Has("G02"))
                 clockwise_ = true;
             const bool hasI = line.contains(u'I'), hasJ = line.contains(u'J');
-            const bool arc = (hasI || hasJ || Has(line, "G02") || Has(line, "G03")) && !Has(line, "G01");
+            const bool arc = (hasI || hasJ || codes.Has("G02") || codes.Has("G03")) && !codes.Has("G01");
             const bool hasX = line.contains(u'X'), hasY = line.contains(u'Y');
             TFPoint next = current_;
             if (hasX)
@@ -557,13 +650,22 @@ void TInterpreter::Run()
                 // circle needs a centre away from its point.
                 const bool fullCircle = next == current_;
                 const bool draws = draw_ || (fullCircle && (i != 0 || j != 0));
-                if (dark_ && draws && !(fullCircle && i == 0 && j == 0))
-                    Arc(current_, next, i, j, aperture_);
-            } else if ((hasX || hasY) && !Has(line, "D03")) {
+                const bool empty = fullCircle && i == 0 && j == 0;
+                // In a region an arc is a piece of the contour, not a stroke.
                 if (inRegion_) {
-                    if (draw_)
+                    if (draw_ && !empty)
+                        RegionArc(current_, next, i, j);
+                } else if (dark_ && draws && !empty) {
+                    Arc(current_, next, i, j, aperture_);
+                }
+            } else if ((hasX || hasY) && !codes.Has("D03")) {
+                if (inRegion_) {
+                    if (draw_) {
+                        if (contour_.size() >= MaxRegionPoints)
+                            Fail(QStringLiteral("a region has more than %1 points").arg(MaxRegionPoints));
                         contour_.push_back(next);
-                    else if (contour_.size() == 1)
+                        circle_.reset();
+                    } else if (contour_.size() == 1)
                         contour_[0] = next;
                 } else if (draw_ && dark_) {
                     Segment(current_, next, aperture_);
@@ -574,7 +676,7 @@ void TInterpreter::Run()
                 if (code >= 10 && code <= 9999)
                     aperture_ = code;
             }
-            if (Has(line, "D03") && dark_)
+            if (codes.Has("D03") && dark_)
                 Flash(next, aperture_);
             current_ = next;
         } catch (const pf::FormatError& e) {
@@ -587,8 +689,28 @@ void TInterpreter::Run()
 
 void TInterpreter::Region()
 {
+    const std::optional<Circle> circle = std::exchange(circle_, std::nullopt);
     if (!dark_ || contour_.size() <= 2)
         return;
+    if (circle) {
+        const TFPoint c = Board(circle->X, circle->Y);
+        const int32_t radius = num::rnd(Size(circle->Radius));
+        if (radius >= 101) {
+            // Our own writer strokes a filled ring's circle and then fills
+            // it: the stroke read just before becomes the filled ring again.
+            if (!out_.Empty()) {
+                TObjekt& last = *out_[out_.Count() - 1];
+                const double mid = (double(last.Size1) + last.Size2) / 2;
+                if (last.Kind == KindRing && !last.Fill && last.Layer == layer_ && last.Spokes == last.Width &&
+                    FPointsNear(last.Pos, c, 1) && std::fabs(mid - radius) <= 1) {
+                    last.Fill = 1;
+                    return;
+                }
+            }
+            Ring(c, radius, radius, true);
+            return;
+        }
+    }
     std::vector<TFPoint> pts;
     pts.reserve(contour_.size());
     for (TFPoint p : contour_)
@@ -737,12 +859,8 @@ void TInterpreter::Segment(TFPoint from, TFPoint to, int32_t dcode)
         Zone({B, C, D, H, E, F});
 }
 
-void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t dcode)
+TInterpreter::Centre TInterpreter::ArcCentre(TFPoint start, TFPoint end, double i, double j) const
 {
-    const TGerberAperture* a = Aperture(dcode);
-    if (!a)
-        return;
-    const double d = a->Params[1];
     double cx, cy;
     if (multiQuadrant_) {
         cx = start.x + i;
@@ -764,6 +882,17 @@ void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t d
         cx = (q == 1 || q == 4) ? start.x - i : start.x + i;
         cy = (q == 1 || q == 2) ? start.y - j : start.y + j;
     }
+    return {cx, cy};
+}
+
+void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t dcode)
+{
+    const TGerberAperture* a = Aperture(dcode);
+    if (!a)
+        return;
+    const double d = a->Params[1];
+    const Centre centre = ArcCentre(start, end, i, j);
+    const double cx = centre.x, cy = centre.y;
     const double r = std::hypot(start.x - cx, start.y - cy);
     const int32_t outer = num::rnd(Size(r + d / 2));
     const int32_t inner = num::rnd(Size(r - d / 2));
@@ -773,6 +902,35 @@ void TInterpreter::Arc(TFPoint start, TFPoint end, double i, double j, int32_t d
     o->Spokes = (clockwise_ ? ae : as) * 1000;
     o->Width = (clockwise_ ? as : ae) * 1000;
     Finish(o);
+}
+
+void TInterpreter::RegionArc(TFPoint start, TFPoint end, double i, double j)
+{
+    const Centre centre = ArcCentre(start, end, i, j);
+    const double r = std::hypot(double(start.x) - centre.x, double(start.y) - centre.y);
+    const double boardRadius = Size(r);
+    const bool full = start == end;
+    if (full && contour_.size() == 1 && contour_[0] == start)
+        circle_ = Circle{centre.x, centre.y, r};
+    else
+        circle_.reset();
+    // Flattened as a ring's outline is: the finer the larger the circle.
+    const double aS = std::atan2(double(start.y) - centre.y, double(start.x) - centre.x);
+    const double aE = std::atan2(double(end.y) - centre.y, double(end.x) - centre.x);
+    double sweep = clockwise_ ? aS - aE : aE - aS;
+    while (sweep <= 0)
+        sweep += 2 * std::numbers::pi;
+    if (full)
+        sweep = 2 * std::numbers::pi;
+    const double perTurn = num::rnd(boardRadius / 5000) + 24;
+    const int steps = std::max(1, int(std::ceil(perTurn * sweep / (2 * std::numbers::pi))));
+    if (contour_.size() + size_t(steps) > MaxRegionPoints)
+        Fail(QStringLiteral("a region has more than %1 points").arg(MaxRegionPoints));
+    for (int k = 1; k < steps; ++k) {
+        const double a = clockwise_ ? aS - sweep * k / steps : aS + sweep * k / steps;
+        contour_.push_back(MakeFPoint(centre.x + r * std::cos(a), centre.y + r * std::sin(a)));
+    }
+    contour_.push_back(end);
 }
 
 }  // namespace
@@ -795,26 +953,26 @@ void ThinImportedZones(TObjektList& list)
 
 void RecogniseOctagons(TObjektList& list)
 {
-    for (int i = 0; i < list.Count();) {
-        TObjekt* z = list[i];
-        bool octagon = z->Kind == KindZone && z->Points.size() == 8;
-        if (octagon) {
-            const auto& p = z->Points;
-            const double first = FPointDistance(p[0], p[1]);
-            octagon = first > 0;
-            for (size_t k = 0; octagon && k < 8; ++k) {
-                const double e = FPointDistance(p[k], p[(k + 1) % 8]);
-                octagon = std::fabs(e - first) <= first / 100 && e <= 900000;
-            }
-        }
-        if (!octagon) {
-            ++i;
+    // The zones go in one pass at the end; their pads follow the other
+    // elements in the zones' order.
+    std::vector<const TObjekt*> octagons;
+    std::vector<std::unique_ptr<TObjekt>> pads;
+    for (const TObjekt* z : list) {
+        if (z->Kind != KindZone || z->Points.size() != 8)
             continue;
+        const auto& p = z->Points;
+        const double first = FPointDistance(p[0], p[1]);
+        bool octagon = first > 0;
+        for (size_t k = 0; octagon && k < 8; ++k) {
+            const double e = FPointDistance(p[k], p[(k + 1) % 8]);
+            octagon = std::fabs(e - first) <= first / 100 && e <= 900000;
         }
+        if (!octagon)
+            continue;
         TFPoint centre;
         ObjektCentre(*z, centre);
-        const double radius = FPointDistance(z->Points[0], z->Points[5]) / 2;
-        const double angle = VectorAngle(z->Points[0], z->Points[1]) * 180.0 / std::numbers::pi;
+        const double radius = FPointDistance(p[0], p[5]) / 2;
+        const double angle = VectorAngle(p[0], p[1]) * 180.0 / std::numbers::pi;
         auto pad = NewObjekt();
         InitPad(*pad, centre, z->Layer, radius, 0, PadOctagon);
         pad->Clearance = z->Clearance;
@@ -822,16 +980,21 @@ void RecogniseOctagons(TObjektList& list)
             pf::ScopedValue<double> turn(G.RotationAngle, angle);
             RotateObjekt(*pad, centre);
         }
-        list.Delete(i);
-        list.Add(std::move(pad));
+        octagons.push_back(z);
+        pads.push_back(std::move(pad));
     }
+    if (octagons.empty())
+        return;
+    std::sort(octagons.begin(), octagons.end());
+    list.DeleteIf([&octagons](const TObjekt& o) { return std::binary_search(octagons.begin(), octagons.end(), &o); });
+    for (auto& pad : pads)
+        list.Add(std::move(pad));
 }
 
 bool ImportGerberData(QByteArrayView data, int layer, TObjektList& target, const QString& fileName)
 {
     TGerberReader reader;
-    reader.Load(data);
-    reader.NormaliseGerberLines();
+    reader.LoadNormalised(data);
     TObjektList fresh;
     try {
         if (!reader.ReadGerberFormat())

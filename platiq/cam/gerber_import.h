@@ -58,6 +58,8 @@ public:
     // Trims, splits after every "*" (without any cap on the rest), joins
     // extended commands spread over lines and writes D1/D2/D3 as D01/D02/D03.
     void NormaliseGerberLines();
+    // Load and NormaliseGerberLines in one pass over the bytes.
+    void LoadNormalised(QByteArrayView data);
     // False when there is no format statement (the defaults 3.4, leading
     // zeros omitted, then hold). Throws pf::FormatError for unreadable digits.
     bool ReadGerberFormat();

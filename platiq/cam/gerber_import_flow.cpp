@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/color.h"
 #include "platform/errors.h"
+#include "platform/language.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
 #include "platiq/cam/gerber_import.h"
@@ -20,12 +21,13 @@
 
 namespace plq {
 
-void ImportSlotFile(int slot, const QString& path, const TExcellonSettings& drill, TObjektList& target)
+bool ImportSlotFile(int slot, const QString& path, const TExcellonSettings& drill, TObjektList& target)
 {
     if (slot == DrillSlot)
         ImportExcellonFile(path, drill, target);
     else if (slot >= 1 && slot < DrillSlot)
-        ImportGerberFile(path, slot, target);
+        return ImportGerberFile(path, slot, target);
+    return true;
 }
 
 TImportOutcome ImportAllSlots(const TImportFiles& files, const TExcellonSettings& drill, TObjektList& target)
@@ -36,8 +38,10 @@ TImportOutcome ImportAllSlots(const TImportFiles& files, const TExcellonSettings
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
         try {
-            ImportSlotFile(slot, path, drill, target);
-            ++outcome.FilesImported;
+            if (ImportSlotFile(slot, path, drill, target))
+                ++outcome.FilesImported;
+            else
+                outcome.WithoutFormat.push_back(path);
         } catch (const pf::Error& e) {
             outcome.Failures.push_back({path, e.message()});
         }
@@ -234,6 +238,16 @@ QString ImportFailureText(int language, const std::vector<TImportFailure>& failu
     for (const TImportFailure& f : failures)
         text += QStringLiteral("\r\r") + f.File + u'\r' + f.Reason;
     return text;
+}
+
+QString NotImportDataText(int language, bool drill)
+{
+    return drill ? pf::Tr3(language, "Diese Datei scheint keine gültige Excellon-Datei zu sein.",
+                           "This file seems not to be a valid Excellon-file.",
+                           "This file seems not to be a valid Excellon-file.")
+                 : pf::Tr3(language, "Diese Datei scheint keine gültige XGerber-Datei zu sein.",
+                           "This file seems not to be a valid XGerber-file.",
+                           "Ce fichier ne semble pas être un fichier XGerber valide.");
 }
 
 QString JoinProgressText(int language)

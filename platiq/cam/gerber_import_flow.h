@@ -32,11 +32,14 @@ struct TImportFailure {
 struct TImportOutcome {
     int FilesImported = 0;
     std::vector<TImportFailure> Failures;
+    // Gerber files read without a format statement: they added nothing.
+    std::vector<QString> WithoutFormat;
 };
 
 // One slot's file onto `target`: a Gerber file for slots 1..7, the drill file
-// for slot 8. Throws pf::Error; `target` then stays as it was.
-void ImportSlotFile(int slot, const QString& path, const TExcellonSettings& drill, TObjektList& target);
+// for slot 8. Throws pf::Error; `target` then stays as it was. False for a
+// Gerber file without format statement, which adds nothing.
+bool ImportSlotFile(int slot, const QString& path, const TExcellonSettings& drill, TObjektList& target);
 
 // Every slot whose file exists, in slot order, onto one list so that the
 // holes meet the pads. A file that cannot be read adds nothing and is listed
@@ -66,6 +69,11 @@ QString ImportSizeText(int language, const TObjektList& list);
 
 // The message naming each file that could not be imported and why.
 QString ImportFailureText(int language, const std::vector<TImportFailure>& failures);
+
+// The warning about a chosen file that holds no Gerber format statement
+// (`drill`: no Excellon tool definition), without the question whether to go
+// on that the dialog asks after it.
+QString NotImportDataText(int language, bool drill);
 
 // The progress window's two lines while tracks are joined.
 QString JoinProgressText(int language);

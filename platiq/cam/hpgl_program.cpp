@@ -272,10 +272,21 @@ TPoint THpglProgram::ToHpgl(double x, double y) const
     return {num::rndClamp(x * factor_ / 100), num::rndClamp((y + G.PlatineHeight) * factor_ / 100)};
 }
 
+namespace {
+
+// "PA<x>,<y>;" without the cost of two argument substitutions: the milling
+// program of a large board has a hundred thousand of them.
+QString PlotAbsolute(int32_t x, int32_t y)
+{
+    return QStringLiteral("PA") + QString::number(x) + u',' + QString::number(y) + u';';
+}
+
+}  // namespace
+
 void THpglProgram::AddPoint(QStringList& list, TPoint board) const
 {
     const TPoint h = ToHpgl(board.x, board.y);
-    list << QStringLiteral("PA%1,%2;").arg(h.x).arg(h.y);
+    list << PlotAbsolute(h.x, h.y);
 }
 
 void THpglProgram::Pen(QStringList& list, int pen) const
@@ -309,9 +320,9 @@ void THpglProgram::MirrorPaths(std::vector<TMillingPath>& paths, int side) const
 void THpglProgram::WriteDrillHit(QStringList& list, TPoint p) const
 {
     const TPoint h = ToHpgl(p.x, p.y);
-    list << QStringLiteral("PA%1,%2;").arg(h.x).arg(h.y) << QStringLiteral("PD;");
+    list << PlotAbsolute(h.x, h.y) << QStringLiteral("PD;");
     if (o_.MinimalFeed)
-        list << QStringLiteral("PA%1,%2;").arg(h.x + 1).arg(h.y);
+        list << PlotAbsolute(h.x + 1, h.y);
     list << QStringLiteral("PU;");
 }
 
@@ -476,11 +487,13 @@ void THpglProgram::SortMillingPaths(std::vector<TMillingPath>& paths) const
         progress_->SetBar(int(paths.size()) - 1, 0);
         progress_->Update();
     }
-    // Compared as the machine sees them: HPGL positions. Every vertex of the
-    // paths not yet placed, sorted by x, answers "nearest vertex" by scanning
-    // outwards from the current x until the x distance alone exceeds the best
-    // distance. Ties go to the path nearer the front of the list and then to
-    // its earlier vertex, as a scan of all paths in list order would decide.
+    // Compared as the machine sees them: HPGL positions. The vertices of the
+    // paths not yet placed lie in a grid of cells; "nearest vertex" looks at
+    // rings of cells around the current position until a ring lies farther
+    // than the best distance. Ties go to the path nearer the front of the list
+    // and then to its earlier vertex, as a scan of all paths in list order
+    // would decide. Squared distances of whole plotter units are exact in a
+    // double and order as the distances do.
     auto hpgl = [this](const TContourNode* n) {
         const TPoint h = ToHpgl(n->X, n->Y);
         return std::pair<double, double>(h.x, h.y);
@@ -495,14 +508,34 @@ void THpglProgram::SortMillingPaths(std::vector<TMillingPath>& paths) const
             const auto h = hpgl(paths[j][v]);
             vertices.push_back({h.first, h.second, uint32_t(j), uint32_t(v)});
         }
-    auto byX = [](const Vertex& a, const Vertex& b) { return a.X < b.X; };
-    std::stable_sort(vertices.begin(), vertices.end(), byX);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!vertices.empty()) {
+        x0 = x1 = vertices[0].X;
+        y0 = y1 = vertices[0].Y;
+        for (const Vertex& v : vertices) {
+            x0 = std::min(x0, v.X);
+            x1 = std::max(x1, v.X);
+            y0 = std::min(y0, v.Y);
+            y1 = std::max(y1, v.Y);
+        }
+    }
+    // About two vertices a cell, at most 2048 cells a side.
+    const double area = (x1 - x0 + 1) * (y1 - y0 + 1);
+    const double cell = std::max({1.0, std::sqrt(area / std::max<double>(1, double(vertices.size()) / 2)),
+                                  (x1 - x0 + 1) / 2048, (y1 - y0 + 1) / 2048});
+    const int nx = int((x1 - x0) / cell) + 1, ny = int((y1 - y0) / cell) + 1;
+    std::vector<std::vector<uint32_t>> cells(size_t(nx) * size_t(ny));
+    auto column = [&](double x) { return int(std::floor((x - x0) / cell)); };
+    auto row = [&](double y) { return int(std::floor((y - y0) / cell)); };
+    for (size_t k = 0; k < vertices.size(); ++k)
+        cells[size_t(row(vertices[k].Y)) * size_t(nx) + size_t(column(vertices[k].X))].push_back(uint32_t(k));
+
     // Paths are known by their first position; `at` is where each one is now.
     std::vector<uint32_t> order(paths.size()), at(paths.size());
     for (size_t j = 0; j < paths.size(); ++j)
         order[j] = at[j] = uint32_t(j);
     std::vector<char> placed(paths.size(), 0);
-    size_t dead = 0;
+    size_t live = vertices.size();
     std::vector<TMillingPath> original = std::move(paths);
     paths.assign(original.size(), {});
     std::pair<double, double> current{0, 0};
@@ -513,9 +546,8 @@ void THpglProgram::SortMillingPaths(std::vector<TMillingPath>& paths) const
         int64_t bestPath = -1;
         uint32_t bestVertex = 0;
         auto consider = [&](const Vertex& v) {
-            if (placed[v.Path])
-                return;
-            const double d = std::hypot(v.X - current.first, v.Y - current.second);
+            const double dx = v.X - current.first, dy = v.Y - current.second;
+            const double d = dx * dx + dy * dy;
             if (d < best || (d == best && (at[v.Path] < at[size_t(bestPath)] ||
                                            (v.Path == uint32_t(bestPath) && v.Index < bestVertex)))) {
                 best = d;
@@ -523,14 +555,49 @@ void THpglProgram::SortMillingPaths(std::vector<TMillingPath>& paths) const
                 bestVertex = v.Index;
             }
         };
-        const auto start = std::lower_bound(vertices.begin(), vertices.end(), Vertex{current.first, 0, 0, 0}, byX);
-        for (auto it = start; it != vertices.end() && !(it->X - current.first > best); ++it)
-            consider(*it);
-        for (auto it = start; it != vertices.begin();) {
-            --it;
-            if (current.first - it->X > best)
-                break;
-            consider(*it);
+        // Looks at one cell, dropping the vertices of placed paths on the way.
+        auto visit = [&](int cx, int cy) {
+            std::vector<uint32_t>& c = cells[size_t(cy) * size_t(nx) + size_t(cx)];
+            for (size_t k = 0; k < c.size();) {
+                const Vertex& v = vertices[c[k]];
+                if (placed[v.Path]) {
+                    c[k] = c.back();
+                    c.pop_back();
+                    continue;
+                }
+                consider(v);
+                ++k;
+            }
+        };
+        if (live > 0) {
+            const int cx = column(current.first), cy = row(current.second);
+            // Rings beyond this one hold no cell of the grid.
+            const int last = std::max({std::abs(cx), std::abs(cx - (nx - 1)), std::abs(cy), std::abs(cy - (ny - 1))});
+            for (int r = 0; r <= last; ++r) {
+                const int left = cx - r, right = cx + r, bottom = cy - r, top = cy + r;
+                const int xa = std::max(left, 0), xb = std::min(right, nx - 1);
+                const int ya = std::max(bottom + 1, 0), yb = std::min(top - 1, ny - 1);
+                if (xa <= xb) {
+                    if (bottom >= 0 && bottom < ny)
+                        for (int x = xa; x <= xb; ++x)
+                            visit(x, bottom);
+                    if (r > 0 && top >= 0 && top < ny)
+                        for (int x = xa; x <= xb; ++x)
+                            visit(x, top);
+                }
+                if (r > 0 && ya <= yb) {
+                    if (left >= 0 && left < nx)
+                        for (int y = ya; y <= yb; ++y)
+                            visit(left, y);
+                    if (right >= 0 && right < nx)
+                        for (int y = ya; y <= yb; ++y)
+                            visit(right, y);
+                }
+                // Everything in the next rings lies at least r cells away.
+                const double reach = double(r) * cell;
+                if (bestPath >= 0 && reach * reach > best)
+                    break;
+            }
         }
         // Only empty paths left: they keep their places.
         const uint32_t chosen = bestPath < 0 ? order[i] : uint32_t(bestPath);
@@ -543,12 +610,8 @@ void THpglProgram::SortMillingPaths(std::vector<TMillingPath>& paths) const
         std::rotate(path.begin(), path.begin() + std::ptrdiff_t(bestPath < 0 ? 0 : bestVertex), path.end());
         if (!path.empty())
             current = hpgl(path[0]);
-        dead += path.size();
+        live -= path.size();
         paths[i] = std::move(path);
-        if (dead > vertices.size() / 2) {
-            std::erase_if(vertices, [&placed](const Vertex& v) { return placed[v.Path] != 0; });
-            dead = 0;
-        }
     }
 }
 
@@ -687,6 +750,17 @@ QString MillingWarningGroundPlane(int language)
     return pf::Tr3(language, "Beim Isolationsfräsen kann die AutoMasse nicht berücksichtigt werden.",
                    "The automatic ground plane on the selected layer will be ignored.",
                    "Le plan de masse automatique de la couche sélectionnée sera ignoré.");
+}
+
+TMillingOptions CommandLineMillingOptions()
+{
+    TMillingOptions options;
+    ReadMillingSettings(pf::IniFile(), options);
+    options.ToolWidth = 2000;
+    options.ToolWidthText = QStringLiteral("0.20");
+    options.DrillSide = 1;
+    options.OutlineSide = 1;
+    return ApplyAvailability(options, MillingAvailability(options));
 }
 
 }  // namespace plq

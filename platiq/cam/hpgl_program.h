@@ -147,4 +147,10 @@ void ShiftMillingPaths(TMillingPaths* paths);
 
 QString MillingWarningGroundPlane(int language);
 
+// The milling program the command-line harness writes for the current
+// board: the default settings with a 0.2 mm tool, isolation of every side
+// that has copper, the holes and the outline from the top, as far as the
+// board offers them.
+TMillingOptions CommandLineMillingOptions();
+
 }  // namespace plq

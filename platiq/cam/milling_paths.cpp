@@ -1,6 +1,7 @@
 #include "platiq/cam/milling_paths.h"
 
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/polygon32.h"
 #include "platiq/model/outline.h"
 #include "platiq/model/view_state.h"
@@ -11,8 +12,6 @@
 #include <limits>
 #include <numbers>
 #include <span>
-#include <thread>
-#include <unordered_map>
 
 namespace plq {
 
@@ -33,27 +32,10 @@ int WorkerCount(size_t pieces)
 {
     if (MillingThreads > 0)
         return int(std::clamp<size_t>(pieces, 1, size_t(MillingThreads)));
-    const int n = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    return int(std::clamp<size_t>(pieces / 256, 1, size_t(n)));
+    return pf::ThreadsFor(pieces, 0, 256);
 }
 
-// Runs fn(chunk, begin, end) for `chunks` consecutive ranges of [0, count),
-// the first on this thread.
-template <typename F>
-void ParallelChunks(size_t count, size_t chunks, F&& fn)
-{
-    if (chunks == 0)
-        return;
-    const size_t step = (count + chunks - 1) / chunks;
-    std::vector<std::thread> workers;
-    for (size_t c = 1; c < chunks; ++c) {
-        const size_t begin = std::min(count, c * step), end = std::min(count, begin + step);
-        workers.emplace_back([&fn, c, begin, end] { fn(c, begin, end); });
-    }
-    fn(0, 0, std::min(count, step));
-    for (std::thread& t : workers)
-        t.join();
-}
+using pf::ParallelChunks;
 
 struct Box {
     int32_t Left, Top, Right, Bottom;  // Top <= Bottom (y up: Top is the lower edge)
@@ -96,11 +78,12 @@ using Contour = std::vector<TPoint>;
 // its turns sum to a left-turning loop.
 void OrientContours(std::vector<Contour>& contours)
 {
-    for (Contour& c : contours) {
+    pf::ParallelFor(contours.size(), WorkerCount(contours.size()), 64, [&contours](size_t k) {
+        Contour& c = contours[k];
         std::reverse(c.begin(), c.end());
         const size_t n = c.size();
         if (n == 0)
-            continue;
+            return;
         double s = 0, t = 0;
         for (size_t i = 0; i < n; ++i) {
             const double turn = TurnAngle(c[i], c[(i + 1) % n], c[(i + 2) % n]);
@@ -109,7 +92,7 @@ void OrientContours(std::vector<Contour>& contours)
         }
         if (s > t)
             std::reverse(c.begin(), c.end());
-    }
+    });
 }
 
 // Pairs (i < j) of contours whose boxes meet, in the order a loop over i and
@@ -137,7 +120,7 @@ std::vector<std::pair<int, int>> MeetingPairs(const std::vector<Box>& boxes)
 
 // The planar graph of the contours: crossings become vertices of both
 // contours, coincident vertices know each other's successors.
-std::vector<std::unique_ptr<TContourNode>> BuildContourGraph(std::vector<Contour>& contours, IStepProgress* progress)
+void BuildContourGraph(std::vector<Contour>& contours, TMillingPaths& graph, IStepProgress* progress)
 {
     const int count = int(contours.size());
     if (progress) {
@@ -245,13 +228,18 @@ std::vector<std::unique_ptr<TContourNode>> BuildContourGraph(std::vector<Contour
             points[size_t(first[c]) + v] = contours[c][v];
         }
     // Vertices at one point, in global order: sorted by point, then index.
+    // One 64-bit key a vertex (x, y, both biased to unsigned) beside its
+    // index sorts without looking the points up.
+    std::vector<std::pair<uint64_t, int>> keyed(static_cast<size_t>(total));
+    for (int g = 0; g < total; ++g) {
+        const TPoint p = points[size_t(g)];
+        keyed[size_t(g)] = {(uint64_t(uint32_t(p.x) ^ 0x80000000u) << 32) | (uint32_t(p.y) ^ 0x80000000u), g};
+    }
+    std::sort(keyed.begin(), keyed.end());
     std::vector<int> byPoint(static_cast<size_t>(total));
     for (int g = 0; g < total; ++g)
-        byPoint[size_t(g)] = g;
-    std::sort(byPoint.begin(), byPoint.end(), [&points](int a, int b) {
-        const TPoint pa = points[size_t(a)], pb = points[size_t(b)];
-        return pa.x != pb.x ? pa.x < pb.x : pa.y != pb.y ? pa.y < pb.y : a < b;
-    });
+        byPoint[size_t(g)] = keyed[size_t(g)].second;
+    keyed.clear();
     std::vector<std::pair<int, int>> groupOf(static_cast<size_t>(total));  // [begin, end) in byPoint
     for (int k = 0; k < total;) {
         int e = k + 1;
@@ -262,11 +250,15 @@ std::vector<std::unique_ptr<TContourNode>> BuildContourGraph(std::vector<Contour
         k = e;
     }
 
-    std::vector<std::unique_ptr<TContourNode>> nodes;
-    nodes.reserve(size_t(total));
+    // One block for the whole graph: a large board has a million nodes.
+    graph.NodeBlocks.push_back(std::make_unique<TContourNode[]>(size_t(total)));
+    TContourNode* const block = graph.NodeBlocks.back().get();
+    std::vector<TContourNode*>& nodes = graph.Nodes;
+    nodes.resize(size_t(total));
     for (int g = 0; g < total; ++g) {
-        auto n = NewContourNode(points[size_t(g)]);
-        nodes.push_back(std::move(n));
+        nodes[size_t(g)] = block + g;
+        block[g].X = points[size_t(g)].x;
+        block[g].Y = points[size_t(g)].y;
     }
     auto successor = [&](int g) {
         const int c = contourOf[size_t(g)];
@@ -284,15 +276,16 @@ std::vector<std::unique_ptr<TContourNode>> BuildContourGraph(std::vector<Contour
             progress->SetProgress(c);
             lastReported = c;
         }
-        node.Prev = nodes[size_t(predecessor(g))].get();
-        node.Next.push_back(nodes[size_t(successor(g))].get());
+        node.Prev = nodes[size_t(predecessor(g))];
         const auto [from, to] = groupOf[size_t(g)];
+        node.Next.reserve(size_t(to - from));
+        node.Next.push_back(nodes[size_t(successor(g))]);
         if (to - from < 2)
             continue;
         const std::span<const int> group(byPoint.data() + from, size_t(to - from));
         // The order in which a loop over pairs of contours and their vertices
         // would record them: earlier contours, the own contour, later ones.
-        auto add = [&](int other) { node.Next.push_back(nodes[size_t(successor(other))].get()); };
+        auto add = [&](int other) { node.Next.push_back(nodes[size_t(successor(other))]); };
         for (int o : group)
             if (contourOf[size_t(o)] < c)
                 add(o);
@@ -311,7 +304,6 @@ std::vector<std::unique_ptr<TContourNode>> BuildContourGraph(std::vector<Contour
             if (contourOf[size_t(o)] > c)
                 add(o);
     }
-    return nodes;
 }
 
 TContourNode* NextPathNode(const TContourNode& v)
@@ -334,30 +326,41 @@ TContourNode* NextPathNode(const TContourNode& v)
 }
 
 // The closed loop reached from node `start`, or nothing when the walk runs
-// into a node an earlier path took.
-bool TraceMillingPath(TContourNode* start, TMillingPath& path, std::unordered_map<const TContourNode*, int>& at)
+// into a node an earlier path took. The nodes of the walk know their place
+// in it while it lasts.
+bool TraceMillingPath(TContourNode* start, TMillingPath& path)
 {
     path.assign(1, start);
-    at.clear();
-    at[start] = 0;
+    start->WalkIndex = 0;
     start->Used = 1;
+    struct Unmark {
+        TMillingPath& p;
+        ~Unmark()
+        {
+            for (TContourNode* n : p)
+                n->WalkIndex = -1;
+        }
+    } unmark{path};
     TContourNode* current = start;
     int closedAt = -1;
     for (int step = 0; step < MaxWalk; ++step) {
         TContourNode* p = NextPathNode(*current);
-        if (const auto it = at.find(p); it != at.end()) {
-            closedAt = it->second;
+        if (p->WalkIndex >= 0) {
+            closedAt = p->WalkIndex;
             break;
         }
-        at[p] = int(path.size());
+        p->WalkIndex = int32_t(path.size());
         path.push_back(p);
         if (p->Used)
             return false;
         p->Used = 1;
         current = p;
     }
-    if (closedAt > 0)
+    if (closedAt > 0) {
+        for (int k = 0; k < closedAt; ++k)
+            path[size_t(k)]->WalkIndex = -1;
         path.erase(path.begin(), path.begin() + closedAt);
+    }
     return true;
 }
 
@@ -468,6 +471,12 @@ void FilterMillingPaths(std::vector<TMillingPath>& paths, const std::vector<TObj
     FreeOutlineCaches(G.Objekte);
     std::vector<ElementShape> shapes;
     if (count > 1) {
+        // Each outline reads its own element only.
+        const TThreadGeometry geometry;
+        pf::ParallelFor(elements.size(), WorkerCount(elements.size()), 32, [&elements, &geometry](size_t k) {
+            const TThreadGeometry::Applied same(geometry);
+            CachedObjektOutline(*elements[k]);
+        });
         for (TObjekt* e : elements) {
             const pf::TPolygon32& outline = CachedObjektOutline(*e);
             pf::TFixedRect b{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
@@ -551,8 +560,10 @@ void FilterMillingPaths(std::vector<TMillingPath>& paths, const std::vector<TObj
 
 void TMillingPaths::Append(TMillingPaths&& other)
 {
-    for (auto& n : other.Nodes)
-        Nodes.push_back(std::move(n));
+    for (auto& b : other.NodeBlocks)
+        NodeBlocks.push_back(std::move(b));
+    Nodes.insert(Nodes.end(), other.Nodes.begin(), other.Nodes.end());
+    other.NodeBlocks.clear();
     for (auto& p : other.Paths)
         Paths.push_back(std::move(p));
     other.Nodes.clear();
@@ -639,29 +650,38 @@ std::unique_ptr<TMillingPaths> MillIsolationPaths(const std::vector<TObjekt*>& e
                 progress->SetBar(G.Objekte.Count(), 0);
                 progress->Update();
             }
+            // The elements' contours side by side (each reads its own
+            // element only), joined in element order.
+            std::vector<std::vector<Contour>> parts(size_t(WorkerCount(elements.size())));
+            const TThreadGeometry geometry;
+            ParallelChunks(elements.size(), parts.size(), [&](size_t chunk, size_t begin, size_t end) {
+                const TThreadGeometry::Applied same(geometry);
+                for (size_t k = begin; k < end; ++k) {
+                    if (progress && chunk == 0)
+                        progress->SetProgress(int(k * parts.size()));
+                    ObjektContourPoints(*elements[k], parts[chunk]);
+                }
+            });
             std::vector<Contour> contours;
-            for (size_t k = 0; k < elements.size(); ++k) {
-                if (progress)
-                    progress->SetProgress(int(k));
-                ObjektContourPoints(*elements[k], contours);
-            }
-            contours.erase(std::remove_if(contours.begin(), contours.end(), [](const Contour& c) { return c.empty(); }),
-                           contours.end());
+            for (std::vector<Contour>& part : parts)
+                for (Contour& c : part)
+                    if (!c.empty())
+                        contours.push_back(std::move(c));
+            parts.clear();
             OrientContours(contours);
-            pass.Nodes = BuildContourGraph(contours, progress);
+            BuildContourGraph(contours, pass, progress);
 
             if (progress) {
                 progress->SetStep(4);
                 progress->SetBar(int(pass.Nodes.size()), 0);
                 progress->Update();
             }
-            std::unordered_map<const TContourNode*, int> at;
             size_t start = 0;
             while (start < pass.Nodes.size()) {
                 if (progress)
                     progress->SetProgress(int(start));
                 TMillingPath path;
-                if (TraceMillingPath(pass.Nodes[start].get(), path, at))
+                if (TraceMillingPath(pass.Nodes[start], path))
                     pass.Paths.push_back(std::move(path));
                 while (start < pass.Nodes.size() && pass.Nodes[start]->Used)
                     ++start;

@@ -20,10 +20,11 @@ namespace plq {
 
 using TMillingPath = std::vector<TContourNode*>;  // closed: the last node joins the first
 
-// The results of one computation or of several joined ones. Owns the nodes;
-// the paths refer to them.
+// The results of one computation or of several joined ones. Owns the nodes
+// (in blocks, one a pass); the paths refer to them.
 struct TMillingPaths {
-    std::vector<std::unique_ptr<TContourNode>> Nodes;
+    std::vector<std::unique_ptr<TContourNode[]>> NodeBlocks;
+    std::vector<TContourNode*> Nodes;  // in the blocks, in graph order
     std::vector<TMillingPath> Paths;
 
     // Moves the other's nodes and paths behind this one's.

@@ -1,5 +1,6 @@
 #include "platiq/model/board_paint.h"
 
+#include "platform/parallel.h"
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
 #include "platiq/model/agg_layer.h"
@@ -659,7 +660,7 @@ BandPlan PlanBands(int height)
 {
     int threads = BoardPaintThreads;
     if (threads <= 0)
-        threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        threads = pf::CoreThreads();
     threads = std::clamp(threads, 1, std::max(1, height / 64));
     // A few bands per thread even out the work of crowded and empty rows.
     return {threads, threads == 1 ? 1 : threads * 3};
@@ -758,7 +759,9 @@ void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize, QIma
         std::atomic<int> next{0};
         TColor lastGround = G.LayerPaintColor;
         std::mutex lastMutex;
+        const TThreadGeometry geometry;
         const auto work = [&] {
+            const TThreadGeometry::Applied same(geometry);
             BandPainter band(bm, AggLayer(), bmCanvas);
             SetThreadAggLayer(&band.layer);
             ListPaint own(*band.canvas, lp);

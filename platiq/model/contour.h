@@ -13,16 +13,18 @@
 
 namespace plq {
 
-// One vertex. On a contour, `Crossings` collects the crossing points found on
-// the edge that starts at this vertex; in the milling graph `Next` holds the
-// candidate successors and `Prev` the vertex before it on its own path.
+// One vertex. In the milling graph `Next` holds the candidate successors
+// and `Prev` the vertex before it on its own path (the graph builder keeps
+// the crossing points of each edge aside while it works).
 struct TContourNode {
     uint8_t Used = 0;
     int32_t X = 0;
     int32_t Y = 0;
-    std::vector<TPoint> Crossings;
     std::vector<TContourNode*> Next;  // not owned
     TContourNode* Prev = nullptr;     // not owned
+    // Milling graph: the node's place in the path being walked, -1 outside
+    // a walk.
+    int32_t WalkIndex = -1;
 };
 
 // A closed polygon: the last vertex joins the first, which is not repeated.

@@ -1,7 +1,9 @@
 #include "platiq/model/drc_check.h"
 
+#include "platform/ini_file.h"
 #include "platform/language.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/scoped_value.h"
 #include "platiq/model/connectivity.h"
 #include "platiq/model/geometry.h"
@@ -72,15 +74,6 @@ TRect ElementRect(TObjekt& o)
     zero.push_back(std::make_unique<pf::ScopedValue<int32_t>>(o.Clearance, 0));
     for (TObjekt* s : o.Strokes)
         zero.push_back(std::make_unique<pf::ScopedValue<int32_t>>(s->Clearance, 0));
-    return ObjektRect(o);
-}
-
-// The element's rectangle grown by `amount` with pad growth recorded,
-// pour clearance included.
-TRect GrownRect(TObjekt& o, int32_t amount)
-{
-    const pf::ScopedValue padGrowing(G.PadGrowing, 1);
-    const ScopedGrowth grown(o, amount);
     return ObjektRect(o);
 }
 
@@ -240,28 +233,11 @@ void ParallelFor(int count, int threads, F&& body)
 {
     // A thread pays only for a few hundred polygon tests: starting it, and
     // waiting for it on a busy machine, costs more than fewer tests take.
-    threads = std::min(threads, count / 256);
-    if (threads <= 1) {
-        for (int k = 0; k < count; ++k)
-            body(k);
-        return;
-    }
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (;;) {
-            const int start = next.fetch_add(16);
-            if (start >= count)
-                return;
-            for (int k = start; k < std::min(count, start + 16); ++k)
-                body(k);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    const TThreadGeometry geometry;
+    pf::ParallelFor(size_t(std::max(count, 0)), std::min(threads, count / 256), 16, [&body, &geometry](size_t k) {
+        const TThreadGeometry::Applied same(geometry);
+        body(int(k));
+    });
 }
 
 class Runner {
@@ -273,7 +249,7 @@ public:
         checkMM_ = NormalizeFloatRect({float(check_.Left / 10000.0), float(check_.Top / 10000.0),
                                        float(check_.Right / 10000.0), float(check_.Bottom / 10000.0)});
         if (threads_ <= 0)
-            threads_ = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+            threads_ = pf::CoreThreads();
     }
 
     TDrcResult Run()
@@ -351,7 +327,7 @@ private:
                                        [&](int k, double x) { return list_[k]->Pos.x < x; });
             std::vector<int> near;
             for (auto it = lo; it != byX.end() && list_[*it]->Pos.x <= p.Pos.x + reach; ++it)
-                if (*it > i)
+                if (*it > i && std::fabs(double(list_[*it]->Pos.y) - p.Pos.y) <= reach)
                     near.push_back(*it);
             std::sort(near.begin(), near.end());
             for (int j : near) {
@@ -533,16 +509,24 @@ private:
         std::vector<char> part(static_cast<size_t>(n), 0);
         std::vector<int> ids;
         for (int k = 0; k < n; ++k) {
-            TObjekt& o = *list_[k];
-            if (!TakesPartInClearance(o))
+            if (!TakesPartInClearance(*list_[k]))
                 continue;
-            rects[size_t(k)] = GrownRect(o, c);
             part[size_t(k)] = 1;
             ids.push_back(k);
+        }
+        // Each element is grown and measured on its own: side by side.
+        {
+            const pf::ScopedValue padGrowing(G.PadGrowing, 1);
+            ParallelFor(int(ids.size()), threads_, [&](int k) {
+                TObjekt& o = *list_[ids[size_t(k)]];
+                const ScopedGrowth grown(o, c);
+                rects[size_t(ids[size_t(k)])] = ObjektRect(o);
+            });
         }
         RectGrid grid;
         grid.Build(rects, ids);
         grown_ = std::vector<Outline>(static_cast<size_t>(n));
+        queued_.assign(static_cast<size_t>(n), 0);
         viaGrown_ = std::vector<std::array<Outline, 7>>(static_cast<size_t>(n));
         Nets nets(list_);
         CentreSet centres;
@@ -577,6 +561,28 @@ private:
                     pr.layer = layer;
                     pairs.push_back(pr);
                 }
+            }
+            // The grown outlines that do not depend on the layer (neither
+            // vias nor pads with thermal relief) side by side, each element
+            // grown on its own; the others one at a time.
+            {
+                std::vector<int> wanted;
+                for (const Pair& pr : pairs)
+                    for (int e : {pr.i, pr.j}) {
+                        const TObjekt& o = *list_[e];
+                        if (!IsViaPad(o) && !o.Thermal && !grown_[size_t(e)].poly && !queued_[size_t(e)]) {
+                            queued_[size_t(e)] = 1;
+                            wanted.push_back(e);
+                        }
+                    }
+                const pf::ScopedValue padGrowing(G.PadGrowing, 1);
+                ParallelFor(int(wanted.size()), threads_, [&](int k) {
+                    TObjekt& o = *list_[wanted[size_t(k)]];
+                    Outline& slot = grown_[size_t(wanted[size_t(k)])];
+                    const ScopedGrowth grownShape(o, grow);
+                    slot.poly = std::make_unique<pf::TPolygon32>(ObjektOutline(o, 1));
+                    slot.bounds = FloatBounds(*slot.poly);
+                });
             }
             // Outlines are built one at a time: growing changes the elements.
             for (Pair& pr : pairs) {
@@ -625,62 +631,88 @@ private:
             return;
         const pf::ScopedValue active(G.ActiveLayer, uint8_t(layer));
         const int32_t grow = num::rndClamp(mm * 20000 - 10);
-        std::vector<int> cutters;
-        std::vector<Outline> cutOut(static_cast<size_t>(list_.Count()));
-        for (int k = 0; k < list_.Count(); ++k) {
+        const int n = list_.Count();
+        // Every element is grown and outlined on its own below, side by
+        // side; the layer and the growth flag stay as set for each step.
+        auto grownOutline = [this](int k, int32_t amount) {
             TObjekt& o = *list_[k];
-            if (!ObjektOnLayer(o, layer) || !(o.Clearance > 0 || o.KeepOut))
-                continue;
-            cutters.push_back(k);
-            Outline& out = cutOut[size_t(k)];
-            out.poly = std::make_unique<pf::TPolygon32>(GrownOutline(o, o.KeepOut ? 0 : 2 * o.Clearance, true));
-            out.bounds = FloatBounds(*out.poly);
+            const ScopedGrowth grown(o, amount);
+            return ObjektOutline(o, 1);
+        };
+        std::vector<int> cutters;
+        std::vector<Outline> cutOut(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            const TObjekt& o = *list_[k];
+            if (ObjektOnLayer(o, layer) && (o.Clearance > 0 || o.KeepOut))
+                cutters.push_back(k);
+        }
+        {
+            const pf::ScopedValue padGrowing(G.PadGrowing, 1);
+            ParallelFor(int(cutters.size()), threads_, [&](int m) {
+                const int k = cutters[size_t(m)];
+                const TObjekt& o = *list_[k];
+                Outline& out = cutOut[size_t(k)];
+                out.poly = std::make_unique<pf::TPolygon32>(grownOutline(k, o.KeepOut ? 0 : 2 * o.Clearance));
+                out.bounds = FloatBounds(*out.poly);
+            });
         }
         auto within = [](const TFloatRect& in, const TFloatRect& out) {
             return in.Left >= out.Left && in.Right <= out.Right && in.Top >= out.Top && in.Bottom <= out.Bottom;
         };
+        const pf::ScopedValue padGrowing(G.PadGrowing, 0);
         // Elements without a clearance of their own that sit in another
         // element's cut-out must keep the clearance from its edge.
-        for (int k = 0; k < list_.Count() && !aborted_; ++k) {
-            TObjekt& o = *list_[k];
-            if (!ObjektOnLayer(o, layer) || o.Clearance > 0 || o.KeepOut)
-                continue;
-            const pf::TPolygon32 plain = ObjektOutline(o, 1);
-            const TFloatRect pb = FloatBounds(plain);
+        std::vector<int> plain;
+        for (int k = 0; k < n; ++k) {
+            const TObjekt& o = *list_[k];
+            if (ObjektOnLayer(o, layer) && o.Clearance <= 0 && !o.KeepOut)
+                plain.push_back(k);
+        }
+        std::vector<std::vector<TRect>> plainErrors(plain.size());
+        ParallelFor(int(plain.size()), threads_, [&](int m) {
+            const int k = plain[size_t(m)];
+            const pf::TPolygon32 outline = ObjektOutline(*list_[k], 1);
+            const TFloatRect pb = FloatBounds(outline);
             std::optional<pf::TPolygon32> zone;
             for (int g : cutters) {
                 const Outline& cut = cutOut[size_t(g)];
-                if (!within(pb, cut.bounds) || !PolygonInsidePolygon(plain, *cut.poly))
+                if (!within(pb, cut.bounds) || !PolygonInsidePolygon(outline, *cut.poly))
                     continue;
                 if (!zone)
-                    zone = GrownOutline(o, grow, false);
+                    zone = grownOutline(k, grow);
                 if (PolygonInsidePolygon(*zone, *cut.poly))
                     continue;
                 const std::vector<TFPoint> points = PolygonCrossingPoints(*zone, *cut.poly);
                 if (!points.empty())
-                    AddInArea(TDrcText::DistanceToGround, 0, layer, AtLeast(CrossingBounds(points), 2 * c));
+                    plainErrors[size_t(m)].push_back(AtLeast(CrossingBounds(points), 2 * c));
             }
-        }
+        });
+        for (const std::vector<TRect>& markers : plainErrors)
+            for (const TRect& marker : markers)
+                AddInArea(TDrcText::DistanceToGround, 0, layer, marker);
         // Elements whose own clearance from the plane is smaller than the
         // rule, unless another cut-out already keeps the plane away.
-        for (int e : cutters) {
-            TObjekt& o = *list_[e];
-            if (aborted_ || o.Clearance >= c || o.KeepOut)
-                continue;
-            const pf::TPolygon32 zone = GrownOutline(o, grow, false);
+        std::vector<char> reported(cutters.size(), 0);
+        ParallelFor(int(cutters.size()), threads_, [&](int m) {
+            const int e = cutters[size_t(m)];
+            const TObjekt& o = *list_[e];
+            if (o.Clearance >= c || o.KeepOut)
+                return;
+            const pf::TPolygon32 zone = grownOutline(e, grow);
             const TFloatRect zb = FloatBounds(zone);
-            bool covered = false;
             for (int g : cutters) {
                 if (g == e)
                     continue;
                 const Outline& cut = cutOut[size_t(g)];
-                if (within(zb, cut.bounds) && PolygonInsidePolygon(zone, *cut.poly)) {
-                    covered = true;
-                    break;
-                }
+                if (within(zb, cut.bounds) && PolygonInsidePolygon(zone, *cut.poly))
+                    return;
             }
-            if (covered || !RectTouchesPolygon(checkMM_, *cutOut[size_t(e)].poly))
+            reported[size_t(m)] = RectTouchesPolygon(checkMM_, *cutOut[size_t(e)].poly);
+        });
+        for (size_t m = 0; m < cutters.size(); ++m) {
+            if (!reported[m])
                 continue;
+            TObjekt& o = *list_[cutters[m]];
             const TRect marker = AtLeast(ObjektRect(o), 2 * c);
             if (!Meets(marker, check_))
                 continue;
@@ -701,39 +733,50 @@ private:
         const pf::ScopedValue noSpokes(G.NoThermalOutline, 1);
         const int n = list_.Count();
         std::vector<TRect> rects(static_cast<size_t>(n));
+        ParallelFor(n, threads_, [&](int k) { rects[size_t(k)] = ElementRect(*list_[k]); });
         std::vector<int> silk;
         for (int k = 0; k < n; ++k) {
-            TObjekt& o = *list_[k];
-            rects[size_t(k)] = ElementRect(o);
+            const TObjekt& o = *list_[k];
             if ((o.Layer == 2 || o.Layer == 4) && !IsHiddenComponentText(o))
                 silk.push_back(k);
         }
         RectGrid grid;
         grid.Build(rects, silk);
-        std::vector<std::unique_ptr<pf::TPolygon32>> outlines(static_cast<size_t>(n));
-        auto outline = [&](int k) -> const pf::TPolygon32& {
-            auto& slot = outlines[size_t(k)];
-            if (!slot)
-                slot = std::make_unique<pf::TPolygon32>(ObjektOutline(*list_[k], 1));
-            return *slot;
-        };
-        for (int i = 0; i < n; ++i) {
-            if (!Tick(i))
-                return;
-            TObjekt& p = *list_[i];
+        // The pairs whose rectangles meet, in list order; then their
+        // outlines and overlap tests side by side; the errors in order.
+        std::vector<std::pair<int, int>> pairs;
+        for (int i = 0; i < n && Tick(i); ++i) {
+            const TObjekt& p = *list_[i];
             const bool pad = (p.Kind == KindPad && !IsBareHole(p)) || p.Kind == KindSmdPad;
             const bool top = ObjektOnLayer(p, 1), bottom = ObjektOnLayer(p, 3);
             if (!pad || !(top || bottom) || !Meets(rects[size_t(i)], check_))
                 continue;
             for (int j : grid.Query(rects[size_t(i)])) {
                 const TObjekt& s = *list_[j];
-                if (!((s.Layer == 2 && top) || (s.Layer == 4 && bottom)))
-                    continue;
-                if (!RectsOverlap(rects[size_t(i)], rects[size_t(j)]) || !PolygonsOverlap(outline(i), outline(j)))
-                    continue;
-                AddInArea(TDrcText::SilkOnPad, 6, s.Layer,
-                          DrcMarkerRect(Intersection(rects[size_t(i)], rects[size_t(j)])));
+                if (((s.Layer == 2 && top) || (s.Layer == 4 && bottom)) && RectsOverlap(rects[size_t(i)], rects[size_t(j)]))
+                    pairs.emplace_back(i, j);
             }
+        }
+        std::vector<std::unique_ptr<pf::TPolygon32>> outlines(static_cast<size_t>(n));
+        std::vector<int> needed;
+        for (const auto& [i, j] : pairs)
+            for (int k : {i, j})
+                if (!outlines[size_t(k)]) {
+                    outlines[size_t(k)] = std::make_unique<pf::TPolygon32>();
+                    needed.push_back(k);
+                }
+        ParallelFor(int(needed.size()), threads_, [&](int k) {
+            *outlines[size_t(needed[size_t(k)])] = ObjektOutline(*list_[needed[size_t(k)]], 1);
+        });
+        std::vector<char> overlap(pairs.size(), 0);
+        ParallelFor(int(pairs.size()), threads_, [&](int k) {
+            overlap[size_t(k)] = PolygonsOverlap(*outlines[size_t(pairs[size_t(k)].first)], *outlines[size_t(pairs[size_t(k)].second)]);
+        });
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            if (!overlap[k])
+                continue;
+            const auto [i, j] = pairs[k];
+            AddInArea(TDrcText::SilkOnPad, 6, list_[j]->Layer, DrcMarkerRect(Intersection(rects[size_t(i)], rects[size_t(j)])));
         }
     }
 
@@ -824,10 +867,63 @@ private:
     bool aborted_ = false;
     std::vector<TDrcError> errors_;
     std::vector<Outline> grown_;
+    std::vector<char> queued_;
     std::vector<std::array<Outline, 7>> viaGrown_;
 };
 
 }  // namespace
+
+namespace {
+
+const QString DrcSection = QStringLiteral("DRC");
+
+// One rule's switch and, for the measured ones, its value.
+struct TRuleKey {
+    bool TDrcRules::* on;
+    const char* key;
+    double TDrcRules::* mm;
+    const char* valueKey;
+    int32_t defaultUnits;
+};
+
+const TRuleKey RuleKeys[] = {
+    {&TDrcRules::Copper, "Kupfer", &TDrcRules::CopperMM, "WKupfer", 1500},
+    {&TDrcRules::DrillSpacing, "Bohrungen", &TDrcRules::DrillSpacingMM, "WBohrungen", 5000},
+    {&TDrcRules::DrillMin, "BohrMin", &TDrcRules::DrillMinMM, "WBohrMin", 3000},
+    {&TDrcRules::DrillMax, "BohrMax", &TDrcRules::DrillMaxMM, "WBohrMax", 80000},
+    {&TDrcRules::TrackMin, "TrackMin", &TDrcRules::TrackMinMM, "WTrackMin", 2000},
+    {&TDrcRules::RingMin, "RingMin", &TDrcRules::RingMinMM, "WRingMin", 2000},
+    {&TDrcRules::SilkMin, "BestMin", &TDrcRules::SilkMinMM, "WBestMin", 1500},
+    {&TDrcRules::SilkOnPad, "SilkOnPad", nullptr, nullptr, 0},
+    {&TDrcRules::HoleOnSmd, "HoleOnSMD", nullptr, nullptr, 0},
+    {&TDrcRules::PadWithoutMask, "PadOhneLS", nullptr, nullptr, 0},
+    {&TDrcRules::MaskOutsidePads, "LSFremd", nullptr, nullptr, 0},
+};
+
+}  // namespace
+
+TDrcRules ReadDrcRules(const pf::IniFile* ini)
+{
+    TDrcRules r;
+    for (const TRuleKey& k : RuleKeys) {
+        r.*k.on = ini ? ini->ReadBool(DrcSection, QString::fromLatin1(k.key), true) : true;
+        if (k.mm) {
+            const int32_t units =
+                ini ? ini->ReadInteger(DrcSection, QString::fromLatin1(k.valueKey), k.defaultUnits) : k.defaultUnits;
+            r.*k.mm = units / 10000.0;
+        }
+    }
+    return r;
+}
+
+void WriteDrcRules(pf::IniFile& ini, const TDrcRules& rules)
+{
+    for (const TRuleKey& k : RuleKeys) {
+        ini.WriteBool(DrcSection, QString::fromLatin1(k.key), rules.*k.on);
+        if (k.mm)
+            ini.WriteInteger(DrcSection, QString::fromLatin1(k.valueKey), Units(rules.*k.mm));
+    }
+}
 
 QString DrcErrorText(TDrcText text, int language)
 {

@@ -14,6 +14,10 @@
 #include <functional>
 #include <vector>
 
+namespace pf {
+class IniFile;
+}
+
 namespace plq {
 
 // Values in millimetres as the panel's fields hold them; the check rounds
@@ -38,6 +42,11 @@ struct TDrcRules {
     bool PadWithoutMask = true;
     bool MaskOutsidePads = true;
 };
+
+// The rules section "DRC" of the settings holds (values in units); the
+// defaults for a missing key and without settings (nullptr).
+TDrcRules ReadDrcRules(const pf::IniFile* ini);
+void WriteDrcRules(pf::IniFile& ini, const TDrcRules& rules);
 
 // Which rule an error line names; the list text in each language comes from
 // DrcErrorText.

@@ -1,5 +1,6 @@
 #include "platiq/model/geometry.h"
 
+#include "platform/parallel.h"
 #include "platform/numeric.h"
 #include "platiq/model/outline.h"
 #include "platiq/model/view_state.h"
@@ -708,10 +709,20 @@ namespace {
 template <typename List>
 TRect BoundsOf(const List& list, bool selectedOnly)
 {
+    // Outlines of large lists are built side by side: each touches its own
+    // element only, and the union does not depend on the order.
+    const std::vector<TObjekt*> items(list.begin(), list.end());
+    std::vector<TRect> part(size_t(pf::ThreadsFor(items.size(), 0, 512)));
+    const TThreadGeometry geometry;
+    pf::ParallelChunks(items.size(), part.size(), [&](size_t chunk, size_t begin, size_t end) {
+        const TThreadGeometry::Applied same(geometry);
+        for (size_t k = begin; k < end; ++k)
+            if (!selectedOnly || items[k]->Selected)
+                part[chunk] = UnionRect(part[chunk], ObjektOutlineBounds(*items[k]));
+    });
     TRect r;
-    for (TObjekt* o : list)
-        if (!selectedOnly || o->Selected)
-            r = UnionRect(r, ObjektOutlineBounds(*o));
+    for (const TRect& p : part)
+        r = UnionRect(r, p);
     return r;
 }
 

@@ -15,6 +15,7 @@
 namespace plq {
 
 TPlqState G;
+thread_local int32_t TPlqState::PadShapeExtra = 0;
 
 TColorTable StandardColors()
 {
@@ -22,7 +23,11 @@ TColorTable StandardColors()
             0x62B6EE, 0xFFFFFF, 0xD7D7D7, 0xFDE351, 0x464646, 0xAAAAAA};
 }
 
-void ResetState() { G = TPlqState(); }
+void ResetState()
+{
+    G = TPlqState();
+    TPlqState::PadShapeExtra = 0;
+}
 
 // --- Mapping ---
 

@@ -97,7 +97,10 @@ struct TPlqState {
     uint8_t MaskMode = 0;
     uint8_t NoThermalOutline = 0;
     uint8_t PadGrowing = 0;
-    int32_t PadShapeExtra = 0;
+    // Set by every pad shape computation and read by the outline that
+    // follows it on the same thread: each thread keeps its own, so that
+    // elements can be grown and outlined side by side.
+    static thread_local int32_t PadShapeExtra;
     uint8_t ChamferCorners = 0;
     double ChamferLength = 0;
     uint8_t LimitTextHeight = 0;
@@ -145,6 +148,30 @@ struct TPlqState {
 };
 
 extern TPlqState G;
+
+// What a worker thread must take over from the thread that started it to
+// compute the same outlines: the pad-shape extra, which each thread keeps
+// for itself. Take it on the starting thread, apply it in the worker.
+class TThreadGeometry {
+public:
+    TThreadGeometry() : extra_(TPlqState::PadShapeExtra) {}
+    class Applied {
+    public:
+        explicit Applied(const TThreadGeometry& from) : saved_(TPlqState::PadShapeExtra)
+        {
+            TPlqState::PadShapeExtra = from.extra_;
+        }
+        ~Applied() { TPlqState::PadShapeExtra = saved_; }
+        Applied(const Applied&) = delete;
+        Applied& operator=(const Applied&) = delete;
+
+    private:
+        int32_t saved_;
+    };
+
+private:
+    int32_t extra_;
+};
 
 // Back to the state of a fresh start with default settings.
 void ResetState();

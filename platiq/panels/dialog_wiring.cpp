@@ -165,7 +165,7 @@ void ExportBoardBitmap(TForm1& form, int kind)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        WriteBitmapExport(path, kind, choice.PixelWidth, choice.PixelHeight, choice.Colour);
+        WriteBitmapExport(path, kind, choice.PixelWidth, choice.PixelHeight, choice.Colour, choice.Dpi);
         QApplication::restoreOverrideCursor();
     } catch (const pf::Error& e) {
         QApplication::restoreOverrideCursor();

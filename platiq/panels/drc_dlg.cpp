@@ -1,7 +1,6 @@
 #include "platiq/panels/drc_dlg.h"
 
 #include "platiq/editor/form1_texts.h"
-#include "platform/ini_file.h"
 #include "platiq/panels/side_panels.h"
 #include "platform/language.h"
 #include "platform/numeric.h"
@@ -31,7 +30,6 @@ namespace plq {
 
 namespace {
 
-const QString Section = QStringLiteral("DRC");
 constexpr int ErrorRole = Qt::UserRole + 1;
 
 // The error lines: a colour square of the error's layer, then the text.
@@ -95,30 +93,6 @@ QPushButton* Push(QWidget* parent, const char* name)
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }
-
-// One rule: its box, its setting keys and its field (nullptr for boxes
-// without a value).
-struct RuleSetting {
-    QCheckBox* TDRC_Dlg::* box;
-    const char* key;
-    TPlqSpinEdit* TDRC_Dlg::* edit;
-    const char* valueKey;
-    int32_t defaultValue;
-};
-
-const RuleSetting RuleSettings[] = {
-    {&TDRC_Dlg::CB_KupferAbstand, "Kupfer", &TDRC_Dlg::SE_Kupfer, "WKupfer", 1500},
-    {&TDRC_Dlg::CB_BohrAbstand, "Bohrungen", &TDRC_Dlg::SE_Bohrungen, "WBohrungen", 5000},
-    {&TDRC_Dlg::CB_BohrMin, "BohrMin", &TDRC_Dlg::SE_BohrMin, "WBohrMin", 3000},
-    {&TDRC_Dlg::CB_BohrMax, "BohrMax", &TDRC_Dlg::SE_BohrMax, "WBohrMax", 80000},
-    {&TDRC_Dlg::CB_TrackMin, "TrackMin", &TDRC_Dlg::SE_TrackMin, "WTrackMin", 2000},
-    {&TDRC_Dlg::CB_RingMin, "RingMin", &TDRC_Dlg::SE_RingMin, "WRingMin", 2000},
-    {&TDRC_Dlg::CB_BestMin, "BestMin", &TDRC_Dlg::SE_BestMin, "WBestMin", 1500},
-    {&TDRC_Dlg::CB_SilkOnPad, "SilkOnPad", nullptr, nullptr, 0},
-    {&TDRC_Dlg::CB_HoleOnSMD, "HoleOnSMD", nullptr, nullptr, 0},
-    {&TDRC_Dlg::CB_PadOhneLS, "PadOhneLS", nullptr, nullptr, 0},
-    {&TDRC_Dlg::CB_LSFremd, "LSFremd", nullptr, nullptr, 0},
-};
 
 }  // namespace
 
@@ -247,31 +221,12 @@ std::array<TPlqSpinEdit*, 7> TDRC_Dlg::spinEdits() const
     return {SE_Kupfer, SE_Bohrungen, SE_BohrMin, SE_BohrMax, SE_TrackMin, SE_RingMin, SE_BestMin};
 }
 
-void TDRC_Dlg::LoadSettings()
-{
-    const pf::IniFile* ini = G.SettingsIni;
-    for (const RuleSetting& s : RuleSettings) {
-        const QString key = QString::fromLatin1(s.key);
-        (this->*s.box)->setChecked(ini ? ini->ReadBool(Section, key, true) : true);
-        if (s.edit) {
-            const int32_t units =
-                ini ? ini->ReadInteger(Section, QString::fromLatin1(s.valueKey), s.defaultValue) : s.defaultValue;
-            (this->*s.edit)->SetValue(float(units / 10000.0));
-        }
-    }
-}
+void TDRC_Dlg::LoadSettings() { SetRules(ReadDrcRules(G.SettingsIni)); }
 
 void TDRC_Dlg::SaveSettings()
 {
-    pf::IniFile* ini = G.SettingsIni;
-    if (!ini)
-        return;
-    for (const RuleSetting& s : RuleSettings) {
-        ini->WriteBool(Section, QString::fromLatin1(s.key), (this->*s.box)->isChecked());
-        if (s.edit)
-            ini->WriteInteger(Section, QString::fromLatin1(s.valueKey),
-                              num::rndClamp(double((this->*s.edit)->GetValue()) * 10000));
-    }
+    if (G.SettingsIni)
+        WriteDrcRules(*G.SettingsIni, Rules());
 }
 
 void TDRC_Dlg::Translate()

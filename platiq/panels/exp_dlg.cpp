@@ -220,6 +220,7 @@ TBitmapExportChoice ShowBitmapExportOptions(QWidget* parent, int32_t kind, std::
     choice.Ok = dlg.exec() == QDialog::Accepted;
     choice.PixelWidth = dlg.PixelWidth;
     choice.PixelHeight = dlg.PixelHeight;
+    choice.Dpi = dlg.TrackBar->value() * 100;
     choice.Colour = dlg.RB_Farbe->isChecked();
     settings.ExportBitmapDPI = dlg.TrackBar->value();
     settings.ExportBitmapFarbe = choice.Colour;

@@ -72,6 +72,7 @@ struct TBitmapExportChoice {
     bool Ok = false;
     int32_t PixelWidth = 0;
     int32_t PixelHeight = 0;
+    int32_t Dpi = 0;
     bool Colour = true;
 };
 

@@ -182,6 +182,19 @@ void AddEveryKind(TObjektList& list)
     Text(list, "text-turned", 380000, -375000, 2, "Rx", 30);
 }
 
+void AddEveryKindCopies(TObjektList& list, int columns, int rows)
+{
+    for (int t = 0; t < columns * rows; ++t) {
+        TObjektList copy;
+        AddEveryKind(copy);
+        while (!copy.Empty()) {
+            std::unique_ptr<TObjekt> o = copy.Extract(0);
+            MoveObjekt(*o, double(t % columns) * BoardWidth, -double(t / columns) * BoardHeight);
+            list.Add(std::move(o));
+        }
+    }
+}
+
 void LoadEveryKindBoard()
 {
     ResetProject();

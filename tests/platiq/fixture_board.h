@@ -21,6 +21,9 @@ constexpr int32_t BoardHeight = 400000;
 
 // Appends the elements to `list`.
 void AddEveryKind(plq::TObjektList& list);
+// Appends columns x rows copies of them side by side, one board size apart,
+// row by row downwards.
+void AddEveryKindCopies(plq::TObjektList& list, int columns, int rows);
 
 // A fresh program state and a project whose only board, current, is this
 // one: its size, inner layers on, its elements in `G.Objekte`. Ground planes

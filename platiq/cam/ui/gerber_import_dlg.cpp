@@ -7,6 +7,7 @@
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 #include "platiq/cam/gerber_import.h"
+#include "platiq/cam/gerber_import_flow.h"
 #include "platiq/model/view_state.h"
 
 #include <QCheckBox>
@@ -571,12 +572,11 @@ bool TGerberImport_Dlg::CheckSlotFile(const QString& path, bool drill)
     if (drill ? ProbeExcellonFile(path) : ProbeGerberFile(path))
         return true;
     const QString invalid =
-        drill ? pf::Tr3(l, "Diese Datei scheint keine gültige Excellon-Datei zu sein.\rMöchten Sie dennoch fortfahren?",
-                        "This file seems not to be a valid Excellon-file.\rDo you want to continue anyway?",
-                        "This file seems not to be a valid Excellon-file.\rDo you want to continue anyway?")
-              : pf::Tr3(l, "Diese Datei scheint keine gültige XGerber-Datei zu sein.\rMöchten Sie dennoch fortfahren?",
-                        "This file seems not to be a valid XGerber-file.\rDo you want to continue anyway?",
-                        "Ce fichier ne semble pas être un fichier XGerber valide.\rDésirez vous toute de même continer?");
+        NotImportDataText(l, drill) + u'\r' +
+        (drill ? pf::Tr3(l, "Möchten Sie dennoch fortfahren?", "Do you want to continue anyway?",
+                         "Do you want to continue anyway?")
+               : pf::Tr3(l, "Möchten Sie dennoch fortfahren?", "Do you want to continue anyway?",
+                         "Désirez vous toute de même continer?"));
     return pf::ui::ask(this, caption, path + "\r\r" + invalid, pf::ui::Yes | pf::ui::No, pf::ui::Yes) == pf::ui::Yes;
 }
 

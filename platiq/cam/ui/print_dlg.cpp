@@ -8,6 +8,7 @@
 #include "platform/numeric.h"
 #include "platform/read_file.h"
 #include "platform/save_file.h"
+#include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/paint_box.h"
 #include "platiq/cam/print_painter.h"
@@ -127,6 +128,23 @@ QIcon ArrangementGlyph(TSideArrangement a)
     return QIcon(pm);
 }
 
+// The rulers' numbers: Arial, 12 pixels.
+pf::Font RulerFont()
+{
+    pf::Font font;
+    font.name = QStringLiteral("ARIAL");
+    font.height = -12;
+    return font;
+}
+
+QSize RulerTextExtent(const QString& text)
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    pf::Canvas c(scratch);
+    c.setFont(RulerFont());
+    return c.textExtent(text);
+}
+
 const char* const LayerBoxNames[7] = {"CB_K1", "CB_B1", "CB_K2", "CB_B2", "CB_I1", "CB_I2", "CB_U"};
 const char* const LayerCaptions[7] = {"K1", "B1", "K2", "B2", "I1", "I2", "U"};
 const char* const LayerCaptionsEn[7] = {"C1", "S1", "C2", "S2", "I1", "I2", "O"};
@@ -208,7 +226,8 @@ void TPrint_Dlg::BuildControls()
     // The option panel.
     auto* options = new QWidget(this);
     options->setObjectName(QStringLiteral("P_Optionen"));
-    options->setFixedWidth(220);
+    // As wide as its captions need in the language and font at hand.
+    options->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(options);
     column->setContentsMargins(0, 0, 0, 0);
 
@@ -466,6 +485,7 @@ void TPrint_Dlg::Localise()
     PaintBox1->setAccessibleName(pf::Tr3(l, "Druckvorschau", "Print preview", "Aperçu avant impression"));
     PB_HRuler->setAccessibleName(pf::Tr3(l, "Lineal horizontal", "Horizontal ruler", "Règle horizontale"));
     PB_VRuler->setAccessibleName(pf::Tr3(l, "Lineal vertikal", "Vertical ruler", "Règle verticale"));
+    pf::ui::NameControls(this);
 }
 
 // --- Printer ---
@@ -771,7 +791,12 @@ void TPrint_Dlg::LayoutPreview()
     const TPageMetrics m = PageMetrics(*printer_);
     PaperWidth = m.PhysicalWidth / double(m.LogPixelsX) * 25.4;
     PaperHeight = m.PhysicalHeight / double(m.LogPixelsY) * 25.4;
-    const int cw = P_Preview->width(), ch = P_Preview->height();
+    // The rulers are 15 and 16 pixels across, or what their largest
+    // numbers need; the sheet moves aside for what they need beyond that.
+    const QSize number = RulerTextExtent(QString::number(std::max(Nearest(PaperWidth), Nearest(PaperHeight)) / 50 * 50));
+    const int rulerW = std::max(16, number.width() + 4), rulerH = std::max(15, number.height() + 2);
+    const int extraX = rulerW - 16, extraY = rulerH - 15;
+    const int cw = P_Preview->width() - extraX, ch = P_Preview->height() - extraY;
     if (cw <= 60 || ch <= 60 || PaperWidth <= 0 || PaperHeight <= 0)
         return;
     double o = PaperHeight / (ch - 40);  // mm per pixel
@@ -781,12 +806,12 @@ void TPrint_Dlg::LayoutPreview()
         r = Nearest(PaperWidth / o);
     }
     const int t = Nearest(PaperHeight / o);
-    const int x = (cw - 40) / 2 - r / 2 + 25;
-    const int y = (ch - 40) / 2 - t / 2 + 25;
+    const int x = (cw - 40) / 2 - r / 2 + 25 + extraX;
+    const int y = (ch - 40) / 2 - t / 2 + 25 + extraY;
     SH_Blatt->setGeometry(x, y, r, t);
     SH_Shadow->setGeometry(x + 4, y + 4, r - 1, t - 1);
-    PB_HRuler->setGeometry(x, y - 15, r, 15);
-    PB_VRuler->setGeometry(x - 16, y, 16, t);
+    PB_HRuler->setGeometry(x, y - rulerH, r, rulerH);
+    PB_VRuler->setGeometry(x - rulerW, y, rulerW, t);
     // The paint box is sized from whole millimetres; the mapping then uses
     // the exact printable area.
     const double printableW = Nearest(m.HorzRes / double(m.LogPixelsX) * 25.4);
@@ -867,10 +892,7 @@ void TPrint_Dlg::PaintRuler(pf::Surface& pixels, bool horizontal)
     c.brush().color = pf::colorToRgb(pf::clBtnFace);
     c.brush().style = pf::BrushStyle::Solid;
     c.fillRect(0, 0, w, h);
-    pf::Font font;
-    font.name = QStringLiteral("ARIAL");
-    font.height = -12;
-    c.setFont(font);
+    c.setFont(RulerFont());
     c.brush().style = pf::BrushStyle::Clear;
     c.pen().color = pf::clBlack;
     c.pen().width = 0;

@@ -2,6 +2,7 @@
 // export of the fixture boards read back, with a drill file of their holes.
 #include "gerber_check.h"
 #include "platform/errors.h"
+#include "platform/numeric.h"
 #include "platiq/cam/excellon_import.h"
 #include "platiq/cam/gerber_export.h"
 #include "platiq/cam/gerber_file.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace plq;
 
@@ -210,4 +212,112 @@ TEST(GerberImportRoundTrip, OurOwnFilesGiveTheSameKindsAndPlaces)
         ResetState();
         ResetProject();
     }
+}
+
+namespace {
+
+// Lit pixels of `image` inside the board rectangle `r` (file coordinates, mm
+// = units / 10000, lower left at 0, 0), `dpi` pixels per inch, the picture
+// covering `heightMm`.
+qint64 LitIn(const QImage& image, const TRect& r, double dpi, double heightMm)
+{
+    const double k = dpi / 25.4 / 10000;
+    const int x0 = std::max(0, int(std::floor(r.Left * k))), x1 = std::min(image.width() - 1, int(std::ceil(r.Right * k)));
+    const int y0 = std::max(0, int(std::floor(heightMm * dpi / 25.4 - r.Bottom * k)));
+    const int y1 = std::min(image.height() - 1, int(std::ceil(heightMm * dpi / 25.4 - r.Top * k)));
+    qint64 n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            n += gc::IsLit(image, x, y) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// Our own files read back and written again hold the copper they held: the
+// filled ring (a region bounded by one full circle) comes back filled, and
+// every element's surroundings carry the same copper within 3 %, as gerbv
+// draws both generations.
+TEST(GerberImportRoundTrip, ExportImportExportKeepsEveryElementsCopper)
+{
+    fixture::LoadEveryKindBoard();
+    QTemporaryDir firstDir, secondDir;
+    TRoundTrip rt = ExportAndImport(firstDir.path());
+
+    // The filled ring is one filled ring again, of its outer radius.
+    const TObjekt* disc = fixture::Find(G.Objekte, "ring-filled-full");
+    ASSERT_NE(disc, nullptr);
+    const TFPoint at = MakeFPoint(double(disc->Pos.x) - rt.Origin.x, double(disc->Pos.y) - rt.Origin.y);
+    const double discRadius = disc->Size1;
+    const int discLayer = disc->Layer;
+    int filledRings = 0;
+    for (const TObjekt* o : rt.Imported)
+        if (o->Kind == KindRing && o->Fill && Near(o->Pos, at) && std::fabs(o->Size1 - discRadius) <= 2)
+            ++filledRings;
+    EXPECT_EQ(filledRings, 1);
+
+    // The windows to compare: every copper element's rectangle, in file coordinates.
+    struct Window {
+        QString name;
+        int layer;
+        TRect rect;
+    };
+    std::vector<Window> windows;
+    for (const TObjekt* o : G.Objekte) {
+        if (!IsCopperLayer(o->Layer) || o->KeepOut || IsMaskOnlyZone(*o))
+            continue;
+        TRect r = ObjektRect(*o);
+        r = {r.Left - rt.Origin.x, r.Top - rt.Origin.y, r.Right - rt.Origin.x, r.Bottom - rt.Origin.y};
+        windows.push_back({o->Name, o->Layer, r});
+    }
+    ASSERT_GT(windows.size(), 10u);
+
+    auto copperFiles = [](const QString& folder) {
+        std::map<int, QString> files;
+        TGerberJob job;
+        job.Folder = folder + "/";
+        job.Prefix = "rt";
+        for (int i = 0; i < GerberOutputCount; ++i)
+            if (GerberOutputs[size_t(i)].Kind <= 7 && IsCopperLayer(uint8_t(GerberOutputs[size_t(i)].Layer)))
+                files[GerberOutputs[size_t(i)].Layer] = GerberFilePath(job, i);
+        return files;
+    };
+    const std::map<int, QString> first = copperFiles(firstDir.path());
+
+    // The imported elements become the board, where the export put them.
+    for (TObjekt* o : rt.Imported)
+        MoveObjekt(*o, rt.Origin.x, rt.Origin.y);
+    G.Objekte.Clear();
+    G.Objekte.AppendAll(std::move(rt.Imported));
+    ExportAndImport(secondDir.path());
+    const std::map<int, QString> second = copperFiles(secondDir.path());
+
+    const double dpi = 1000, w = G.PlatineWidth / 10000.0, h = G.PlatineHeight / 10000.0;
+    int compared = 0;
+    for (const auto& [layer, file] : first) {
+        if (!QFile::exists(file))
+            continue;
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFile::exists(second.at(layer)));
+        const gc::Rendering a = gc::RenderWithGerbv(file, dpi, 0, 0, w, h);
+        const gc::Rendering b = gc::RenderWithGerbv(second.at(layer), dpi, 0, 0, w, h);
+        ASSERT_TRUE(a.ran && b.ran);
+        EXPECT_EQ(b.messages, "");
+        for (const Window& win : windows) {
+            if (win.layer != layer)
+                continue;
+            const qint64 before = LitIn(a.image, win.rect, dpi, h), after = LitIn(b.image, win.rect, dpi, h);
+            EXPECT_NEAR(double(after), double(before), before * 0.03 + 4) << win.name.toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, int(windows.size()));
+    // The disc itself: about pi x 2^2 mm2 of copper in its square.
+    const double mmPerPixel = 25.4 / dpi;
+    const gc::Rendering b = gc::RenderWithGerbv(second.at(discLayer), dpi, 0, 0, w, h);
+    const TRect square{num::rndClamp(at.x - discRadius), num::rndClamp(at.y - discRadius),
+                       num::rndClamp(at.x + discRadius), num::rndClamp(at.y + discRadius)};
+    EXPECT_NEAR(LitIn(b.image, square, dpi, h) * mmPerPixel * mmPerPixel, 12.57, 0.2);
+    ResetState();
+    ResetProject();
 }

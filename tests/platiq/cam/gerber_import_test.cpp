@@ -312,6 +312,81 @@ TEST(GerberImport, Arcs)
     }
 }
 
+// Arcs inside a region are pieces of its contour: they enclose copper and
+// draw no ring of their own. A region of one full circle is a filled ring;
+// following the stroke of the same circle (how our export writes a filled
+// ring) it fills that ring instead.
+TEST(GerberImport, ArcsInRegionsEncloseCopper)
+{
+    auto area = [](const TObjekt& z) {
+        double a = 0;
+        for (size_t i = 0, n = z.Points.size(); i < n; ++i) {
+            const TFPoint p = z.Points[i], q = z.Points[(i + 1) % n];
+            a += double(p.x) * q.y - double(q.x) * p.y;
+        }
+        return std::fabs(a) / 2;
+    };
+    const double pi = 3.14159265358979;
+    // A half disc of radius 1 mm: the diameter, then the arc back, both ways round.
+    for (const char* arc : {"G03X-10000Y0I-10000J0D01*\n", "G02X-10000Y0I-10000J0D01*\n"}) {
+        SCOPED_TRACE(arc);
+        const TObjektList list =
+            Import(Metric(QByteArray("%ADD10C,0.1*%\nD10*\nG75*\nG36*\nX-10000Y0D02*\nX10000Y0D01*\n") + arc + "G37*\n"));
+        ASSERT_EQ(list.Count(), 1);
+        ASSERT_EQ(list[0]->Kind, KindZone);
+        EXPECT_GT(list[0]->Points.size(), 10u);
+        EXPECT_NEAR(area(*list[0]), pi * 1e8 / 2, pi * 1e8 / 2 * 0.01);
+        double lowest = 0, highest = 0;
+        for (const TFPoint& p : list[0]->Points) {
+            lowest = std::min(lowest, double(p.y));
+            highest = std::max(highest, double(p.y));
+        }
+        // Counter-clockwise from (1, 0) mm the half above, clockwise the half below.
+        EXPECT_NEAR(std::string(arc).find("G03") == 0 ? highest : -lowest, 10000, 1);
+    }
+    // A rounded slot: two straight edges and two half circles.
+    {
+        const TObjektList list = Import(Metric("G75*\nG36*\nX0Y0D02*\nX20000Y0D01*\nG03X20000Y10000I0J5000D01*\n"
+                                               "X0Y10000D01*\nG03X0Y0I0J-5000D01*\nG37*\n"));
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_NEAR(area(*list[0]), 20000.0 * 10000 + pi * 5000 * 5000, pi * 5000 * 5000 * 0.02);
+    }
+    // One full circle: a filled ring of that radius.
+    {
+        const TObjektList list = Import(Metric("G75*\nG36*\nX20000Y0D02*\nG03X20000Y0I-10000J0D01*\nG37*\n"));
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list[0]->Kind, KindRing);
+        EXPECT_EQ(list[0]->Fill, 1);
+        EXPECT_EQ(list[0]->Pos, MakeFPoint(10000, 0));
+        EXPECT_EQ(list[0]->Size1, 10000);
+        EXPECT_EQ(list[0]->Size2, 10000);
+    }
+    // Our filled ring: the stroke, then the disc; one element, as written.
+    {
+        const TObjektList list = Import(Metric("%ADD10C,0.5*%\nD10*\nG75*\nG01X20000Y0D02*\nG03X20000Y0I-10000J0D01*\n"
+                                               "G01*\nG36*\nG75*\nG01X20000Y0D02*\nG03X20000Y0I-10000J0D01*\nG01*\nG37*\n"
+                                               "X20000Y0D01*\n"));
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(list[0]->Kind, KindRing);
+        EXPECT_EQ(list[0]->Fill, 1);
+        EXPECT_EQ(list[0]->Size1, 12500);
+        EXPECT_EQ(list[0]->Size2, 7500);
+        EXPECT_EQ(list[1]->Kind, KindTrack);  // the closing stroke of no length
+    }
+    // A circle stroked elsewhere stays a ring beside the filled one.
+    {
+        const TObjektList list = Import(Metric("%ADD10C,0.5*%\nD10*\nG75*\nG01X50000Y0D02*\nG03X50000Y0I-10000J0D01*\n"
+                                               "G01*\nG36*\nG01X20000Y0D02*\nG03X20000Y0I-10000J0D01*\nG01*\nG37*\n"));
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(list[0]->Fill, 0);
+        EXPECT_EQ(list[1]->Kind, KindRing);
+        EXPECT_EQ(list[1]->Fill, 1);
+        EXPECT_EQ(list[1]->Size1, 10000);
+    }
+    // In clear polarity a region of arcs makes nothing.
+    EXPECT_EQ(Import(Metric("%LPC*%\nG75*\nG36*\nX20000Y0D02*\nG03X20000Y0I-10000J0D01*\nG37*\n")).Count(), 0);
+}
+
 TEST(GerberImport, MacroPrimitives)
 {
     const TObjektList list = Import(Metric(

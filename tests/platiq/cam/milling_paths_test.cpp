@@ -260,15 +260,7 @@ TEST(MillingPaths, ThreadsGiveExactlyTheSamePaths)
     cam_fixture::LoadEmptyBoard();
     G.PlatineWidth = 4 * fixture::BoardWidth;
     G.PlatineHeight = 2 * fixture::BoardHeight;
-    for (int t = 0; t < 8; ++t) {
-        TObjektList copy;
-        fixture::AddEveryKind(copy);
-        while (!copy.Empty()) {
-            std::unique_ptr<TObjekt> o = copy.Extract(0);
-            MoveObjekt(*o, double(t % 4) * fixture::BoardWidth, -double(t / 4) * fixture::BoardHeight);
-            G.Objekte.Add(std::move(o));
-        }
-    }
+    fixture::AddEveryKindCopies(G.Objekte, 4, 2);
     std::vector<TObjekt*> top;
     for (TObjekt* o : G.Objekte)
         if (ObjektOnLayer(*o, 1) && !o->KeepOut && !IsMaskOnlyZone(*o) && !IsBareHole(*o))

@@ -392,7 +392,6 @@ TEST_F(ModelTest, ContourObjectsMakesNodesAndReportsProgress)
         EXPECT_EQ(set[0][i]->X, expected[0][i].x);
         EXPECT_EQ(set[0][i]->Y, expected[0][i].y);
         EXPECT_EQ(set[0][i]->Used, 0);
-        EXPECT_TRUE(set[0][i]->Crossings.empty());
         EXPECT_TRUE(set[0][i]->Next.empty());
         EXPECT_EQ(set[0][i]->Prev, nullptr);
     }

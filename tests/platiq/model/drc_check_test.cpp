@@ -377,6 +377,30 @@ TEST_F(DrcTest, ThreadsDoNotChangeTheResult)
         EXPECT_EQ(one.Errors[k].Marker, four.Errors[k].Marker);
         EXPECT_EQ(one.Errors[k].Kind, four.Errors[k].Kind);
     }
+
+    // Copies of the board with every element kind (oblong and thermal pads,
+    // vias, texts, zones) and two ground planes: each element is grown and
+    // outlined on whichever thread takes it.
+    ResetState();
+    G.PlatineWidth = 4 * fixture::BoardWidth;
+    G.PlatineHeight = 4 * fixture::BoardHeight;
+    G.InnerLayers = 1;
+    G.AutoMasse[0] = G.AutoMasse[2] = 1;
+    fixture::AddEveryKindCopies(G.Objekte, 4, 4);
+    const TRect board{0, -G.PlatineHeight, G.PlatineWidth, 0};
+    const TDrcResult single = RunDrc(TDrcRules{}, board, {}, 1);
+    ASSERT_GT(G.Objekte.Count(), 768);
+    ASSERT_GT(single.Errors.size(), 10u);
+    for (int threads : {3, 8}) {
+        const TDrcResult many = RunDrc(TDrcRules{}, board, {}, threads);
+        ASSERT_EQ(many.Errors.size(), single.Errors.size()) << threads;
+        for (size_t k = 0; k < single.Errors.size(); ++k) {
+            EXPECT_EQ(many.Errors[k].Marker, single.Errors[k].Marker) << k;
+            EXPECT_EQ(many.Errors[k].Text, single.Errors[k].Text) << k;
+            EXPECT_EQ(many.Errors[k].Layer, single.Errors[k].Layer) << k;
+            EXPECT_EQ(many.Errors[k].Outlines, single.Errors[k].Outlines) << k;
+        }
+    }
 }
 
 TEST_F(DrcTest, ErrorTextsInThreeLanguages)

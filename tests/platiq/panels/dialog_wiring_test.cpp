@@ -13,6 +13,7 @@
 #include "platiq/panels/layer_info2.h"
 #include "platiq/panels/neu_dlg.h"
 #include "platiq/panels/raster_dlg.h"
+#include "platiq/panels/template_picture.h"
 #include "shared/info_dlg.h"
 #include "shared/iupdater.h"
 #include "shared/updater_test_support.h"
@@ -351,4 +352,38 @@ TEST_F(WiringTest, TheBitmapExportWritesThePictureTheOptionsPromised)
     chooser.answers = {QString()};
     Trigger("N1");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 4);
+}
+
+// A board exported at 600 dpi says so in its header, so that loaded as a
+// template it covers the board at its true size: 60 x 40 mm.
+TEST_F(WiringTest, TheBitmapExportStatesItsResolutionForTemplates)
+{
+    OpenWired(1);
+    G.PlatineWidth = 600000;
+    G.PlatineHeight = 400000;
+    AddRoundPad(100000, -100000, 3);
+    QTemporaryDir out;
+    for (const char* command : {"N1", "JPGjpg1"}) {
+        SCOPED_TRACE(command);
+        OnDialog<TExportDlg> act([](TExportDlg& dlg) {
+            dlg.TrackBar->setValue(6);
+            dlg.RB_SW->setChecked(true);
+            dlg.UpdateEstimate();
+            dlg.OKBtn->click();
+        });
+        const QString path = out.path() + (QByteArray(command) == "N1" ? "/board.bmp" : "/board.jpg");
+        chooser.answers = {path};
+        Trigger(command);
+        ASSERT_EQ(act.seen, 1);
+        const TTemplatePicture picture = ReadTemplatePicture(path, {});
+        ASSERT_FALSE(picture.Image.isNull());
+        EXPECT_EQ(picture.Image.size(), QSize(1417, 945));
+        EXPECT_EQ(picture.Dpi, 600);
+        EXPECT_NEAR(picture.Image.width() * 25.4 / TemplateDpiFor(picture.Dpi), 60.0, 0.05);
+        EXPECT_NEAR(picture.Image.height() * 25.4 / TemplateDpiFor(picture.Dpi), 40.0, 0.05);
+        // As an independent reader sees it.
+        const bt_test::ProcessRun run = bt_test::runProgram("identify", {"-units", "PixelsPerInch", "-format", "%x", path});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_NEAR(run.out.trimmed().toDouble(), 600, 0.5) << run.out.toStdString();
+    }
 }

@@ -97,10 +97,14 @@ TEST_F(PrintDlgTest, PreviewShowsTheSheetToScaleWithRulers)
     Open();
     const QRect sheet = dlg->SH_Blatt->geometry();
     EXPECT_NEAR(double(sheet.width()) / sheet.height(), 210.0 / 297, 0.01);
-    EXPECT_NEAR(sheet.height(), dlg->P_Preview->height() - 40, 1);
+    // The rulers take what their numbers need beyond 15 and 16 pixels from the sheet's room.
+    const QRect hr = dlg->PB_HRuler->geometry(), vr = dlg->PB_VRuler->geometry();
+    EXPECT_NEAR(sheet.height(), dlg->P_Preview->height() - 40 - (hr.height() - 15), 1);
     EXPECT_EQ(dlg->SH_Shadow->geometry(), QRect(sheet.topLeft() + QPoint(4, 4), sheet.size() - QSize(1, 1)));
-    EXPECT_EQ(dlg->PB_HRuler->geometry(), QRect(sheet.x(), sheet.y() - 15, sheet.width(), 15));
-    EXPECT_EQ(dlg->PB_VRuler->geometry(), QRect(sheet.x() - 16, sheet.y(), 16, sheet.height()));
+    EXPECT_EQ(hr, QRect(sheet.x(), sheet.y() - hr.height(), sheet.width(), hr.height()));
+    EXPECT_GE(hr.height(), 15);
+    EXPECT_EQ(vr, QRect(sheet.x() - vr.width(), sheet.y(), vr.width(), sheet.height()));
+    EXPECT_GE(vr.width(), 16);
     // No margins: the printable area is the whole sheet (to whole mm).
     EXPECT_NEAR(dlg->PaintBox1->width(), sheet.width(), 1);
     EXPECT_NEAR(dlg->PrintableWidth, 210, 0.1);
