@@ -452,7 +452,7 @@ int exportCommand(const QStringList& args)
     return 0;
 }
 
-int run(const QStringList& args)
+int runCommand(const QStringList& args)
 {
     if (args.size() < 2)
         return usage();
@@ -570,7 +570,7 @@ int main(int argc, char** argv)
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     try {
-        const int exit = run(app.arguments().mid(1));
+        const int exit = runCommand(app.arguments().mid(1));
         if (const QString failure = harness::StandardOutputFailure(); !failure.isEmpty()) {
             std::fprintf(stderr, "wirla-harness: %s\n", failure.toLocal8Bit().constData());
             return 1;
