@@ -1,5 +1,7 @@
 #include "shared/info_dlg.h"
 
+#include "platform/language.h"
+
 #include "platform/ui/accessible_names.h"
 
 #include <QCoreApplication>
@@ -108,7 +110,7 @@ TInfoDlg::TInfoDlg(int language, QWidget* parent) : QDialog(parent), language_(l
     FrameColor = QColor(255, 255, 255);
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     pf::ui::NameControls(this);
-    Titel->setAccessibleName(QStringLiteral("Titel"));
+    Titel->setAccessibleName(pf::Tr3(language, "Titelbild", "Title picture", "Image de titre"));
 }
 
 QUrl TInfoDlg::HomePage(int language)

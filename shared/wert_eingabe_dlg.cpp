@@ -19,6 +19,8 @@ TWertEingabeDlg::TWertEingabeDlg(int language, const QString& programName, QWidg
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     Edit1 = new QLineEdit(QStringLiteral("0"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    // Each question names it after its caption.
+    Edit1->setAccessibleName(pf::Tr3(language, "Wert", "Value", "Valeur"));
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);

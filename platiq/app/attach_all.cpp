@@ -4,7 +4,6 @@
 #include "platiq/cam/ui/gerber_import_commands.h"
 #include "platiq/cam/ui/print_commands.h"
 #include "platiq/editor/form1.h"
-#include "platiq/editor/form1_select.h"
 #include "platiq/panels/autorouter_wiring.h"
 #include "platiq/panels/component_panels.h"
 #include "platiq/panels/dialog_wiring.h"
@@ -25,13 +24,7 @@ public:
         AttachGerberImport(form);
         dialogs_ = AttachDialogs(form);
         generators_ = AttachGenerators(form);
-        // The side-panel layout takes the panel toggles over from the panels.
         componentPanels_ = AttachComponentPanels(form);
-        // A double-click on an element opens its component dialog or properties.
-        SetElementEditor([](TObjekt& element) {
-            if (TComponentPanels* panels = ComponentPanels())
-                panels->EditElement(element);
-        });
         sidePanels_ = AttachSidePanels(form);
         AttachGridAndPhotoView(form);
         autoRouter_ = AttachAutoRouter(form);
@@ -41,7 +34,6 @@ public:
         // Taken back in the reverse order of attaching.
         autoRouter_.reset();
         sidePanels_.reset();
-        SetElementEditor(nullptr);
         componentPanels_.reset();
         generators_.reset();
         dialogs_.reset();

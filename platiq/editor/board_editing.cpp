@@ -649,8 +649,6 @@ void TBoardEditing::AttachCommands()
             AlignSelection(mode);
             AfterGeometryChange(false);
         });
-    if (QMenu* menu = f_.findChild<QMenu*>(QStringLiteral("AusrichtenPopup")))
-        f_.SetCommand(QStringLiteral("TB_Ausrichten"), [menu] { menu->popup(QCursor::pos()); });
     f_.SetCommand(QStringLiteral("LS_Reset"), [this] {
         if (pf::ui::ask(&f_, Caption, ResetMaskQuestion(G.Language), pf::ui::Ok | pf::ui::Cancel, pf::ui::Ok) !=
             pf::ui::Ok)

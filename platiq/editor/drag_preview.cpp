@@ -126,15 +126,20 @@ void PaintDragPreview(pf::Surface& view, const std::vector<TObjekt*>& list, bool
             // snapshot put back first.
             if (G.ViewSnapshot)
                 CopyPicture(view.image(), *G.ViewSnapshot);
-            AggBeginFrameOn(view.image(), true);
-            struct EndFrame {
-                ~EndFrame() { AggEndFrame(); }
-            } end;
-            PaintAntialiased(list);
-            G.PreviewPainting = 0;
-            crosshair.Shown = 0;
-            crosshair.Highlight = snapped ? 1 : 0;
-            crosshair.MoveTo(view, cross);
+            {
+                AggBeginFrameOn(view.image(), true);
+                struct EndFrame {
+                    ~EndFrame() { AggEndFrame(); }
+                } end;
+                PaintAntialiased(list);
+                G.PreviewPainting = 0;
+                // Into the same frame, over the elements.
+                crosshair.Shown = 0;
+                crosshair.Highlight = snapped ? 1 : 0;
+                crosshair.MoveTo(view, cross);
+            }
+            // Only now: the frame had borrowed the view's pixels, so a change
+            // recorded before would have gone to the wrong picture.
             view.markAllDirty();
         } else {
             PaintPlain(view, list);

@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/language.h"
+#include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_translations.h"
 #include "platform/ui/window_placement.h"
@@ -177,6 +178,8 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        // Everything the program attached is there by now.
+        pf::ui::NameControls(this);
         // After the window is on the screen: a message about the file named
         // on the command line is to stand over it, not alone before it.
         QMetaObject::invokeMethod(this, &TForm1::FormShow, Qt::QueuedConnection);
@@ -361,6 +364,8 @@ void TForm1::ApplicationHint()
                                      "Déplacer la souris de haut en bas pour modifier la valeur"));
     else if (mouseInBoard_)
         L_Hilfetext->setText(ToolHelpText());
+    // The key legend follows the same state.
+    UpdateKeyLegend();
 }
 
 bool TForm1::event(QEvent* event)

@@ -183,6 +183,7 @@ public:
     void SetGridMark(int32_t mark);
     void SetDotGrid(bool on);
     void SetGridVisible(bool on);
+    void RepaintMakroPreview();
     // Adds a grid to the user grids of the grid menu, sorted by pitch; a
     // grid that is there already is not added twice.
     void AddUserGrid(int32_t tag);
@@ -264,6 +265,7 @@ public:
     // fills the internal clipboard on OK and gives the zoom at which the
     // shape fits the view; false when cancelled. The tool is enabled once set.
     void SetSpecialShapeDialog(std::function<bool(double& fitZoom)> dialog);
+    bool HasSpecialShapeDialog() const { return bool(specialShapeDialog_); }
     void PaintBox1MouseDown(QMouseEvent* event);
     void PaintBox1MouseMove(QMouseEvent* event);
     void PaintBox1MouseUp(QMouseEvent* event);
@@ -350,6 +352,9 @@ public:
     void UngroupCommand();
     void DeleteOutsideCommand();
     void PopupMenuPopup();
+    // The element under the right click that opened the context menu; none
+    // when the click hit no element.
+    TObjekt* ContextElement() const;
     void NodeMenuCommand(int item);
     // Opens the help at a dialog's topic number.
     void ShowHelpTopic(int topic);
@@ -383,7 +388,12 @@ public:
     // Gives a named command (menu item, tool button or context-menu item) its
     // handler and enables it. The output dialogs and the panels attach their
     // commands this way: the editor does not link them, the program does.
+    // Each command is bound once, in one place: binding a name that has code
+    // already, or a name the window has no control of, is a fault of the
+    // program's assembly. It is thrown (std::logic_error) in debug builds and
+    // always recorded in CommandBindingFaults; the first binding stays.
     void SetCommand(const QString& name, std::function<void()> handler);
+    const QStringList& CommandBindingFaults() const { return bindingFaults_; }
     // Whether a named command has code behind it (given when it was built or
     // attached later), and the names of all commands of the window.
     bool HasCommand(const QString& name) const;
@@ -509,6 +519,7 @@ private:
     TDialogFileChooser dialogChooser_;
     TFileChooser* chooser_ = &dialogChooser_;
     QHash<QString, QAction*> actions_;
+    QStringList bindingFaults_;
     QAction* beendenAction_ = nullptr;
     QList<QAction*> recentActions_;
     QTimer* autoSaveTimer_ = nullptr;

@@ -3,6 +3,8 @@
 // with the layer panel at the bottom.
 #include "platiq/editor/form1.h"
 
+#include "platform/language.h"
+
 #include "platiq/editor/board_keys.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/form1_texts.h"
@@ -76,6 +78,7 @@ void TForm1::BuildCentre()
     Panel4 = new QWidget(central);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setFocusPolicy(Qt::StrongFocus);
+    Panel4->setAccessibleName(pf::Tr3(G.Language, "Platine", "Board", "Carte"));
     row->addWidget(Panel4, 1);
     auto* grid = new QGridLayout(Panel4);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +106,7 @@ void TForm1::BuildCentre()
 
     ScrollBoxEx1 = new shared::TScrollBoxEx(Panel4);
     ScrollBoxEx1->setObjectName(QStringLiteral("ScrollBoxEx1"));
+    ScrollBoxEx1->setAccessibleName(Panel4->accessibleName());
     ScrollBoxEx1->setFrameShape(QFrame::NoFrame);
     ScrollBoxEx1->SmoothScrolling = false;
     ScrollBoxEx1->WillsteZoom = true;
@@ -167,6 +171,7 @@ void TForm1::BuildToolPanel()
     outer->setSpacing(0);
     Tool_ScrollBox = new QScrollArea(ToolPanel);
     Tool_ScrollBox->setObjectName(QStringLiteral("Tool_ScrollBox"));
+    Tool_ScrollBox->setAccessibleName(pf::Tr3(G.Language, "Werkzeuge", "Tools", "Outils"));
     Tool_ScrollBox->setFrameShape(QFrame::NoFrame);
     Tool_ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Tool_ScrollBox->setWidgetResizable(true);

@@ -5,6 +5,7 @@
 #include "platiq/editor/panel_splitter.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLayout>
 #include <QMenu>
 #include <QTreeWidget>
@@ -51,6 +52,10 @@ void TForm1::StartMakroLibrary()
 {
     if (!MakroPanel)
         return;
+    // The library's root is made on the first start, so that the macros
+    // saved there show in the tree.
+    if (!settings_.MakroDir.isEmpty())
+        QDir().mkpath(settings_.MakroDir);
     MakroPanel->Library.MakroDir = settings_.MakroDir;
     MakroPanel->ScanMakroFolder();
     MakroPanel->SelectMakroNode(settings_.MakroOrdner);

@@ -28,6 +28,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 #include <utility>
 
@@ -136,9 +137,25 @@ QMenu* TForm1::AddMenu(QMenu* parent, const char* name)
 void TForm1::SetCommand(const QString& name, std::function<void()> handler)
 {
     QAction* a = Action(name);
+    QString fault;
     if (!a)
+        fault = QStringLiteral("command %1 is bound, but the window has no control of that name").arg(name);
+    else if (a->property(HandlerProperty).toBool())
+        fault = QStringLiteral("command %1 is bound twice; the first binding would be lost").arg(name);
+    else if (!handler)
+        fault = QStringLiteral("command %1 is bound to no code").arg(name);
+    if (!fault.isEmpty()) {
+        // Two units fighting over one command, or a binding that reaches
+        // nothing, is a fault of the program's assembly, not of the user's
+        // input: the first binding stays.
+        bindingFaults_ << fault;
+        qWarning("%s", qPrintable(fault));
+#ifndef NDEBUG
+        throw std::logic_error(fault.toStdString());
+#else
         return;
-    disconnect(a, &QAction::triggered, this, nullptr);
+#endif
+    }
     connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
     a->setProperty(HandlerProperty, true);
     a->setEnabled(true);

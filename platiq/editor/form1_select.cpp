@@ -11,6 +11,7 @@
 #include "platform/language.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
+#include "platiq/editor/board_editing.h"
 #include "platiq/editor/board_keys.h"
 #include "platiq/editor/board_view.h"
 #include "platiq/editor/clipboard_copy.h"
@@ -20,6 +21,7 @@
 #include "platiq/editor/form1.h"
 #include "platiq/editor/form1_tools.h"
 #include "platiq/editor/node_edit.h"
+#include "platiq/editor/plq_spin_edit.h"
 #include "platiq/editor/rubber_band.h"
 #include "platiq/model/board_paint.h"
 #include "platiq/model/groups.h"
@@ -43,12 +45,6 @@ namespace plq {
 
 namespace {
 
-std::function<void(TObjekt&)>& ElementEditor()
-{
-    static std::function<void(TObjekt&)> editor;
-    return editor;
-}
-
 // The items of the node menu, in order; the first is present but never shown.
 constexpr const char* NodeItems[] = {
     "NeuerKnoten1",
@@ -61,8 +57,6 @@ constexpr const char* NodeItems[] = {
 
 }  // namespace
 
-void SetElementEditor(std::function<void(TObjekt&)> editor) { ElementEditor() = std::move(editor); }
-
 // --- Host ---
 
 bool TFormSelectHost::NearZeroPoint(TFPoint) const
@@ -73,6 +67,10 @@ bool TFormSelectHost::NearZeroPoint(TFPoint) const
 
 void TFormSelectHost::SelectionChanged()
 {
+    // The marking's values in the tool panel; with Ctrl held they become the
+    // values of new elements when the settings ask for it.
+    if (TBoardEditing* editing = BoardEditing(f_))
+        editing->ShowSelectionInToolPanel(QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
     f_.UpdateCommandStates();
     f_.RefreshPropertiesPanel();
 }
@@ -184,7 +182,7 @@ void TFormSelectHost::EditElement(TObjekt& obj)
 {
     // An old TrueType text has its own small dialog, here in the editor.
     const bool trueType = obj.Kind == KindTrueTypeText && obj.ComponentId == 0;
-    if (!trueType && !ElementEditor())
+    if (!trueType && !OnEditElement)
         return;
     // Started after the double-click is over: the dialogs are modal.
     const int index = G.Objekte.IndexOf(&obj);
@@ -193,8 +191,8 @@ void TFormSelectHost::EditElement(TObjekt& obj)
             return;
         if (trueType)
             f_.EditTrueTypeText(*G.Objekte[index]);
-        else if (ElementEditor())
-            ElementEditor()(*G.Objekte[index]);
+        else if (OnEditElement)
+            OnEditElement(*G.Objekte[index]);
         f_.UpdateBoardView();
         Panels().ComponentList.RebuildList();
         f_.UpdateCommandStates();
@@ -334,6 +332,12 @@ void TForm1::PopupMenuPopup()
     }
 }
 
+TObjekt* TForm1::ContextElement() const
+{
+    const int i = select_ ? select_->PopupElement : -1;
+    return i >= 0 && i < G.Objekte.Count() ? G.Objekte[i] : nullptr;
+}
+
 void TForm1::EditTrueTypeText(TObjekt& obj)
 {
     TTXT_Dlg& d = *TXT_Dlg;
@@ -420,7 +424,9 @@ void TForm1::UpdateKeyLegend()
         return;
     const bool moving = select_ && (select_->DraggingElements() || select_->NodeDragging());
     const bool drawn = tools_ && tools_->Element();
-    const TKeyLegend k = KeyLegend(G.ToolMode, mouseInBoard_, moving, drawn, false, G.Language);
+    // A tool-panel wheel dragged in coarse steps shows that Ctrl refines them.
+    const bool coarseDrag = SpinWheelDragging && SpinWheelCoarse;
+    const TKeyLegend k = KeyLegend(G.ToolMode, mouseInBoard_, moving, drawn, coarseDrag, G.Language);
     KeyPanel->setVisible(k.Shown);
     if (!k.Shown)
         return;

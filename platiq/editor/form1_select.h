@@ -1,8 +1,5 @@
 #pragma once
-// The main window as the host of the standard tool, and the hook through
-// which the program attaches the editing of an element by double-click
-// (the component dialog and the properties live in a library the editor
-// does not link).
+// The main window as the host of the standard tool.
 #include "platiq/editor/select_tool.h"
 
 #include <QPoint>
@@ -12,9 +9,6 @@
 namespace plq {
 
 class TForm1;
-
-// What a double-click on an element opens; nothing until it is set.
-void SetElementEditor(std::function<void(TObjekt&)> editor);
 
 class TFormSelectHost final : public TSelectHost {
 public:
@@ -40,6 +34,10 @@ public:
     int NodeIndex = -1;
     // Answers the node menu instead of showing it (tests and scripts).
     std::function<void(TObjekt&, int)> NodeMenuOverride;
+    // What a double-click on an element opens (the component dialog or the
+    // properties, which live in a library the editor does not link); set by
+    // the program.
+    std::function<void(TObjekt&)> OnEditElement;
 
 private:
     TForm1& f_;

@@ -224,6 +224,9 @@ void TForm1::BuildTools()
     ModusTimer->setInterval(10);
     connect(ModusTimer, &QTimer::timeout, this, &TForm1::ModusTimerTimer);
     SetCommand(QStringLiteral("SB_LineText"), [this] { ModusTimer->start(); });
+    SetCommand(QStringLiteral("SB_Vieleck"), [this] { ModusTimer->start(); });
+    // Offered once the program attached the dialog.
+    Action(QStringLiteral("SB_Vieleck"))->setEnabled(false);
 
     // The keep-out tools of the ground-plane panel.
     for (QToolButton* b : {SB_Sperrflaeche_Polygon, SB_Sperrflaeche_Rect}) {
@@ -295,9 +298,9 @@ void TForm1::BuildTools()
     grid->setContentsMargins(4, 0, 4, 0);
     grid->setVerticalSpacing(0);
     const auto label = [readout](const char* name, const QString& text) {
+        // Read by its text, whatever it shows.
         auto* l = new QLabel(text, readout);
         l->setObjectName(QString::fromLatin1(name));
-        l->setAccessibleName(QString::fromLatin1(name));
         return l;
     };
     L_X = label("L_X", QStringLiteral("X:"));
@@ -508,7 +511,7 @@ void TForm1::ModusTimerTimer()
 void TForm1::SetSpecialShapeDialog(std::function<bool(double& fitZoom)> dialog)
 {
     specialShapeDialog_ = std::move(dialog);
-    SetCommand(QStringLiteral("SB_Vieleck"), [this] { ModusTimer->start(); });
+    Action(QStringLiteral("SB_Vieleck"))->setEnabled(bool(specialShapeDialog_));
 }
 
 void TForm1::ClipCursorToView(bool on)

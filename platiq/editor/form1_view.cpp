@@ -1,6 +1,7 @@
 // The board view: painting it, the grid and the rulers, zoom, scrolling, the
 // zoom history, the board thumbnail and the zero point.
 #include "platiq/editor/form1.h"
+#include "platiq/editor/makro_panel.h"
 #include "platiq/editor/view_tools.h"
 #include "platiq/model/panel_services.h"
 
@@ -108,6 +109,9 @@ void TForm1::DrawViewGrid(pf::Canvas& canvas) const
     // Painting threads call this at once, each with its band: it only reads.
     if (G.ViewMode == 0)
         DrawGrid(canvas, G.Nullpunkt, gridView_.Client, gridView_.Scroll, gridStyle_);
+    // The macro preview: the grid through the macro's grip point.
+    else if (G.ViewMode == 1 && MakroPanel)
+        DrawGrid(canvas, TPoint{0, 0}, MakroPanel->PB_Makro->size(), G.ViewOrigin, gridStyle_);
 }
 
 void TForm1::InvalidateBoardView() { PaintBox1->invalidate(); }
@@ -240,18 +244,21 @@ void TForm1::SetGrid(double value)
     // The routing grid may follow the board grid.
     Panels().AutoRouter.ShowRouteGrid();
     RepaintBoard();
+    RepaintMakroPreview();
 }
 
 void TForm1::SetGridMark(int32_t mark)
 {
     gridStyle_.GridMark = mark;
     RepaintBoard();
+    RepaintMakroPreview();
 }
 
 void TForm1::SetDotGrid(bool on)
 {
     gridStyle_.DotGrid = on;
     RepaintBoard();
+    RepaintMakroPreview();
 }
 
 void TForm1::SetGridVisible(bool on)
@@ -259,6 +266,14 @@ void TForm1::SetGridVisible(bool on)
     gridStyle_.Visible = on;
     Action(QStringLiteral("Rastersichtbar1"))->setChecked(on);
     RepaintBoard();
+    RepaintMakroPreview();
+}
+
+void TForm1::RepaintMakroPreview()
+{
+    // The preview shows the grid too.
+    if (MakroPanel && MakroPanel->isVisible())
+        MakroPanel->RepaintPreview();
 }
 
 // --- Zoom and scroll ---

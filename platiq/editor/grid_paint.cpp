@@ -70,9 +70,12 @@ void DrawGrid(pf::Canvas& canvas, TPoint origin, QSize size, TPoint scroll, cons
     const int x1 = x0 + R(w / z) + 2 * rs;
     const int y0 = R(sy / z) - rs;
     const int y1 = y0 + R(h / z) + 2 * rs;
-    const auto rowsFirst = static_cast<int64_t>(std::trunc((sy - 1) / z / g));
+    // A view above or left of the origin (the macro preview) starts one
+    // line further out.
+    const auto first = [](double v) { return static_cast<int64_t>(v < 0 ? std::floor(v) : std::trunc(v)); };
+    const auto rowsFirst = sy < 0 ? first((sy - 1) / z / g) : static_cast<int64_t>(std::trunc((sy - 1) / z / g));
     const auto rowsLast = static_cast<int64_t>(std::trunc((sy + h) / z / g));
-    const auto colsFirst = static_cast<int64_t>(std::trunc(sx / z / g));
+    const auto colsFirst = first(sx / z / g);
     const auto colsLast = static_cast<int64_t>(std::trunc((sx + w + (style.DotGrid ? 0 : 1)) / z / g));
     auto markedRow = [&](int64_t j) { return n > 0 && j % n == -my; };
     auto markedCol = [&](int64_t i) { return n > 0 && i % n == mx; };

@@ -140,15 +140,25 @@ QString MakroNodePath(const QString& makroDir, const QStringList& names)
     return path;
 }
 
-bool TMakroLibrary::WriteBack()
+bool TMakroLibrary::WriteBack(QString* message)
 {
     if (!MakroModified || MakroFile.isEmpty() || !QFileInfo::exists(MakroFile))
         return true;
+    // The labels are kept in the file whether the preview shows them or not.
     SetMakroLabelsDrawn(true);
-    const pf::ScopedValue<uint8_t> all(G.SelectedOnly, 0);
-    const bool ok = SaveMakro(MakroFile, Text1, G.MakroObjekte, Text2).Ok;
+    TFileResult r;
+    {
+        const pf::ScopedValue<uint8_t> all(G.SelectedOnly, 0);
+        r = SaveMakro(MakroFile, Text1, G.MakroObjekte, Text2);
+    }
+    SetMakroLabelsDrawn(AsComponent);
+    if (!r.Ok) {
+        if (message)
+            *message = r.Message.isEmpty() ? r.Detail : r.Message;
+        return false;
+    }
     MakroModified = false;
-    return ok;
+    return true;
 }
 
 void TMakroLibrary::ClearPreview()

@@ -54,8 +54,8 @@ public:
     TTextProps* TextProps = nullptr;
     double PixelsPerInch = 96;
     // Whether both labels of the preview component sit at their standard
-    // places, and moving them there (the component dialog's text alignment).
-    // Without them the labels stay where rotation puts them.
+    // places, and moving them there (the component dialog's text alignment,
+    // set by the panel). Without it the labels stay where rotation puts them.
     std::function<bool(bool apply)> AlignTexts;
 
     // Loads a macro into the preview (`MakroObjekte`), first writing back an
@@ -63,8 +63,10 @@ public:
     // message). On failure the preview is empty, nothing is remembered and
     // `message` holds the warning.
     bool LoadMakro(const QString& path, QString* message = nullptr);
-    // Writes an edited preview back to its file; true when nothing needed it.
-    bool WriteBack();
+    // Writes an edited preview back to its file; true when it was written or
+    // nothing needed it. A failure leaves the preview marked as edited and
+    // says why in `message`.
+    bool WriteBack(QString* message = nullptr);
     // Forgets the preview (its file went away).
     void ClearPreview();
 

@@ -7,7 +7,12 @@
 #include "platform/scoped_value.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/paint_box.h"
+#include "platform/errors.h"
+#include "platiq/editor/board_editing.h"
 #include "platiq/editor/board_view.h"
+#include "platiq/editor/form1_tools.h"
+#include "platiq/editor/grid_paint.h"
+#include "platiq/editor/tool_snap.h"
 #include "platiq/editor/file_chooser.h"
 #include "platiq/editor/form1.h"
 #include "platiq/editor/form1_texts.h"
@@ -17,6 +22,7 @@
 #include "platiq/model/makro_file.h"
 #include "platiq/model/groups.h"
 #include "platiq/model/objekt_list.h"
+#include "platiq/model/panel_services.h"
 #include "platiq/model/platine.h"
 #include "platiq/model/view_state.h"
 
@@ -32,9 +38,13 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
 
 namespace plq {
 
@@ -154,6 +164,13 @@ TMakroPanel::TMakroPanel(TForm1* form, QWidget* parent) : QWidget(parent), form_
     Library.MakroDir = form->Settings().MakroDir;
     Library.TextProps = &form->TextDialogProps;
     Library.PixelsPerInch = form->logicalDpiX();
+    // Turning the preview keeps labels that sat at their standard places
+    // there: the component dialog, prepared for the preview, knows them.
+    Library.AlignTexts = [](bool apply) {
+        TComponentDialog& dialog = Panels().ComponentDialog;
+        dialog.LoadComponent(G.MakroObjekte, 0);
+        return dialog.AlignTexts(apply);
+    };
 
     connect(TV_Makros, &QTreeWidget::currentItemChanged, this, [this] {
         if (!filling_)
@@ -328,6 +345,15 @@ void TMakroPanel::StartDrag()
     DragEnded();
 }
 
+std::vector<TObjekt*> TMakroPanel::ShownElements() const
+{
+    std::vector<TObjekt*> shown;
+    for (TObjekt* o : G.MakroObjekte)
+        if (!IsComponentLabelText(*o) || o->Drawn)
+            shown.push_back(o);
+    return shown;
+}
+
 bool TMakroPanel::PaintBox1DragOver(QDragMoveEvent* event)
 {
     const QMimeData* data = event->mimeData();
@@ -336,30 +362,96 @@ bool TMakroPanel::PaintBox1DragOver(QDragMoveEvent* event)
     if (!(fromPreview || fromTree) || !CanDrag())
         return false;
     if (!dragActive_) {
+        // The first move over the board: the view as it is becomes the
+        // background the macro is drawn over.
         dragActive_ = true;
         form_->SelectStandardTool();
         form_->EraseOverlays();
+        if (form_->PaintBox1->pending())
+            form_->UpdateBoardView();
+        FreeViewSnapshot();
+        SnapshotBoardView(form_->PaintBox1->pixels().image());
+        dragPoint_ = TFPoint{std::numeric_limits<float>::quiet_NaN(), 0};
     }
-    dragPoint_ = form_->DeviceToBoard(event->position().toPoint(), true);
+    TFPoint p = form_->DeviceToBoard(event->position().toPoint() + form_->ScrollPosition(), false);
+    TSnapContext ctx;
+    ctx.Mods.Ctrl = event->modifiers() & Qt::ControlModifier;
+    ctx.Mods.Shift = event->modifiers() & Qt::ShiftModifier;
+    const bool snapped = SnapPoint(p, G.Objekte, ctx);
+    if (p.x == dragPoint_.x && p.y == dragPoint_.y && snapped == dragSnapped_)
+        return true;
+    dragPoint_ = p;
+    dragSnapped_ = snapped;
+    form_->ToolHost().DrawDragPreview(ShownElements(), false, p, p, snapped);
+    form_->ShowCursorPosition(p);
     return true;
 }
 
-void TMakroPanel::DragEnded() { dragActive_ = false; }
+void TMakroPanel::DragEnded()
+{
+    if (!dragActive_)
+        return;
+    dragActive_ = false;
+    // The macro drawn over the view goes with the background it was drawn on.
+    FreeViewSnapshot();
+    form_->RepaintBoard();
+}
 
 void TMakroPanel::PaintBox1DragDrop(QDropEvent* event)
 {
-    if (!CanDrag() || Project.Platinen.empty())
+    if (!CanDrag() || Project.Platinen.empty()) {
+        DragEnded();
         return;
-    dragPoint_ = form_->DeviceToBoard(event->position().toPoint(), true);
+    }
+    // Dropped without a move over the board first: the tool changes now,
+    // before the copies are marked.
+    form_->SelectStandardTool();
+    // Where the preview was drawn last; a drop without a move before it
+    // takes the drop position.
+    if (!dragActive_ || std::isnan(dragPoint_.x)) {
+        dragPoint_ = form_->DeviceToBoard(event->position().toPoint() + form_->ScrollPosition(), false);
+        SnapPoint(dragPoint_, G.Objekte, TSnapContext{});
+    }
     form_->SaveUndoStep();
     G.Drawing = 0;
     form_->Fadenkreuz.Hide(form_->PaintBox1->pixels());
     Library.AsComponent = CB_Bauteil->isChecked();
-    Library.DropMakro(dragPoint_, SB_MakroDurchkontaktieren->isChecked());
+    Library.DropMakro(dragPoint_, G.MakroPadsAsVias != 0);
     dragActive_ = false;
-    if (Library.AsComponent && EditComponent)
-        EditComponent(false);
-    form_->InvalidateBoardView();
+    FreeViewSnapshot();
+    form_->RepaintBoard();
+    if (TBoardEditing* editing = BoardEditing(*form_))
+        editing->ShowSelectionInToolPanel(false);
+    form_->UpdateCommandStates();
+    // The component dialog is modal: it opens once the drop is over.
+    if (Library.AsComponent)
+        QTimer::singleShot(0, this, [this] { MakeDroppedComponent(); });
+}
+
+void TMakroPanel::MakeDroppedComponent()
+{
+    form_->SelectStandardTool();
+    TComponentDialog& dialog = Panels().ComponentDialog;
+    dialog.LoadComponent(G.Objekte, 0);
+    if (!dialog.MultiComponent) {
+        try {
+            // A macro without labels gets them here, placed beside its body.
+            if (!dialog.IdText || !dialog.ValueText)
+                dialog.StoreTexts();
+            MakeComponentFromSelection();
+        } catch (const pf::Error& e) {
+            pf::ui::showMessage(form_, QStringLiteral("Platiq"), e.message(), pf::ui::MsgIcon::Warning);
+            Panels().ComponentList.RebuildList();
+            return;
+        }
+        dialog.LoadComponent(G.Objekte, 0);
+        dialog.EnableBreakUp(false);
+        dialog.SetLabelsVisible(form_->Settings().BezSichtbarDefault, form_->Settings().WertSichtbarDefault);
+        form_->RepaintBoard();
+        dialog.ShowModal();
+    }
+    Panels().ComponentList.RebuildList();
+    form_->RepaintBoard();
     form_->UpdateCommandStates();
 }
 
@@ -388,7 +480,20 @@ void TMakroPanel::PB_MakroPaint()
     canvas.setViewportExt(m.ViewportExt.x, m.ViewportExt.y);
     canvas.setWindowOrg(m.WindowOrg.x, m.WindowOrg.y);
     canvas.setViewportOrg(m.ViewportOrg.x, m.ViewportOrg.y);
+    // The anti-aliased painter draws the grid itself.
+    if (!G.Antialias)
+        DrawGrid(canvas, TPoint{0, 0}, pixels.size(), G.ViewOrigin, form_->GridStyle());
+    // With the via switch down the pads show as the vias they will become.
+    std::vector<TObjekt*> madeVias;
+    if (G.MakroPadsAsVias)
+        for (TObjekt* o : G.MakroObjekte)
+            if (o->Kind == KindPad && !o->Via && IsCopperLayer(o->Layer)) {
+                o->Via = 1;
+                madeVias.push_back(o);
+            }
     PaintObjekte(canvas, G.MakroObjekte, pixels.size(), &pixels.image());
+    for (TObjekt* o : madeVias)
+        o->Via = 0;
     pixels.markAllDirty();
 }
 
@@ -423,16 +528,39 @@ void TMakroPanel::PB_MakroDblClick()
     if (G.MakroObjekte.Empty())
         return;
     form_->SelectStandardTool();
-    if (EditComponent && EditComponent(true)) {
+    TComponentDialog& dialog = Panels().ComponentDialog;
+    dialog.LoadComponent(G.MakroObjekte, 0);
+    dialog.EnableBreakUp(false);
+    if (dialog.MultiComponent) {
+        pf::ui::showMessage(form_, QStringLiteral("Platiq"),
+                            T("Das Makro besteht aus mehreren Bauteilen.\nEine getrennte Bearbeitung der Bauteile ist "
+                              "hier nicht möglich.",
+                              "The macro consists of more than 1 component.\nA separate editing of the components is "
+                              "not possible.",
+                              "La macro doit être constituée de plus d’ 1 élément.\nUne modification séprarée des "
+                              "composant n’est pas possible."),
+                            pf::ui::MsgIcon::Warning);
+    } else {
+        dialog.StoreTexts();
         CB_Bauteil->setChecked(true);
-        Library.AsComponent = true;
-        Library.Text1 = E_Makrotext1->text();
-        Library.Text2 = E_Makrotext2->text();
-        Library.MakroModified = true;
-        Library.WriteBack();
+        CB_BauteilClick();
+        if (dialog.ShowModal() == TComponentDialog::ResultOk) {
+            dialog.StoreTexts();
+            Library.Text1 = E_Makrotext1->text();
+            Library.Text2 = E_Makrotext2->text();
+            Library.MakroModified = true;
+            QString message;
+            if (!Library.WriteBack(&message))
+                WarnWriteFailed(message);
+        }
         RepaintPreview();
     }
     suppressNextDown_ = true;
+}
+
+void TMakroPanel::WarnWriteFailed(const QString& message)
+{
+    pf::ui::showMessage(form_, QStringLiteral("Platiq"), message, pf::ui::MsgIcon::Warning);
 }
 
 void TMakroPanel::Makrospeichern1Click()

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include <functional>
+#include <vector>
 
 class QCheckBox;
 class QDragMoveEvent;
@@ -34,10 +34,6 @@ public:
     TMakroPanel(TForm1* form, QWidget* parent);
 
     TMakroLibrary Library;
-    // The component dialog for the preview (double click) or the dropped
-    // copies; set by whoever provides the dialog. Returns whether the user
-    // confirmed.
-    std::function<bool(bool preview)> EditComponent;
 
     // Rebuilds the tree from `MakroDir`.
     void ScanMakroFolder();
@@ -85,6 +81,12 @@ protected:
 private:
     void PB_MakroPaint();
     void StartDrag();
+    // The copies just dropped become one component with labels, and the
+    // component dialog opens for them.
+    void MakeDroppedComponent();
+    // The preview's elements that are drawn (labels only "as component").
+    std::vector<TObjekt*> ShownElements() const;
+    void WarnWriteFailed(const QString& message);
     void ShowDescriptions();
     void FillTree(QTreeWidgetItem* parent, const std::vector<TMakroNode>& nodes);
     bool CanDrag() const;
@@ -97,6 +99,7 @@ private:
     bool pressed_ = false;
     // The last drag position over the board, to skip repeated work.
     TFPoint dragPoint_{};
+    bool dragSnapped_ = false;
     bool dragActive_ = false;
 };
 

@@ -785,8 +785,6 @@ void PaintObjekteAgg(pf::Canvas& canvas, TObjektList& list, QSize viewSize, QIma
     }
     painter.clipBox(0, 0, width, height);
     bmCanvas.selectClipRegion(std::nullopt);
-    if (!G.RealAnsichtOn && !G.RenderingConnectivity && BoardPaintHooks.DrawDrcMarkers)
-        BoardPaintHooks.DrawDrcMarkers();
 
     if (direct)
         return;

@@ -24,11 +24,10 @@ namespace plq {
 // What the main window adds to a board paint; each may be left empty.
 struct TBoardPaintHooks {
     // Grid, template bitmap and milling paths, drawn on a canvas with the
-    // board mapping; the DRC markers into the anti-aliased layer's bitmap.
+    // board mapping. (The window draws the DRC markers over the view itself.)
     std::function<void(pf::Canvas&)> DrawGrid;
     std::function<void(pf::Canvas&)> PaintTemplate;
     std::function<void(pf::Canvas&)> DrawMillingPaths;
-    std::function<void()> DrawDrcMarkers;
 };
 extern TBoardPaintHooks BoardPaintHooks;
 

@@ -69,11 +69,22 @@ public:
 // The modal component dialog.
 class TComponentDialog {
 public:
+    // Modal results.
+    static constexpr int ResultOk = 1;
+    static constexpr int ResultCancel = 2;
+    static constexpr int ResultBreakUp = 5;
+
     virtual ~TComponentDialog() = default;
     // Takes the board's selected elements, a preview list's elements, or all
-    // elements of `component` (when not 0); keeps a copy for Cancel.
+    // elements of `component` (when not 0); keeps a copy for Cancel. The
+    // break-up is offered for a component found on the board.
     virtual void LoadComponent(TObjektList& /*list*/, int32_t /*component*/) {}
-    // 1 on OK.
+    // Offers the break-up or not, after LoadComponent (the caller knows
+    // whether the component existed before it was shown).
+    virtual void EnableBreakUp(bool /*on*/) {}
+    // Ticks the two visible boxes (after LoadComponent).
+    virtual void SetLabelsVisible(bool /*id*/, bool /*value*/) {}
+    // The modal result (ResultOk, ResultCancel, ResultBreakUp).
     virtual int ShowModal() { return 0; }
     virtual void StoreTexts() {}
     // Whether both labels lie within 1000 units of their standard places;

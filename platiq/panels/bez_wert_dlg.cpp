@@ -218,7 +218,7 @@ TBezWertDlg::TBezWertDlg(QWidget* parent) : QDialog(parent)
 
     B_Aufloesen = new QPushButton(tr("Bauteil auflösen", "Disintegrate Component", "Déclassifier Composant"), this);
     B_Aufloesen->setObjectName(QStringLiteral("B_Aufloesen"));
-    B_Aufloesen->setStyleSheet(QStringLiteral("QPushButton { color: red; }"));
+    B_Aufloesen->setStyleSheet(QStringLiteral("QPushButton:enabled { color: red; }"));
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);

@@ -1,12 +1,12 @@
 #pragma once
 // Attaches the properties panel, the component list (with the component-data
-// export) and the component dialog to the main window: docks the two panels
-// into their side panels, registers them in the panel services, and gives
-// the commands "TB_Eigenschaften", "Eigenschaften2", "Eigenschaften1",
-// "TB_Bauteile", "Bauteile1" and "Bauteil1" their handlers. The program keeps
-// the returned object as long as the window.
+// export) and the component dialog to the main window: registers them in the
+// panel services (the side-panel layout docks and toggles them), and gives
+// them their receivers: the properties panel's changes, the board page, the
+// component list's double click and width, and what a double click on an
+// element of the board opens. The program keeps the returned object as long
+// as the window.
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace plq {
@@ -25,10 +25,6 @@ public:
     virtual TBTList& ComponentList() = 0;
     virtual TBezWertDlg& ComponentDialog() = 0;
 
-    // Shows or hides a side panel (the toolbar and menu commands).
-    virtual void ShowPropertiesPanel(bool on) = 0;
-    virtual void ShowComponentList(bool on) = 0;
-
     // What a double click on an element opens: the component dialog for a
     // component's element, else the properties panel on the element's page.
     // The element is selected first (with its companions).
@@ -39,10 +35,6 @@ public:
     // selection's), with its own undo step: OK keeps the changes, Cancel
     // restores the board. Returns the modal result.
     virtual int EditComponent(int16_t id) = 0;
-
-    // Opens the options dialog on its current-capacity page; set by whoever
-    // attaches the options dialog.
-    std::function<void()> OpenImaxSettings;
 };
 
 std::unique_ptr<TComponentPanels> AttachComponentPanels(TForm1& form);

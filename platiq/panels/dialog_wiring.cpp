@@ -18,7 +18,6 @@
 #include "platiq/panels/neu_dlg.h"
 #include "platiq/panels/options_dlg.h"
 #include "platiq/panels/projekt_info_dlg.h"
-#include "platiq/panels/raster_dlg.h"
 #include "shared/info_dlg.h"
 #include "shared/iupdater.h"
 #include "shared/wert_eingabe_dlg.h"
@@ -94,12 +93,6 @@ public:
             TLayerInfo legend(&form);
             legend.OnHelpRequest = HelpFor(form);
             legend.exec();
-        });
-        form.SetCommand(QStringLiteral("R_Hinzufuegen"), [&form] {
-            TRasterDlg grid(&form);
-            grid.OnHelpRequest = HelpFor(form);
-            if (grid.exec() == QDialog::Accepted)
-                form.AddUserGrid(grid.GetGridTag());
         });
         const std::pair<const char*, int> optionPages[] = {
             {"Grundeinstellungen1", 0}, {"Arbeitsverzeichnisse1", 2}, {"Autospeichern1", 8}};

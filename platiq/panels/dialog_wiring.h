@@ -4,7 +4,7 @@
 // "Projektinfo1" and "TB_Info" (project information), "Grundeinstellungen1",
 // "Arbeitsverzeichnisse1" and "Autospeichern1" (the settings dialog, also
 // reachable as the OpenOptions service), "SB_LayerInfo" (layer
-// legend), "R_Hinzufuegen" (a user grid), "N1", "GIFExport1" and "JPGjpg1"
+// legend), "N1", "GIFExport1" and "JPGjpg1"
 // (the board as a picture), the start-up update check, and
 // the new-board and value-entry dialogs and the progress window in the panel
 // services. The program keeps the returned object as long as the window;

@@ -97,15 +97,12 @@ public:
         form.SetCommand(QStringLiteral("BauteilAssistent1"), [this] { BauteilAssistent1Click(); });
         form.SetCommand(QStringLiteral("Bauteil1"), [this] { Bauteil1Click(); });
         form.SetCommand(QStringLiteral("Benennen1"), [this] { Benennen1Click(); });
-        form.SetCommand(QStringLiteral("MarkiereNamen1"), [this] { MarkiereNamen1Click(); });
         for (const char* name : {"Vorlage1", "TB_Vorlage"})
             form.SetCommand(QString::fromLatin1(name), [this] { Vorlage1Click(); });
         if (form.SB_Vorlage) {
             form.SB_Vorlage->setEnabled(true);
             QObject::connect(form.SB_Vorlage, &QToolButton::clicked, templates_, [this] { Vorlage1Click(); });
         }
-        if (form.PopupMenu)
-            QObject::connect(form.PopupMenu, &QMenu::aboutToShow, templates_, [this] { PopupMenuPopup(); });
         BuildWinkelPopup();
         // The special-shape tool: the shape goes into the internal clipboard
         // and is placed like a paste.
@@ -158,25 +155,6 @@ public:
     double SpecialShapeFitZoom() const override { return shapes_ ? shapes_->FitZoom : 0; }
 
 private:
-    TObjekt* ContextOrFirstSelected() const
-    {
-        if (ContextElement)
-            if (TObjekt* o = ContextElement())
-                return o;
-        for (TObjekt* o : G.Objekte)
-            if (o->Selected)
-                return o;
-        return nullptr;
-    }
-
-    QString ContextName() const
-    {
-        if (ContextElement)
-            if (TObjekt* o = ContextElement(); o && !o->Name.isEmpty())
-                return o->Name;
-        return NamingProposal();
-    }
-
     void Kacheln1Click()
     {
         bool any = false;
@@ -214,17 +192,24 @@ private:
         form_->RepaintBoard();
     }
 
+    // "Component...": edits the component under the context-menu click, or
+    // makes one of the selection.
     void Bauteil1Click()
     {
         form_->SelectStandardTool();
-        const TObjekt* element = ContextOrFirstSelected();
+        const TObjekt* element = form_->ContextElement();
         const int32_t id = element ? element->ComponentId : 0;
         TComponentDialog& dialog = Panels().ComponentDialog;
         dialog.LoadComponent(G.Objekte, id);
-        if (id != 0 && dialog.FoundComponent != 0) {
+        const bool found = dialog.FoundComponent != 0;
+        // Breaking up is offered only for a component that exists already.
+        dialog.EnableBreakUp(found);
+        if (found) {
             form_->SaveUndoStep();
-            if (dialog.ShowModal() != 1)
+            if (dialog.ShowModal() != TComponentDialog::ResultOk)
                 DropLastUndo();
+            else
+                G.Modified = 1;
         } else {
             const auto answer = pf::ui::ask(
                 form_, Program,
@@ -245,8 +230,11 @@ private:
                 return;
             }
             dialog.LoadComponent(G.Objekte, 0);
-            if (dialog.ShowModal() != 1)
+            dialog.EnableBreakUp(false);
+            if (dialog.ShowModal() != TComponentDialog::ResultOk)
                 form_->TB_UndoClick();
+            else
+                G.Modified = 1;
         }
         Finish();
     }
@@ -259,25 +247,6 @@ private:
         form_->SaveUndoStep();
         NameSelection(value_->Edit1->text());
         form_->UpdateCommandStates();
-    }
-
-    void MarkiereNamen1Click()
-    {
-        const QString name = ContextName();
-        if (name.isEmpty())
-            return;
-        SelectByName(name);
-        form_->UpdateBoardView();
-        form_->UpdateCommandStates();
-    }
-
-    void PopupMenuPopup()
-    {
-        if (QAction* a = form_->Action(QStringLiteral("MarkiereNamen1"))) {
-            const QString name = ContextName();
-            a->setText(T("Markiere: ", "Select: ", "Sélectionnez: ") + name);
-            a->setEnabled(!name.isEmpty());
-        }
     }
 
     void Vorlage1Click()

@@ -214,8 +214,11 @@ TKachel2Dlg::TKachel2Dlg(QWidget* parent) : QDialog(parent)
         e->Edit()->setToolTip(hint);
         e->Wheel()->setToolTip(hint);
     }
+    // The pictures show the arrangement their group chooses.
     I_Kacheln->setToolTip(RB_Kacheln->text());
     I_Kreis->setToolTip(RB_Kreisfoermig->text());
+    I_Kacheln->setAccessibleName(RB_Kacheln->text().remove(u'&'));
+    I_Kreis->setAccessibleName(RB_Kreisfoermig->text().remove(u'&'));
     pf::ui::NameControls(this);
     RB_Kacheln->setAccessibleName(RB_Kacheln->text());
     UpdateEnabledStates();

@@ -2,6 +2,7 @@
 
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
+#include "platform/ui/help.h"
 #include "platiq/editor/form1.h"
 #include "platiq/model/view_state.h"
 #include "platiq/panels/raster_dlg.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace plq {
@@ -23,6 +25,14 @@ QString GridTagText(int32_t tag) { return TForm1::FormatGridValue(G.UnitMil, TFo
 int32_t RunGridDialog(QWidget* parent, const QString& preset)
 {
     TRasterDlg dlg(parent);
+    // Help goes to the main window, whichever dialog asked for the grid.
+    QWidget* main = parent;
+    while (main && main->parentWidget())
+        main = main->parentWidget();
+    dlg.OnHelpRequest = [main = QPointer<QWidget>(main)](int topic) {
+        if (main)
+            pf::ui::RequestHelpTopic(main, topic);
+    };
     if (!preset.isEmpty())
         dlg.SetGridText(preset);
     if (dlg.exec() != QDialog::Accepted)

@@ -2,6 +2,7 @@
 
 #include "platform/numeric.h"
 #include "platform/scoped_value.h"
+#include "platiq/editor/board_editing.h"
 #include "platiq/editor/form1.h"
 #include "platiq/model/geometry.h"
 #include "platiq/model/objekt_list.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -173,11 +175,23 @@ void ApplyBoardProperties(TForm1& form, double widthMM, double heightMM, const Q
     G.Modified = 1;
 }
 
-void RefreshPropertiesPanel(TForm1& form)
+void ShowPropertiesPanel(TForm1& form, bool show)
 {
-    TPropertiesPanel& properties = Panels().Properties;
-    if (SidePanelVisible(form, QStringLiteral("P_Eigenschaften")) && !properties.ExternalUpdate)
-        properties.ShowSelection();
+    ShowSidePanel(form, QStringLiteral("P_Eigenschaften"), Panels().Properties.DockContent(), show);
+    CheckActions(form, {"TB_Eigenschaften", "Eigenschaften2"}, show);
+    form.RefreshPropertiesPanel();
+}
+
+void ShowComponentList(TForm1& form, bool show)
+{
+    TComponentListPanel& list = Panels().ComponentList;
+    ShowSidePanel(form, QStringLiteral("P_Bauteile"), list.DockContent(), show);
+    list.Shown = show;
+    CheckActions(form, {"TB_Bauteile", "Bauteile1"}, show);
+    if (show) {
+        list.RebuildList();
+        form.UpdateCommandStates();
+    }
 }
 
 void PropertiesBeforeChange(TForm1& form)
@@ -188,19 +202,37 @@ void PropertiesBeforeChange(TForm1& form)
     form.UpdateCommandStates();
 }
 
-void EditComponentFromList(TForm1& form)
+void PropertiesRefresh(TForm1& form)
 {
-    if (G.ToolMode != 0)
-        form.SelectStandardTool();
+    TPropertiesPanel& properties = Panels().Properties;
+    {
+        const pf::ScopedValue busy(properties.ExternalUpdate, 1);
+        if (TBoardEditing* editing = BoardEditing(form))
+            editing->ShowSelectionInToolPanel(QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+    }
+    form.UpdateBoardView();
+}
+
+int EditComponentOnBoard(TForm1& form, int16_t component)
+{
+    form.SelectStandardTool();
     form.SaveUndoStep();
     TPanelAccess panels = Panels();
-    panels.ComponentDialog.LoadComponent(G.Objekte, panels.ComponentList.CurrentComponent);
-    if (panels.ComponentDialog.ShowModal() == 1)
+    panels.ComponentDialog.LoadComponent(G.Objekte, component);
+    const int result = panels.ComponentDialog.ShowModal();
+    if (result == TComponentDialog::ResultOk) {
+        G.Modified = 1;
         panels.ComponentList.RebuildList();
-    else
+    } else {
+        // A break-up rebuilt the list itself and took its own undo step.
         DropLastUndo();
+    }
+    form.UpdateCommandStates();
     form.RepaintBoard();
+    return result;
 }
+
+void EditComponentFromList(TForm1& form) { EditComponentOnBoard(form, Panels().ComponentList.CurrentComponent); }
 
 void FitComponentListWidth(TForm1& form, int minimum)
 {
@@ -278,10 +310,10 @@ public:
             form.SetCommand(QString::fromLatin1(name), Guarded([this] { TB_DRCClick(); }));
         for (const char* name : {"TB_Selector", "Selector1"})
             form.SetCommand(QString::fromLatin1(name), Guarded([this] { TB_SelectorClick(); }));
-        for (const char* name : {"TB_Eigenschaften", "Eigenschaften2", "SB_Eigenschaften", "SpeedButton4"})
+        for (const char* name : {"TB_Eigenschaften", "Eigenschaften2"})
             form.SetCommand(QString::fromLatin1(name), Guarded([this] { TB_EigenschaftenClick(); }));
         form.SetCommand(QStringLiteral("Eigenschaften1"), Guarded([this] { Eigenschaften1Click(); }));
-        for (const char* name : {"TB_Bauteile", "Bauteile1", "SB_Bauteile"})
+        for (const char* name : {"TB_Bauteile", "Bauteile1"})
             form.SetCommand(QString::fromLatin1(name), Guarded([this] { TB_BauteileClick(); }));
         for (const char* name : {"Platinengrsse1", "Platineeinrichten1"})
             form.SetCommand(QString::fromLatin1(name), Guarded([this] { BoardProperties(); }));
@@ -321,10 +353,7 @@ public:
 
     void TB_EigenschaftenClick() override
     {
-        const bool shown =
-            ToggleSidePanel(*form_, QStringLiteral("P_Eigenschaften"), Panels().Properties.DockContent());
-        CheckActions(*form_, {"TB_Eigenschaften", "Eigenschaften2"}, shown);
-        RefreshPropertiesPanel(*form_);
+        ShowPropertiesPanel(*form_, !SidePanelVisible(*form_, QStringLiteral("P_Eigenschaften")));
     }
 
     void Eigenschaften1Click() override
@@ -336,12 +365,7 @@ public:
 
     void TB_BauteileClick() override
     {
-        TComponentListPanel& list = Panels().ComponentList;
-        const bool shown = ToggleSidePanel(*form_, QStringLiteral("P_Bauteile"), list.DockContent());
-        list.Shown = shown;
-        CheckActions(*form_, {"TB_Bauteile", "Bauteile1"}, shown);
-        if (shown)
-            list.RebuildList();
+        ShowComponentList(*form_, !SidePanelVisible(*form_, QStringLiteral("P_Bauteile")));
     }
 
     void ConnectDrcPanel()
@@ -378,11 +402,13 @@ public:
     {
         for (int i = 0; i < G.Objekte.Count(); ++i)
             SetObjektSelected(i, 0, false);
+        if (TBoardEditing* editing = BoardEditing(*form_))
+            editing->ShowSelectionInToolPanel(false);
         QWidget* host =
             ShowSidePanel(*form_, QStringLiteral("P_Eigenschaften"), Panels().Properties.DockContent(), true);
         CheckActions(*form_, {"TB_Eigenschaften", "Eigenschaften2"}, true);
         form_->UpdateCommandStates();
-        RefreshPropertiesPanel(*form_);
+        form_->RefreshPropertiesPanel();
         form_->UpdateBoardView();
         FlashPanel(host);
     }

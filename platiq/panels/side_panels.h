@@ -12,8 +12,9 @@
 // "DRCCheck1", "TB_Selector", "Selector1", the toggles of the properties
 // panel ("TB_Eigenschaften", "Eigenschaften2", "Eigenschaften1") and of the
 // component list ("TB_Bauteile", "Bauteile1"), which dock the content those
-// panels offer (DockContent), and the board-properties command
-// "Platinengrsse1". The program keeps the returned object as long as the
+// panels offer (DockContent), and the board-properties commands
+// "Platinengrsse1" and "Platineeinrichten1". The headers' close buttons use
+// the same commands. The program keeps the returned object as long as the
 // window.
 #include "platiq/model/objekt.h"
 
@@ -64,14 +65,22 @@ int MirroredScrollPosition(int range, int position, int clientWidth);
 // inner layers. Turning the inner layers off deletes what lies on them.
 void ApplyBoardProperties(TForm1& form, double widthMM, double heightMM, const QString& name, bool innerLayers);
 
-// The properties panel shows the selection, when it is shown and not busy
-// changing elements itself.
-void RefreshPropertiesPanel(TForm1& form);
+// Shows or hides the properties panel (docking its content when first
+// shown) and ticks its commands; shown, it shows the selection.
+void ShowPropertiesPanel(TForm1& form, bool show);
+// The same for the component list, which is rebuilt when shown.
+void ShowComponentList(TForm1& form, bool show);
 // Receivers of the properties panel: before it changes elements (an undo
-// step), and after it changed them.
+// step), and after it changed them (the tool panel shows the selection's
+// values, the properties panel is not asked to show them meanwhile).
 void PropertiesBeforeChange(TForm1& form);
-// Receiver of the component list: edits the current component in the
-// component dialog; Cancel takes the undo step back.
+void PropertiesRefresh(TForm1& form);
+// The component dialog for a component of the current board (0: the
+// selection's), in the standard tool, with its own undo step: anything but
+// OK drops the step again (Cancel has restored the board). Returns the
+// modal result.
+int EditComponentOnBoard(TForm1& form, int16_t component);
+// Receiver of the component list: edits its current component.
 void EditComponentFromList(TForm1& form);
 // Receiver of the component list: the panel takes the list's best width, at
 // least `minimum` pixels.

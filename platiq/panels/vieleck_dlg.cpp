@@ -59,6 +59,7 @@ TVielEckDlg::TVielEckDlg(QWidget* parent) : QDialog(parent)
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl1"));
+    PageControl->setAccessibleName(T("Form", "Shape", "Forme"));
 
     // Polygon.
     SE_Radius = GeneratorSpin(this, "SE_Radius", 1, 249.9f, 0.1f, 1, 12.0f, true);

@@ -55,6 +55,7 @@ TVorlageDlg::TVorlageDlg(QWidget* parent) : QDialog(parent)
     updating_ = true;
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(T("Platinenseite", "Board side", "Face de carte"));
     Sides[0] = MakeSide(1);
     Sides[1] = MakeSide(2);
     PageControl1->addTab(Sides[0].Page, T("Seite 1 (Oberseite)", "Board side 1 (Top)", "Carte face 1"));

@@ -1,6 +1,8 @@
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QWidget>
 #include <QProcess>
 #include <stdexcept>
 
@@ -78,6 +80,12 @@ int differingPixels(const QImage& a, const QImage& b, int tolerance)
         }
     }
     return n;
+}
+
+QString spokenName(QWidget* w)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    return i ? i->text(QAccessible::Name) : QString();
 }
 
 }  // namespace bt_test

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace bt_test {
 
 // Path of a file below tests/fixtures.
@@ -28,5 +30,9 @@ ProcessRun runProgramInto(const QString& program, const QStringList& args, const
 
 // Number of pixels whose channels differ by more than `tolerance`.
 int differingPixels(const QImage& a, const QImage& b, int tolerance);
+
+// The name a screen reader reads for a widget: its accessible name, else a
+// window's title or a label's text.
+QString spokenName(QWidget* w);
 
 }  // namespace bt_test

@@ -36,6 +36,7 @@ const QString Caption = QStringLiteral("Platiq");
 
 TCamCommands::TCamCommands(TForm1& form) : QObject(&form), Chooser(&dialogChooser_), form_(form)
 {
+    setObjectName(QStringLiteral("CamCommands"));
     RunModal = [](QDialog& d) { return d.exec(); };
     auto help = [&form](int topic) { pf::ui::ShowHelpPage(&form, Caption, QString::number(topic), G.Language); };
     GerberDlg = new TGerberDlg(&form.SettingsIni(), &form.Settings(), &form);

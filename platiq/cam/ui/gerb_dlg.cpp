@@ -298,6 +298,8 @@ TGerberDlg::TGerberDlg(pf::IniFile* ini, TPlqSettings* settings, QWidget* parent
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    // Its first line says what it lists.
+    Memo1->setAccessibleName(GerberCreatedFilesTitle(G.Language).chopped(1));
     Memo1->setMinimumHeight(110);
     OKBtn = new QPushButton(QStringLiteral("Gerberdateien erstellen..."), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));

@@ -63,7 +63,9 @@ void PreviewGerberImport(TGerberImport_Dlg& dlg)
 
 TGerberImportCommands::TGerberImportCommands(TForm1& form) : QObject(&form), form_(form)
 {
+    setObjectName(QStringLiteral("GerberImportCommands"));
     GerberImport_Dlg = new TGerberImport_Dlg(&form);
+    GerberImport_Dlg->OnPreview = PreviewGerberImport;
     GerberImport_Dlg->OnHelpRequest = [&form](int topic) {
         pf::ui::ShowHelpPage(&form, QStringLiteral("Platiq"), QString::number(topic), G.Language);
     };
@@ -76,7 +78,6 @@ TGerberImportCommands::TGerberImportCommands(TForm1& form) : QObject(&form), for
 void TGerberImportCommands::RunGerberImport()
 {
     TGerberImport_Dlg& dlg = *GerberImport_Dlg;
-    dlg.OnPreview = PreviewGerberImport;
     dlg.UpdateSwatches();
     dlg.UpdateDrillFormat();
     if ((RunModal ? RunModal(dlg) : dlg.exec()) != QDialog::Accepted)

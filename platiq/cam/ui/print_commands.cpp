@@ -43,6 +43,7 @@ TPrintTemplate TemplateOf(int side)
 
 TPrintCommands::TPrintCommands(TForm1& form) : QObject(&form), Chooser(&dialogChooser_), form_(form)
 {
+    setObjectName(QStringLiteral("PrintCommands"));
     PrinterNames = [] { return QPrinterInfo::availablePrinterNames(); };
     Print_Dlg = new TPrint_Dlg(&form.SettingsIni(), &form);
     const TPrintCalibration c = ReadPrintCalibration(form.SettingsIni());

@@ -57,6 +57,8 @@ TF_VAnzeige::TF_VAnzeige(QWidget* parent) : QDialog(parent)
         Labels[size_t(i)] = new QLabel(QString::fromUtf8(german ? Steps[i].De : Steps[i].En), this);
         Labels[size_t(i)]->setObjectName(QStringLiteral("L_F%1").arg(i + 1));
         Labels[size_t(i)]->setGeometry(26, 10 - 2 + 16 * i, 220, 16);
+        // The mark reads as the step it marks.
+        Labels[size_t(i)]->setBuddy(Images[size_t(i)]);
     }
     Anzeige = new QProgressBar(this);
     Anzeige->setObjectName(QStringLiteral("Anzeige"));

@@ -2,6 +2,7 @@
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -52,6 +53,30 @@ TEST(AccessibleNames, ControlsAreNamedByCaptionBuddyOrHint)
     pf::ui::NameControls(&dialog);
     EXPECT_EQ(ok->accessibleName(), QStringLiteral("Cancel"));
     EXPECT_EQ(named->accessibleName(), QStringLiteral("kept"));
+}
+
+TEST(AccessibleNames, AWindowReadsAsItsTitleAndALabelAsItsText)
+{
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("NeuDlg"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* readout = new QLabel(&dialog);
+    readout->setObjectName(QStringLiteral("L_XPos"));
+    layout->addWidget(readout);
+    pf::ui::NameControls(&dialog);
+    // Their texts come later, and change.
+    dialog.setWindowTitle(QStringLiteral("Neue Platine"));
+    readout->setText(QStringLiteral("12.500 mm"));
+    auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+    EXPECT_EQ(name(&dialog), QStringLiteral("Neue Platine"));
+    EXPECT_EQ(name(readout), QStringLiteral("12.500 mm"));
+    readout->setText(QStringLiteral("13.000 mm"));
+    EXPECT_EQ(name(readout), QStringLiteral("13.000 mm"));
+    // A dialog with its title when named keeps it as its name.
+    QDialog titled;
+    titled.setWindowTitle(QStringLiteral("Save & close"));
+    pf::ui::NameControls(&titled);
+    EXPECT_EQ(titled.accessibleName(), QStringLiteral("Save & close"));
 }
 
 TEST(Help, F1AndTheFrameButtonAskForTheDialogsTopic)

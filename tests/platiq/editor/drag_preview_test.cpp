@@ -50,14 +50,21 @@ TEST_P(PreviewTest, APreviewIsDrawnAtItsOffsetAndGoneWithTheNext)
     const std::vector<TFPoint> points = pad->Points;
     std::vector<TObjekt*> list{pad.get()};
     // A pad at the origin shown at (100, 100) px, the crosshair elsewhere.
+    (void)view.takeDirty();
     PaintDragPreview(view, list, false, P(100000, -100000), cross, P(300000, -250000), false);
     EXPECT_GT(Changed(view, QPoint(100, 100)), 50);
+    // Shown on the screen: the changed rectangle covers the pad and the
+    // crosshair, which lies in the view's pixels.
+    EXPECT_TRUE(view.dirtyRect().contains(QRect(90, 90, 20, 20))) << "dirty " << view.dirtyRect().width();
+    EXPECT_GT(Changed(view, QPoint(300, 250), 2), 0) << "the crosshair";
     EXPECT_EQ(pad->Pos.x, 0) << "moved back";
     EXPECT_EQ(pad->Points[0].x, points[0].x);
     EXPECT_EQ(pad->Drawn, 1);
     EXPECT_TRUE(cross.Shown);
     // The next preview puts the snapshot back first.
+    (void)view.takeDirty();
     PaintDragPreview(view, list, true, P(200000, -100000), cross, P(300000, -250000), true);
+    EXPECT_TRUE(view.dirtyRect().contains(QRect(90, 90, 120, 20)));
     EXPECT_EQ(Changed(view, QPoint(100, 100)), 0);
     EXPECT_GT(Changed(view, QPoint(200, 100)), 50);
     EXPECT_EQ(pad->Drawn, 0) << "a dragged element is left out of normal painting";

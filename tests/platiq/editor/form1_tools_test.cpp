@@ -612,7 +612,7 @@ TEST_F(SelectFormTest, ADoubleClickOpensTheElementEditorAndTheHoverLabelNamesEle
     TObjekt* pad = AddRoundPad(100000, -100000);
     pad->Name = QStringLiteral("J1");
     TObjekt* edited = nullptr;
-    SetElementEditor([&edited](TObjekt& o) { edited = &o; });
+    f().SelectHost().OnEditElement = [&edited](TObjekt& o) { edited = &o; };
     f().RepaintBoard();
     Move(20, -20);
     Move(10, -10);
@@ -625,5 +625,5 @@ TEST_F(SelectFormTest, ADoubleClickOpensTheElementEditorAndTheHoverLabelNamesEle
     Send(QEvent::MouseButtonDblClick, Qt::LeftButton, At(10, -10), Qt::LeftButton);
     QTest::qWait(20);
     EXPECT_EQ(edited, pad);
-    SetElementEditor({});
+    f().SelectHost().OnEditElement = nullptr;
 }

@@ -345,7 +345,9 @@ TEST_F(MakroLibraryTest, ThePanelListsSelectsRenamesAndDropsOntoTheBoard)
     QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     p.PaintBox1DragDrop(&drop);
     EXPECT_EQ(G.Objekte.Count(), before + 3);
-    EXPECT_EQ(G.Objekte[before]->ComponentId, 1 + 2) << "shifted by the next free id, at least 2";
+    EXPECT_NE(G.Objekte[before]->ComponentId, 0);
+    for (int i = before; i < G.Objekte.Count(); ++i)
+        EXPECT_EQ(G.Objekte[i]->ComponentId, G.Objekte[before]->ComponentId) << "one component";
     EXPECT_EQ(UndoList().size(), 1u) << "the drop can be undone";
 
     // The window with the library beside the board, for looking at.

@@ -14,6 +14,7 @@
 #include "platiq/panels/bt_export_dlg.h"
 #include "platiq/panels/bt_list.h"
 #include "platiq/panels/component_panels.h"
+#include "platiq/panels/side_panels.h"
 #include "platiq/panels/eigenschaften_dlg.h"
 
 #include <QAction>
@@ -329,7 +330,9 @@ TEST_F(PanelWindowTest, AttachedToTheMainWindow)
     panels_ = AttachComponentPanels(form);
     ASSERT_EQ(ComponentPanels(), panels_.get());
     EXPECT_EQ(GetPanelServices().ComponentList, &panels_->ComponentList());
-    for (const char* name : {"TB_Eigenschaften", "Eigenschaften2", "TB_Bauteile", "Bauteile1", "Bauteil1"})
+    // The side-panel layout shows and hides them.
+    std::unique_ptr<TSidePanelWiring> sides = AttachSidePanels(form);
+    for (const char* name : {"TB_Eigenschaften", "Eigenschaften2", "TB_Bauteile", "Bauteile1"})
         EXPECT_TRUE(form.Action(QString::fromLatin1(name))->isEnabled()) << name;
 
     ct::AddPart(G.Objekte, {.Id = 1, .Name = "R1", .Value = "10k", .X = 300000, .Y = -500000});
@@ -386,6 +389,7 @@ TEST_F(PanelWindowTest, AttachedToTheMainWindow)
     form.SB_EinheitClick();
     EXPECT_FALSE(panels_->Properties().SE_BoardX->MIL());
 
+    sides.reset();
     panels_.reset();
     EXPECT_EQ(GetPanelServices().ComponentList, nullptr);
     EXPECT_EQ(ComponentPanels(), nullptr);

@@ -19,6 +19,8 @@
 #include "shared/updater_test_support.h"
 #include "shared/wert_eingabe_dlg.h"
 
+#include "platiq/panels/grid_wiring.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,7 +125,9 @@ TEST_F(WiringTest, TheValueEntryServiceAsksWithinTheRange)
 
 TEST_F(WiringTest, UserGridsJoinTheGridMenuInOrder)
 {
-    TForm1& form = OpenWired(1);
+    // The grid dialog comes with the grid commands.
+    TForm1& form = Open(1);
+    AttachGridAndPhotoView(form);
     for (const char* pitch : {"0.7", "0.3", "0.7"}) {
         OnDialog<TRasterDlg> act([pitch](TRasterDlg& dlg) {
             dlg.E_Raster->setText(QString::fromLatin1(pitch));

@@ -558,12 +558,18 @@ struct FakeComponentDialog : TComponentDialog {
     int loads = 0, shows = 0, stores = 0;
     int32_t lastComponent = -1;
     int answer = 1;
-    void LoadComponent(TObjektList&, int32_t component) override
+    // Like the dialog: without a number, the selection's component.
+    void LoadComponent(TObjektList& list, int32_t component) override
     {
         ++loads;
+        for (const TObjekt* o : list)
+            if (component == 0 && o->Selected)
+                component = o->ComponentId;
         lastComponent = component;
         FoundComponent = int16_t(component);
     }
+    void EnableBreakUp(bool on) override { breakUp = on; }
+    bool breakUp = false;
     int ShowModal() override
     {
         ++shows;
@@ -593,6 +599,7 @@ TEST_F(GeneratorTest, ComponentCommandEditsOrCreatesAComponent)
                   QStringLiteral("Möchten Sie die aus den markierten Elementen ein Bauteil erstellen ?"));
         EXPECT_EQ(dialog.stores, 1);
         EXPECT_EQ(dialog.shows, 1);
+        EXPECT_FALSE(dialog.breakUp) << "a component being made is not offered for breaking up";
         ASSERT_EQ(G.Objekte.Count(), 2);
         EXPECT_EQ(G.Objekte[0]->ComponentId, 0) << "undone";
     }
@@ -613,6 +620,7 @@ TEST_F(GeneratorTest, ComponentCommandEditsOrCreatesAComponent)
         dialog.answer = 0;
         Trigger("Bauteil1");
         EXPECT_TRUE(boxes.requests().empty());
+        EXPECT_TRUE(dialog.breakUp);
         EXPECT_EQ(dialog.lastComponent, G.Objekte[0]->ComponentId);
         EXPECT_EQ(UndoList().size(), undo);
         dialog.answer = 1;
@@ -627,7 +635,7 @@ TEST_F(GeneratorTest, WizardOkStartsPlacingItsPads)
 {
     OpenWired(1);
     int pastes = 0;
-    f().SetCommand(QStringLiteral("Einfgen1"), [&pastes] { ++pastes; });
+    QObject::connect(f().Action(QStringLiteral("Einfgen1")), &QAction::triggered, [&pastes] { ++pastes; });
     AddRoundPad(0, 0)->Selected = 1;
     OnDialog<TBTWizardDlg> act([](TBTWizardDlg& dlg) {
         dlg.CB_Typ->setCurrentIndex(3);
@@ -637,11 +645,13 @@ TEST_F(GeneratorTest, WizardOkStartsPlacingItsPads)
     Trigger("BauteilAssistent1");
     EXPECT_EQ(act.seen, 1);
     EXPECT_EQ(pastes, 1);
+    EXPECT_EQ(G.ToolMode, ModePlaceGroup) << "placing follows the pointer";
     ASSERT_EQ(G.ClipboardObjekte.Count(), 16);
     for (const TObjekt* o : G.ClipboardObjekte)
         EXPECT_TRUE(o->Selected);
     EXPECT_EQ(G.Objekte.Count(), 1) << "the board itself is unchanged until placed";
     // Cancel starts nothing.
+    f().SelectStandardTool();
     OnDialog<TBTWizardDlg> cancel([](TBTWizardDlg& dlg) { dlg.CancelBtn->click(); });
     Trigger("BauteilAssistent1");
     EXPECT_EQ(pastes, 1);

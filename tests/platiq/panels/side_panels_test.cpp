@@ -547,7 +547,7 @@ TEST_F(CallbackTest, PropertiesAndComponentPanelsDockWhatTheyOffer)
     EXPECT_EQ(properties.shown, 1);
     // Busy changing elements itself: not asked to show the selection.
     properties.ExternalUpdate = 1;
-    RefreshPropertiesPanel(form);
+    form.RefreshPropertiesPanel();
     EXPECT_EQ(properties.shown, 1);
     properties.ExternalUpdate = 0;
     form.Action("TB_Bauteile")->trigger();

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -626,8 +627,13 @@ TEST_F(MainWindow, ControlsCarryAccessibleNames)
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (!w->isVisible() || qobject_cast<QMenu*>(w))
             continue;
+        // A label is read by its text, whatever it shows; one without text
+        // has nothing to read yet.
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->text().isEmpty())
+            continue;
         if (qobject_cast<QToolButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<pf::ui::PaintBox*>(w)) {
-            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty())
+                << w->objectName().toStdString();
         }
     }
     EXPECT_EQ(form->ToolBar1->findChild<QToolButton*>("TB_Cut")->accessibleName(), QStringLiteral("Cut"));

@@ -308,15 +308,20 @@ TEST(CamDialogs, EveryControlHasAName)
         dialogs.emplace_back(new TLochDlg(nullptr));
         dialogs.emplace_back(new TBohrInfoDlg);
         for (const auto& dialog : dialogs) {
+            EXPECT_EQ(bt_test::spokenName(dialog.get()), dialog->windowTitle()) << "a dialog reads as its title";
+            EXPECT_FALSE(dialog->windowTitle().isEmpty()) << dialog->metaObject()->className();
             for (QWidget* w : dialog->findChildren<QWidget*>()) {
                 if (w->focusPolicy() == Qt::NoFocus && !w->inherits("QLabel"))
                     continue;
                 if (w->inherits("QLabel") && static_cast<QLabel*>(w)->text().isEmpty() &&
                     static_cast<QLabel*>(w)->pixmap().isNull())
                     continue;
-                EXPECT_FALSE(w->accessibleName().isEmpty())
+                EXPECT_FALSE(bt_test::spokenName(w).isEmpty())
                     << dialog->metaObject()->className() << ": " << w->metaObject()->className() << " "
                     << w->objectName().toStdString();
+                EXPECT_NE(bt_test::spokenName(w).toStdString(), w->objectName().toStdString())
+                    << dialog->metaObject()->className() << ": " << w->metaObject()->className()
+                    << " reads as its object name";
             }
         }
     }
