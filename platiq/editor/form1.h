@@ -339,7 +339,8 @@ public:
     TSelectTool& Select() { return *select_; }
     TFormSelectHost& SelectHost() { return *selectHost_; }
     void PaintBox1DblClick(QMouseEvent* event);
-    // The text-entry dialog for an old TrueType text (double click).
+    // Double-click editing of a loose vector text and of an old TrueType text.
+    void EditVectorText(TObjekt& obj);
     void EditTrueTypeText(TObjekt& obj);
     TTXT_Dlg* TXT_Dlg = nullptr;
     void StandardDown(const TToolEvent& e, QPoint viewPos);

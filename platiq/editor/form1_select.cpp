@@ -29,6 +29,7 @@
 #include "platiq/model/outline.h"
 #include "platiq/model/panel_services.h"
 #include "platiq/model/undo.h"
+#include "platiq/model/vector_text.h"
 #include "platiq/model/view_state.h"
 
 #include <QAction>
@@ -180,17 +181,21 @@ void TFormSelectHost::ShowContextMenu(int) {}
 
 void TFormSelectHost::EditElement(TObjekt& obj)
 {
-    // An old TrueType text has its own small dialog, here in the editor.
+    // Loose texts have their dialogs here in the editor; component members
+    // go to the component dialog.
     const bool trueType = obj.Kind == KindTrueTypeText && obj.ComponentId == 0;
-    if (!trueType && !OnEditElement)
+    const bool vectorText = obj.Kind == KindText && obj.ComponentId == 0;
+    if (!trueType && !vectorText && !OnEditElement)
         return;
     // Started after the double-click is over: the dialogs are modal.
     const int index = G.Objekte.IndexOf(&obj);
-    QTimer::singleShot(0, &f_, [this, index, trueType] {
+    QTimer::singleShot(0, &f_, [this, index, trueType, vectorText] {
         if (index < 0 || index >= G.Objekte.Count() || G.ToolMode != 0)
             return;
         if (trueType)
             f_.EditTrueTypeText(*G.Objekte[index]);
+        else if (vectorText)
+            f_.EditVectorText(*G.Objekte[index]);
         else if (OnEditElement)
             OnEditElement(*G.Objekte[index]);
         f_.UpdateBoardView();
@@ -336,6 +341,25 @@ TObjekt* TForm1::ContextElement() const
 {
     const int i = select_ ? select_->PopupElement : -1;
     return i >= 0 && i < G.Objekte.Count() ? G.Objekte[i] : nullptr;
+}
+
+void TForm1::EditVectorText(TObjekt& obj)
+{
+    // The text tool's dialog, filled from the text; it never appends a number.
+    TTextToolValues v;
+    v.Props = TextPropsOf(obj);
+    v.AppendNumber = false;
+    v.Start = Tools().TextNumber;
+    if (!toolHost_->RunTextDialog(v))
+        return;
+    SaveUndoStep();
+    InvalidateObjekt(obj);
+    StoreTextProps(v.Props, obj);
+    BuildTextStrokes(obj, false);
+    Tools().TextNumber = v.Start;
+    InvalidateObjekt(obj);
+    UpdateBoardView();
+    RefreshPropertiesPanel();
 }
 
 void TForm1::EditTrueTypeText(TObjekt& obj)

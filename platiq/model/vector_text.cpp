@@ -143,6 +143,19 @@ void StoreTextProps(const TTextProps& props, TObjekt& obj)
     obj.Param = props.Rotation;
 }
 
+TTextProps TextPropsOf(const TObjekt& obj)
+{
+    TTextProps props;
+    props.Text = obj.Text;
+    props.Height = obj.Size1 / 10000.0;
+    props.Thickness = ThicknessClass(obj);
+    props.Style = obj.Width;
+    props.Rotation = obj.Param;
+    props.MirrorH = obj.Thermal != 0;
+    props.MirrorV = obj.AutoHatch != 0;
+    return props;
+}
+
 std::unique_ptr<TObjekt> NewTextFromProps(const TTextProps& props, TFPoint pos)
 {
     auto text = NewObjekt();

@@ -41,6 +41,8 @@ double TextHeightFieldValue(double mm);
 
 // Copies the values into a vector text; the caller builds the strokes.
 void StoreTextProps(const TTextProps& props, TObjekt& obj);
+// The values a vector text holds, as the dialog shows them.
+TTextProps TextPropsOf(const TObjekt& obj);
 // A vector text from the values at pos on the active layer, with its strokes
 // and the default clearance.
 std::unique_ptr<TObjekt> NewTextFromProps(const TTextProps& props, TFPoint pos);

@@ -14,7 +14,9 @@
 #include "platiq/model/makro_file.h"
 #include "platiq/model/objekt_list.h"
 #include "platiq/model/project_file.h"
+#include "platiq/model/vector_text.h"
 #include "platiq/model/view_state.h"
+#include "platiq/editor/linien_text_dlg.h"
 #include "platiq/panels/bez_wert_dlg.h"
 #include "platiq/panels/eigenschaften_dlg.h"
 #include "platform/ui/paint_box.h"
@@ -31,6 +33,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -300,6 +304,59 @@ TEST_F(Assembled, TwoLoosePadsBecomeAComponentThroughTheContextMenu)
     EXPECT_EQ(edit.seen, 1);
     EXPECT_TRUE(question.texts.isEmpty());
     EXPECT_TRUE(breakUpOffered);
+}
+
+TEST_F(Assembled, ADoubleClickOnALooseTextOpensTheTextDialog)
+{
+    OpenAll();
+    TTextProps props;
+    props.Text = QStringLiteral("OLD");
+    props.Height = 3.0;
+    props.Thickness = 2;
+    props.Rotation = 90;
+    G.Objekte.Add(NewTextFromProps(props, MakeFPoint(200000, -200000)));
+    TObjekt& text = *G.Objekte[0];
+    f().RepaintBoard();
+    // On a stroke of the text: its first node.
+    ASSERT_GT(text.Strokes.Count(), 0);
+    const TFPoint on = text.Strokes[0]->Points.at(0);
+    const double x = on.x / 10000.0, y = on.y / 10000.0;
+    MoveHeld(x, y, Qt::NoButton);
+    Press(x, y);
+    Release(x, y);
+
+    // The dialog shows the text's values; the new ones are applied on OK.
+    TTextProps shown;
+    OnModal<TLinienText_Dlg> dialog([&shown](TLinienText_Dlg& d) {
+        shown.Text = d.E_Text->text();
+        shown.Height = d.Height();
+        shown.Thickness = d.RB_Dick->isChecked() ? 2 : d.RB_Normal->isChecked() ? 1 : 0;
+        shown.Rotation = d.SE_Winkel->value();
+        d.E_Text->setText(QStringLiteral("NEW TEXT"));
+        d.RB_Duenn->setChecked(true);
+        d.accept();
+    });
+    SendViewMouse(f(), QEvent::MouseButtonDblClick, Qt::LeftButton, ViewPixelAt(x, y), Qt::LeftButton);
+    Release(x, y);
+    for (int i = 0; i < 100 && dialog.seen == 0; ++i)
+        QTest::qWait(10);
+    QApplication::processEvents();
+    ASSERT_EQ(dialog.seen, 1);
+    EXPECT_EQ(shown.Text, "OLD");
+    EXPECT_DOUBLE_EQ(shown.Height, 3.0);
+    EXPECT_EQ(shown.Thickness, 2);
+    EXPECT_EQ(shown.Rotation, 90);
+    EXPECT_EQ(text.Text, "NEW TEXT");
+    EXPECT_EQ(text.Size2, 0.0f);
+    EXPECT_EQ(text.Param, 90);
+    EXPECT_GT(text.Strokes.Count(), 3) << "the strokes are built for the new text";
+    EXPECT_FALSE(f().findChild<TEigenschaftenDlg*>() && f().findChild<TEigenschaftenDlg*>()->isVisible())
+        << "the properties panel is not what a loose text opens";
+
+    // One undo step takes the edit back.
+    f().Action(QStringLiteral("Undo"))->trigger();
+    ASSERT_EQ(G.Objekte.Count(), 1);
+    EXPECT_EQ(G.Objekte[0]->Text, "OLD");
 }
 
 TEST_F(Assembled, SelectByNameNamesTheElementUnderThePointer)
