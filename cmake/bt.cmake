@@ -50,3 +50,17 @@ function(bt_fuzz name)
       TIMEOUT 600)
   endif()
 endfunction()
+
+# bt_link_check(LIBRARY)
+# Links every object of LIBRARY into a program of its own, with only the
+# libraries LIBRARY names: a call into a library it does not link (one higher
+# up) fails the build here, and not first in some program that links both.
+function(bt_link_check lib)
+  set(main ${CMAKE_BINARY_DIR}/link_check_main.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "int main() { return 0; }\n")
+  endif()
+  add_executable(${lib}_link_check ${main})
+  target_link_libraries(${lib}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  set_target_properties(${lib}_link_check PROPERTIES AUTOMOC OFF RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_check)
+endfunction()

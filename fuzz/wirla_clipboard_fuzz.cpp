@@ -3,8 +3,8 @@
 // page either appends exactly what was read or leaves the page as it was.
 #include "fuzz/fuzz_app.h"
 #include "platform/ui/message_box.h"
-#include "wirla/editor/editor.h"
-#include "wirla/editor/element_clipboard.h"
+#include "wirla/page/editor.h"
+#include "wirla/page/element_clipboard.h"
 
 #include <QClipboard>
 #include <QMimeData>

@@ -1,6 +1,6 @@
 // The custom colours file: any bytes parse, and after writing sixteen colours
 // into them every slot reads back as written.
-#include "wirla/editor/colour_store.h"
+#include "wirla/page/colour_store.h"
 
 #include <cstdint>
 #include <cstdlib>

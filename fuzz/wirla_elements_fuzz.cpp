@@ -5,7 +5,7 @@
 #include "fuzz/fuzz_app.h"
 #include "platform/errors.h"
 #include "platform/scoped_value.h"
-#include "wirla/elements/gruppe.h"
+#include "wirla/elements/element_stream.h"
 #include "wirla/elements/svg_export.h"
 
 #include <QImage>

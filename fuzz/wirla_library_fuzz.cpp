@@ -6,12 +6,12 @@
 #include "fuzz/fuzz_app.h"
 #include "platform/errors.h"
 #include "platform/ui/message_box.h"
-#include "wirla/editor/editor.h"
 #include "wirla/elements/geometry.h"
 #include "wirla/elements/state.h"
 #include "wirla/library/bibo.h"
 #include "wirla/library/library_files.h"
 #include "wirla/library/symbol_drop.h"
+#include "wirla/page/editor.h"
 
 #include <QImage>
 

@@ -3,7 +3,7 @@
 // file.
 #include "fuzz/fuzz_app.h"
 #include "platform/ini_file.h"
-#include "wirla/editor/settings.h"
+#include "wirla/window/settings.h"
 
 #include <cstdint>
 #include <cstdlib>

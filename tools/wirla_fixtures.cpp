@@ -4,6 +4,7 @@
 #include "platform/canvas.h"
 #include "platform/scoped_value.h"
 #include "wirla/elements/bezier.h"
+#include "wirla/elements/element_stream.h"
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/kreis.h"
 #include "wirla/elements/polyline.h"

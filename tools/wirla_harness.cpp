@@ -47,19 +47,19 @@
 #include "platform/save_file.h"
 #include "tools/harness_output.h"
 #include "tools/wirla_fixtures.h"
-#include "wirla/editor/editor.h"
+#include "wirla/page/editor.h"
 #include "wirla/elements/document.h"
 #include "wirla/elements/post_load.h"
 #include "wirla/elements/svg_export.h"
 #include "wirla/elements/text.h"
 #include "wirla/elements/user_texts.h"
 #include "wirla/library/bibo.h"
-#include "wirla/library/graphics_export.h"
-#include "wirla/library/print_preview.h"
-#include "wirla/library/wirla_print.h"
+#include "wirla/output/graphics_export.h"
+#include "wirla/output/print_preview.h"
+#include "wirla/output/wirla_print.h"
 #include "tools/wirla_text_fixtures.h"
 #include "platform/ui/message_box.h"
-#include "wirla/editor/element_clipboard.h"
+#include "wirla/page/element_clipboard.h"
 #include "wirla/elements/pixel_bitmap.h"
 
 #include <QClipboard>
@@ -452,7 +452,7 @@ int exportCommand(const QStringList& args)
     return 0;
 }
 
-int run(const QStringList& args)
+int runCommand(const QStringList& args)
 {
     if (args.size() < 2)
         return usage();
@@ -570,7 +570,7 @@ int main(int argc, char** argv)
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     try {
-        const int exit = run(app.arguments().mid(1));
+        const int exit = runCommand(app.arguments().mid(1));
         if (const QString failure = harness::StandardOutputFailure(); !failure.isEmpty()) {
             std::fprintf(stderr, "wirla-harness: %s\n", failure.toLocal8Bit().constData());
             return 1;

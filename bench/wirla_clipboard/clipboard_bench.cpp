@@ -3,7 +3,7 @@
 // (checked reader, wiring, numbering, selection, picture cache). Aim: under
 // 100 ms for both together.
 #include "tools/wirla_fixtures.h"
-#include "wirla/editor/editor.h"
+#include "wirla/page/editor.h"
 
 #include <benchmark/benchmark.h>
 

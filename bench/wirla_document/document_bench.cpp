@@ -5,7 +5,7 @@
 #include "platform/save_file.h"
 #include "tools/wirla_fixtures.h"
 #include "platform/surface.h"
-#include "wirla/editor/editor.h"
+#include "wirla/page/editor.h"
 #include "wirla/elements/document.h"
 
 #include <QTemporaryDir>

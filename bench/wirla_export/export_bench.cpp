@@ -5,8 +5,8 @@
 // memory, as the export builds them before it saves them.
 #include "platform/image_file.h"
 #include "tools/wirla_fixtures.h"
-#include "wirla/editor/editor.h"
-#include "wirla/library/graphics_export.h"
+#include "wirla/output/graphics_export.h"
+#include "wirla/page/editor.h"
 
 #include <benchmark/benchmark.h>
 

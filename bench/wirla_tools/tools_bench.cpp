@@ -5,8 +5,8 @@
 // that page. Aims: under 4 ms a move, under 8 ms a drag move, under 10 ms a
 // snapshot.
 #include "tools/wirla_fixtures.h"
-#include "wirla/editor/page_tools.h"
 #include "wirla/elements/rechteck.h"
+#include "wirla/page/page_tools.h"
 
 #include <QImage>
 

@@ -1,14 +1,16 @@
+// The attach sequence: every unit the main window does not link gives it its
+// commands, dialogs and panels here, in one go.
 #include "wirla/app/attach_all.h"
 
-#include "wirla/editor/component_dlg.h"
-#include "wirla/editor/form1.h"
-#include "wirla/editor/property_dialogs.h"
-#include "wirla/editor/special_shapes.h"
+#include "wirla/dialogs/component_dlg.h"
+#include "wirla/window/form1.h"
+#include "wirla/dialogs/property_dialogs.h"
+#include "wirla/page/special_shapes.h"
 #include "wirla/library/library_panel.h"
-#include "wirla/library/print_export_commands.h"
-#include "wirla/editor/settings_transfer.h"
+#include "wirla/output/print_export_commands.h"
+#include "wirla/dialogs/settings_transfer.h"
 #include "wirla/library/library_settings.h"
-#include "wirla/library/parts_commands.h"
+#include "wirla/output/parts_commands.h"
 
 namespace wirla {
 

@@ -1,5 +1,5 @@
 // Wirla: the schematic editor.
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 #include "wirla/app/attach_all.h"
 
 #include <QApplication>

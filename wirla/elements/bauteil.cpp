@@ -1,3 +1,5 @@
+// TBauteil: a placed component with its body, identifier and value labels,
+// and the numbering and parent/child data it carries.
 #include "wirla/elements/bauteil.h"
 
 #include "platform/numeric.h"

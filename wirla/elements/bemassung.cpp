@@ -1,3 +1,5 @@
+// TBemassung: linear, radius, diameter and angle dimensions, laid out anew
+// before each draw, hit test and bounds query; TDimensionText.
 #include "wirla/elements/bemassung.h"
 
 #include "platform/cp1252.h"

@@ -1,3 +1,5 @@
+// TBezier: chains of cubic Bezier segments with the polyline's line-end
+// options; TLPunkt: the junction dot.
 #include "wirla/elements/bezier.h"
 
 #include "platform/numeric.h"

@@ -1,3 +1,5 @@
+// Finding components by parts of their identifier and value, and checking a
+// hit before it is used.
 #include "wirla/elements/component_search.h"
 
 #include "wirla/elements/bauteil.h"

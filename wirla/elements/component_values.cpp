@@ -1,3 +1,5 @@
+// What the component dialog edits, without widgets: reading a component's
+// values and writing them back, all or only the marked ones.
 #include "wirla/elements/component_values.h"
 
 #include "wirla/elements/bauteil.h"

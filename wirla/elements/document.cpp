@@ -1,3 +1,5 @@
+// Reading and writing Wirla's files (documents, pages, libraries, autosave
+// copies, form sheets) through a document built aside.
 #include "wirla/elements/document.h"
 
 #include "platform/cp1252.h"

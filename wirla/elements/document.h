@@ -9,6 +9,7 @@
 // reader, a failed one included, leaves it at the current version, so the
 // next undo, paste or drop never reads its records as an old version.
 #include "wirla/elements/record_strings.h"
+#include "wirla/elements/element_stream.h"
 #include "wirla/elements/gruppe.h"
 
 #include <QByteArray>

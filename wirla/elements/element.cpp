@@ -1,3 +1,5 @@
+// TElement: what every drawing element shares (colour, pen and brush,
+// mapping, hit regions, its record's base) and the helpers the kinds use.
 #include "wirla/elements/element.h"
 
 #include "platform/numeric.h"

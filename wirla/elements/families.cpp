@@ -1,3 +1,5 @@
+// Multi-part components and the lists built from the document: contacts,
+// links between texts and the parent/child tree.
 #include "wirla/elements/families.h"
 
 #include "wirla/elements/bauteil.h"

@@ -1,3 +1,5 @@
+// Page geometry: float points and rectangles in 0.1 mm, their conversion to
+// device pixels, point transforms, fixed-point helpers and name order.
 #include "wirla/elements/geometry.h"
 
 #include "platform/binary_io.h"

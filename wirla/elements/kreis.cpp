@@ -1,3 +1,5 @@
+// TKreis: circles, ellipses, arcs and chords kept as a control polygon drawn
+// as quadratic segments.
 #include "wirla/elements/kreis.h"
 
 #include "platform/numeric.h"

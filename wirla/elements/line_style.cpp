@@ -1,3 +1,5 @@
+// Dash patterns, two-colour strokes and line-end shapes on screen, in hit
+// regions and in SVG.
 #include "wirla/elements/line_style.h"
 
 #include "platform/numeric.h"

@@ -1,3 +1,5 @@
+// Links between texts: finding a link's target text, and the file or address
+// an external link names.
 #include "wirla/elements/links.h"
 
 #include "wirla/elements/gruppe.h"

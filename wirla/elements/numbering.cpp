@@ -1,3 +1,5 @@
+// The number queries of automatic component numbering over a page's element
+// list.
 #include "wirla/elements/numbering.h"
 
 #include "wirla/elements/bauteil.h"

@@ -1,3 +1,5 @@
+// The parts list of chosen pages, grouped by prefix, and its export as
+// delimited text and as RTF (and reading that RTF back).
 #include "wirla/elements/parts_list.h"
 
 #include "platform/cp1252.h"

@@ -1,3 +1,5 @@
+// TPixelBitmap: raster pictures in a four-corner parallelogram, read from BMP
+// and JPEG, stored as zlib-packed BMP.
 #include "wirla/elements/pixel_bitmap.h"
 
 #include "platform/image_file.h"

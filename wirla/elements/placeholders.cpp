@@ -1,3 +1,5 @@
+// Placeholder expansion in texts (<DATE>, <PAGENO>, <PARENT_ID>, user
+// variables ...) over the document's pages.
 #include "wirla/elements/placeholders.h"
 
 #include "wirla/elements/bauteil.h"

@@ -1,3 +1,5 @@
+// Elements built on a list of points: polylines, polygons and the straight
+// line of old documents.
 #include "wirla/elements/polyline.h"
 
 #include "platform/numeric.h"

@@ -1,3 +1,5 @@
+// The steps the program and wirla-harness both run on pages just read from a
+// file.
 #include "wirla/elements/post_load.h"
 
 #include "wirla/elements/bauteil.h"

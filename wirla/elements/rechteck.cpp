@@ -1,3 +1,5 @@
+// TRechteck: rectangles with optionally rounded corners, kept as four free
+// corners.
 #include "wirla/elements/rechteck.h"
 
 #include "platform/canvas_geometry.h"

@@ -1,3 +1,5 @@
+// Windows-1252 strings of Wirla's records: counted strings and fixed-size
+// short strings.
 #include "wirla/elements/record_strings.h"
 
 #include "platform/cp1252.h"

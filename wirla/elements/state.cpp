@@ -1,3 +1,4 @@
+// The program-wide state block G of the schematic editor.
 #include "wirla/elements/state.h"
 
 namespace wirla {

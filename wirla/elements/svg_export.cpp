@@ -1,3 +1,4 @@
+// TSVG: an SVG document built line by line from the elements' primitives.
 #include "wirla/elements/svg_export.h"
 
 #include "platform/numeric.h"

@@ -1,3 +1,5 @@
+// TText: one line of text drawn as filled glyph outlines in a four-corner box,
+// its outline cache and its record.
 #include "wirla/elements/text.h"
 
 #include "platform/agg2d.h"

@@ -1,3 +1,5 @@
+// TTextRect: a frame of several text lines laid out inside it; TKontakt, the
+// contact.
 #include "wirla/elements/text_rect.h"
 
 #include "platform/numeric.h"

@@ -1,3 +1,4 @@
+// The text constants (USERTEXT.DAT) and the document's user variables.
 #include "wirla/elements/user_texts.h"
 
 #include "platform/cp1252.h"

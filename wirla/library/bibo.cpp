@@ -1,3 +1,5 @@
+// TBibo: the library panel's page of symbols laid out in a grid of cells,
+// painted and hit-tested without a widget.
 #include "wirla/library/bibo.h"
 
 #include "platform/binary_io.h"

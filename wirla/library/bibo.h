@@ -3,7 +3,7 @@
 // in the page editor's element list and lays them out as a grid of cells,
 // each symbol scaled to fit its cell. Headless: the panel widget hands it a
 // canvas to paint on and the mouse points it gets.
-#include "wirla/editor/editor.h"
+#include "wirla/page/editor.h"
 
 #include <QByteArray>
 

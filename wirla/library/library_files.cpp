@@ -1,3 +1,5 @@
+// Library files of a folder: listing, reading, writing, and the manager's
+// copy, move and delete.
 #include "wirla/library/library_files.h"
 
 #include "platform/errors.h"

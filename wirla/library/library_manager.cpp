@@ -1,3 +1,5 @@
+// The library manager (TBiboVerwaltenDlg): copying, moving and deleting
+// library files between two folders.
 #include "wirla/library/library_manager.h"
 
 #include "platform/errors.h"

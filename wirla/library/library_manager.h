@@ -1,7 +1,7 @@
 #pragma once
 // TBiboVerwaltenDlg: copies, moves and deletes library files between two
 // library folders. Nothing is overwritten; every failure is reported.
-#include "wirla/editor/settings.h"
+#include "wirla/window/settings.h"
 
 #include <QDialog>
 

@@ -1,11 +1,13 @@
+// The library column of the main window: library choice, folder menu, the
+// symbol grid and the commands on symbols and library files.
 #include "wirla/library/library_panel.h"
 
-#include "wirla/editor/code_page_check.h"
+#include "wirla/page/code_page_check.h"
 #include "platform/binary_io.h"
 #include "platform/errors.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/message_box.h"
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/geometry.h"
 #include "wirla/elements/numbering.h"

@@ -3,9 +3,9 @@
 // library of the current library folder, the folder menu, the scrolled
 // symbol grid (a TBibo) and the bar below it; and the commands on symbols
 // and library files. Every change of the symbols is written at once.
-#include "wirla/editor/settings.h"
 #include "wirla/library/bibo.h"
 #include "wirla/library/library_files.h"
+#include "wirla/window/settings.h"
 
 #include "platform/ui/paint_box.h"
 

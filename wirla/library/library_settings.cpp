@@ -1,9 +1,11 @@
+// The settings dialog's library page joined to the library panel and the
+// library manager.
 #include "wirla/library/library_settings.h"
 
-#include "wirla/editor/form1.h"
-#include "wirla/editor/settings_transfer.h"
+#include "wirla/dialogs/settings_transfer.h"
 #include "wirla/library/library_manager.h"
 #include "wirla/library/library_panel.h"
+#include "wirla/window/form1.h"
 
 #include <QComboBox>
 

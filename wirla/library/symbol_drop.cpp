@@ -1,8 +1,10 @@
+// Symbols dragged from the library panel onto a page: held while the drag
+// goes on, kept or taken away at its end.
 #include "wirla/library/symbol_drop.h"
 
-#include "wirla/editor/page_tools.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/library/bibo.h"
+#include "wirla/page/page_tools.h"
 
 #include <QDrag>
 #include <QPixmap>

@@ -2,7 +2,7 @@
 // Symbols dragged from the library panel onto a page: the page holds them
 // while the drag goes on (moved under the pointer, snapped to connections),
 // and the end of the drag keeps them or takes them away again.
-#include "wirla/editor/editor.h"
+#include "wirla/page/editor.h"
 
 #include <QByteArray>
 

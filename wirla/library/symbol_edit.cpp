@@ -1,3 +1,5 @@
+// Editing a library symbol through the component dialog, and a new symbol
+// made from a square.
 #include "wirla/library/symbol_edit.h"
 
 #include "platform/binary_io.h"

@@ -1,6 +1,7 @@
+// TWertDlg: the value of a dropped component whose symbol asks for one.
 #include "wirla/library/wert_dlg.h"
 
-#include "wirla/editor/code_page_check.h"
+#include "wirla/page/code_page_check.h"
 #include "platform/language.h"
 #include "platform/ui/accessible_names.h"
 #include "wirla/elements/bauteil.h"

@@ -3,7 +3,7 @@
 // handler or a command attached by name. A control whose command nobody
 // attaches would sit disabled for good.
 #include "wirla/app/attach_all.h"
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 #include "support/test_support.h"
 
 #include <QAction>

@@ -6,12 +6,12 @@
 #include "support/test_support.h"
 #include "tools/wirla_text_fixtures.h"
 #include "wirla/app/attach_all.h"
-#include "wirla/editor/element_dialogs.h"
-#include "wirla/editor/form1.h"
-#include "wirla/editor/settings_transfer.h"
-#include "wirla/editor/text_dialogs.h"
+#include "wirla/dialogs/settings_transfer.h"
+#include "wirla/dialogs/text_dialogs.h"
 #include "wirla/elements/document.h"
 #include "wirla/elements/rechteck.h"
+#include "wirla/page/element_dialogs.h"
+#include "wirla/window/form1.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // the page view, the dialogs answered while they are shown; no hook is set
 // by the test. Each ends at what the user sees or what is saved.
 #include "wirla/app/attach_all.h"
-#include "wirla/editor/form1.h"
-#include "wirla/editor/page_tools.h"
-#include "wirla/editor/settings_dialog.h"
-#include "wirla/editor/special_form_dialog.h"
-#include "wirla/editor/ex_text_dialog.h"
-#include "wirla/editor/text_dialogs.h"
+#include "wirla/window/form1.h"
+#include "wirla/page/page_tools.h"
+#include "wirla/dialogs/settings_dialog.h"
+#include "wirla/dialogs/special_form_dialog.h"
+#include "wirla/dialogs/ex_text_dialog.h"
+#include "wirla/dialogs/text_dialogs.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/document.h"
 #include "wirla/elements/gruppe.h"

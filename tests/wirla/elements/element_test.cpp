@@ -2,6 +2,7 @@
 // point kinds and groups, snapping and anchors.
 #include "tools/wirla_fixtures.h"
 #include "wirla/elements/bezier.h"
+#include "wirla/elements/element_stream.h"
 #include "wirla/elements/gruppe.h"
 #include "wirla/elements/kreis.h"
 #include "wirla/elements/polyline.h"

@@ -3,6 +3,7 @@
 #include "parts_fixture.h"
 #include "tools/wirla_text_fixtures.h"
 #include "wirla/elements/component_search.h"
+#include "wirla/elements/element_stream.h"
 #include "wirla/elements/families.h"
 #include "wirla/elements/links.h"
 #include "wirla/elements/numbering.h"

@@ -5,12 +5,12 @@
 #include "library_fixtures.h"
 
 #include "wirla/app/attach_all.h"
-#include "wirla/editor/form1.h"
 #include "wirla/elements/state.h"
 #include "wirla/library/library_panel.h"
-#include "wirla/library/parts_commands.h"
-#include "wirla/library/progress_window.h"
-#include "wirla/library/search_window.h"
+#include "wirla/output/parts_commands.h"
+#include "wirla/output/progress_window.h"
+#include "wirla/output/search_window.h"
+#include "wirla/window/form1.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include "platform/ui/message_box.h"
 #include "support/test_support.h"
-#include "wirla/editor/form1.h"
+#include "wirla/window/form1.h"
 #include "wirla/library/library_panel.h"
 #include "wirla/library/symbol_drop.h"
-#include "wirla/editor/page_tools.h"
+#include "wirla/page/page_tools.h"
 
 #include "platform/ui/paint_box.h"
 

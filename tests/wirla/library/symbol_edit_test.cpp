@@ -4,15 +4,15 @@
 #include "library_fixtures.h"
 #include "wirla/gui_test_helpers.h"
 
-#include "wirla/editor/component_dlg.h"
-#include "wirla/editor/element_dialogs.h"
-#include "wirla/editor/symbol_editor.h"
+#include "wirla/dialogs/component_dlg.h"
+#include "wirla/dialogs/symbol_editor.h"
 #include "wirla/elements/bauteil.h"
 #include "wirla/elements/rechteck.h"
 #include "wirla/elements/text_rect.h"
 #include "wirla/library/library_files.h"
 #include "wirla/library/library_panel.h"
 #include "wirla/library/symbol_edit.h"
+#include "wirla/page/element_dialogs.h"
 
 #include <gtest/gtest.h>
 
